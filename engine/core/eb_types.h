@@ -6,9 +6,11 @@
 
 namespace zentor {
 
+template <typename T>
+concept Enumeration = std::is_enum_v<T>;
+
 // The number behind an enumerator or a typed identifier.
-template <typename Enum>
-requires std::is_enum_v<Enum>
+template <Enumeration Enum>
 constexpr std::underlying_type_t<Enum> ToNumber(Enum value) {
   return static_cast<std::underlying_type_t<Enum>>(value);
 }
@@ -33,6 +35,9 @@ using AcctRef = int32_t;
 inline constexpr AcctRef kNoAccount = -1;
 inline constexpr AcctRef kAccountNotFound = 0;  // What most of the cache's searches answer on a miss.
 
+// Seconds since 1970; 0 is no time.
+using TimeValue = int64_t;
+
 enum class EBAccountType : int32_t {
   kChecking = 0,
   kSavings = 1,
@@ -49,7 +54,13 @@ enum class SERVICE_TYPE : int32_t {
   kBanking = 1,
   kBillPay = 2,
   kInvestment = 3,
+  kProfile = 4,
+  kBranding = 5,
+  kSignup = 6,
+  kPrelimBillPay = 7,
   kCreditCard = 8,
+  kDataSync = 9,
+  kAll = 10,
 };
 
 // A service as the institution directory and the cache know it.
@@ -61,6 +72,7 @@ enum class ONLINE_SERVICE_TYPE : int32_t {
   kEmail = 4,
   kTrading = 5,
   kCreditCard = 6,
+  kOther = 7,  // Known to branding only.
 };
 
 // How a bank is reached.

@@ -1,1 +1,0 @@
-#include "engine/core/eb_types.h"

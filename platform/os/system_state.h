@@ -1,0 +1,27 @@
+// What the engine asks of the machine that it runs on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zentor {
+
+// The share of memory that is in use, in percent; 0 when the system does not say.
+int GetMemoryLoad();
+// Fixes that answer, or with nullopt lets the system give it again.
+void SetMemoryLoad(std::optional<int> percent);
+
+enum class ModifierKey { kControl, kLeftShift };
+
+// A process without a window sees no keys: one counts as held only after SetKeyHeld.
+bool IsKeyHeld(ModifierKey key);
+void SetKeyHeld(ModifierKey key, bool held);
+
+// Fills `out` from the kernel's random generator.
+[[nodiscard]] bool GetRandomBytes(std::span<uint8_t> out);
+
+// Stops in an attached debugger; does nothing when there is none.
+void BreakIntoDebugger();
+
+}  // namespace zentor
