@@ -213,8 +213,7 @@ enum class EBStatus : int32_t {
   kInvalidPayeeListId = 360,
 
   // The engine's own findings in an OFX answer.
-  kResponseAccountInvalid =
-      361,  // A transfer's or card closing's account is unknown, or the closing unusable.
+  kResponseAccountInvalid = 361,  // In a transfer or card closing; also an unusable closing.
   kStatementAccountUnknown = 362,
   kTransferDated = 363,  // Accepted, with the day of its posting.
 
