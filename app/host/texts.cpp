@@ -395,7 +395,7 @@ constexpr Text kTexts[] = {
     {TextId::kNothingLeftToSend, "There is nothing left to send."},
     {TextId::kAskChangeUserId, "Do you want every account at %%1 to use the user ID %%2?"},
 
-    {TextId::kProgressOpening, "Opening the connection"},
+    {TextId::kProgressOpening, "Looking up the server"},
     {TextId::kProgressConnecting, "Connecting to the server"},
     {TextId::kProgressSending, "Sending the request"},
     {TextId::kProgressReceiving, "Receiving the answer"},
