@@ -48,11 +48,11 @@ class AppSession {
 
   // Offer each message set of an imported file; true has it processed. The arguments after the set are
   // those that the import was started with, and the user ID that the file gave.
-  virtual bool BeginMessageSet(BID /*bid*/, OEMessageSetRs& /*set*/, uint32_t /*import_flag*/,
+  virtual bool BeginMessageSet(BID /*bid*/, OEMessageSetRs& /*set*/, uintptr_t /*import_flag*/,
                                std::string_view /*user*/) {
     return true;
   }
-  virtual bool BeginCCMessageSet(BID /*bid*/, OEMessageSetRs& /*set*/, uint32_t /*import_flag*/,
+  virtual bool BeginCCMessageSet(BID /*bid*/, OEMessageSetRs& /*set*/, uintptr_t /*import_flag*/,
                                  std::string_view /*user*/, std::string_view /*host_text*/,
                                  int32_t /*host_value*/) {
     return true;
