@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/queue/online_q_item.h"
+
+namespace zentor {
+
+class AppStore;
+class OESyncRs;
+
+// Asks an OFX bank for everything of one kind that changed since the token that it gave last time. The token
+// is kept in the store: for each account, user or bank, as the kind demands.
+class OnlineQItemDataSync : public OnlineQItem {
+ public:
+  // `tag` is that of the synchronisation request. The account and the user count only for kinds that are
+  // kept for each.
+  OnlineQItemDataSync(OETagID tag, BID bid, AcctRef account, std::string_view user_id, bool lite_sync);
+
+  AcctRef GetAcctRef() const override { return m_account; }
+  // Also the tag of the response to this request.
+  bool MatchesMsgID(OETagID tag) const override;
+  // Takes the token. The transactions inside the response go to items of their own, beforehand.
+  EBStatus ProcessResponse(OEDataObj& response) override;
+  void AddToSummary(OnlineSummary& summary) override;
+  EBStatus PrepareSendData(SendBuff& writer) override;
+
+  [[nodiscard]] virtual bool SaveToken();
+  // False, with the item unchanged, when no token is stored.
+  virtual bool RestoreToken();
+
+  const OEString& GetToken() const { return m_token; }
+  // Whether the bank is asked for everything again.
+  bool GetRefreshFlag() const { return m_refresh; }
+  // Whether the bank's profile offers only lite synchronisation.
+  bool GetLiteSyncFlag() const { return m_lite_sync; }
+  // Whether the user, by holding Ctrl alone, asked for the newest token and no transactions.
+  bool GetCtrlOnlyFlag() const { return m_ctrl_only; }
+
+  // Lost synchronisation is reported once; this starts over for the next run.
+  static void ResetSyncErrorShown();
+
+ private:
+  std::optional<std::string> TokenKey(AppStore& store) const;
+  EBStatus KeepToken(const OESyncRs& response, std::string_view token);
+
+  OEString m_token;
+  BID m_bid;
+  AcctRef m_account;
+  OEString m_user_id;
+  bool m_refresh;
+  bool m_lite_sync;
+  bool m_ctrl_only = false;
+};
+
+}  // namespace zentor

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/queue/online_q.h"
+
+namespace zentor {
+
+class OESignOnRs;
+class OlAccessInfo;
+class SendQ;
+
+// The items of a run that wait for a response, or were made for one.
+//
+// The OFX reader looks up, or has made, the item for each response and feeds it itself. An RPX answer is
+// walked from here, one pass for each type of record.
+class RecvQ : public OnlineQ {
+ public:
+  RecvQ();
+  ~RecvQ() override;
+
+  // Takes over the bank and the session of `sent`, and the items that this session wrote.
+  RecvQ& operator<<(SendQ& sent);
+
+  // The credentials for an unrequested PIN-change response. Borrowed; may be null.
+  void SetAccessInfo(const OlAccessInfo* access_info) { m_access_info = access_info; }
+  // Sets the source of the queue and of every item in it.
+  void SetDataSrcForQ(SessionDataSrc source);
+  SessionDataSrc GetDataSrcForQ() const { return m_data_src; }
+
+  // Each gives the item that an OFX response is for, or null.
+
+  OnlineQItem* MatchSignOnResponse(const OESignOnRs& response) const;
+  // `account` is null for a response that names none.
+  OnlineQItem* MatchSyncResponse(OETagID tag, const OEAccount* account) const;
+  // Finds processed items too, so that a repeated response is recognised. "0" and "" match nothing.
+  OnlineQItem* MatchTransResponse(std::string_view uid) const;
+  // Make and add an item for a response that matched none.
+  OnlineQItem* NewTranItem(OETagID tag, std::string_view uid);
+  OnlineQItem* NewSyncItem(OETagID tag);
+
+  // The RPX sign-on, payments and transfers. A pass whose failure is not the result reports it in the run's
+  // summary, here and in ProcessResponse.
+  [[nodiscard]] EBStatus ProcessCritical(RpxRecvBuff& reader);
+  // All other RPX records.
+  [[nodiscard]] EBStatus ProcessResponse(RpxRecvBuff& reader);
+  // Gives the answer to the host's own hub requests.
+  [[nodiscard]] EBStatus ProcessHubResponse(RpxRecvBuff& reader);
+
+  // Lets each item of the session that has a result report it, once.
+  void BuildSummary(uint16_t session, OnlineSummary& summary);
+  void NotifyClients() const;
+
+ private:
+  std::unique_ptr<OnlineQItem> MakeTranItem(OETagID tag) const;
+  // Adds an item, which may be null, as part of the current session.
+  OnlineQItem* AddToSession(std::unique_ptr<OnlineQItem> item);
+  OnlineQItem* JoinSession(OnlineQItem* item) const;
+  std::string GetUserID(uint16_t session) const;
+
+  EBStatus ProcessSignon(RpxRecvBuff& reader);
+  EBStatus ProcessPayments(RpxRecvBuff& reader);
+  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader);
+  EBStatus ProcessTransfers(RpxRecvBuff& reader);
+  EBStatus ProcessStatements(RpxRecvBuff& reader);
+  EBStatus HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type);
+  EBStatus ProcessHBMail(RpxRecvBuff& reader) { return HandleEmail(reader, OLQUEUE_ITEM_TYPE::kBankEmail); }
+  EBStatus ProcessPIMail(RpxRecvBuff& reader) {
+    return HandleEmail(reader, OLQUEUE_ITEM_TYPE::kPaymentEmail);
+  }
+  EBStatus ProcessBroadcasts(RpxRecvBuff& reader);
+  EBStatus ProcessInitCheckNumbers(RpxRecvBuff& reader);
+  EBStatus ProcessStatusInquiries(RpxRecvBuff& reader);
+  EBStatus ProcessBillingDebits(RpxRecvBuff& reader);
+  EBStatus ProcessMerchants(RpxRecvBuff& reader);
+
+  OnlineQItem* AddStmtResponseItem(std::string_view number, std::string_view routing, EBAccountType type);
+  OnlineQItem* AddBankStmtResponseItem(const RPX_STMTHDR_RESP_TAG& header);
+  OnlineQItem* AddBadStmtResponseItem(std::string_view number, std::string_view routing, EBAccountType type);
+  OnlineQItem* AddCheckNumResponseItem(const RPX_INITIAL_CHECK_NUM& reply);
+  OnlineQItem* AddFundsTransferResponseItem(const OlXfer& reply);
+
+  uint16_t m_session_handle = 0;
+  bool m_signon_failed = false;
+  SessionDataSrc m_data_src = SessionDataSrc::eDataSrcUnknown;
+  const OlAccessInfo* m_access_info = nullptr;
+  std::vector<std::unique_ptr<OlXfer>> m_unrequested_transfers;  // Borrowed by their items.
+};
+
+}  // namespace zentor
