@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -73,8 +75,10 @@ class IoBuffBig {
   void Truncate(uint32_t length);
 
  protected:
-  // Makes room to write `size` bytes at the cursor.
-  [[nodiscard]] IOB_RETCD Reserve(size_t size);
+  static constexpr std::array<uint8_t, 1> kNul{};
+
+  // Writes all of the pieces, or nothing.
+  [[nodiscard]] IOB_RETCD WriteAll(std::initializer_list<ByteSpan> pieces);
   void SetCursor(uint32_t cursor) { m_state.cursor = cursor; }
 
  private:
@@ -89,8 +93,10 @@ class IoBuffBig {
     bool read_only = false;
   };
 
+  bool Contains(ByteSpan bytes) const;
+  [[nodiscard]] IOB_RETCD Reserve(size_t size);
   void Attach(ByteSpan block, uint32_t limit);
-  [[nodiscard]] bool Grow(uint32_t needed);
+  [[nodiscard]] bool Grow(uint32_t capacity);
   [[nodiscard]] bool Resize(uint32_t capacity);
 
   State m_state;

@@ -97,7 +97,7 @@ class TagBuff final : public IoBuff2, public TagBuffInterface {
   TAGBUFF_RETCD SkipTag() override;
   TAGBUFF_RETCD CopyFromTagBuff(const TagBuffInterface& other) override;
 
-  // Writes another body as one item. A failure in that body counts as one here.
+  // Writes another body as one item; an empty one is left out. A failure in that body counts as one here.
   TAGBUFF_RETCD WriteNested(ItemTag tag, const TagBuff& body);
 
   // Every item from the start, wherever the cursor is.

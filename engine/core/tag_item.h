@@ -47,6 +47,17 @@ struct ItemTag {
   uint16_t value;
 };
 
+// The 16-bit word before each item: the tag, a size code, and whether that code gives the size of the data
+// itself or of a length field before it.
+struct ItemHeader {
+  static constexpr size_t kSize = 2;
+  static constexpr uint16_t kTagMask = 0x07FF;
+  static constexpr int kSizeCodeShift = 11;
+  static constexpr uint16_t kSizeCodeMask = 0x3;
+  static constexpr uint16_t kLongForm = 0x2000;
+  static constexpr size_t kMaxShortData = 4;
+};
+
 // One item, as a view of the bytes that hold it. Nothing is ever read beyond them.
 class TagItem {
  public:

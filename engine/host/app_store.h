@@ -85,6 +85,8 @@ struct RPXIdRange {
 // A put is on disk when it returns, or else when the outermost AppUtil::EndCachingTransactions does.
 class AppStore {
  public:
+  static constexpr uint32_t kDefaultMaxRecordSize = 3072;
+
   virtual ~AppStore() = default;
 
   // An empty file name is the host's current data file.

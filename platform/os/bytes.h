@@ -1,6 +1,7 @@
 // Views of raw bytes, and integers in a fixed byte order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,6 +45,13 @@ template <typename Integer>
 constexpr void StoreBigEndian(std::span<uint8_t> bytes, Integer value) {
   for (size_t i = 0; i < sizeof(Integer); ++i)
     bytes[sizeof(Integer) - 1 - i] = static_cast<uint8_t>(value >> 8 * i);
+}
+
+template <typename Integer>
+constexpr std::array<uint8_t, sizeof(Integer)> ToLittleEndian(Integer value) {
+  std::array<uint8_t, sizeof(Integer)> bytes{};
+  StoreLittleEndian(bytes, value);
+  return bytes;
 }
 
 }  // namespace zentor

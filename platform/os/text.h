@@ -28,6 +28,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // False for an empty text.
 bool IsAllDigits(std::string_view text);
+// The number of bytes of the character that the text begins with; 0 when that is not UTF-8.
+size_t Utf8CharacterSize(std::string_view text);
 
 // The following give a view into their argument.
 
@@ -38,6 +40,7 @@ std::string_view Slice(std::string_view text, size_t start, size_t count = std::
 std::string_view UpToNul(std::string_view text);
 // Without trailing blanks.
 std::string_view TrimString(std::string_view text);
+std::string_view TrimStringTrailingChar(std::string_view text, char c);
 // Without leading white space.
 std::string_view TrimStringLeading(std::string_view text);
 std::string_view TrimStringLeadingChar(std::string_view text, char c);

@@ -1,0 +1,38 @@
+// Whole files, by path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentor {
+
+// nullopt, with errno set, when the file cannot be read to its end.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Gives the file this content, for its owner only. It is on disk on return, and after a failure or a crash
+// the file is either the old one or the new one.
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view content);
+
+// Makes the creation, renaming or removal of `path` durable.
+[[nodiscard]] bool SyncFolderOf(const std::string& path);
+
+// Closes a file descriptor at the end of its scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  ~FileDescriptor();
+
+  explicit operator bool() const { return m_descriptor >= 0; }
+  int Get() const { return m_descriptor; }
+
+  // Writes at the file's position and gives the number of bytes written, which is short only on an error.
+  [[nodiscard]] size_t Write(std::string_view bytes) const;
+
+ private:
+  int m_descriptor;
+};
+
+}  // namespace zentor
