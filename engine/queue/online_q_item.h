@@ -190,6 +190,8 @@ class OnlineQItem {
   // Appends the institution's error text, if there is one, under a heading that names `bank_name`.
   void AddFIErrorToSummary(SummaryList& list, std::string_view bank_name) const;
 
+  // By the host's rules of comparison. An owner that is not known is nobody.
+  static bool IsSameUser(std::string_view user_id, const std::optional<std::string>& owner);
   // The end of PrepareSendData, given what the writer answered.
   EBStatus NoteWritten(RPX_RETCD result);
   // The end of ProcessResponse: records the status, marks the item processed and returns the status.

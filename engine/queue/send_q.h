@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/online_q.h"
 
@@ -117,5 +118,8 @@ class SendQ : public OnlineQ {
   std::unique_ptr<RPXBillPay> m_bill_pay;
   uint16_t m_session_handle = 0;
 };
+
+// The bank's online banking and investment accounts, in the cache's order.
+std::vector<AcctRef> AccountsWithStatements(std::string_view bank_name);
 
 }  // namespace zentor
