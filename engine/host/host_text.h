@@ -6,6 +6,7 @@
 
 #include <fmt/printf.h>
 
+#include "engine/core/stretchy_string.h"
 #include "engine/host/text_id.h"
 
 namespace zentor {
@@ -22,6 +23,14 @@ std::string FormatTextArgs(TextId id, fmt::printf_args args);
 template <typename... Args>
 std::string FormatText(TextId id, const Args&... args) {
   return FormatTextArgs(id, fmt::make_printf_args(args...));
+}
+
+// The text with "%%1", "%%2" and so on replaced by the strings.
+template <typename... Strings>
+std::string FillText(TextId id, const Strings&... strings) {
+  StretchyString text;
+  text.InsertStrings(DODGS(id), strings...);
+  return text.Str();
 }
 
 }  // namespace zentor
