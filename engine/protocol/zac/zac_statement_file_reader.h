@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/dates.h"
+#include "engine/core/eb_status.h"
+#include "engine/core/eb_types.h"
+
+namespace zentor {
+
+class AppIO;
+class BankTransList;
+class ZEBBank;
+
+// Reads one card statement from its text file (docs/formats.md), and stores it.
+class ZacStatementFileReader {
+ public:
+  // `account_number` is what the file must name.
+  ZacStatementFileReader(AcctRef account, std::string_view account_number);
+  ~ZacStatementFileReader();
+
+  // Stores nothing. Fails with kCardFileCannotOpen, kCardFileMalformed or kCardFileWrongAccount.
+  [[nodiscard]] EBStatus ReadZacStatementFile(std::string_view path);
+
+  // The same for a file that is open.
+  [[nodiscard]] EBStatus Read(AppIO& file);
+
+  // These two are for after a successful read.
+  ONLINE_DATE_TYPE GetClosingDate() const { return m_header.closing_date; }
+  // kCardFileAccountClosed also means that all of it was stored.
+  [[nodiscard]] EBStatus StoreStatement();
+
+ private:
+  struct Header {
+    bool account_closed = false;
+    ONLINE_DATE_TYPE closing_date{};
+    ONLINE_DATE_TYPE next_closing_date{};
+    ONLINE_DATE_TYPE payment_due_date{};
+    ONLINE_DATE_TYPE next_cycle_date{};
+    int64_t closing_balance = 0;  // In cents, negative when the user owes it.
+    int64_t minimum_payment = 0;
+    uint16_t transaction_count = 0;
+    std::string bank_name;
+    std::array<std::string, 4> bank_address;
+  };
+
+  EBStatus ReadHeader(AppIO& file);
+  bool AddTransaction(std::string_view line, uint16_t sequence_number);
+  bool StoreInterval(ZEBBank& store) const;
+  bool StoreClosing(ZEBBank& store) const;
+
+  AcctRef m_account;
+  std::string m_account_number;
+  Header m_header;
+  std::unique_ptr<BankTransList> m_transactions;
+};
+
+}  // namespace zentor
