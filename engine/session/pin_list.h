@@ -9,7 +9,7 @@
 
 #include "engine/core/eb_types.h"
 #include "engine/session/ol_access_info.h"
-#include "platform/ofx/schema/oe_enums.h"
+#include "platform/ofx/objects/oe_enums.h"
 #include "platform/ofx/schema/oe_tag_id.h"
 
 namespace zentor {
