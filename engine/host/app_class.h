@@ -46,6 +46,7 @@ class OnlineQItemUpdateReq;
 class OnlineQItemXfer;
 class OnlineQItemZacAcctStmt;
 class ParseMktMsgIndex;
+class TransList;
 class ZEBBank;
 class ZEBBList;
 class ZEBXfer;
@@ -69,7 +70,7 @@ class AppClass {
   // Null by default: a host that pays bills supplies both.
   virtual std::unique_ptr<BpPayment> NewBpPayment();
   virtual std::unique_ptr<OnlineInstructionList> NewBillPayList();
-  virtual std::unique_ptr<BankTransList> NewTransList();  // Null; for the host's own use.
+  virtual std::unique_ptr<TransList> NewTransList();  // Null; for the host's own use.
 
   // The list is null in an item that is made for a response.
   virtual std::unique_ptr<OnlineQItemPmt> NewOnlineQItemPmt(OnlineInstructionList* list, int16_t index) = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/eb_types.h"
-#include "engine/store/record_type.h"
+#include "engine/host/record_type.h"
 
 namespace zentor {
 
