@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/protocol/recv_buff.h"
+
+namespace zentor {
+
+class OEBuffer;
+class OEFileRs;
+class OEMessageSetRs;
+class OEResponse;
+class OESyncRs;
+class OETransRs;
+class OnlineQItem;
+
+// Reads a bank's OFX answer, or an imported file, and gives each response to the queue item that asked for
+// it or to one made for it. The first failure ends the processing; the items keep what they have stored.
+class OERecvBuff : public RecvBuff {
+ public:
+  // `received` must outlive the calls of Parse and ValidateResponse.
+  explicit OERecvBuff(const OEBuffer& received);
+  ~OERecvBuff() override;
+
+  EBStatus Parse() override;
+  EBStatus ValidateResponse() override;
+  // Only after a Parse that succeeded.
+  EBStatus ProcessResponses(RecvQ& queue) override;
+
+  // OFX is read whole, not record by record, and in one step.
+  void SetOffset(uint32_t /*offset*/) override {}
+  uint32_t GetOffset() const override { return 0; }
+  EBStatus ProcessStatement(OnlineQItemAcctStmt& /*item*/) override { return EBStatus::kOk; }
+  EBStatus ProcessTransfer(OlXfer& /*transfer*/) override { return EBStatus::kOk; }
+  EBStatus ProcessCritical(RecvQ& /*queue*/) override { return EBStatus::kOk; }
+
+ private:
+  EBStatus ProcessResponse(const OEResponse& response);
+  EBStatus ProcessSignOnSet(const OEMessageSetRs& set);
+  EBStatus ProcessMessageSet(const OEMessageSetRs& set);
+  EBStatus ProcessTransResponse(OETransRs& transaction);
+  EBStatus ProcessSyncResponse(OESyncRs& sync);
+  OnlineQItem* FindItem(const OETransRs& transaction) const;
+
+  const OEBuffer& m_received;
+  std::unique_ptr<OEFileRs> m_file;
+  RecvQ* m_queue = nullptr;
+};
+
+}  // namespace zentor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/directory/marketing/one_to_one_mkt.h"
+#include "engine/queue/online_q.h"
+#include "engine/session/sessions/special_net_session.h"
+
+namespace zentor {
+
+class OnlineQItemMktMsgs;
+class ParseMktMsgIndex;
+
+// Downloads a bank's marketing index, the content that it lists, and the images in that content. Nobody
+// signs on, and a failure never stops the run.
+class MarketingMessageSession : public SpecialNetSession {
+ public:
+  // An index URL that came from the host, not from the brand, is fetched whatever its expiry.
+  MarketingMessageSession(BID bank, std::string_view url, bool logos_only, bool host_url);
+  ~MarketingMessageSession() override;
+
+  // kOk when the index is due. kCancelled when it has not expired, or the host keeps no index.
+  EBStatus Init(const SessionItem* item) override;
+  EBStatus Execute(OENetAccess& net) override;
+  // Each item stores its content as it arrives.
+  EBStatus ProcessResults() override { return EBStatus::kOk; }
+
+ private:
+  OENetStatus DownloadIndex(OENetAccess& net);
+  bool WriteIndexFile(const OEBuffer& content) const;
+  void QueueFeatures();
+  OENetStatus FetchFeatures(OENetAccess& net);
+  OENetStatus FetchFeature(OENetAccess& net, OnlineQItemMktMsgs& item);
+
+  std::unique_ptr<ParseMktMsgIndex> m_index;
+  OnlineQ m_items;
+  OneToOneMkt m_cookie;
+  bool m_logos_only;
+  bool m_host_url;
+};
+
+}  // namespace zentor
