@@ -36,11 +36,11 @@ class OlBrandInfo {
   virtual void MarkNeedsUpdate(UpdateUrgency urgency);
   virtual void MarkUpToDate();
 
-  [[nodiscard]] virtual bool RestoreFromTagBuff(TagBuff& body);
+  virtual void RestoreFromTagBuff(TagBuff& body);
 
-  // Takes the details out of the server's answer; one without any says that the branding is current. The
+  // Copies the details from the server's answer; one without any says that the branding is current. The
   // caller saves the record.
-  [[nodiscard]] virtual EBStatus NewBrandResponse(OEVarnBrandData& data);
+  [[nodiscard]] virtual EBStatus NewBrandResponse(const OEVarnBrandData& data);
 
   virtual void SetBID(BID bid) { m_bid = bid; }
   virtual BID GetBID() const { return m_bid; }
@@ -55,7 +55,7 @@ class OlBrandInfo {
 
   [[nodiscard]] virtual bool SaveToTagBuff(TagBuff& body) const;
   [[nodiscard]] virtual bool WriteToZEB(ZEBBank& store, ZEB_SEARCH_METHOD method);
-  [[nodiscard]] virtual EBStatus ProcessNewBrandResponse(OEVarnBrandData& data);
+  [[nodiscard]] virtual EBStatus ProcessNewBrandResponse(const OEVarnBrandData& data);
   virtual void SetClientUpdateTime();
 
   // The first or next stored record of a bank, or of any bank for kNoBID. Null when there is none.
@@ -95,7 +95,7 @@ class OlBrandInfo {
   bool CheckReadyToChangeSP();
 
  private:
-  void TakeDetails(std::unique_ptr<OlBrandDetails> details);
+  void TakeDetails(const OEVarnBrandDetails& received);
   void CopyIDsToDetails();
   void UpdateSPMessages();
   bool AnnouncesSPChange() const;

@@ -24,7 +24,7 @@ class OlBrandListInterface {
   virtual int GetIndexForBID(BID bid) const = 0;
   virtual int GetIndexForBrandName(std::string_view name) const = 0;
 
-  // Adds the stored records. The load ends at one that cannot be read.
+  // Adds the stored records.
   virtual void Load() = 0;
   // Destroys every record and loads them again.
   virtual void Refresh() = 0;
