@@ -18,7 +18,6 @@ class BankTransList;
 class BpPayee;
 class BpPayment;
 class CCStatementClosing;
-class EBVoidPtrArray;
 class MarketingFeature;
 class MktMsgSettings;
 class OEDataObjFactory;
@@ -104,7 +103,7 @@ class AppClass {
   virtual std::unique_ptr<MarketingFeature> NewMarketingFeature(BID bid, MarketingFeatureID feature);
   virtual std::unique_ptr<ParseMktMsgIndex> NewParseMktMsgIndex(BID bid);  // Null by default.
   virtual std::unique_ptr<MktMsgSettings> NewMktMsgSettings();
-  virtual std::unique_ptr<OnlineQItemFIList> NewOnlineQItemFIList(EBVoidPtrArray* list) = 0;
+  virtual std::unique_ptr<OnlineQItemFIList> NewOnlineQItemFIList() = 0;
   virtual std::unique_ptr<OlLogoData> NewOlLogoData();
   virtual std::unique_ptr<BankFileSourceInit> NewBankFileSourceInit();
   virtual std::unique_ptr<BankFileSourceUpdate> NewBankFileSourceUpdate();

@@ -10,7 +10,6 @@
 
 namespace zentor {
 
-class EBVoidPtrArray;
 class OlXfer;
 
 // The ordered queue items of one institution. It owns them.
@@ -61,7 +60,7 @@ class OnlineQ {
   OnlineQItem* AddClosingStmtItem(AcctRef account);
   // The transfer must outlive the item.
   OnlineQItem* AddIntraXferItem(OlXfer* transfer);
-  OnlineQItem* AddOneFIListItem(EBVoidPtrArray* list);
+  OnlineQItem* AddOneFIListItem();
   OnlineQItem* AddOneStmtItem(AcctRef account);
 
  protected:
