@@ -4,7 +4,7 @@
 
 #include "engine/core/eb_types.h"
 #include "engine/store/tools/fix_record.h"
-#include "platform/ofx/objects/statements.h"
+#include "platform/ofx/objects/oe_closings.h"
 
 namespace zentor {
 

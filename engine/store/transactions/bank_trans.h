@@ -12,7 +12,7 @@
 #include "engine/core/eb_types.h"
 #include "engine/core/tag_item.h"
 #include "engine/store/transactions/trans_keys.h"
-#include "platform/ofx/objects/statements.h"
+#include "platform/ofx/objects/oe_statements.h"
 
 namespace zentor {
 

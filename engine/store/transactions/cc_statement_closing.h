@@ -12,7 +12,7 @@
 #include "engine/core/eb_types.h"
 #include "engine/core/tag_item.h"
 #include "engine/store/transactions/account_status.h"
-#include "platform/ofx/objects/statements.h"
+#include "platform/ofx/objects/oe_closings.h"
 
 namespace zentor {
 
