@@ -1,6 +1,7 @@
 #include "platform/ofx/values/oe_buffer.h"
 
 #include "platform/ofx/values/oe_string.h"
+#include "platform/os/bytes.h"
 
 namespace zentor {
 
@@ -10,7 +11,7 @@ void OEBuffer::Clear() {
 }
 
 std::span<const uint8_t> OEBuffer::Bytes() const {
-  return {reinterpret_cast<const uint8_t*>(m_bytes.data()), m_bytes.size()};
+  return AsBytes(m_bytes);
 }
 
 std::optional<char> OEBuffer::Read() {

@@ -8,8 +8,8 @@
 
 #include <fmt/core.h>
 
-#include "platform/ofx/values/ascii.h"
-#include "platform/ofx/values/little_endian.h"
+#include "platform/os/bytes.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -45,7 +45,7 @@ enum Offset : size_t {
 // Removes the digits at the start of `text` and returns them.
 std::string_view TakeDigits(std::string_view& text) {
   size_t count = 0;
-  while (count < text.size() && ascii::IsDigit(text[count])) ++count;
+  while (count < text.size() && IsDigit(text[count])) ++count;
   const std::string_view digits = text.substr(0, count);
   text.remove_prefix(count);
   return digits;
@@ -119,7 +119,7 @@ void OEDateTimeBase::SetTimeZone(std::string_view name, int hours, int minutes) 
   m_zone_minutes = static_cast<int16_t>(distance);
   m_zone_name = {};
   const size_t length = std::min(name.size(), m_zone_name.size());
-  for (size_t i = 0; i < length && ascii::IsLetter(name[i]); ++i) m_zone_name[i] = name[i];
+  for (size_t i = 0; i < length && IsLetter(name[i]); ++i) m_zone_name[i] = name[i];
 }
 
 std::string_view OEDateTimeBase::TimeZoneName() const {
@@ -138,13 +138,13 @@ bool OEDateTimeBase::ReadTimeAndZone(std::string_view text) {
     fraction.resize(kMillisecondDigits, '0');
     SetMillisecond(NumberOf(fraction));
   }
-  text = ascii::Trim(text);
+  text = Trim(text);
   return text.empty() || ReadZone(text);
 }
 
 bool OEDateTimeBase::ReadZone(std::string_view text) {
   if (!text.starts_with('[') || !text.ends_with(']')) return false;
-  text = ascii::Trim(text.substr(1, text.size() - 2));
+  text = Trim(text.substr(1, text.size() - 2));
 
   const int sign = text.starts_with('-') ? -1 : 1;
   TakeOneOf(text, "+-");
@@ -154,7 +154,7 @@ bool OEDateTimeBase::ReadZone(std::string_view text) {
 
   // A zone that gives no usable distance, such as [-:EST], does not make the day itself unreadable.
   if (!hours.empty() && hours.size() <= 2 && fraction.size() <= 2) {
-    SetTimeZone(ascii::Trim(text), sign * NumberOf(hours), sign * MinutesOfZoneFraction(fraction));
+    SetTimeZone(Trim(text), sign * NumberOf(hours), sign * MinutesOfZoneFraction(fraction));
   }
   return true;
 }
@@ -193,14 +193,14 @@ std::string OEDateTimeBase::GetDateString() const {
 std::array<uint8_t, OEDateTimeBase::kBinarySize> OEDateTimeBase::ExportBinary() const {
   std::array<uint8_t, kBinarySize> bytes{};
   bytes[kFlagsAt] = (m_has_time ? kHasTimeFlag : 0) | (m_has_zone ? kHasZoneFlag : 0);
-  little_endian::Put(bytes, kYearAt, m_year);
+  StoreLittleEndian(std::span(bytes).subspan(kYearAt), m_year);
   bytes[kMonthAt] = m_month;
   bytes[kDayAt] = m_day;
   bytes[kHourAt] = m_hour;
   bytes[kMinuteAt] = m_minute;
   bytes[kSecondAt] = m_second;
-  little_endian::Put(bytes, kMillisecondAt, m_millisecond);
-  little_endian::Put(bytes, kZoneMinutesAt, m_zone_minutes);
+  StoreLittleEndian(std::span(bytes).subspan(kMillisecondAt), m_millisecond);
+  StoreLittleEndian(std::span(bytes).subspan(kZoneMinutesAt), m_zone_minutes);
   std::copy(m_zone_name.begin(), m_zone_name.end(), bytes.begin() + kZoneNameAt);
   return bytes;
 }
@@ -210,14 +210,14 @@ bool OEDateTimeBase::ImportBinary(std::span<const uint8_t> bytes) {
 
   OEDateTimeBase read;
   if ((bytes[kFlagsAt] & kHasTimeFlag) != 0) {
-    const auto year = little_endian::Get<uint16_t>(bytes, kYearAt);
+    const auto year = LoadLittleEndian<uint16_t>(bytes.subspan(kYearAt));
     if (year != 0 && !read.SetDate(year, bytes[kMonthAt], bytes[kDayAt])) return false;
     if (!read.SetTime(bytes[kHourAt], bytes[kMinuteAt], bytes[kSecondAt])) return false;
-    read.SetMillisecond(little_endian::Get<uint16_t>(bytes, kMillisecondAt));
+    read.SetMillisecond(LoadLittleEndian<uint16_t>(bytes.subspan(kMillisecondAt)));
   }
   if ((bytes[kFlagsAt] & kHasZoneFlag) != 0) {
     const std::string name(bytes.begin() + kZoneNameAt, bytes.end());
-    read.SetTimeZone(name, 0, little_endian::Get<int16_t>(bytes, kZoneMinutesAt));
+    read.SetTimeZone(name, 0, LoadLittleEndian<int16_t>(bytes.subspan(kZoneMinutesAt)));
   }
   // Whatever the setters turned down shows as a difference.
   const auto again = read.ExportBinary();
@@ -255,7 +255,7 @@ OEDateTime OEDateTime::FromLocalTimeT(int64_t seconds) {
 }
 
 OEDateTime OEDateTime::Parse(std::string_view text) {
-  text = ascii::Trim(text);
+  text = Trim(text);
   std::string_view rest = text;
   if (TakeDigits(rest).size() < kDateDigits) return {};
 
@@ -281,9 +281,9 @@ OETime::OETime(int hour, int minute, int second) {
 }
 
 OETime OETime::Parse(std::string_view text) {
-  text = ascii::Trim(text);
+  text = Trim(text);
   OETime time;
-  if (text.empty() || !ascii::IsDigit(text.front()) || !time.ReadTimeAndZone(text)) return {};
+  if (text.empty() || !IsDigit(text.front()) || !time.ReadTimeAndZone(text)) return {};
   return time;
 }
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/ofx/values/ascii.h"
-#include "platform/ofx/values/little_endian.h"
+#include "platform/os/bytes.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -24,7 +24,7 @@ constexpr int64_t PowerOfTen(int exponent) {
 // False for anything but digits, and when the result would not fit.
 bool AppendDigits(int64_t& units, std::string_view digits) {
   for (const char c : digits) {
-    if (!ascii::IsDigit(c) || units > (kMaxUnits - (c - '0')) / 10) return false;
+    if (!IsDigit(c) || units > (kMaxUnits - (c - '0')) / 10) return false;
     units = units * 10 + (c - '0');
   }
   return true;
@@ -51,9 +51,9 @@ OEPrecisionInteger::OEPrecisionInteger(int64_t units, int decimals)
       m_decimals(static_cast<uint8_t>(std::clamp(decimals, 0, kMaxDecimals))) {}
 
 std::optional<OEPrecisionInteger> OEPrecisionInteger::Parse(std::string_view text) {
-  text = ascii::Trim(text);
+  text = Trim(text);
   const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text = ascii::Trim(text.substr(1));
+  if (negative || text.starts_with('+')) text = Trim(text.substr(1));
 
   const size_t point = text.find_first_of(".,");
   const std::string_view whole = text.substr(0, point);
@@ -107,14 +107,14 @@ bool OEPrecisionInteger::FitInASLong() const {
 
 std::array<uint8_t, OEPrecisionInteger::kBinarySize> OEPrecisionInteger::ExportBinary() const {
   std::array<uint8_t, kBinarySize> bytes{};
-  little_endian::Put(bytes, 0, m_units);
+  StoreLittleEndian(bytes, m_units);
   bytes[kDecimalsOffset] = m_decimals;
   return bytes;
 }
 
 bool OEPrecisionInteger::ImportBinary(std::span<const uint8_t> bytes) {
   if (bytes.size() != kBinarySize || bytes[kDecimalsOffset] > kMaxDecimals) return false;
-  *this = OEPrecisionInteger(little_endian::Get<int64_t>(bytes, 0), bytes[kDecimalsOffset]);
+  *this = OEPrecisionInteger(LoadLittleEndian<int64_t>(bytes), bytes[kDecimalsOffset]);
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string.h>  // NOLINT(modernize-deprecated-headers): explicit_bzero is not in <cstring>.
 
-#include "platform/ofx/values/ascii.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 
@@ -27,15 +27,15 @@ OEString& OEString::operator+=(std::string_view text) {
 }
 
 bool OEString::strcmpi(std::string_view other) const {
-  return ascii::EqualIgnoringCase(m_text, other);
+  return EqualsIgnoreCase(m_text, other);
 }
 
 void OEString::MakeUpper() {
-  for (char& c : m_text) c = ascii::ToUpper(c);
+  for (char& c : m_text) c = ToUpper(c);
 }
 
 void OEString::MakeLower() {
-  for (char& c : m_text) c = ascii::ToLower(c);
+  for (char& c : m_text) c = ToLower(c);
 }
 
 void OEString::TrimLeadingSpaces() {

@@ -1,0 +1,68 @@
+#include "platform/ofx/oe_utility.h"
+
+#include <algorithm>
+#include <random>
+
+#include <fmt/core.h>
+
+#include "platform/ofx/objects/oe_data_obj.h"
+#include "platform/ofx/schema/oe_schema.h"
+
+namespace zentor {
+namespace {
+
+// The first alternative of the first required place that nothing fills.
+std::optional<OETagID> FindEmptyPlace(const OEDataObj& object) {
+  const OEElement* aggregate = OETagDictionary::TheOETagDictionary().Find(object.GetType());
+  if (aggregate == nullptr) return std::nullopt;
+
+  for (const OEChildRule& rule : aggregate->children) {
+    const auto fills_place = [&](const OEChildRule& other) {
+      return other.place == rule.place && object.ValidateTag(other.element->tag);
+    };
+    if (rule.required && std::none_of(aggregate->children.begin(), aggregate->children.end(), fills_place)) {
+      return rule.element->tag;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+OEString OEUtility::GenerateTransactionID() {
+  // In the form of a UUID, which is what banks expect, with one of A to F first.
+  constexpr std::string_view kPattern = "Lxxxxxxx-xxxx-4xxx-Vxxx-xxxxxxxxxxxx";
+  std::random_device random;
+  const auto one_of = [&random](std::string_view characters) {
+    return characters[random() % characters.size()];
+  };
+
+  OEString id;
+  for (const char c : kPattern) {
+    switch (c) {
+      case 'L': id += one_of("ABCDEF"); break;
+      case 'V': id += one_of("89AB"); break;
+      case 'x': id += one_of("0123456789ABCDEF"); break;
+      default: id += c;
+    }
+  }
+  return id;
+}
+
+std::optional<OEMissingElement> OEUtility::FindMissingElement(const OEDataObj& root) {
+  if (const std::optional<OETagID> tag = FindEmptyPlace(root)) return OEMissingElement{&root, *tag};
+  for (const auto& child : root.Children()) {
+    if (auto missing = FindMissingElement(*child)) return missing;
+  }
+  return std::nullopt;
+}
+
+std::string_view OEUtility::TagToString(OETagID tag) {
+  return OETagDictionary::TheOETagDictionary().GetTagString(tag);
+}
+
+std::string OEUtility::ObjectToString(const OEDataObj& object) {
+  return fmt::format("<{}>", object.GetTagName());
+}
+
+}  // namespace zentor

@@ -1,0 +1,115 @@
+#include "platform/ofx/text/oe_charset.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr char32_t kFirstNonAscii = 0x80;
+constexpr char32_t kLastLatin1 = 0xFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+constexpr char32_t kLastCharacter = 0x10FFFF;
+
+// Bytes 0x80 to 0x9F. Every other byte is the character of its own number.
+constexpr std::u32string_view kWindowsBlock =
+    U"\u20AC\x81\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\x8D\u017D\x8F"
+    U"\x90\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\x9D\u017E\u0178";
+
+// A continuation byte of UTF-8 is 10xxxxxx.
+constexpr int kContinuationBits = 6;
+constexpr uint8_t kContinuationMask = 0x3F;
+constexpr uint8_t kContinuationMark = 0x80;
+
+bool IsAscii(char c) {
+  return static_cast<uint8_t>(c) < kFirstNonAscii;
+}
+
+char32_t FromWindows1252(char c) {
+  const char32_t number = static_cast<uint8_t>(c);
+  const bool in_block = number >= kFirstNonAscii && number - kFirstNonAscii < kWindowsBlock.size();
+  return in_block ? kWindowsBlock[number - kFirstNonAscii] : number;
+}
+
+// Of a whole sequence of two or more bytes.
+char32_t DecodeUtf8(std::string_view sequence) {
+  char32_t character = static_cast<uint8_t>(sequence.front()) & (0xFFU >> (sequence.size() + 1));
+  for (const char c : sequence.substr(1))
+    character = character << kContinuationBits | (c & kContinuationMask);
+  return character;
+}
+
+}  // namespace
+
+OECharset DetectCharset(std::string_view bytes) {
+  size_t sequences = 0;
+  size_t stray_bytes = 0;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    if (IsAscii(bytes[at])) continue;
+    const size_t size = Utf8CharacterSize(bytes.substr(at));
+    ++(size != 0 ? sequences : stray_bytes);
+    if (size != 0) at += size - 1;
+  }
+  if (stray_bytes == 0) return sequences == 0 ? OECharset::kAscii : OECharset::kUtf8;
+  return sequences > stray_bytes ? OECharset::kDamagedUtf8 : OECharset::kWindows1252;
+}
+
+std::string ToUtf8(std::string_view bytes, OECharset charset) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const bool as_it_is = IsAscii(bytes.front()) || charset != OECharset::kWindows1252;
+    const size_t size = as_it_is ? Utf8CharacterSize(bytes) : 0;
+    text += bytes.substr(0, size);
+    // Every byte of Windows-1252 is a character.
+    if (size == 0) std::ignore = AppendUtf8(text, FromWindows1252(bytes.front()));
+    bytes.remove_prefix(std::max<size_t>(size, 1));
+  }
+  return text;
+}
+
+std::optional<std::string> ToWindows1252(std::string_view utf8) {
+  std::string bytes;
+  bytes.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const size_t size = Utf8CharacterSize(utf8);
+    if (size == 0) return std::nullopt;
+    const char32_t character =
+        size == 1 ? static_cast<char32_t>(utf8.front()) : DecodeUtf8(utf8.substr(0, size));
+    utf8.remove_prefix(size);
+
+    if (character <= kLastLatin1 && FromWindows1252(static_cast<char>(character)) == character) {
+      bytes += static_cast<char>(character);
+    } else if (const size_t index = kWindowsBlock.find(character); index != std::u32string_view::npos) {
+      bytes += static_cast<char>(kFirstNonAscii + index);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+bool AppendUtf8(std::string& text, char32_t character) {
+  const bool surrogate = character >= kFirstSurrogate && character <= kLastSurrogate;
+  if (character == 0 || surrogate || character > kLastCharacter) return false;
+  if (character < kFirstNonAscii) {
+    text += static_cast<char>(character);
+    return true;
+  }
+
+  // The first byte begins with as many ones as the sequence has bytes.
+  const int size = character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+  int shift = (size - 1) * kContinuationBits;
+  text += static_cast<char>(0xFF00U >> size | character >> shift);
+  while (shift > 0) {
+    shift -= kContinuationBits;
+    text += static_cast<char>(kContinuationMark | (character >> shift & kContinuationMask));
+  }
+  return true;
+}
+
+}  // namespace zentor

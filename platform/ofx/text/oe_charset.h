@@ -1,0 +1,29 @@
+// Between UTF-8 and Windows-1252, which also serves for ISO-8859-1 and ASCII.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentor {
+
+enum class OECharset {
+  kAscii,
+  kUtf8,
+  kDamagedUtf8,  // UTF-8 for the most part, as when a bank cuts a name in the middle of a character.
+  kWindows1252,
+};
+
+// By the bytes alone, since headers often name the wrong one.
+OECharset DetectCharset(std::string_view bytes);
+
+// Where UTF-8 is expected, a byte that is none is read as Windows-1252.
+std::string ToUtf8(std::string_view bytes, OECharset charset);
+
+// Nothing when the text has a character that Windows-1252 lacks.
+std::optional<std::string> ToWindows1252(std::string_view utf8);
+
+// False, with nothing appended, for 0 and for a number that is no character.
+[[nodiscard]] bool AppendUtf8(std::string& text, char32_t character);
+
+}  // namespace zentor

@@ -1,0 +1,62 @@
+#include "platform/ofx/text/oe_parse_logger.h"
+
+#include <string_view>
+#include <utility>
+
+#include <fmt/core.h>
+
+namespace zentor {
+namespace {
+
+bool IsFailure(OEParseProblem problem) {
+  return problem >= OEParseProblem::kNotOfx;
+}
+
+std::string_view Describe(OEParseProblem problem) {
+  switch (problem) {
+    case OEParseProblem::kIncompleteHeader: return "Header missing or incomplete";
+    case OEParseProblem::kUnknownElement: return "Unknown element";
+    case OEParseProblem::kRepeatedElement: return "Repeated element";
+    case OEParseProblem::kOutOfOrder: return "Element out of order";
+    case OEParseProblem::kEmptyElement: return "Empty element";
+    case OEParseProblem::kTextTooLong: return "Text longer than allowed";
+    case OEParseProblem::kWrongCharset: return "Character set differs from the header's";
+    case OEParseProblem::kIgnoredValue: return "Value not understood";
+    case OEParseProblem::kMissingEndTag: return "End tag missing";
+    case OEParseProblem::kStrayEndTag: return "End tag without a start";
+    case OEParseProblem::kStrayText: return "Text outside any element";
+    case OEParseProblem::kNotOfx: return "No OFX data";
+    case OEParseProblem::kCutOff: return "Text cut off";
+    case OEParseProblem::kNestedTooDeeply: return "Elements nested too deeply";
+    case OEParseProblem::kMisplacedRecords: return "Element in the wrong place";
+    case OEParseProblem::kUnreadableValue: return "Unreadable value";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string OEParseException::WarningString() const {
+  return fmt::format("{} in line {}", Describe(problem), line);
+}
+
+OEParseLogger& OEParseLogger::TheOEParseLogger() {
+  thread_local OEParseLogger logger;
+  return logger;
+}
+
+std::optional<std::string> OEParseLogger::FailureText() const {
+  if (m_entries.empty() || !IsFailure(m_entries.back().problem)) return std::nullopt;
+
+  const OEParseException& failure = m_entries.back();
+  std::string text = failure.WarningString();
+  if (!failure.tag.empty()) text += fmt::format(": <{}>", failure.tag);
+  if (!failure.value.empty()) text += fmt::format(" {}", failure.value);
+  return text;
+}
+
+void OEParseLogger::Add(OEParseException entry) {
+  if (!IsFull() || IsFailure(entry.problem)) m_entries.push_back(std::move(entry));
+}
+
+}  // namespace zentor

@@ -1,0 +1,91 @@
+#include "platform/ofx/text/oe_simple_parser.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/ofx/objects/oe_file.h"
+#include "platform/ofx/text/oe_charset.h"
+#include "platform/ofx/text/oe_parse_logger.h"
+#include "platform/ofx/text/oe_tree_reader.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr size_t kNotFound = std::string_view::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kFirstXmlVersion = 200;
+
+// The value in NAME:value or NAME="value". `upper` is `headers` in upper case.
+std::string_view FindHeader(std::string_view headers, std::string_view upper, std::string_view name) {
+  const size_t at = upper.find(name);
+  if (at == kNotFound) return {};
+  const size_t separator = upper.find_first_not_of(' ', at + name.size());
+  if (separator == kNotFound || (upper[separator] != ':' && upper[separator] != '=')) return {};
+
+  const size_t begin = std::min(upper.find_first_not_of(" \"'", separator + 1), upper.size());
+  size_t end = upper.find_first_of(" \t\r\n\"'?", begin);
+  // Headers on one line may have nothing at all between them.
+  for (const OEHeaderName& next : kOEHeaderNames)
+    end = std::min(end, upper.find(std::string(next.name) + ':', begin));
+  return headers.substr(begin, end - begin);
+}
+
+void ReadHeaders(std::string_view preamble, OEFile& file) {
+  // An XML declaration has a version and an encoding of its own.
+  if (const size_t xml = ToUpper(preamble).find("<?XML"); xml != kNotFound) {
+    preamble = Slice(preamble, preamble.find('>', xml));
+  }
+  const std::string upper = ToUpper(preamble);
+  for (const auto& [header, name] : kOEHeaderNames) file.SetHeader(header, FindHeader(preamble, upper, name));
+  file.SetMFAHeaderRequired(file.GetHeader(OEHeader::kVersion) == "103");
+}
+
+bool HasWholeHeader(const OEFile& file) {
+  if (LeadingNumber(file.GetHeader(OEHeader::kVersion)) >= kFirstXmlVersion) return true;
+  return std::none_of(kOEHeaderNames.begin(), kOEHeaderNames.end(),
+                      [&](const OEHeaderName& each) { return file.GetHeader(each.header).IsEmpty(); });
+}
+
+bool NamesWrongCharset(std::string_view preamble, OECharset actual) {
+  if (actual == OECharset::kAscii) return false;
+  const bool says_utf8 = ToUpper(preamble).find("UTF-8") != kNotFound;
+  return actual != (says_utf8 ? OECharset::kUtf8 : OECharset::kWindows1252);
+}
+
+OEParseStatus StatusOfFailure(OEParseProblem problem) {
+  switch (problem) {
+    case OEParseProblem::kNotOfx: return OEParseStatus::kNotOfx;
+    case OEParseProblem::kUnreadableValue: return OEParseStatus::kBadValue;
+    default: return OEParseStatus::kSyntaxError;
+  }
+}
+
+}  // namespace
+
+OEParseStatus OESimpleParser::Parse(std::string_view text, OEFile& file) const {
+  OEParseLogger& log = OEParseLogger::TheOEParseLogger();
+  log.Clear();
+
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const OECharset charset = DetectCharset(text);
+  std::string converted;
+  if (charset == OECharset::kWindows1252 || charset == OECharset::kDamagedUtf8) {
+    converted = ToUtf8(text, charset);
+    text = converted;
+  }
+
+  OETreeReader reader(text, log);
+  ReadHeaders(reader.Preamble(), file);
+  if (!HasWholeHeader(file)) log.Add({OEParseProblem::kIncompleteHeader, 1, "OFX"});
+  if (NamesWrongCharset(reader.Preamble(), charset)) log.Add({OEParseProblem::kWrongCharset, 1, "OFX"});
+
+  const OETagID body = file.GetType() == OETagID::kFileRq ? OETagID::kOfxRq : OETagID::kOfxRs;
+  if (!reader.ReadBodies(file, body)) {
+    file.Remove(body);
+    return StatusOfFailure(log.Entries().back().problem);
+  }
+  return log.Entries().empty() ? OEParseStatus::kOk : OEParseStatus::kOkWithWarnings;
+}
+
+}  // namespace zentor
