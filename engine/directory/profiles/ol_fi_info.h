@@ -128,6 +128,7 @@ class OlFIInfo {
   enum class UserIDForm { kEncrypted, kClear };
 
   [[nodiscard]] bool Restore(TagBuff& body, UserIDForm form);
+  [[nodiscard]] bool RestoreUserID(std::string_view stored, UserIDForm form);
   const OEMessageSetCore* FindCore(OETagID set, OETagID version) const;
 
   std::unique_ptr<OlProfileRs> m_profile;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/eb_types.h"
@@ -43,7 +44,10 @@ class OlProfileRs : public OEProfileRs, public TagStorable {
   template <typename Version>
   void AddTempVersion(OETagID set);
   void ProvideLists();
-  OEMessageSetProfile& ProvideMsgSet(OETagID set);
+  OEDataObj& ProvideMsgSet(OETagID set);
 };
+
+// Null, and the object destroyed, when it is of another class.
+std::unique_ptr<OlProfileRs> AsOlProfileRs(std::unique_ptr<OEDataObj> object);
 
 }  // namespace zentor

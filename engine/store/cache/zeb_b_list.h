@@ -12,7 +12,7 @@
 namespace zentor {
 
 class AppIO;
-class OlBankInfo;
+struct OlBankInfo;
 
 // The bank-list store: one record for each entry of the institution directory, and the list's time stamp.
 // Every change to an entry marks the cache's directory dirty. kNoBID stands for any BID when reading or
