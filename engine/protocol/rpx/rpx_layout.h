@@ -320,9 +320,10 @@ struct Binary {
   static constexpr std::string_view kType = "BI";
   static constexpr Field kLength{13, 10};
   static constexpr size_t kSize = 23;
+  static constexpr size_t kMaxRecordSize = 65535;
 };
 
-// The lengths that a response record of each type may have, CR LF included.
+// The lengths that a response record of each text type may have, CR LF included.
 struct RecordBounds {
   std::string_view type;
   size_t min;
@@ -332,12 +333,12 @@ struct RecordBounds {
 inline constexpr size_t kLongestRecord = 2521;
 
 inline constexpr RecordBounds kResponseBounds[] = {
-    {"HR", 18, 18},   {"SR", 25, 25},   {"LR", 49, 49},   {"TR", 30, 30},    {"IR", 60, 60},
-    {"MR", 260, 260}, {"SH", 38, 38},   {"SD", 142, 142}, {"ST", 54, 768},   {"FR", 112, 112},
-    {"MA", 183, 183}, {"BD", 153, 153}, {"RP", 74, 74},   {"BM", 22, 621},   {"EM", 126, kLongestRecord},
-    {"ER", 50, 1065}, {"PT", 25, 25},   {"P1", 198, 198}, {"P2", 25, 27},    {"P3", 18, 18},
-    {"P4", 13, 13},   {"P6", 13, 13},   {"L2", 29, 29},   {"BI", 25, 65535}, {"K2", 113, 833},
-    {"MS", 84, 84},   {"CN", 62, 62},
+    {"HR", 18, 18},   {"SR", 25, 25},   {"LR", 49, 49},   {"TR", 30, 30},   {"IR", 60, 60},
+    {"MR", 260, 260}, {"SH", 38, 38},   {"SD", 142, 142}, {"ST", 54, 768},  {"FR", 112, 112},
+    {"MA", 183, 183}, {"BD", 153, 153}, {"RP", 74, 74},   {"BM", 22, 621},  {"EM", 126, kLongestRecord},
+    {"ER", 50, 1065}, {"PT", 25, 25},   {"P1", 198, 198}, {"P2", 25, 27},   {"P3", 18, 18},
+    {"P4", 13, 13},   {"P6", 13, 13},   {"L2", 29, 29},   {"K2", 113, 833}, {"MS", 84, 84},
+    {"CN", 62, 62},
 };
 
 }  // namespace zentor::rpx

@@ -72,20 +72,20 @@ class RpxRecvBuff final : public RecvBuff {
   int GetMessageCount() const { return m_messages; }
 
  private:
-  RPX_RETCD ReadLine(size_t start, size_t limit);
-  RPX_RETCD ReadBinaryBody(size_t start, size_t& length);
+  // Reads on to the next LF, or until the current record has `limit` bytes.
+  RPX_RETCD ReadLine(size_t limit);
+  RPX_RETCD ReadTextRecord();
+  RPX_RETCD ReadBinaryRecord();
   RPX_RETCD TakeRecord(std::string_view letters, RpxKeep keep);
-  RPX_RETCD LookAtNextRecord(RpxRecordType& type);
-  EBStatus ProcessStatementDetails(OnlineQItemAcctStmt& item, EBStatus status);
-  EBStatus ProcessStatementTrailers(OnlineQItemAcctStmt& item, EBStatus status);
+  bool NextRecordIs(RpxRecordType type) const;
   void CountRecords();
-  std::string_view HeldRecord() const;
+  std::string_view Current() const;
 
   std::string m_response;
+  size_t m_start = 0;  // The current record runs from here to m_offset.
   size_t m_offset = 0;
-  size_t m_held_length = 0;  // The held record ends at m_offset. 0 when none is held.
-  bool m_peeked = true;
-  bool m_released = true;
+  bool m_released = true;  // No record is held.
+  bool m_peeked = false;   // The held record's type has been reported.
   int m_payment_records = 0;
   int m_detail_records = 0;
   int m_messages = 0;

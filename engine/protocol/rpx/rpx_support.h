@@ -30,11 +30,20 @@ std::string RpxCleanSSN(std::string_view user_id);
 // The digit, 0 to 9, that follows the cleaned user id on the wire.
 int RpxCalcCheckDigit(std::string_view user_id);
 
+// The five characters by which the application signs on to the bank.
+std::string RpxAppID(BID bank);
+
+// Local "YYMMDDhhmmss".
+std::string RpxTimeText(TimeValue time);
+
 // Binary: it may hold NUL, CR or LF.
 using RpxPinBlock = std::array<uint8_t, 8>;
 
 // The PIN as the sign-on record carries it; nothing for a PIN of more than eight bytes. The key comes from
 // the user id, which travels in the same record, so a block must be guarded like the PIN itself.
 std::optional<RpxPinBlock> RpxEncrypt(std::string_view user_id, std::string_view pin);
+
+// A request with blanks in place of its PIN blocks, as every copy that is kept must have it.
+std::string RpxWithoutPins(std::string_view request);
 
 }  // namespace zentor

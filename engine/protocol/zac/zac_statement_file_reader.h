@@ -9,6 +9,7 @@
 #include "engine/core/dates.h"
 #include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
+#include "engine/store/transactions/account_status.h"
 
 namespace zentor {
 
@@ -36,7 +37,7 @@ class ZacStatementFileReader {
 
  private:
   struct Header {
-    bool account_closed = false;
+    EBAccountStatus status = EBAccountStatus::kOpen;
     ONLINE_DATE_TYPE closing_date{};
     ONLINE_DATE_TYPE next_closing_date{};
     ONLINE_DATE_TYPE payment_due_date{};
@@ -49,6 +50,7 @@ class ZacStatementFileReader {
   };
 
   EBStatus ReadHeader(AppIO& file);
+  void ReadBankAddress(std::string_view line);
   bool AddTransaction(std::string_view line, uint16_t sequence_number);
   bool StoreInterval(ZEBBank& store) const;
   bool StoreClosing(ZEBBank& store) const;

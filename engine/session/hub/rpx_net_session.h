@@ -8,6 +8,8 @@
 
 namespace zentor {
 
+class OnlineQItemPmt;
+
 // Carries all the marked items of one user and one service to an RPX bank, in one request.
 class RpxNetSession : public HubNetSession {
  public:
@@ -36,7 +38,7 @@ class RpxNetSession : public HubNetSession {
 
   bool Carries(const OnlineQItem& item) const;
   bool WriteItems();
-  bool WritePayment(OnlineQItem& payment, PaymentBlock& block);
+  void WritePayment(OnlineQItemPmt& payment, PaymentBlock& block);
 
   SERVICE_TYPE m_service = SERVICE_TYPE::kNone;
 };

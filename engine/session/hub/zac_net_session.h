@@ -12,6 +12,7 @@ namespace zentor {
 
 class BankStatementInterval;
 class ZEBBank;
+class ZacFieldWriter;
 class ZacReplyReader;
 enum class TextId : uint16_t;
 
@@ -44,25 +45,26 @@ class ZacNetSession final : public HubNetSession {
   EBStatus Converse();
   EBStatus Register();
   EBStatus CheckCycles();
-  EBStatus GetCycles();
-  EBStatus GetInterval();
+  // These two are false when the line has failed.
+  bool GetCycles();
+  bool GetInterval();
+
   OEBuffer BuildRegistrationRequest();
   OEBuffer BuildStatementRequest(TextId service, TimeValue from, TimeValue to);
+  OEBuffer Wrap(TextId service, const ZacFieldWriter& body);
   EBStatus Ask(const OEBuffer& request, std::string_view progress_text, OEBuffer& reply);
-  void NoteStatus(EBStatus status);
+  EBStatus NoteStatus(EBStatus status);
 
-  EBStatus StoreDownload(ZEBBank& store);
+  bool StoreDownload(ZEBBank& store);
   bool StoreTransactions(ZEBBank& store);
-  bool StoreStatement(ZEBBank& store);
-  bool StoreInterval(ZEBBank& store);
+  void CountStatement(ZEBBank& store, BankStatementInterval& interval) const;
+  void ApplyMiniStatement(BankStatementInterval& interval) const;
   void AddStatementToSummary(OnlineSummary& summary) const;
-  std::string ErrorText() const;
 
   AcctRef m_account = kNoAccount;
   AcctSetupInfo m_setup;
   uint16_t m_download_interval_hours = 0;
   TimeValue m_last_statement_date = 0;
-  std::unique_ptr<BankStatementInterval> m_interval;
   std::unique_ptr<ZacReplyReader> m_replies;
 
   TextId m_service{};                 // Of the request that is being written.
@@ -70,7 +72,6 @@ class ZacNetSession final : public HubNetSession {
   int m_new_transactions = 0;
   bool m_cycle_check_done = false;
   bool m_statement_parsed = false;
-  bool m_interval_parsed = false;
 };
 
 }  // namespace zentor

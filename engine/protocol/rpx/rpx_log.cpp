@@ -1,0 +1,91 @@
+#include "engine/protocol/rpx/rpx_log.h"
+
+#include <string>
+
+#include <fmt/printf.h>
+
+#include "engine/core/dates.h"
+#include "engine/core/log_file.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_file_class.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/rpx/rpx_layout.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/protocol/rpx/rpx_support.h"
+
+namespace zentor {
+namespace {
+
+LogFile RpxLog() {
+  AppFileClass& files = TheAppFileClass();
+  return {files.GetRPXLogFileName(), files.GetRPXOldLogFileName(), files.GetRPXLogFileSize(),
+          files.IsRPXErrorRecoveryInExe()};
+}
+
+std::string Heading(std::string_view what) {
+  return fmt::sprintf("*\r\n***** %s at %s on %s *****\r\n*\r\n", what, GetTimeString(), GetDateString());
+}
+
+std::string BlockHeading(LogDirection direction, ONLINE_FILE_TYPE type) {
+  const bool sent = direction == LogDirection::kSent;
+  switch (type) {
+    case ONLINE_FILE_TYPE::kRpx: return Heading(sent ? "SEND" : "RECV");
+    case ONLINE_FILE_TYPE::kHub:
+    case ONLINE_FILE_TYPE::kHubWithBinary:
+    case ONLINE_FILE_TYPE::kHubOther: return Heading(sent ? "SEND TO HUB" : "RECV FROM HUB");
+  }
+  return {};
+}
+
+std::string WithoutBinaryBodies(ByteSpan reply) {
+  RpxRecvBuff reader(reply);
+  std::string text;
+  std::string_view record;
+  while (reader.GetRawRecord(record, RpxKeep::kNo) != RPX_RETCD::kEndOfBuffer) {
+    if (record.starts_with(rpx::Binary::kType)) {
+      text += record.substr(0, rpx::Binary::kSize);
+      text += "<Binary data omitted>\r\n";
+    } else {
+      text += record;
+    }
+  }
+  return text;
+}
+
+std::string LoggedForm(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {
+  const std::string_view text = AsText(block);
+  if (direction == LogDirection::kReceived) {
+    return type == ONLINE_FILE_TYPE::kHubWithBinary ? WithoutBinaryBodies(block) : std::string(text);
+  }
+  const bool is_request = type == ONLINE_FILE_TYPE::kRpx && text.size() > rpx::Signon::kSecrets.End();
+  return is_request || text.starts_with(rpx::Signon::kType) ? RpxWithoutPins(text) : std::string(text);
+}
+
+bool AppendEntry(const std::string& heading, std::string_view data) {
+  return RpxLog().Append(heading + std::string(data), OlFile::Coding::kScrambled);
+}
+
+}  // namespace
+
+bool RPXLogSendData(ByteSpan request, std::string_view url) {
+  return AppendEntry(Heading(fmt::format("SEND to {}", url)), RpxWithoutPins(AsText(request)));
+}
+
+bool RPXLogRecvData(ByteSpan reply, std::string_view url) {
+  return AppendEntry(Heading(fmt::format("RECV from {}", url)), AsText(reply));
+}
+
+bool RpxLogBlock(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {
+  return AppendEntry(BlockHeading(direction, type), LoggedForm(block, direction, type));
+}
+
+std::unique_ptr<AppIO> RpxOpenLogFile() {
+  const LogFile log = RpxLog();
+  return TheAppClass().NewAppIO(log.name, "ab", log.in_exe_dir);
+}
+
+void RPXDeleteLogFile(bool only_if_full) {
+  only_if_full ? RpxLog().RotateIfBig() : RpxLog().Rotate();
+}
+
+}  // namespace zentor

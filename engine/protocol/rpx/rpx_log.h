@@ -1,0 +1,35 @@
+// The RPX log: each request and reply under a heading, all of it scrambled. A log is never worth failing a
+// run for, so the results here may be ignored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/host/app_io.h"
+#include "platform/os/bytes.h"
+
+namespace zentor {
+
+// What a block that the host logs is part of.
+enum class ONLINE_FILE_TYPE : int32_t {
+  kRpx = 0,
+  kHub = 1,
+  kHubWithBinary = 2,  // Its replies are logged without the bodies of their binary records.
+  kHubOther = 3,
+};
+
+enum class LogDirection { kReceived, kSent };
+
+// A request is logged without its PIN blocks.
+bool RPXLogSendData(ByteSpan request, std::string_view url);
+bool RPXLogRecvData(ByteSpan reply, std::string_view url);
+
+// For the host's own exchanges. It can also open the log and write to it with RpxPutBlock.
+bool RpxLogBlock(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type);
+std::unique_ptr<AppIO> RpxOpenLogFile();
+
+// Makes the log the old log.
+void RPXDeleteLogFile(bool only_if_full);
+
+}  // namespace zentor

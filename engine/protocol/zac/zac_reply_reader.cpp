@@ -1,0 +1,210 @@
+#include "engine/protocol/zac/zac_reply_reader.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/core/dates.h"
+#include "engine/host/app_class.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/zac/zac_amounts.h"
+#include "engine/protocol/zac/zac_codec.h"
+#include "engine/protocol/zac/zac_log.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/transactions/cc_statement_closing.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+using enum EBStatus;
+
+constexpr size_t kMaxTextField = 128;
+constexpr size_t kMaxAccountNumber = 16;
+constexpr size_t kMaxMerchant = 80;
+constexpr size_t kMaxSequenceText = 17;
+constexpr size_t kSmallestTransaction = 26;  // Four numbers and two empty texts.
+
+// Marks the one kind of entry that has no sequence text.
+constexpr int32_t kUnsequencedSicCode = -900;
+
+struct Transaction {
+  int32_t date = 0;
+  int32_t posting_date = 0;
+  std::string merchant;
+  int32_t amount = 0;
+  int32_t sic_code = 0;
+  std::string sequence;
+};
+
+int32_t ReadNumber(ZacFieldReader& fields) {
+  int32_t number = 0;
+  fields.GetZacField(number);
+  return number;
+}
+
+OEDateTime ToDate(int32_t time) {
+  return time != 0 ? OEDateTime::FromTimeT(time) : OEDateTime();
+}
+
+// These two are false for a text that is too long.
+bool ReadText(ZacFieldReader& fields, std::string& text) {
+  if (fields.PeekTextLength() > kMaxTextField) return false;
+  fields.GetZacField(text, kMaxTextField);
+  return true;
+}
+
+bool ReadTrimmedText(ZacFieldReader& fields, size_t max_length, std::string& text) {
+  if (!ReadText(fields, text)) return false;
+  text = std::string(Trim(text));
+  return text.size() <= max_length;
+}
+
+// The server's form of the number may differ from ours, so it is only logged.
+bool LogAccountNumber(ZacFieldReader& fields, const char* format) {
+  std::string number;
+  if (!ReadTrimmedText(fields, kMaxAccountNumber, number)) return false;
+  ZacLogPrintf(format, MaskAllButLastFour(number));
+  return true;
+}
+
+void ReadDatesAndBalances(ZacFieldReader& fields, CCStatementClosing& closing) {
+  closing.SetDateTimeClose(ToDate(ReadNumber(fields)));
+  closing.SetDateTimeNext(ToDate(ReadNumber(fields)));
+  const int64_t opening_balance = ReadNumber(fields);
+  const int64_t closing_balance = ReadNumber(fields);
+  const int64_t minimum_payment = ReadNumber(fields);
+  closing.SetBalanceOpen(ZacAmount(-opening_balance));
+  closing.SetBalanceClose(ZacAmount(-closing_balance));
+  closing.SetMinimumPaymentDue(ZacAmount(minimum_payment));
+  closing.SetDateTimePaymentDue(ToDate(ReadNumber(fields)));
+
+  ZacLogPrintf("Opening balance: %ld", opening_balance);
+  ZacLogPrintf("Ending  balance: %ld", closing_balance);
+  ZacLogPrintf("Min payment due : %ld", minimum_payment);
+  ZacLogPrintf("Payment due date: %s", closing.GetDateTimePaymentDue().GetDateString());
+  ZacLogPrintf("Next expect date: %s", closing.GetDateTimeNext().GetDateString());
+}
+
+EBStatus ReadBankAddress(ZacFieldReader& fields, BankAddrInfo& bank) {
+  if (!ReadTrimmedText(fields, BankAddrInfo::kMaxNameLength, bank.name)) return kCardBankNameTooLong;
+  for (std::string& line : bank.lines) {
+    if (!ReadTrimmedText(fields, BankAddrInfo::kMaxLineLength, line)) return kCardAddressTooLong;
+  }
+  return kOk;
+}
+
+EBStatus ReadTransaction(ZacFieldReader& fields, Transaction& entry) {
+  fields.GetZacField(entry.date);
+  fields.GetZacField(entry.posting_date);
+  if (entry.posting_date == 0) entry.posting_date = entry.date;
+  if (!ReadText(fields, entry.merchant)) return kCardMerchantTooLong;
+  entry.merchant.resize(Cut(TrimString(entry.merchant), kMaxMerchant).size());
+  fields.GetZacField(entry.amount);
+  fields.GetZacField(entry.sic_code);
+  if (!ReadTrimmedText(fields, kMaxSequenceText, entry.sequence)) return kCardSequenceTooLong;
+  return fields.Failed() ? kHubBadMessage : kOk;
+}
+
+bool AddTransaction(const Transaction& entry, ZACBankTransList& list, ZEB* store) {
+  const BankTrans* transaction = list.NewTransaction();
+  if (transaction == nullptr) return false;
+  list.SetCurrSeqStr(entry.sequence);
+  list.SetCurrCrDbField(ZacDebitCode(entry.amount));
+  list.SetCurrTransType(EBStmtTransactionType::kGeneric);
+  list.SetCurrName(entry.merchant);
+  list.SetCurrTransDate(OEDateTime::FromTimeT(entry.date));
+  list.SetCurrPostingDate(OEDateTime::FromTimeT(entry.posting_date));
+  list.SetCurrAmount(ZacAmount(entry.amount));
+  list.SetCurrSicCode(std::to_string(entry.sic_code));
+
+  ZacLogPrintf(" %s %s   %08ld   %05ld    %s   %s", TimeToShortString(entry.date),
+               TimeToShortString(entry.posting_date), entry.amount, entry.sic_code, entry.sequence,
+               entry.merchant);
+  if (store != nullptr && list.IsFITIDStored(*store, *transaction)) ZacLogLine(" *****DUP*****");
+  return list.PutCurrTrans();
+}
+
+}  // namespace
+
+ZacReplyReader::ZacReplyReader(AcctRef account) : m_account(account), m_transactions(account) {}
+
+ZacReplyReader::~ZacReplyReader() = default;
+
+EBStatus ZacReplyReader::ParseCycleDates(ByteSpan reply) {
+  ZacFieldReader fields(reply);
+  const int32_t count = ReadNumber(fields);
+  ZacLogLine("\r\nReceived a list of cycle dates");
+  ZacLogLine("------------------------------\r\n");
+  ZacLogPrintf("Number of dates   : %ld", count);
+  if (fields.Failed() || count > static_cast<int64_t>(fields.BytesLeft() / sizeof(int32_t)))
+    return kHubBadMessage;
+
+  std::unordered_set<TimeValue> seen(m_cycle_dates.begin(), m_cycle_dates.end());
+  for (int32_t i = 0; i < count; ++i) {
+    const TimeValue date = ReadNumber(fields);
+    if (seen.insert(date).second) m_cycle_dates.push_back(date);
+  }
+  return kOk;
+}
+
+EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
+  ZacLogLine("\r\nReceived a cycle header");
+  ZacLogLine("-----------------------\r\n");
+  ZacFieldReader fields(reply);
+  if (!LogAccountNumber(fields, "Account number:  %s")) return kCardAccountNumberTooLong;
+
+  auto closing = std::make_unique<CCStatementClosing>(m_account);
+  ReadDatesAndBalances(fields, *closing);
+  if (const EBStatus status = ReadBankAddress(fields, closing->GetBankAddrInfo()); status != kOk)
+    return status;
+  const int32_t next_cycle = ReadNumber(fields);
+  closing->SetDateTimeNextCycle(ToDate(next_cycle));
+  ZacLogPrintf("Next Cycle Due : %s", TimeToShortString(next_cycle));
+  closing->SetAccountStatus(EBAccountStatus{ReadNumber(fields)});
+  const int32_t count = ReadNumber(fields);
+  closing->SetTxCount(static_cast<int16_t>(count));
+  if (const EBStatus status = ParseTransactions(fields, count); status != kOk) return status;
+
+  // The server may list its cycles in any order.
+  if (!m_closing || closing->GetDateTimeClose() >= m_closing->GetDateTimeClose())
+    m_closing = std::move(closing);
+  return kOk;
+}
+
+EBStatus ZacReplyReader::ParseMiniStatement(ByteSpan reply) {
+  ZacLogLine("\r\nReceived a mini-statement");
+  ZacLogLine("-------------------------\r\n");
+  ZacFieldReader fields(reply);
+  if (!LogAccountNumber(fields, "Account number : %s")) return kCardAccountNumberTooLong;
+
+  const MiniStatement statement{.balance = ReadNumber(fields), .finance_charges = ReadNumber(fields)};
+  ZacLogPrintf("Current balance: %ld", statement.balance);
+  ZacLogPrintf("Finance charges: %ld", statement.finance_charges);
+  const EBStatus status = ParseTransactions(fields, ReadNumber(fields));
+  if (status == kOk) m_mini_statement = statement;
+  return status;
+}
+
+EBStatus ZacReplyReader::ParseTransactions(ZacFieldReader& fields, int32_t count) {
+  if (fields.Failed() || count < 0 ||
+      static_cast<size_t>(count) > fields.BytesLeft() / kSmallestTransaction) {
+    return kHubBadMessage;
+  }
+  ZacLogPrintf("\r\n%d downloaded transactions", count);
+  ZacLogLine("\r\n TransDate PostDate   Amount   SicCode     Sequence            Merchant\r\n");
+
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  for (int32_t i = 0; i < count; ++i) {
+    Transaction entry;
+    if (const EBStatus status = ReadTransaction(fields, entry); status != kOk) return status;
+    if (entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode) {
+      ZacLogPrintf("Sequence # of 0 is not legal. Merchant: %s", entry.merchant);
+    } else if (!AddTransaction(entry, m_transactions, store.get())) {
+      return kCannotStore;
+    }
+  }
+  return kOk;
+}
+
+}  // namespace zentor

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/eb_status.h"
+#include "engine/core/eb_types.h"
+#include "engine/store/transactions/bank_trans_list.h"
+#include "platform/os/bytes.h"
+
+namespace zentor {
+
+class CCStatementClosing;
+class ZacFieldReader;
+
+// Reads the replies of one card account's exchange, and collects what they hold. It stores nothing.
+//
+// Each parser takes a reply without the hub's status byte, and answers kHubBadMessage for one that is cut
+// short.
+class ZacReplyReader {
+ public:
+  // In cents.
+  struct MiniStatement {
+    int32_t balance = 0;  // Positive when the user owes it.
+    int32_t finance_charges = 0;
+  };
+
+  explicit ZacReplyReader(AcctRef account);
+  ~ZacReplyReader();
+
+  [[nodiscard]] EBStatus ParseCycleDates(ByteSpan reply);
+  [[nodiscard]] EBStatus ParseCycleHeader(ByteSpan reply);
+  [[nodiscard]] EBStatus ParseMiniStatement(ByteSpan reply);
+
+  // Each date once, in the server's order.
+  std::span<const TimeValue> GetCycleDates() const { return m_cycle_dates; }
+
+  // Of the latest cycle that was read whole; null before the first.
+  CCStatementClosing* GetClosing() const { return m_closing.get(); }
+
+  // Nothing until one was read whole.
+  const std::optional<MiniStatement>& GetMiniStatement() const { return m_mini_statement; }
+
+  // Of all the replies so far.
+  ZACBankTransList& GetTransactions() { return m_transactions; }
+
+ private:
+  EBStatus ParseTransactions(ZacFieldReader& fields, int32_t count);
+
+  AcctRef m_account;
+  std::vector<TimeValue> m_cycle_dates;
+  std::unique_ptr<CCStatementClosing> m_closing;
+  std::optional<MiniStatement> m_mini_statement;
+  ZACBankTransList m_transactions;
+};
+
+}  // namespace zentor

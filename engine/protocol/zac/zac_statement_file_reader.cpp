@@ -1,0 +1,232 @@
+#include "engine/protocol/zac/zac_statement_file_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "engine/core/conversions.h"
+#include "engine/core/text_lines.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_io.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/zac/zac_amounts.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/transactions/bank_statement_interval.h"
+#include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/cc_statement_closing.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+using enum EBStatus;
+
+// The lines of the header, in their order.
+enum class HeaderLine {
+  kMagic,
+  kFormatVersion,
+  kSecondVersion,
+  kUnused1,
+  kUnused2,
+  kAccountNumber,
+  kAccountStatus,
+  kClosingDate,
+  kNextClosingDate,
+  kUnused3,
+  kClosingBalance,
+  kMinimumPayment,
+  kPaymentDueDate,
+  kTransactionCount,
+  kBankName,
+  kBankAddress,
+  kNextCycleDate,
+  kEnd,
+};
+
+constexpr size_t kLineLimit = 80;
+constexpr std::string_view kVersion2Prefix = "#2:";  // Older readers take such a line for a comment.
+constexpr size_t kAccountNumberWidth = 20;
+constexpr size_t kAmountWidth = 10;
+constexpr size_t kDateWidth = 6;
+constexpr size_t kDescriptionWidth = 60;
+constexpr size_t kCategoryWidth = 5;
+constexpr char kFieldEnd = '~';
+
+std::optional<std::string> NextLine(AppIO& file) {
+  std::string line;
+  while (GetTxtline(file, line, kLineLimit)) {
+    if (line.starts_with(kVersion2Prefix)) return line.substr(kVersion2Prefix.size());
+    if (!line.starts_with('#')) return line;
+  }
+  return std::nullopt;
+}
+
+// "MMDDYY".
+ONLINE_DATE_TYPE ReadDate(std::string_view line) {
+  return PackDate(ExpandYear(txtln_int(line, 4, 2)), txtln_int(line, 0, 2), txtln_int(line, 2, 2));
+}
+
+// Ten digits can be more than 32 bits hold.
+int64_t ReadCents(std::string_view text) {
+  std::string_view field = TrimStringLeading(txtln_str(text, 0, kAmountWidth));
+  const bool negative = field.starts_with('-');
+  if (negative || field.starts_with('+')) field.remove_prefix(1);
+  const int64_t cents = ParseNumber(field.substr(0, field.find_first_not_of("0123456789"))).value_or(0);
+  return negative ? -cents : cents;
+}
+
+// Either may be only the beginning of the other.
+bool NamesSameAccount(std::string_view a, std::string_view b) {
+  return !a.empty() && !b.empty() && (a.starts_with(b) || b.starts_with(a));
+}
+
+std::string InTitleCase(std::string_view text) {
+  std::string title(text);
+  bool in_word = false;
+  for (char& c : title) {
+    c = in_word ? ToLower(c) : ToUpper(c);
+    in_word = IsLetter(c) || c == '\'';
+  }
+  return title;
+}
+
+}  // namespace
+
+ZacStatementFileReader::ZacStatementFileReader(AcctRef account, std::string_view account_number)
+    : m_account(account),
+      m_account_number(RemoveDashesFromAccountNumber(account_number)),
+      m_transactions(TheAppClass().NewBankTransList(account)) {}
+
+ZacStatementFileReader::~ZacStatementFileReader() = default;
+
+EBStatus ZacStatementFileReader::ReadZacStatementFile(std::string_view path) {
+  const std::unique_ptr<AppIO> file = TheAppClass().NewAppIO(path, "rb", /*in_exe_dir=*/false);
+  return file ? Read(*file) : kCardFileCannotOpen;
+}
+
+EBStatus ZacStatementFileReader::Read(AppIO& file) {
+  if (const EBStatus status = ReadHeader(file); status != kOk) return status;
+  for (uint16_t number = 0; number < m_header.transaction_count; ++number) {
+    const std::optional<std::string> line = NextLine(file);
+    if (!line || !AddTransaction(*line, number)) return kCardFileMalformed;
+  }
+  return kOk;
+}
+
+EBStatus ZacStatementFileReader::ReadHeader(AppIO& file) {
+  for (int position = 0; position <= ToNumber(HeaderLine::kEnd); ++position) {
+    const std::optional<std::string> next = NextLine(file);
+    if (!next) return kCardFileMalformed;
+    const std::string_view line = *next;
+
+    bool valid = true;
+    switch (HeaderLine{position}) {
+      case HeaderLine::kMagic: valid = line == "RV"; break;
+      case HeaderLine::kFormatVersion: valid = line == "01.00"; break;
+      case HeaderLine::kSecondVersion: valid = line.starts_with("02."); break;
+      case HeaderLine::kAccountNumber:
+        if (!NamesSameAccount(txtln_str(line, 0, kAccountNumberWidth), m_account_number)) {
+          return kCardFileWrongAccount;
+        }
+        break;
+      case HeaderLine::kAccountStatus:
+        m_header.status = line.starts_with('C') ? EBAccountStatus::kClosed : EBAccountStatus::kOpen;
+        valid = line.starts_with('C') || line.starts_with('O');
+        break;
+      case HeaderLine::kClosingDate: m_header.closing_date = ReadDate(line); break;
+      case HeaderLine::kNextClosingDate: m_header.next_closing_date = ReadDate(line); break;
+      case HeaderLine::kClosingBalance: m_header.closing_balance = -ReadCents(line); break;
+      case HeaderLine::kMinimumPayment: m_header.minimum_payment = ReadCents(line); break;
+      case HeaderLine::kPaymentDueDate: m_header.payment_due_date = ReadDate(line); break;
+      case HeaderLine::kTransactionCount:
+        m_header.transaction_count = static_cast<uint16_t>(LeadingNumber(line));
+        valid = m_header.transaction_count == LeadingNumber(line);
+        break;
+      case HeaderLine::kBankName: m_header.bank_name = Cut(line, BankAddrInfo::kMaxNameLength); break;
+      case HeaderLine::kBankAddress: ReadBankAddress(line); break;
+      case HeaderLine::kNextCycleDate: m_header.next_cycle_date = ReadDate(line); break;
+      case HeaderLine::kEnd: valid = line.starts_with('}'); break;
+      case HeaderLine::kUnused1:
+      case HeaderLine::kUnused2:
+      case HeaderLine::kUnused3: break;
+    }
+    if (!valid) return kCardFileMalformed;
+  }
+  return kOk;
+}
+
+void ZacStatementFileReader::ReadBankAddress(std::string_view line) {
+  const std::vector<std::string_view> parts = Split(line, '/');
+  for (size_t i = 0; i < std::min(parts.size(), m_header.bank_address.size()); ++i) {
+    m_header.bank_address[i] = Cut(parts[i], BankAddrInfo::kMaxLineLength);
+  }
+}
+
+bool ZacStatementFileReader::AddTransaction(std::string_view line, uint16_t sequence_number) {
+  const DelimitedField description = txtln_str_delim(line, kDateWidth, kDescriptionWidth, kFieldEnd);
+  if (description.next == 0) return false;
+  const DelimitedField amount = txtln_str_delim(line, description.next, kAmountWidth, kFieldEnd);
+  if (Trim(amount.text).empty() || !m_transactions || m_transactions->NewTransaction() == nullptr)
+    return false;
+
+  const int64_t cents = ReadCents(amount.text);
+  const OEDateTime date = ONLINE_DATE_TYPEToOEDateTime(ReadDate(line));
+  BankTransList& list = *m_transactions;
+  list.SetCurrName(InTitleCase(description.text));
+  list.SetCurrCrDbField(ZacDebitCode(cents));
+  list.SetCurrAmount(ZacAmount(cents));
+  list.SetCurrSicCode(amount.next != 0 ? txtln_str(line, amount.next, kCategoryWidth) : "");
+  list.SetCurrTransDate(date);
+  list.SetCurrPostingDate(date);
+  list.SetCurrTransType(EBStmtTransactionType::kGeneric);
+  list.SetCurrSeqNbr(sequence_number);
+  return list.PutCurrTrans();
+}
+
+EBStatus ZacStatementFileReader::StoreStatement() {
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  if (!store || !m_transactions) return kOutOfResources;
+
+  // The closing comes last: once it is stored, the statement counts as received.
+  const CachedTransactions together;
+  m_transactions->AddToStorage(*store);
+  if (m_transactions->HasStoreFailed() || !StoreInterval(*store) || !StoreClosing(*store))
+    return kCannotStore;
+  return m_header.status == EBAccountStatus::kClosed ? kCardFileAccountClosed : kOk;
+}
+
+bool ZacStatementFileReader::StoreInterval(ZEBBank& store) const {
+  const std::unique_ptr<BankStatementInterval> interval = TheAppClass().NewBankStatementInterval(m_account);
+  if (!interval) return false;
+  const OEDateTime closing_date = ONLINE_DATE_TYPEToOEDateTime(m_header.closing_date);
+  const ZEBAcctData previous = store.GetAcctInfo(m_account).value_or(ZEBAcctData{});
+  interval->SetLastAccessedDate(closing_date);
+  interval->SetLedgerBalanceDate(closing_date);
+  interval->SetNextOnlineDate(ONLINE_DATE_TYPEToOEDateTime(m_header.next_cycle_date));
+  interval->SetLedgerBalance(ZacAmount(m_header.closing_balance));
+  interval->SetFinanceCharges(ZacAmount(0));
+  interval->SetLastNumTx(m_header.transaction_count);
+  interval->SetTotalNumTx(interval->GetTotalNumTx() + m_header.transaction_count);
+  interval->SetAccountStatus(m_header.status);
+  interval->SetAmountTag7(OEPrecisionInteger(previous.ledger_balance, 0));
+  return interval->Store(store);
+}
+
+bool ZacStatementFileReader::StoreClosing(ZEBBank& store) const {
+  CCStatementClosing closing(m_account);
+  std::ignore = store.GetCreditCardClosing(m_account, closing);  // The first statement finds none.
+  closing.SetDateTimeNextCycle(ONLINE_DATE_TYPEToOEDateTime(m_header.next_cycle_date));
+  closing.SetDateTimeClose(ONLINE_DATE_TYPEToOEDateTime(m_header.closing_date));
+  closing.SetDateTimeNext(ONLINE_DATE_TYPEToOEDateTime(m_header.next_closing_date));
+  closing.SetDateTimePaymentDue(ONLINE_DATE_TYPEToOEDateTime(m_header.payment_due_date));
+  closing.SetPaymentMade(false);
+  closing.SetBalanceClose(ZacAmount(m_header.closing_balance));
+  closing.SetMinimumPaymentDue(ZacAmount(m_header.minimum_payment));
+  closing.GetBankAddrInfo() = {m_header.bank_name, m_header.bank_address};
+  closing.SetAccountStatus(m_header.status);
+  closing.SetTxDups(static_cast<int16_t>(m_header.transaction_count));
+  return store.WriteCreditCardClosing(closing);
+}
+
+}  // namespace zentor
