@@ -8,12 +8,8 @@
 
 namespace zentor {
 
-class OlFIInfo;
 class PinList;
 class PinListItem;
-
-// The bank's profile for that user, else its profile for all users; null when it has neither.
-OlFIInfo* FindUserProfile(BID bank, std::string_view user_id);
 
 // Groups a bank's queued work into session items, and lists the PINs they need. One subclass per protocol.
 class SessionHelper {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
 #include "engine/session/ol_access_info.h"
 #include "platform/ofx/schema/oe_tag_id.h"
@@ -38,6 +39,7 @@ struct SessionItem {
   bool MatchesSignonRealm(std::string_view realm) const { return GetSignonRealm() == realm; }
 
   bool ready = true;  // Cleared while the item has no prepared session; only ready items are sent.
+  EBStatus prepare_status = EBStatus::kOk;  // Why its session could not be prepared.
   uint16_t session_handle = 0;
   BID bank = kNoBID;
   SERVICE_TYPE service = SERVICE_TYPE::kNone;
@@ -48,7 +50,7 @@ struct SessionItem {
   OlAccessInfo access;
   bool file_based_recovery = false;
   SessionItemKind kind = SessionItemKind::kWork;
-  std::string text;  // The helper's own note; for OFX, the server's URL.
+  std::string text;  // An OFX server's URL, or a local file's name.
   std::vector<OETagID> msg_sets;
 };
 

@@ -15,6 +15,7 @@
 namespace zentor {
 
 class ConnectionMgr;
+class LocalConnectionMgr;
 class MsgSetConnectionMgr;
 class OnlineSummary;
 class PinList;
@@ -117,7 +118,7 @@ class SessionMgr {
   ConnectionMgr* GetConnectionMgr(BID bank);
   ConnectionMgr* GetConnectionMgrByMethod(ONLINE_ACCESS_METHOD method);
   ConnectionMgr& GetNetManager();
-  ConnectionMgr& GetLocalManager();
+  LocalConnectionMgr& GetLocalManager();
   ConnectionMgr* GetNextManager() const;
   EBStatus AcquireAndEstablishConnection(BID bank, const SessionParamBlock& params);
   void EndRunConnection(const SessionParamBlock& params);
@@ -138,6 +139,7 @@ class SessionMgr {
   MsgSetConnectionMgr& BeginImport(BID bank, std::span<const std::string> files, SendQ* queue,
                                    uintptr_t host_value);
   bool FinishImport(bool any_sessions, bool add_to_summary);
+  void DeleteImportManager();
   bool RunLocalSessions(ConnectionMgr& manager, bool add_to_summary);
 
   // In this order because sessions borrow the queues, and received items point into the send queue.
@@ -145,7 +147,7 @@ class SessionMgr {
   std::unique_ptr<RecvQ> m_recv_queue;
   SessionList m_items;
   std::unique_ptr<ConnectionMgr> m_net_manager;
-  std::unique_ptr<ConnectionMgr> m_local_manager;
+  std::unique_ptr<LocalConnectionMgr> m_local_manager;
   std::unique_ptr<MsgSetConnectionMgr> m_import_manager;
 
   ConnectionMgr* m_open_manager = nullptr;     // The last one opened.

@@ -11,6 +11,7 @@
 
 namespace zentor {
 
+class OlFIInfo;
 class OnlineQItem;
 
 // Reads from an OFX bank's profile where each message set is to be sent, and groups the queued work into one

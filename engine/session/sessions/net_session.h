@@ -61,7 +61,6 @@ class NetSession : public OnlineSession {
 
    private:
     NetSession& m_session;
-    OENetAccess& m_net;
   };
 
   std::unique_ptr<SendBuff> CreateSendBuff() override;
@@ -112,13 +111,15 @@ class NetSession : public OnlineSession {
 
  private:
   void AssignFileUIDs();
-  void AddQueuedItem(OnlineQItem& queued, const SessionItem* item);
+  bool Carries(const OnlineQItem& queued, const SessionItem* item) const;
+  void AddQueuedItem(OnlineQItem& queued);
   OnlineQItem* FindSyncItem(OETagID tag, AcctRef account) const;
 
   bool RecordItemsAsSent();
   bool SaveForRecovery(ErrorRecovery& recovery);
   bool IsFailureForced() const;
   EBStatus PostAndRead(const OEBuffer& body);
+  EBStatus Exchange(const OEBuffer& body);
   void UpdateRecovery(ErrorRecovery& recovery, EBStatus status);
   void FinishRecoveryOnceSignedOn();
   void FinishTransmission(ErrorRecovery& recovery);
@@ -127,7 +128,7 @@ class NetSession : public OnlineSession {
   uint16_t m_timeout = 0;
   TimeValue m_session_time = 0;
   SendState m_send_state = SendState::kNotSent;
-  OENetRequest* m_request = nullptr;
+  std::unique_ptr<OENetRequest> m_request;
   bool m_aborted = false;
   CertificateIDs m_certificate_ids;
   std::string m_new_file_uid;
