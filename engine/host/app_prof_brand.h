@@ -183,7 +183,7 @@ class AppProfBrand {
  private:
   class ServiceChanges;
 
-  [[nodiscard]] EBStatus HandleEveryUser(BID bid);
+  [[nodiscard]] EBStatus MoveUsersAndPayees(BID bid);
   void SyncPendingSPChange(BID bid);
 };
 

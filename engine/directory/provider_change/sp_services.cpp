@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/directory/profiles/ol_profile_rs.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
@@ -21,6 +22,13 @@ std::vector<AcctRef> OnlineAccounts(std::initializer_list<EBAccountType> types, 
 }
 
 }  // namespace
+
+SPServiceStatus CompareProvider(std::string_view provider, const OlProfileRs& profile, OETagID set,
+                                OETagID version) {
+  if (profile.FindMsgSetVer(set, version) == nullptr) return SPServiceStatus::kRemoved;
+  const OEString named = profile.GetServiceProviderName(set, version);
+  return named.IsEmpty() || named == provider ? SPServiceStatus::kNoChange : SPServiceStatus::kChanged;
+}
 
 std::vector<AcctRef> AccountsUsing(SPService service, BID bid, std::string_view user_id) {
   using enum EBAccountType;

@@ -12,6 +12,7 @@
 
 namespace zentor {
 
+class OlProfileRs;
 class SPChangeDetails;
 
 struct SPServiceMessageSet {
@@ -27,6 +28,11 @@ inline constexpr std::array<SPServiceMessageSet, 4> kSPServices = {{
     {SPService::kInvestment, OETagID::kInvStmtMsgSet, OETagID::kInvStmtMsgSetV1},
     {SPService::kBillPay, OETagID::kBillPayMsgSet, OETagID::kBillPayMsgSetV1},
 }};
+
+// What a profile does to a service that `provider` has run so far. One that names no provider changes
+// nothing.
+SPServiceStatus CompareProvider(std::string_view provider, const OlProfileRs& profile, OETagID set,
+                                OETagID version);
 
 // An empty user ID stands for every user of the bank.
 std::vector<AcctRef> AccountsUsing(SPService service, BID bid, std::string_view user_id);
