@@ -16,6 +16,7 @@
 
 namespace zentor {
 
+class OEAccount;
 class OEBankOrCCAccount;
 class OEDataObjFactory;
 class OEMessageSetRq;
@@ -77,13 +78,28 @@ class OESendBuff : public SendBuff {
   EBStatus BuildRequest() override;
 
  private:
-  struct MsgSetEntry;
+  // A transaction goes inside the synchronisation that has the same partner.
+  struct FiledTransaction {
+    std::unique_ptr<OETransRq> wrapper;
+    const OnlineQItem* sync_partner;  // Null when it needs no synchronisation.
+  };
+  struct FiledSync {
+    std::unique_ptr<OESyncRq> request;
+    AcctRef account;
+    const OnlineQItem* sync_partner;
+  };
+  struct MsgSetEntry {
+    OETagID tag;
+    std::vector<FiledTransaction> transactions;
+    std::vector<FiledSync> syncs;
+  };
 
   std::unique_ptr<OETransRq> MakeTransRq(OnlineQItem& item, std::unique_ptr<OETransBase> request) const;
   RPX_RETCD AddTransRq(OnlineQItem& item, std::unique_ptr<OETransBase> request);
   MsgSetEntry& GetMsgSetEntry(OETagID msg_set);
   // Null when the cache does not know the account.
   std::unique_ptr<OEBankOrCCAccount> MakeAccountFrom(AcctRef account) const;
+  std::unique_ptr<OEAccount> MakeSyncAccount(OETagID sync, AcctRef account) const;
   std::unique_ptr<OESyncRq> MakeSyncRq(const OnlineQItemDataSync& item) const;
   std::unique_ptr<OEMessageSetRq> MakeMessageSet(MsgSetEntry& entry) const;
   void CheckMsgSetVersions(const OERequest& request) const;

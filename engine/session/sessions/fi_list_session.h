@@ -1,17 +1,16 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "engine/session/sessions/special_net_session.h"
+#include "engine/session/sessions/download_session.h"
 
 namespace zentor {
 
 // Downloads the list of all institutions, and gives it to the OnlineQItemFIList that is first in the send
 // queue. Nobody signs on.
-class FIListSession : public SpecialNetSession {
+class FIListSession : public DownloadSession {
  public:
-  FIListSession(BID bank, std::string_view url) : SpecialNetSession(bank, url, nullptr) {}
+  using DownloadSession::DownloadSession;
 
   EBStatus Execute(OENetAccess& net) override;
 

@@ -5,7 +5,7 @@
 
 #include "engine/directory/marketing/one_to_one_mkt.h"
 #include "engine/queue/online_q.h"
-#include "engine/session/sessions/special_net_session.h"
+#include "engine/session/sessions/download_session.h"
 
 namespace zentor {
 
@@ -14,7 +14,7 @@ class ParseMktMsgIndex;
 
 // Downloads a bank's marketing index, the content that it lists, and the images in that content. Nobody
 // signs on, and a failure never stops the run.
-class MarketingMessageSession : public SpecialNetSession {
+class MarketingMessageSession : public DownloadSession {
  public:
   // An index URL that came from the host, not from the brand, is fetched whatever its expiry.
   MarketingMessageSession(BID bank, std::string_view url, bool logos_only, bool host_url);
@@ -23,8 +23,6 @@ class MarketingMessageSession : public SpecialNetSession {
   // kOk when the index is due. kCancelled when it has not expired, or the host keeps no index.
   EBStatus Init(const SessionItem* item) override;
   EBStatus Execute(OENetAccess& net) override;
-  // Each item stores its content as it arrives.
-  EBStatus ProcessResults() override { return EBStatus::kOk; }
 
  private:
   OENetStatus DownloadIndex(OENetAccess& net);

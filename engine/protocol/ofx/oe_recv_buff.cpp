@@ -1,0 +1,174 @@
+#include "engine/protocol/ofx/oe_recv_buff.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/printf.h>
+
+#include "engine/host/app_ui.h"
+#include "engine/host/conn_log.h"
+#include "engine/protocol/ofx/ofx_maps.h"
+#include "engine/protocol/ofx/ofx_parsing.h"
+#include "engine/queue/online_q_item.h"
+#include "engine/queue/recv_q.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/objects/oe_file.h"
+#include "platform/ofx/values/oe_buffer.h"
+#include "platform/os/message_box.h"
+#include "platform/os/system_state.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+using enum OETagID;
+
+constexpr int kCriticalMemoryLoad = 95;
+constexpr int kWholeProgress = 100;
+constexpr size_t kMaxHeaderLogLength = 99;
+
+EBStatus ParseAndCheck(const OEBuffer& received, OEFileRs& file) {
+  EBStatus status = ParseOFXFile(received.View(), file);
+  if (status == EBStatus::kOk) status = LogMissingElements(file);
+  LogParseDetails();
+  return status;
+}
+
+void LogHeaders(const OEFile& file) {
+  const OEString& header = file.GetHeader(OEHeader::kOfxHeader);
+  const OEString& version = file.GetHeader(OEHeader::kVersion);
+  if (header.IsEmpty() || version.IsEmpty()) return;
+  const std::string line = fmt::sprintf("Received: OFXHEADER:%s VERSION:%s", header, version);
+  ConnLog(LogLevel::kNotice, "{}", Cut(line, kMaxHeaderLogLength));
+}
+
+bool IsKnownMessageSet(const OEMessageSetRs* set) {
+  const OETagID tag = set->GetType();
+  return MapTagToGroupTag(tag) != kNone || tag == kVarnBrandMsgsRsV1 || tag == kVarnFiLogMsgsRsV1 ||
+         tag == kVarnCustLogMsgsRsV1;
+}
+
+// A bank reports these in a synchronisation when they were made elsewhere; the engine has no use for them.
+bool IsPassedOver(OETagID response) {
+  return response == kIntraCanRs || response == kIntraModRs || response == kRecIntraCanRs ||
+         response == kRecIntraModRs || response == kRecIntraRs;
+}
+
+}  // namespace
+
+OERecvBuff::OERecvBuff(const OEBuffer& received) : m_received(received) {}
+
+OERecvBuff::~OERecvBuff() = default;
+
+EBStatus OERecvBuff::Parse() {
+  m_file = std::make_unique<OEFileRs>();
+  return ParseAndCheck(m_received, *m_file);
+}
+
+EBStatus OERecvBuff::ValidateResponse() {
+  OEFileRs file;
+  return ParseAndCheck(m_received, file);
+}
+
+EBStatus OERecvBuff::ProcessResponses(RecvQ& queue) {
+  if (m_file == nullptr) return EBStatus::kMissingObject;
+  m_queue = &queue;
+  LogHeaders(*m_file);
+
+  const CachedTransactions cached;
+  for (const OEResponse* response : m_file->Responses()) {
+    if (const EBStatus status = ProcessResponse(*response); status != EBStatus::kOk) return status;
+  }
+  return EBStatus::kOk;
+}
+
+EBStatus OERecvBuff::ProcessResponse(const OEResponse& response) {
+  const std::vector<OEMessageSetRs*> sets = response.MessageSets();
+  if (!std::all_of(sets.begin(), sets.end(), IsKnownMessageSet)) {
+    ConnLog(LogLevel::kMilestone, "Received an unknown message set version");
+    return EBStatus::kUnsupportedVersion;
+  }
+
+  if (const OEMessageSetRs* sign_on = response.FindMessageSet(kSignOnMsgsRsV1)) {
+    if (const EBStatus status = ProcessSignOnSet(*sign_on); status != EBStatus::kOk) return status;
+  }
+  for (const OEMessageSetRs* set : sets) {
+    if (set->GetType() == kSignOnMsgsRsV1) continue;
+    if (const EBStatus status = ProcessMessageSet(*set); status != EBStatus::kOk) return status;
+  }
+  return EBStatus::kOk;
+}
+
+EBStatus OERecvBuff::ProcessSignOnSet(const OEMessageSetRs& set) {
+  OESignOnRs* sign_on = set.GetSignOnRs();
+  OnlineQItem* item = sign_on != nullptr ? m_queue->MatchSignOnResponse(*sign_on) : nullptr;
+  if (item == nullptr) return EBStatus::kUnexpectedResponse;
+
+  const EBStatus status = item->ProcessResponse(*sign_on);
+  return status != EBStatus::kOk ? status : ProcessMessageSet(set);
+}
+
+EBStatus OERecvBuff::ProcessMessageSet(const OEMessageSetRs& set) {
+  for (OETransRs* transaction : set.Transactions()) {
+    const EBStatus status = ProcessTransResponse(*transaction);
+    // An imported file may hold accounts that the user chose not to set up.
+    if (status == EBStatus::kStatementAccountUnknown && EBCache::IsVelmoraMode()) continue;
+    if (status != EBStatus::kOk) return status;
+  }
+  for (OESyncRs* sync : set.Syncs()) {
+    if (const EBStatus status = ProcessSyncResponse(*sync); status != EBStatus::kOk) return status;
+  }
+  return EBStatus::kOk;
+}
+
+OnlineQItem* OERecvBuff::FindItem(const OETransRs& transaction) const {
+  OnlineQItem* item = m_queue->MatchTransResponse(transaction.GetTransUserID());
+  // From a bank a TRNUID that comes again is the same response. In files it is often one number for all.
+  const SessionDataSrc source = m_queue->GetDataSrcForQ();
+  const bool from_file =
+      source == SessionDataSrc::eDataSrcBrowser || source == SessionDataSrc::eDataSrcReceiver;
+  return item != nullptr && item->IsProcessed() && from_file ? nullptr : item;
+}
+
+EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction) {
+  OnlineQItem* item = FindItem(transaction);
+  if (item == nullptr) {
+    const OETransBase* response = transaction.GetActualTrans();
+    const OETagID tag = response != nullptr ? response->GetType() : transaction.GetType();
+    item = m_queue->NewTranItem(tag, transaction.GetTransUserID());
+    if (item == nullptr) return IsPassedOver(tag) ? EBStatus::kOk : EBStatus::kUnsolicitedResponse;
+    if (tag == kStmtRs || tag == kCcStmtRs) item->SetDataSrc(m_queue->GetDataSrcForQ());
+  }
+  return item->IsProcessed() ? EBStatus::kOk : item->ProcessResponse(transaction);
+}
+
+EBStatus OERecvBuff::ProcessSyncResponse(OESyncRs& sync) {
+  const OETagID tag = sync.GetType();
+  OnlineQItem* item = m_queue->MatchSyncResponse(tag, sync.GetAccount());
+  if (item == nullptr) {
+    if ((tag == kBankMailSyncRs || tag == kMailSyncRs) && EBCache::IsVelmoraMode()) return EBStatus::kOk;
+    item = m_queue->NewSyncItem(tag);
+    if (item == nullptr) return EBStatus::kUnsolicitedResponse;
+  }
+
+  const std::vector<OETransRs*> transactions = sync.Transactions();
+  if (!transactions.empty()) {
+    AppUI& ui = TheAppUI();
+    ui.ResetProgress();
+    ui.SetProgressPercent(kWholeProgress);
+    ui.SetProgressCount(transactions.size());
+  }
+  // The item stores the new token. It comes last, so that whatever is left unprocessed is fetched again.
+  for (OETransRs* transaction : transactions) {
+    if (GetMemoryLoad() >= kCriticalMemoryLoad) {
+      ShowMessageBox(
+          {"System memory is low.  Sync processing cannot continue.", "Zentor Online Response Processing"});
+      return EBStatus::kOutOfResources;
+    }
+    if (const EBStatus status = ProcessTransResponse(*transaction); status != EBStatus::kOk) return status;
+  }
+  return item->ProcessResponse(sync);
+}
+
+}  // namespace zentor

@@ -1,0 +1,124 @@
+#include "engine/protocol/ofx/ofx_files.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+#include <fmt/printf.h>
+
+#include "engine/core/dates.h"
+#include "engine/core/log_file.h"
+#include "engine/core/ol_file.h"
+#include "engine/host/app_file_class.h"
+#include "engine/host/app_test.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "platform/ofx/objects/oe_data_obj.h"
+
+namespace zentor {
+namespace {
+
+constexpr size_t kNotFound = std::string_view::npos;
+constexpr size_t kMaskLetters = 4;
+
+LogFile OFXLog() {
+  AppFileClass& files = TheAppFileClass();
+  return {files.GetOFXLogFileName(), files.GetOFXOldLogFileName(), files.GetOFXLogFileSize(),
+          files.OpenOFXFileInExeDir()};
+}
+
+// Where <OFX> begins, when it is the first tag and headers stand before it.
+std::optional<size_t> FindBody(std::string_view text) {
+  const size_t open = text.find('<');
+  if (open == kNotFound || open == 0) return std::nullopt;
+  const std::string_view tag = text.substr(open, text.find('>', open) - open);
+  if (tag.find("OFX") == kNotFound && tag.find("ofx") == kNotFound) return std::nullopt;
+  return open;
+}
+
+// The heading and the OFX headers go into comments, so that the whole log reads as one marked-up text.
+bool WriteLogEntry(const char* heading, std::string_view url, std::string_view text) {
+  std::string entry = "\r\n" + fmt::sprintf(heading, url, GetTimeString(), GetDateString()) + "\r\n";
+  const std::optional<size_t> body = FindBody(text);
+  if (body)
+    entry.append("\r\n<!--\r\n").append(text.substr(0, *body)).append("-->\r\n").append(text.substr(*body));
+  return OFXLog().Append(entry, OlFile::Coding::kScrambled) && (body || text.empty());
+}
+
+bool WriteWithoutPins(std::string_view name, bool in_exe_dir, std::string_view request,
+                      OlFile::Coding coding) {
+  const std::string masked = OFXHideUserPass(request);
+  OlFile file(name, OlFile::Kind::kBinary, OlFile::Access::kWrite);
+  return file.Open(in_exe_dir) && file.Write(AsBytes(masked), coding);
+}
+
+}  // namespace
+
+bool OFXLogSendData(std::string_view request, std::string_view url) {
+  return WriteLogEntry("<!-- ***** SEND to %s at %s on %s ***** -->", url, OFXHideUserPass(request));
+}
+
+bool OFXLogRecvData(std::string_view response, std::string_view url) {
+  return WriteLogEntry("<!-- ***** RECV from %s at %s on %s ***** -->", url, response);
+}
+
+void OFXDeleteLogFile(bool check_size) {
+  if (check_size) {
+    OFXLog().RotateIfBig();
+  } else {
+    OFXLog().Rotate();
+  }
+}
+
+bool OFXWriteErrRecoveryData(BID bid, std::string_view user_id, std::string_view request) {
+  AppFileClass& files = TheAppFileClass();
+  return WriteWithoutPins(files.GetOFXErrorRecoveryFileName(bid, user_id), files.IsOFXErrorRecoveryInExe(),
+                          request, OlFile::Coding::kScrambled);
+}
+
+bool OFXReadErrRecoveryFile(BID bid, std::string_view user_id, OEBuffer& out) {
+  AppFileClass& files = TheAppFileClass();
+  OlFile file(files.GetOFXErrorRecoveryFileName(bid, user_id), OlFile::Kind::kBinary, OlFile::Access::kRead);
+  if (!file.Open(files.IsOFXErrorRecoveryInExe())) return false;
+  // A file that gives nothing is found out when it does not parse.
+  std::ignore = file.ReadAll(out, OlFile::Decoding::kDetect);
+  return true;
+}
+
+void OFXDeleteErrRecoveryFile(BID bid, std::string_view user_id) {
+  TheAppUtil().DeleteFile(TheAppFileClass().GetOFXErrorRecoveryFileName(bid, user_id));
+}
+
+bool OFXSaveSendData(std::string_view request) {
+  if (!TheAppTest().LogSendFile()) return true;
+  AppFileClass& files = TheAppFileClass();
+  return WriteWithoutPins(files.GetOFXSendFileName(), files.OpenOFXFileInExeDir(), request,
+                          OlFile::Coding::kPlain);
+}
+
+std::string OFXHideUserPass(std::string_view text) {
+  std::string masked(text);
+  for (const std::string_view tag : {"<USERPASS>", "<NEWUSERPASS>"}) {
+    for (size_t at = text.find(tag); at != kNotFound; at = text.find(tag, at + 1)) {
+      const size_t begin = at + tag.size();
+      const size_t end = std::min(text.find('<', begin), text.size());
+      for (size_t i = begin; i < end; ++i) masked[i] = i - begin < kMaskLetters ? 'X' : ' ';
+    }
+  }
+  return masked;
+}
+
+OEDataObj* OFXFindDataObj(OEDataObj* root, OETagID tag) {
+  if (root == nullptr || root->GetType() == tag) return root;
+  for (const auto& child : root->Children()) {
+    if (OEDataObj* found = OFXFindDataObj(child.get(), tag)) return found;
+  }
+  return nullptr;
+}
+
+void OFXRemoveSpecialChars(std::string& text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '<' || c == '>'; }, ' ');
+}
+
+}  // namespace zentor

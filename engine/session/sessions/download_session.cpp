@@ -1,0 +1,33 @@
+#include "engine/session/sessions/download_session.h"
+
+#include <cstdint>
+
+#include "engine/host/app_session.h"
+#include "engine/host/globals.h"
+
+namespace zentor {
+namespace {
+
+constexpr uint16_t kTimeoutSeconds = 20;
+
+}  // namespace
+
+OENetStatus DownloadSession::Get(std::string_view url, Cache cache, OEBuffer& content) {
+  // Nothing secret is sent, so the request goes whether or not the host could prepare it.
+  PrepareRequest();
+  OENetRequest& request = GetRequest();
+  request.SetTimeout(kTimeoutSeconds);
+  if (cache == Cache::kBypassed) request.SetBypassCache(true);
+
+  SetSendState(SendState::kSending);
+  TheAppSession().ShowStatusText(GetProgressText());
+  OENetStatus status = request.Get(url);
+  SetSendState(SendState::kSent);
+
+  uint32_t length = 0;
+  if (status == OENetStatus::kOk) status = request.GetContentLength(length);
+  if (status == OENetStatus::kOk) request.ReadAnswer(content);
+  return status;
+}
+
+}  // namespace zentor
