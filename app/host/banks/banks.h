@@ -7,15 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
 
 namespace zentor {
 
 inline constexpr BID kFirstLocalBID{40000};
 
+constexpr bool IsLocalBank(BID bid) {
+  return bid >= kFirstLocalBID;
+}
+
 // How a bank names itself. Any of the three may be empty.
 struct BankIdentity {
+  bool HasFI() const { return !org.empty() || !fid.empty(); }
+
   std::string org;
   std::string fid;
   std::string bank_id;  // Its routing number, which tells banks apart that give no ORG or FID.
@@ -25,20 +30,24 @@ struct Bank {
   BID bid = kNoBID;
   std::string name;
   std::string url;  // Where its profile comes from; empty for a bank that is only imported from.
-  std::string org;
-  std::string fid;
+  BankIdentity identity;
 };
 
 // In the order of their BIDs.
 std::vector<Bank> ListBanks();
+std::optional<Bank> FindBank(BID bid);
 // By its name, in any case.
 std::optional<Bank> FindBank(std::string_view name);
-
-// The bank that a statement file comes from: the one with its ORG and FID, or for a file without them the
-// local one made for its bank id.
+// The bank that a statement file comes from: the one with its ORG and FID, or where either side has none, the
+// local one that was made for its bank id.
 std::optional<Bank> FindBank(const BankIdentity& identity);
-// Stores a local bank under the next free BID. It gets `name`, with a number after it if that is taken, and a
-// FID that no other bank has. Nothing when it could not be stored.
+
+// By one of these banks, or by one in the institution directory.
+bool IsBankNameTaken(std::string_view name);
+
+// Stores a local bank under a BID that has never been used. It gets `name`, with a number after it if that is
+// taken. Its FID is in the keys of its accounts' records and never changes. Nothing when it could not be
+// stored.
 [[nodiscard]] std::optional<Bank> CreateLocalBank(std::string_view name, const BankIdentity& identity,
                                                   std::string_view url = {});
 // For an import: the file's bank, which is made and named after its ORG or bank id if there is none.
