@@ -30,23 +30,12 @@ std::optional<OETagID> FindEmptyPlace(const OEDataObj& object) {
 }  // namespace
 
 OEString OEUtility::GenerateTransactionID() {
-  // In the form of a UUID, which is what banks expect, with one of A to F first.
-  constexpr std::string_view kPattern = "Lxxxxxxx-xxxx-4xxx-Vxxx-xxxxxxxxxxxx";
   std::random_device random;
-  const auto one_of = [&random](std::string_view characters) {
-    return characters[random() % characters.size()];
-  };
-
-  OEString id;
-  for (const char c : kPattern) {
-    switch (c) {
-      case 'L': id += one_of("ABCDEF"); break;
-      case 'V': id += one_of("89AB"); break;
-      case 'x': id += one_of("0123456789ABCDEF"); break;
-      default: id += c;
-    }
-  }
-  return id;
+  std::string digits = fmt::format("{:08X}{:08X}{:08X}{:08X}", random(), random(), random(), random());
+  digits.front() = "ABCDEF"[static_cast<unsigned char>(digits.front()) % 6];
+  // In the shape of a UUID, which is what banks expect.
+  for (const size_t dash : {8, 13, 18, 23}) digits.insert(dash, 1, '-');
+  return digits;
 }
 
 std::optional<OEMissingElement> OEUtility::FindMissingElement(const OEDataObj& root) {
