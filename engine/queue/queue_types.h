@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zentor {
 
@@ -62,6 +63,9 @@ struct ServiceSet {
 
 // The id of an item that stands for no stored object.
 inline constexpr uint32_t kNoItemID = 0xFFFFFFFF;
+
+// The transaction UID of whatever a bank sends of its own accord.
+inline constexpr std::string_view kUnsolicitedTransUID = "0";
 
 // What makes two items the same piece of work.
 struct ItemID {

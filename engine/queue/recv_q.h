@@ -60,11 +60,12 @@ class RecvQ : public OnlineQ {
   // Adds an item, which may be null, as part of the current session.
   OnlineQItem* AddToSession(std::unique_ptr<OnlineQItem> item);
   OnlineQItem* JoinSession(OnlineQItem* item) const;
+  OnlineQItem* FirstUnansweredSignon() const;
   std::string GetUserID(uint16_t session) const;
 
   EBStatus ProcessSignon(RpxRecvBuff& reader);
   EBStatus ProcessPayments(RpxRecvBuff& reader);
-  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader);
+  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account);
   EBStatus ProcessTransfers(RpxRecvBuff& reader);
   EBStatus ProcessStatements(RpxRecvBuff& reader);
   EBStatus HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type);
@@ -73,6 +74,8 @@ class RecvQ : public OnlineQ {
     return HandleEmail(reader, OLQUEUE_ITEM_TYPE::kPaymentEmail);
   }
   EBStatus ProcessBroadcasts(RpxRecvBuff& reader);
+  // Lets a new item, which may be null, read the message, and keeps the item if it succeeds.
+  EBStatus TakeMessage(std::unique_ptr<OnlineQItem> item, RpxRecvBuff& reader);
   EBStatus ProcessInitCheckNumbers(RpxRecvBuff& reader);
   EBStatus ProcessStatusInquiries(RpxRecvBuff& reader);
   EBStatus ProcessBillingDebits(RpxRecvBuff& reader);

@@ -111,11 +111,15 @@ class SendQ : public OnlineQ {
 
  private:
   bool CreateTransferList();
+  bool AddPaymentsThenInquiries(OnlineInstructionList& list);
   bool AddPaymentEmailItems();
   bool AddBankEmailItems();
 
   std::unique_ptr<OnlineInstructionList> m_transfers;
   std::unique_ptr<RPXBillPay> m_bill_pay;
+  // Lists of earlier populations, which items may still point into.
+  std::vector<std::unique_ptr<OnlineInstructionList>> m_replaced_transfers;
+  std::vector<std::unique_ptr<RPXBillPay>> m_replaced_bill_pay;
   uint16_t m_session_handle = 0;
 };
 

@@ -15,7 +15,7 @@ namespace zentor {
 namespace {
 
 std::optional<int> g_memory_load;
-std::array<bool, 2> g_keys_held{};
+std::array<bool, 3> g_keys_held{};
 
 // The number after a label such as "MemTotal:" in one of the kernel's tables.
 std::optional<int64_t> NumberAfter(std::string_view table, std::string_view label) {

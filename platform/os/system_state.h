@@ -12,7 +12,7 @@ int GetMemoryLoad();
 // Fixes that answer, or with nullopt lets the system give it again.
 void SetMemoryLoad(std::optional<int> percent);
 
-enum class ModifierKey { kControl, kLeftShift };
+enum class ModifierKey { kControl, kLeftShift, kRightShift };
 
 // A process without a window sees no keys: one counts as held only after SetKeyHeld.
 bool IsKeyHeld(ModifierKey key);

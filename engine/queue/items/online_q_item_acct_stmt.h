@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/queue/items/online_q_item_stmt.h"
+#include "platform/ofx/values/oe_date_time.h"
 
 namespace zentor {
 
 class BankStatementInterval;
-class OEDateTime;
+class BankTransList;
 class OEGenericStatementRs;
 class ZEBBank;
 struct RPX_STMTDTL_RESP;
@@ -66,18 +68,18 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
  private:
   struct RpxStatement;
 
-  RpxStatement& Rpx();
-  EBStatus RecordData(const RpxRecvBuff& reader);
-  EBStatus TakeStatement(OEDataObj* answer);
-  EBStatus StoreStatement(OEGenericStatementRs& statement);
-  EBStatus RecordInterval(ZEBBank& store, BankStatementInterval& interval, const OEDateTime* end_date) const;
-  std::string ErrorText() const;
+  EBStatus TakeStatement(const OEGenericStatementRs* statement);
+  EBStatus StoreStatement(const OEGenericStatementRs& statement);
+  EBStatus RecordData(ZEBBank& store, const RpxRecvBuff& reader);
+  bool StoreTransactions(ZEBBank& store, BankTransList& transactions);
+  EBStatus RecordInterval(ZEBBank& store, BankStatementInterval& interval,
+                          const std::optional<OEDateTime>& end_date) const;
 
   AcctRef m_account = kNoAccount;
   std::string m_routing;
   std::string m_number;
   EBAccountType m_type = EBAccountType::kAny;
-  int16_t m_download_interval_hours = 0;
+  uint16_t m_download_interval_hours = 0;
   int m_num_received = 0;
   int m_num_new = 0;
   bool m_has_card_balance = false;

@@ -8,8 +8,8 @@
 
 namespace zentor {
 
-class AppStore;
 class OESyncRs;
+class ZEB;
 
 // Asks an OFX bank for everything of one kind that changed since the token that it gave last time. The token
 // is kept in the store: for each account, user or bank, as the kind demands.
@@ -43,7 +43,7 @@ class OnlineQItemDataSync : public OnlineQItem {
   static void ResetSyncErrorShown();
 
  private:
-  std::optional<std::string> TokenKey(AppStore& store) const;
+  std::optional<std::string> TokenKey(ZEB& store) const;
   EBStatus KeepToken(const OESyncRs& response, std::string_view token);
 
   OEString m_token;

@@ -16,11 +16,15 @@ class BpPayment;
 class OEPaymentCancelRq;
 class OEPaymentCancelRs;
 class OEPaymentInquiryRq;
+class OEPaymentInquiryRs;
 class OEPaymentModifyRq;
 class OEPaymentModifyRs;
 class OEPaymentRq;
 class OEPaymentRs;
 class OnlineInstructionList;
+
+// The list's visible instruction at `index`. Null without a list, and when that is no payment.
+BpPayment* VisiblePayment(const OnlineInstructionList* list, int index);
 
 // What payments and payment inquiries have in common: the payment that they are about.
 //
@@ -111,6 +115,9 @@ class OnlineQItemPmtInq : public OnlineQItemPmtBase {
   bool IsValidItem() override;
 
   void operator>>(OEPaymentInquiryRq& request);
+
+ private:
+  EBStatus TakeAnswer(const OEPaymentInquiryRs* answer);
 };
 
 }  // namespace zentor

@@ -49,7 +49,6 @@ class OnlineQItemSignon : public OnlineQItem {
   void Init(const OlAccessInfo& credentials);
   void TakeAcceptedSignon(const OESignOnRs& response);
   void RecordPinStatus(bool must_change) const;
-  void AddFailureToSummary(SummaryList& errors, std::string_view user_text) const;
 
   void RestoreSessionCookie();
   void SaveSessionCookie() const;

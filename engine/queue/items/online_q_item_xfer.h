@@ -12,6 +12,7 @@
 
 namespace zentor {
 
+class OETransferRs;
 class OEXferInfo;
 class OlXfer;
 
@@ -62,8 +63,8 @@ class OnlineQItemXfer : public OnlineQItem {
 
  private:
   void RecordRefusal(EBStatus status);
-  void AddSuccessToSummary(SummaryList& transfers) const;
-  void AddFailureToSummary(SummaryList& errors) const;
+  EBStatus TakeAnswer(const OETransferRs& answer);
+  std::string FailureText() const;
 
   OlXfer* m_transfer;
   std::shared_ptr<OlXfer> m_own_transfer;  // Shared with copies of the item.

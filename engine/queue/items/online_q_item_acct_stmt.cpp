@@ -1,0 +1,377 @@
+#include "engine/queue/items/online_q_item_acct_stmt.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/conversions.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_date.h"
+#include "engine/host/app_file_class.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_library.h"
+#include "engine/host/host_text.h"
+#include "engine/protocol/ofx/ofx_accounts.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/protocol/send_buff.h"
+#include "engine/queue/items/summary_text.h"
+#include "engine/queue/online_q.h"
+#include "engine/queue/online_summary.h"
+#include "engine/session/error_text.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/transactions/bank_statement_interval.h"
+#include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/cc_statement_closing.h"
+#include "engine/store/transactions/tran_data_source.h"
+#include "platform/ofx/objects/oe_statements.h"
+
+namespace zentor {
+namespace {
+
+constexpr int kAmountDecimals = 2;
+constexpr std::string_view kHomeCurrency = "USD";
+// Of an RPX answer's progress, the share that storing its records takes.
+constexpr int kStoringPercent = 90;
+constexpr int kWholePercent = 100;
+// A longer number on an untyped transaction is some other reference.
+constexpr size_t kMaxUntypedCheckDigits = 4;
+
+OEPrecisionInteger FromHundredths(int64_t hundredths) {
+  return {hundredths, kAmountDecimals};
+}
+
+// The accounts on which a debit adds to the balance, which is what the user owes.
+bool IsLiability(EBAccountType type) {
+  return type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine;
+}
+
+EBStatus StatusOfHeader(char letter) {
+  switch (letter) {
+    case 'C': return EBStatus::kRpxStatementAccountClosed;
+    case 'F': return EBStatus::kRpxStatementAccountNotFound;
+    case 'N': return EBStatus::kRpxStatementNothingNew;
+    case 'Z': return EBStatus::kRpxStatementUnavailable;
+    default: return EBStatus::kOk;
+  }
+}
+
+bool IsCheckNumber(std::string_view number, EBStmtTransactionType type) {
+  return !number.empty() &&
+         (type == EBStmtTransactionType::kCheck ||
+          (type == EBStmtTransactionType::kOther && number.size() <= kMaxUntypedCheckDigits));
+}
+
+void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing) {
+  closing.SetPaymentMade(false);
+  closing.SetBalanceClose(FromHundredths(-int64_t{trailer.balance}));
+  closing.SetMinimumPaymentDue(FromHundredths(trailer.minimum_payment_due));
+  closing.SetDateTimePaymentDue(ONLINE_DATE_TYPEToOEDateTime(trailer.payment_due_date));
+  closing.SetDateTimeClose(ONLINE_DATE_TYPEToOEDateTime(trailer.closing_date));
+  closing.SetMPRPurchase(FromHundredths(trailer.mpr_purchase));
+  closing.SetNominalAPRPurchase(FromHundredths(trailer.nominal_apr_purchase));
+  closing.SetAPRPurchase(FromHundredths(trailer.apr_purchase));
+  closing.SetPurchases(FromHundredths(trailer.purchases));
+  closing.SetCashAdvance(FromHundredths(trailer.cash_advance));
+  closing.SetFinanceCharge(FromHundredths(trailer.finance_charge));
+  closing.SetPaymentAndCredit(FromHundredths(trailer.payments_and_credits));
+  closing.SetDateTimeNext(ONLINE_DATE_TYPEToOEDateTime(trailer.next_cycle_date));
+  closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
+}
+
+OEPrecisionInteger AmountOf(const OEBalance& balance) {
+  OEPrecisionInteger amount = balance.GetBalanceAmount();
+  amount.Decimal(kAmountDecimals);
+  return amount;
+}
+
+void CopyBalances(const OEGenericStatementRs& statement, BankStatementInterval& interval) {
+  const OEBalance* ledger = statement.GetLedgerBalance();
+  if (ledger != nullptr) {
+    interval.SetLedgerBalance(AmountOf(*ledger));
+    interval.SetLedgerBalanceDate(ledger->GetDateTimeAsOf());
+  }
+  const OEBalance* available = statement.GetAvailableBalance();
+  if (available == nullptr) available = ledger;
+  if (available != nullptr) {
+    interval.SetAvailBalance(AmountOf(*available));
+    interval.SetAvailBalanceDate(available->GetDateTimeAsOf());
+  }
+}
+
+BID BankOfStatement() {
+  const BID context = EBCache::GetBIDcontextForProcessingOFX();
+  if (context != kNoBID || !EBCache::IsVelmoraMode()) return context;
+  return static_cast<BID>(OlReadAppParameter(kVelmoraLastBIDParameter).value_or(0));
+}
+
+void ShowStoring(int percent, AcctRef account) {
+  TheAppUI().SetProgressPercent(percent);
+  TheAppUI().SetProgressTextByID(TextId::kProgressStoringTransactions, account);
+}
+
+int StoringShare(int transactions, const RpxRecvBuff& reader) {
+  const int current = TheAppUI().GetProgressPercent();
+  const int records = reader.GetPaymentRecordCount() + reader.GetDetailRecordCount();
+  return records == 0 ? current : std::min(current, transactions * kStoringPercent / records);
+}
+
+}  // namespace
+
+struct OnlineQItemAcctStmt::RpxStatement {
+  std::unique_ptr<BankStatementInterval> interval;
+  std::unique_ptr<BankTransList> transactions;
+  std::optional<CCStatementClosing> card_closing;  // Once a trailer has brought the card fields.
+};
+
+OnlineQItemAcctStmt::OnlineQItemAcctStmt(AcctRef account)
+    : OnlineQItemStmt(OLQUEUE_ITEM_TYPE::kAccountStatement) {
+  if (account != kNoAccount) {
+    InitializeAccountInfo(account);
+    m_download_interval_hours =
+        EBCache::GetBankIntervalByHandle(EBCache::MapBankNameToHandle(GetBankName())).value_or(0);
+  }
+  const bool ofx_card = EBCache::IsAcctCreditCard(account) && EBCache::IsBankOFX(GetBankName());
+  OnlineQItem::SetMsgID(ofx_card ? OETagID::kCcStmtRq : OETagID::kStmtRq);
+}
+
+void OnlineQItemAcctStmt::InitializeAccountInfo(AcctRef account) {
+  m_account = account;
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
+  if (!item || (!item->bank_online && !item->invest_online)) return;
+  SetBankName(item->bank_name);
+  SetAccountInfo(item->account_number, item->routing_number, item->account_type);
+}
+
+void OnlineQItemAcctStmt::SetAccountInfo(std::string_view number, std::string_view routing,
+                                         EBAccountType type) {
+  // RPX sends numbers back without their dashes.
+  const std::optional<std::string> bank = EBCache::BankNameFromInfo(routing, number);
+  m_number = bank && !EBCache::IsBankOFX(*bank) ? CleanAccountNumber(number) : std::string(number);
+  m_routing = routing;
+  m_type = type;
+}
+
+void OnlineQItemAcctStmt::SetAccountInfo(const OEAccount* account, BID bid) {
+  InitializeAccountInfo(AcctRefFromOEAccount(account, bid));
+}
+
+bool OnlineQItemAcctStmt::MatchesSSN(std::string_view user_id) const {
+  return IsSameUser(user_id, EBCache::SSNFromAcctRef(m_account));
+}
+
+bool OnlineQItemAcctStmt::WantsResponse(const RPX_STMTHDR_RESP_TAG& header) const {
+  return header.account_type == m_type && TheAppUtil().CompareText(header.account_number, m_number) == 0;
+}
+
+bool OnlineQItemAcctStmt::operator==(const OnlineQItem& other) const {
+  return OnlineQItem::operator==(other) && m_account == other.GetAcctRef();
+}
+
+void OnlineQItemAcctStmt::AppendRelatedItems(OnlineQ& queue) {
+  queue.AddClosingStmtItem(m_account);
+}
+
+bool OnlineQItemAcctStmt::IsValidItem() {
+  return IsDownloadDue(m_account);
+}
+
+UserSkipItemRetCode OnlineQItemAcctStmt::UserSkipItem() {
+  return TheAppUI().ConfirmStatementDownload(m_account);
+}
+
+void OnlineQItemAcctStmt::NotifyClients() const {
+  TheAppUI().NotifyStatementReceived(m_account, GetDownloadStatus());
+}
+
+OEDateTime OnlineQItemAcctStmt::GetStartDateTime() const {
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  return OEDateTime::FromTimeT(store ? store->GetNextRequestDate(m_account).value_or(0) : 0);
+}
+
+EBStatus OnlineQItemAcctStmt::PrepareSendData(SendBuff& writer) {
+  return NoteWritten(writer.AddStatementRequest(*this));
+}
+
+EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
+  const EBStatus status = MapStatusOf(response);
+  return FinishWith(status != EBStatus::kOk ? status
+                                            : TakeStatement(response.ChildOfClass<OEGenericStatementRs>()));
+}
+
+EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statement) {
+  if (statement == nullptr) return EBStatus::kUnexpectedResponse;
+  if (statement->GetCurrencyDefault() != kHomeCurrency && !TheAppUtil().IsVelmoraOnly()) {
+    return EBStatus::kUnsupportedCurrency;
+  }
+  const BID bid = BankOfStatement();
+  if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
+  if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
+  return StoreStatement(*statement);
+}
+
+EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& statement) {
+  const std::unique_ptr<BankStatementInterval> interval = TheAppClass().NewBankStatementInterval(m_account);
+  const std::unique_ptr<BankTransList> transactions = TheAppClass().NewBankTransList(m_account);
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  if (!interval || !transactions || !store) return EBStatus::kOutOfResources;
+
+  CopyBalances(statement, *interval);
+  if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store))
+    return EBStatus::kCannotApplyResponse;
+
+  OEBankTransactionList* list = statement.GetBankTransactionList();
+  if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
+
+  transactions->UseList(list);
+  transactions->SetTxSource(GetDataSrc());
+  if (transactions->GetNumTrans() > 0) {
+    ShowStoring(kWholePercent, m_account);
+    TheAppUI().SetProgressCount(transactions->GetNumTrans());
+  }
+  if (!StoreTransactions(*store, *transactions)) return EBStatus::kCannotApplyResponse;
+  if (m_num_new > 0 && EBCache::IsVelmoraMode()) EBCache::AddToAcctRefsToBeRefreshed(m_account);
+  return RecordInterval(*store, *interval, list->GetDtEnd());
+}
+
+// After a failure the interval must stay as it is, so that the next download brings them again.
+bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
+  m_num_received = transactions.GetNumTrans();
+  m_num_new = transactions.AddToStorage(store);
+  return !transactions.HasStoreFailed();
+}
+
+EBStatus OnlineQItemAcctStmt::RecordInterval(ZEBBank& store, BankStatementInterval& interval,
+                                             const std::optional<OEDateTime>& end_date) const {
+  const ONLINE_DATE_TYPE next_online =
+      NextOnlineDate(TimeToONLINE_DATE_TYPE(GetHostTime()), m_download_interval_hours, m_account);
+  interval.SetLastAccessedDate(ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate()));
+  interval.SetNextOnlineDate(ONLINE_DATE_TYPEToOEDateTime(next_online));
+  if (end_date) {
+    interval.SetNextRequestDate(*end_date);
+    TheAppFileClass().SaveNextDownloadDate(m_account, OEDateTimeToDate(*end_date));
+  }
+
+  const std::optional<ZEBAcctData> before = store.GetAcctInfo(m_account);
+  interval.SetLastNumTx(m_num_new);
+  interval.SetTotalNumTx(static_cast<uint32_t>(m_num_new) + (before ? before->total_num_tx : 0));
+  return interval.Store(store) ? EBStatus::kOk : EBStatus::kCannotApplyResponse;
+}
+
+EBStatus OnlineQItemAcctStmt::ProcessResponse(RpxRecvBuff& reader) {
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  m_rpx = std::make_shared<RpxStatement>();
+  m_rpx->interval = TheAppClass().NewBankStatementInterval(m_account);
+  m_rpx->transactions = TheAppClass().NewBankTransList(m_account);
+
+  EBStatus status = EBStatus::kOutOfResources;
+  if (store && m_rpx->interval && m_rpx->transactions) {
+    std::ignore = m_rpx->interval->Restore(*store);  // There is none before the first statement.
+    status = reader.ProcessStatement(*this);
+  }
+  if (status == EBStatus::kOk) status = RecordData(*store, reader);
+  m_rpx.reset();
+  SetDownloadStatus(status);
+  return status;
+}
+
+EBStatus OnlineQItemAcctStmt::HandleStmtHeader(const RPX_STMTHDR_RESP_TAG& header) {
+  const EBStatus status = StatusOfHeader(header.status);
+  if (status == EBStatus::kRpxStatementAccountClosed && m_rpx) {
+    m_rpx->interval->SetAccountStatus(EBAccountStatus::kClosed);
+  }
+  SetDownloadStatus(status);
+  return status;
+}
+
+EBStatus OnlineQItemAcctStmt::HandleStmtDetail(const RPX_STMTDTL_RESP& detail) {
+  if (!m_rpx || m_rpx->transactions->NewTransaction() == nullptr) return EBStatus::kCannotApplyResponse;
+  SaveLastSequenceNumber(detail.sequence_number);
+
+  const bool debit = detail.debit_credit == RpxDebitCredit::kDebit;
+  const bool negative = debit != IsLiability(EBCache::GetAcctType(m_account));
+  const auto type = detail.transaction_type == RPX_STMTDTL_RESP::kUnknownType
+                        ? EBStmtTransactionType::kGeneric
+                        : static_cast<EBStmtTransactionType>(detail.transaction_type);
+
+  BankTransList& list = *m_rpx->transactions;
+  list.SetCurrSeqNbr(detail.sequence_number);
+  list.SetCurrName(detail.name);
+  list.SetCurrMemo(detail.memo);
+  list.SetCurrTransDate(ONLINE_DATE_TYPEToOEDateTime(detail.transaction_date));
+  list.SetCurrPostingDate(ONLINE_DATE_TYPEToOEDateTime(detail.posting_date));
+  list.SetCurrCrDbField(debit ? TxBankCode::kDebit : TxBankCode::kCredit);
+  list.SetCurrTransType(type);
+  list.SetCurrAmount(FromHundredths(negative ? -int64_t{detail.amount} : detail.amount));
+  list.SetCurrSicCode(detail.sic_code);
+  if (IsCheckNumber(detail.check_number, type)) list.SetCurrNumField(detail.check_number);
+  return list.PutCurrTrans() ? EBStatus::kOk : EBStatus::kCannotApplyResponse;
+}
+
+void OnlineQItemAcctStmt::SaveLastSequenceNumber(uint16_t sequence_number) {
+  if (!m_rpx) return;
+  const uint16_t kept = m_rpx->interval->GetSequenceNumber();
+  if (sequence_number > kept || kept == BankStatementInterval::kNoSequenceNumber) {
+    m_rpx->interval->SetSequenceNumber(sequence_number);
+  }
+}
+
+EBStatus OnlineQItemAcctStmt::HandleStmtTrailer(const RPX_STMTTRL_RESP& trailer) {
+  if (!m_rpx) return EBStatus::kCannotApplyResponse;
+  const int64_t ledger = trailer.ledger_balance;
+  const OEDateTime balance_date = ONLINE_DATE_TYPEToOEDateTime(trailer.balance_date);
+
+  BankStatementInterval& interval = *m_rpx->interval;
+  interval.SetLedgerBalance(FromHundredths(IsLiability(trailer.account_type) ? -ledger : ledger));
+  interval.SetLedgerBalanceDate(balance_date);
+  interval.SetAvailBalance(FromHundredths(trailer.available_balance));
+  interval.SetAvailBalanceDate(balance_date);
+  if (trailer.extended) CopyCardFields(trailer, m_rpx->card_closing.emplace(m_account));
+  return EBStatus::kOk;
+}
+
+EBStatus OnlineQItemAcctStmt::RecordData(ZEBBank& store, const RpxRecvBuff& reader) {
+  if (m_type == EBAccountType::kCreditCard && m_rpx->card_closing) {
+    if (!store.WriteCreditCardClosing(*m_rpx->card_closing)) return EBStatus::kCannotApplyResponse;
+    m_has_card_balance = m_rpx->card_closing->GetBalanceClose().IsNegative();
+  }
+  if (BankTransList& transactions = *m_rpx->transactions; transactions.GetNumTrans() > 0) {
+    ShowStoring(StoringShare(transactions.GetNumTrans(), reader), m_account);
+    if (!StoreTransactions(store, transactions)) return EBStatus::kCannotApplyResponse;
+  }
+  return RecordInterval(store, *m_rpx->interval, std::nullopt);
+}
+
+void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
+  const EBStatus status = GetDownloadStatus();
+  if (status != EBStatus::kOk) {
+    const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
+    summary.Errors().AddEntry(unknown_account ? StatusTextAbout(status, m_number, kNoBID)
+                                              : BuildOnlineErrorText(status, m_account));
+    if (status == EBStatus::kBankGeneralError) {
+      AddFIErrorToSummary(summary.Errors(), NameOfBank(EBCache::AcctRefToBPBID(m_account)));
+    }
+    return;
+  }
+
+  SummaryList& statements = summary.List(SummaryCategory::kStatements);
+  const std::string name = GetBankAccountName(m_account);
+  statements.AddToCount();
+  summary.AddNewTransactions(m_num_new);
+  if (m_num_new > 0 || !m_has_card_balance) {
+    statements.AddParagraph(FillText(TextId::kStatementNewTransactions, name, std::to_string(m_num_new)));
+  }
+  if (m_has_card_balance) {
+    summary.AddCardBalance();
+    statements.AddParagraph(FillText(TextId::kStatementCardBalance, name));
+  }
+}
+
+OnlineQItemZacAcctStmt::OnlineQItemZacAcctStmt(AcctRef account) : OnlineQItemAcctStmt(account) {
+  SetItemType(OLQUEUE_ITEM_TYPE::kCardStatement);
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
+  m_delivered_by_hub = item && item->modem;
+}
+
+}  // namespace zentor

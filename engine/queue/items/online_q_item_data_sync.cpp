@@ -1,0 +1,152 @@
+#include "engine/queue/items/online_q_item_data_sync.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include <fmt/printf.h>
+
+#include "engine/host/app_test.h"
+#include "engine/host/conn_log.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/ofx/ofx_accounts.h"
+#include "engine/protocol/ofx/ofx_maps.h"
+#include "engine/protocol/send_buff.h"
+#include "engine/queue/online_summary.h"
+#include "engine/session/error_text.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/zeb.h"
+#include "platform/ofx/objects/oe_envelopes.h"
+#include "platform/os/system_state.h"
+
+namespace zentor {
+namespace {
+
+enum class TokenTag : uint16_t { kToken = 1, kRefresh = 2 };
+
+constexpr std::string_view kFirstToken = "0";      // Asks for all that the bank has.
+constexpr std::string_view kRejectedToken = "-1";  // The bank does not know ours.
+
+// Each response with its request.
+constexpr std::pair<OETagID, OETagID> kSyncPairs[] = {
+    {OETagID::kBankMailSyncRs, OETagID::kBankMailSyncRq},
+    {OETagID::kIntraSyncRs, OETagID::kIntraSyncRq},
+    {OETagID::kInvMailSyncRs, OETagID::kInvMailSyncRq},
+    {OETagID::kMailSyncRs, OETagID::kMailSyncRq},
+    {OETagID::kPayeeSyncRs, OETagID::kPayeeSyncRq},
+    {OETagID::kPmtMailSyncRs, OETagID::kPmtMailSyncRq},
+    {OETagID::kPmtSyncRs, OETagID::kPmtSyncRq},
+    {OETagID::kRecIntraSyncRs, OETagID::kRecIntraSyncRq},
+    {OETagID::kRecPmtSyncRs, OETagID::kRecPmtSyncRq},
+};
+
+constexpr EBStatus kAccountErrors[] = {EBStatus::kSyncAccountInvalid, EBStatus::kGeneralAccountError,
+                                       EBStatus::kAccountNotFound, EBStatus::kAccountClosed,
+                                       EBStatus::kAccountNotAuthorized};
+
+bool g_sync_error_shown = false;
+
+}  // namespace
+
+OnlineQItemDataSync::OnlineQItemDataSync(OETagID tag, BID bid, AcctRef account, std::string_view user_id,
+                                         bool lite_sync)
+    : OnlineQItem(OLQUEUE_ITEM_TYPE::kDataSync, ServiceLetter::kBanking, tag, Sync::kNotNeeded),
+      m_token(kFirstToken),
+      m_bid(bid),
+      m_account(IsAcctSyncTag(tag) ? account : kNoAccount),
+      m_user_id(IsUserSyncTag(tag) ? user_id : ""),
+      m_refresh(SyncTagStartsInLostSync(tag)),
+      m_lite_sync(lite_sync) {}
+
+bool OnlineQItemDataSync::MatchesMsgID(OETagID tag) const {
+  return tag == GetMsgID() || std::ranges::count(kSyncPairs, std::pair(tag, GetMsgID())) > 0;
+}
+
+EBStatus OnlineQItemDataSync::PrepareSendData(SendBuff& writer) {
+  RestoreToken();
+
+  const bool control = IsKeyHeld(ModifierKey::kControl);
+  const bool left_shift = IsKeyHeld(ModifierKey::kLeftShift);
+  if (GetMsgID() == OETagID::kPayeeSyncRq && !m_refresh) {
+    m_refresh = (control && left_shift) || TheAppTest().ForcePayeeSyncRefresh();
+  }
+  m_ctrl_only |= control && !left_shift && !IsKeyHeld(ModifierKey::kRightShift);
+  return NoteWritten(writer.AddSyncRequest(*this));
+}
+
+EBStatus OnlineQItemDataSync::ProcessResponse(OEDataObj& response) {
+  const auto* sync = response.As<OESyncRs>();
+  if (sync == nullptr) return FinishWith(EBStatus::kUnexpectedResponse);
+
+  const bool lost = sync->GetLostSync();
+  m_refresh = lost;
+  const std::string_view token = lost ? kFirstToken : sync->GetToken().View();
+
+  EBStatus status = token == kRejectedToken ? EBStatus::kSyncTokenRejected : EBStatus::kOk;
+  if (const OEStatus* verdict = sync->GetVarnStatus()) status = MapOFXStatus(verdict->GetCode());
+  if (status == EBStatus::kOk) status = KeepToken(*sync, token);
+  return FinishWith(lost ? EBStatus::kLostSyncOnRefresh : status);
+}
+
+EBStatus OnlineQItemDataSync::KeepToken(const OESyncRs& response, std::string_view token) {
+  if (!token.empty() && token != kRejectedToken) m_token = token;
+  if (const OEAccount* account = response.GetAccount(); account != nullptr && IsAcctSyncTag(GetMsgID())) {
+    // At any bank: the one that pays an account's bills need not be the one that holds it.
+    if (!ValidateAccount(account, kNoBID)) return EBStatus::kSyncAccountInvalid;
+    m_account = AcctRefFromOEAccount(account, kNoBID);
+  }
+  std::ignore = SaveToken();  // With the old token the bank only repeats itself.
+  return EBStatus::kOk;
+}
+
+void OnlineQItemDataSync::AddToSummary(OnlineSummary& summary) {
+  const EBStatus status = GetDownloadStatus();
+  if (g_sync_error_shown || status == EBStatus::kOk) return;
+  ConnLog(LogLevel::kNotice, "Sync Error: status {}", ToNumber(status));
+
+  g_sync_error_shown = status == EBStatus::kLostSync || status == EBStatus::kLostSyncOnRefresh;
+  if (g_sync_error_shown || std::ranges::count(kAccountErrors, status) > 0) {
+    summary.Errors().AddEntry(BuildOnlineErrorText(status, m_account));
+  }
+}
+
+void OnlineQItemDataSync::ResetSyncErrorShown() {
+  g_sync_error_shown = false;
+}
+
+std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store) const {
+  const std::optional<std::string> owner =
+      IsAcctSyncTag(GetMsgID()) ? EBCache::GetAcctEncDescriptor(&store, m_account, RecordType::kSyncToken)
+                                : fmt::sprintf("%d%s", static_cast<int32_t>(m_bid), m_user_id.Str());
+  if (!owner) return std::nullopt;
+  std::string key = store.EncryptPIIString(fmt::sprintf("%s %02u", *owner, ToNumber(GetMsgID())));
+  if (key.size() > kMaxKeyLength) return std::nullopt;
+  return key;
+}
+
+bool OnlineQItemDataSync::SaveToken() {
+  ZEB store;
+  const std::optional<std::string> key = TokenKey(store);
+  if (!key) return false;
+  TagBuff body;
+  body.Write(TokenTag::kToken, m_token.View());
+  body.WriteFlag(TokenTag::kRefresh, m_refresh);
+  return store.Save({RecordType::kSyncToken, kAnyId, *key}, body, ZEB_SEARCH_METHOD::kReplaceByKey);
+}
+
+bool OnlineQItemDataSync::RestoreToken() {
+  ZEB store;
+  const std::optional<std::string> key = TokenKey(store);
+  if (!key) return false;
+  const std::optional<StoredRecord> record = store.Load({RecordType::kSyncToken, kAnyId, key});
+  if (!record) return false;
+  for (const TagItem& item : record->Items()) {
+    switch (item.Tag<TokenTag>()) {
+      case TokenTag::kToken: item.Read(m_token); break;
+      case TokenTag::kRefresh: item.Read(m_refresh); break;
+    }
+  }
+  return true;
+}
+
+}  // namespace zentor
