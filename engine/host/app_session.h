@@ -11,6 +11,7 @@ namespace zentor {
 
 class OEMessageSetRs;
 class OENetRequest;
+class OESignOnRs;
 class OnlineSummary;
 class PinList;
 class SendQ;
@@ -46,6 +47,8 @@ class AppSession {
   virtual std::string GetAppVersion(BID bid) = 0;
   virtual std::string GetAppID(BID bid) = 0;
 
+  // Shows each sign-on response of an imported file, which names the bank of the message sets that follow.
+  virtual void NoteImportedSignOn(const OESignOnRs& /*signon*/) {}
   // Offer each message set of an imported file; true has it processed. The arguments after the set are
   // those that the import was started with, and the user ID that the file gave.
   virtual bool BeginMessageSet(BID /*bid*/, OEMessageSetRs& /*set*/, uintptr_t /*import_flag*/,

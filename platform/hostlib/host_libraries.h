@@ -7,6 +7,16 @@
 
 namespace zentor {
 
+class AccountData;
+
+enum class ImportOutcome : int32_t { kAccepted = 51, kCancelled = 52, kNewAccount = 54 };
+
+// Where the user wants the statement of an imported account to go.
+struct ImportAccountChoice {
+  ImportOutcome outcome = ImportOutcome::kCancelled;
+  int32_t account = 0;  // For kAccepted: one that the application has.
+};
+
 // Services of the application that lie outside the engine's nine host interfaces. The engine reaches them
 // only through the wrappers of engine/host/host_library.h.
 class HostLibraries {
@@ -35,6 +45,13 @@ class HostLibraries {
 
   // Asks the application to fetch the branding of a bank that an imported file names.
   virtual void StartVelmoraBrandingSession(uint32_t bid) = 0;
+
+  // Ask about an imported account that is not set up, and about the card of an express download.
+  virtual ImportAccountChoice ShowNewAccountDialog(const AccountData& /*account*/) { return {}; }
+  virtual ImportAccountChoice AddZTSelectedAccntToCCTrans(const AccountData& /*account*/,
+                                                          int32_t /*host_value*/) {
+    return {};
+  }
 
   // The application's named parameters.
   virtual std::optional<int32_t> ReadValueData(std::string_view name) = 0;

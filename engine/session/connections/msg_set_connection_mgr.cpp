@@ -105,6 +105,7 @@ bool MsgSetConnectionMgr::ImportFile(const std::string& path, BID& bank, std::st
     for (OEMessageSetRs* set : response->MessageSets()) {
       if (set->GetType() == OETagID::kSignOnMsgsRsV1) {
         signon = set->GetSignOnRs();
+        if (signon != nullptr) TheAppSession().NoteImportedSignOn(*signon);
         if (bank == kNoBID && signon != nullptr) {
           bank = BID{signon->GetVarnBid()};
           user_id = signon->GetVarnUserId();
