@@ -101,6 +101,7 @@ class ZEB {
                                   std::optional<std::string_view> realm = std::nullopt);
   int16_t GetPinStatus(BID bid, std::string_view user, bool check_first_time,
                        std::optional<std::string_view> realm = std::nullopt);
+  std::string PinStatusKey(BID bid, std::string_view user, std::optional<std::string_view> realm);
 
   // Two flags that are kept for the host; nullopt until they are set.
   [[nodiscard]] bool SetFIDisplayFlag(BID bid, int16_t flag);
@@ -121,8 +122,6 @@ class ZEB {
   bool GetFirstTimePinStatus(std::string_view bank_name, std::string_view user, SERVICE_TYPE service);
 
  private:
-  std::string PinStatusKey(BID bid, std::string_view user, std::optional<std::string_view> realm);
-
   std::unique_ptr<AppStore> m_store;
 };
 

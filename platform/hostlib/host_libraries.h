@@ -53,6 +53,9 @@ class HostLibraries {
     return {};
   }
 
+  // Asks the user whether to convert a ZEL file that has something to convert.
+  virtual bool ZELConvMsgDoConvert() { return true; }
+
   // The application's named parameters.
   virtual std::optional<int32_t> ReadValueData(std::string_view name) = 0;
   virtual bool WriteValueData(std::string_view name, int32_t value) = 0;

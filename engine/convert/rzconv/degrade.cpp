@@ -1,0 +1,99 @@
+#include "engine/convert/rzconv/degrade.h"
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/convert/rzconv/record_converter.h"
+#include "engine/convert/zel_record_types.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr DegradeRow kDegradeTable[] = {
+    {RecordType::kOldCardInfo, RecordType{1031}, "ST_TYPE_EB_CC_INFO_V4", true},
+    {RecordType::kOldCardCycle, RecordType{1032}, "ST_TYPE_EB_CYCLE_INFO_V4", true},
+    {RecordType::kStatementInterval, RecordType{1033}, "ST_TYPE_EB_INTERVAL_INFO_V4", true},
+    {RecordType{964}, RecordType{1034}, "ST_TYPE_EB_INV_TRANS_V1", false},
+    {RecordType{967}, RecordType{1035}, "ST_TYPE_EB_INV_ACCT_INFO_V1", false},
+    {RecordType::kInitialCheckNumber, RecordType{1036}, "ST_TYPE_EB_INITIAL_CHECK_NUM_V1", true},
+    {RecordType::kBankClosing, RecordType{1037}, "ST_TYPE_EB_CLOSING_V1", true},
+    {RecordType::kCardClosing, RecordType{1038}, "ST_TYPE_EB_CCCLOSING_V1", true},
+    {RecordType::kSyncToken, RecordType{1039}, "ST_TYPE_EB_DATASYNC_V1", true},
+    {RecordType::kStatementSPChangeMark, RecordType{1040}, "ST_TYPE_EB_STMT_SP_CHANGED_V1", true},
+    {RecordType{1005}, RecordType{1041}, "ST_TYPE_EB_INV_BAL_V2", false},
+    {RecordType{1006}, RecordType{1042}, "ST_TYPE_EB_INV_HOLD_V2", false},
+    {RecordType::kDownloadSources, zel::kAnyType, "ST_TYPE_EB_TRANSACTION_SOURCE_V1", false},
+    {RecordType::kTransaction, RecordType{1044}, "ST_TYPE_EB_TRANSACTION_V6", true},
+};
+
+// A key of the newest layout is the position of a bank map entry, and perhaps a blank and more text. Nothing
+// when it names no entry.
+std::optional<std::string> OldKey(ZelContext& context, RecordType old_type, std::string_view key) {
+  const int32_t map_id = LeadingNumber(key);
+  if (map_id < 1 || static_cast<size_t>(map_id) > context.bank_map.size()) return std::nullopt;
+  const BankMapEntry& entry = context.bank_map[map_id - 1];
+  const std::string account_key =
+      EBCache::MakeAcctRefString(entry.fid, entry.routing_number, entry.account_type, entry.account_number);
+
+  key = TrimStringLeading(key);
+  const std::string_view additional = Trim(Slice(key, key.find(' ')));
+  std::optional<std::string> old_key = ScrambleKey(account_key, old_type);
+  if (!old_key) return std::nullopt;
+  *old_key += additional;
+  if (old_key->size() > kMaxKeyLength) old_key->resize(kMaxKeyLength - 1);
+
+  context.ZelLog("     Additional Key: %s.\n", additional);
+  context.ZelLog("     Unencrypted Key: %s.\n", MaskedKey(account_key));
+  context.ZelLog("     Record Key: %s.\n", Printable(MaskAllButLastFour(*old_key)));
+  return old_key;
+}
+
+bool DegradeType(ZelContext& context, const DegradeRow& row) {
+  RZStore& store = *context.main_store;
+  const std::optional<std::vector<RZRecord>> records = store.GetRecords({row.new_type});
+  if (!records) return false;
+
+  std::set<std::string> written;
+  for (const RZRecord& record : *records) {
+    context.ZelLog("...Record: %s, Type: %d\n", row.name, ToNumber(row.new_type));
+    if (!row.rewritten) continue;
+    const std::optional<std::string> key = OldKey(context, row.old_type, record.name.key);
+    if (!key) {
+      context.ZelLog("   Record Key NOT found for %s.\n", row.name);
+      continue;
+    }
+
+    // Different transactions can have one key, so these replace only what an earlier run left under it.
+    if (written.insert(*key).second || row.old_type != RecordType::kTransaction) {
+      while (store.DeleteRecord({row.old_type, kAnyId, key})) continue;
+    }
+    if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const DegradeRow> DegradeTable() {
+  return kDegradeTable;
+}
+
+bool DegradeRecords(ZelContext& context) {
+  context.ZelLog("DEGRADE - Begin\n");
+  EBCache::ResetBankFileList();
+  EBCache::ResetAcctInfoList();
+  EBCache::InitBankFileList();
+  EBCache::InitAcctInfoList();
+
+  for (const DegradeRow& row : kDegradeTable) {
+    if (row.new_type != zel::kAnyType && !DegradeType(context, row)) return false;
+  }
+  context.ZelLog("DEGRADE - End\n");
+  return true;
+}
+
+}  // namespace zentor
