@@ -38,6 +38,7 @@ class EBCache {
  public:
   static constexpr size_t kMaxAccounts = 50;
   static constexpr size_t kMaxBanks = 100;
+  static constexpr std::string_view kOwnBillPayBankName = "Zentor Bill Pay";
 
   // In a search, a text to match; nullopt matches every account.
   using Filter = std::optional<std::string_view>;
@@ -383,6 +384,10 @@ class EBCache {
   static bool EnrollPromptForRoutingNum(std::string_view bank_name);
   static bool EnrollRequireBOLForPOL(std::string_view bank_name);
   static bool ShowEMailDisclaimer(std::string_view bank_name);
+
+ private:
+  static bool NumAccountsChanged(std::string_view bank_name);
+  static int GetNumAcctNames(std::string_view bank_name);
 };
 
 }  // namespace zentor
