@@ -1,0 +1,120 @@
+#include "testbank/hub/card_service.h"
+
+#include <array>
+
+#include "platform/os/bytes.h"
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+constexpr int32_t kDay = 24 * 60 * 60;
+constexpr int32_t kCycleLength = 28 * kDay;
+constexpr int32_t kFirstClosing = 1'738'281'600;  // 2025-01-31, 00:00 UTC.
+constexpr int32_t kSecondClosing = kFirstClosing + kCycleLength;
+constexpr int32_t kMinimumPayment = 2500;
+constexpr int32_t kAccountOpen = 0;
+constexpr int32_t kEndOfTime = INT32_MAX;
+
+struct Charge {
+  int32_t date;
+  std::string_view merchant;
+  int32_t cents;
+  int32_t sic_code;
+  std::string_view sequence;
+};
+
+constexpr Charge kCharges[] = {
+    {kFirstClosing - 10 * kDay, "Harbor Books", 4250, 5942, "C0001"},
+    {kSecondClosing - 20 * kDay, "Payment, thank you", -4250, 0, "C0002"},
+    {kSecondClosing - 2 * kDay, "Quay Street Cafe", 1250, 5812, "C0003"},
+    {kSecondClosing + 3 * kDay, "Ferry tickets", 1800, 4111, "C0004"},
+};
+
+std::string Number(int32_t number) {
+  std::array<uint8_t, sizeof number> bytes;
+  StoreBigEndian(bytes, number);
+  return std::string(AsText(bytes));
+}
+
+std::string Text(std::string_view text) {
+  return Number(static_cast<int32_t>(text.size())) + std::string(text) + '\0';
+}
+
+// Both take their field off the front of `request`.
+int32_t TakeNumber(std::string_view& request) {
+  const std::string_view field = request.substr(0, sizeof(int32_t));
+  request.remove_prefix(field.size());
+  return field.size() == sizeof(int32_t) ? LoadBigEndian<int32_t>(AsBytes(field)) : 0;
+}
+
+std::string_view TakeText(std::string_view& request) {
+  const auto length = static_cast<uint32_t>(TakeNumber(request));
+  const std::string_view text = request.substr(0, length);
+  request = Slice(request, text.size() + 1);
+  return text;
+}
+
+int32_t BalanceAt(int32_t date) {
+  int32_t cents = 0;
+  for (const Charge& charge : kCharges) cents += charge.date <= date ? charge.cents : 0;
+  return cents;
+}
+
+// Their count, and the charges after `from` up to `to`.
+std::string ChargesBetween(int32_t from, int32_t to) {
+  int32_t count = 0;
+  std::string entries;
+  for (const Charge& charge : kCharges) {
+    if (charge.date <= from || charge.date > to) continue;
+    ++count;
+    entries += Number(charge.date) + Number(0) + Text(charge.merchant) + Number(charge.cents) +
+               Number(charge.sic_code) + Text(charge.sequence);
+  }
+  return Number(count) + entries;
+}
+
+}  // namespace
+
+CardService::CardService(std::string_view user, Fault fault) : m_tax_id(user), m_fault(fault) {
+  std::erase(m_tax_id, '-');
+}
+
+std::optional<std::string> CardService::Answer(std::string_view service, std::string_view request) {
+  const bool registers = service.starts_with("ZACREG");
+  if (!registers) TakeText(request);  // The routing number.
+  if (TakeText(request) != kCardNumber || TakeText(request) != m_tax_id) return std::nullopt;
+  if (registers) return "";
+
+  TakeText(request);  // The card's request field.
+  const int32_t from = TakeNumber(request);
+  if (request.size() != sizeof from) return std::nullopt;
+  const int32_t to = TakeNumber(request);
+
+  if (service == "ZACCHECK") return CycleDates();
+  if (service == "ZACCYCLE") return Cycle(from);
+  if (service != "ZACINTERVAL") return std::nullopt;
+  return Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) + ChargesBetween(from, to);
+}
+
+std::string CardService::CycleDates() const {
+  const std::string dates = Number(kSecondClosing) + Number(kFirstClosing) + Number(kSecondClosing);
+  return m_fault == Fault::kShortCycleList ? Number(5) + dates + Number(kFirstClosing) : Number(3) + dates;
+}
+
+std::optional<std::string> CardService::Cycle(int32_t date) {
+  if (date != kFirstClosing && date != kSecondClosing) return std::nullopt;
+  const int32_t opened = date - kCycleLength;
+  const int32_t next = date + kCycleLength;
+  std::string cycle = Text(kCardNumber) + Number(date) + Number(next) + Number(BalanceAt(opened)) +
+                      Number(BalanceAt(date)) + Number(kMinimumPayment) + Number(next - 3 * kDay) +
+                      Text("Test Card Services") + Text("PO Box 12") + Text("Portland, ME 04101") + Text("") +
+                      Text("") + Number(next) + Number(kAccountOpen) + ChargesBetween(opened, date);
+  if (m_fault == Fault::kCutFirstCycle && date == kFirstClosing) {
+    m_fault = Fault::kNone;
+    cycle.pop_back();
+  }
+  return cycle;
+}
+
+}  // namespace zentor::testbank

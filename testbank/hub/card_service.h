@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentor::testbank {
+
+// One card with two closed cycles and a charge since. It lists its cycles out of order, and one of them
+// twice.
+class CardService {
+ public:
+  static constexpr std::string_view kCardNumber = "371449635398431";
+
+  enum class Fault {
+    kNone,
+    kShortCycleList,  // Announces more cycles than it sends.
+    kCutFirstCycle,   // The older cycle's statement ends early, the first time that it is asked for.
+  };
+
+  CardService(std::string_view user, Fault fault);
+
+  // Nothing for a request that is malformed, or is not this card's and its holder's.
+  std::optional<std::string> Answer(std::string_view service, std::string_view request);
+
+ private:
+  std::string CycleDates() const;
+  std::optional<std::string> Cycle(int32_t date);
+
+  std::string m_tax_id;
+  Fault m_fault;
+};
+
+}  // namespace zentor::testbank

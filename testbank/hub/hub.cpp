@@ -1,0 +1,73 @@
+#include "testbank/hub/hub.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+constexpr size_t kHeaderLines = 10;
+constexpr size_t kFidLine = 2;
+constexpr size_t kServiceLine = 3;
+constexpr size_t kVersionLine = 4;
+
+constexpr std::string_view kBadMessage = "100000:0:HUB:";
+constexpr std::string_view kUnknownService = "100002:0:HUB:";
+constexpr std::string_view kNoRoute = "100004:0:RPX:";
+
+struct Request {
+  int32_t fid;
+  std::string_view service;
+  std::string_view body;
+};
+
+// Of protocol version 2, whose last line is the size of the body.
+std::optional<Request> Unwrap(std::string_view request) {
+  std::vector<std::string_view> lines;
+  while (lines.size() < kHeaderLines) {
+    const size_t end = request.find("\r\n");
+    if (end == std::string_view::npos) return std::nullopt;
+    lines.push_back(request.substr(0, end));
+    request.remove_prefix(end + 2);
+  }
+  if (lines[kVersionLine] != "2" || ParseNumber(lines.back(), 16) != std::ssize(request)) return std::nullopt;
+  return Request{LeadingNumber(lines[kFidLine]), lines[kServiceLine], request};
+}
+
+std::string Refusal(std::string_view error) {
+  return '\0' + std::string(error);
+}
+
+std::string Relay(const std::optional<std::string>& answer) {
+  return answer ? '\1' + *answer : Refusal(kBadMessage);
+}
+
+}  // namespace
+
+Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment)
+    : m_error(options.error),
+      m_rpx(options.user, options.pin, std::move(on_payment)),
+      m_cards(options.user, options.card_fault) {}
+
+std::string Hub::Answer(std::string_view request) {
+  if (!m_error.empty()) return Refusal(m_error);
+  const std::optional<Request> inner = Unwrap(request);
+  if (!inner) return Refusal(kBadMessage);
+
+  if (inner->service == "RPX")
+    return inner->fid == kRpxFid ? Relay(m_rpx.Answer(inner->body)) : Refusal(kNoRoute);
+  if (!inner->service.starts_with("ZAC")) return Refusal(kUnknownService);
+  return inner->fid == kCardFid ? Relay(m_cards.Answer(inner->service, inner->body)) : Refusal(kNoRoute);
+}
+
+std::string Hub::WithoutPins(std::string_view request) {
+  const std::optional<Request> inner = Unwrap(request);
+  if (!inner || inner->service != "RPX") return std::string(request);
+  return std::string(request.substr(0, request.size() - inner->body.size())) +
+         RpxBank::WithoutPins(inner->body);
+}
+
+}  // namespace zentor::testbank

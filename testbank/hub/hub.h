@@ -1,0 +1,39 @@
+// The test bank's hub, with an RPX bank and a card service behind it.
+//
+// It shares no code with the engine's side of these protocols, so that a mistake there is not repeated here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "testbank/hub/card_service.h"
+#include "testbank/hub/rpx_bank.h"
+
+namespace zentor::testbank {
+
+class Hub {
+ public:
+  static constexpr int kRpxFid = 7001;
+  static constexpr int kCardFid = 7002;
+
+  struct Options {
+    std::string user;
+    std::string pin;
+    std::string error;  // When set, the answer to everything: "code:subcode:message:".
+    CardService::Fault card_fault = CardService::Fault::kNone;
+  };
+
+  Hub(const Options& options, RpxBank::PaymentLog on_payment);
+
+  std::string Answer(std::string_view request);
+
+  // The request with 'X' in place of its PIN blocks.
+  static std::string WithoutPins(std::string_view request);
+
+ private:
+  std::string m_error;
+  RpxBank m_rpx;
+  CardService m_cards;
+};
+
+}  // namespace zentor::testbank

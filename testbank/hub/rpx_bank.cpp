@@ -1,0 +1,265 @@
+#include "testbank/hub/rpx_bank.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <utility>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <openssl/evp.h>
+
+#include "platform/os/bytes.h"
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+// The sign-on is read by its length, because its PIN blocks can hold CR and LF.
+constexpr size_t kSignonSize = 75;
+constexpr size_t kPinOffset = 12;
+constexpr size_t kPinSize = 8;
+
+constexpr std::string_view kCardType = "03";
+constexpr std::string_view kMerchantName = "City Power";
+constexpr std::string_view kMerchantNumber = "MER00000042";
+constexpr int kFirstCheckNumber = 5001;
+
+enum class PaymentError { kNone = 0, kInvalidAmount = 2, kUnknownPayment = 32, kUnknownAccount = 34 };
+
+// Without the CR LF. The other records may be longer than this.
+const std::map<std::string_view, size_t> kExactSizes = {{"DR", 40}, {"FT", 83}, {"PH", 16},  {"PS", 19},
+                                                        {"CS", 59}, {"PR", 59}, {"CR", 187}, {"PI", 39}};
+const std::map<std::string_view, size_t> kLeastSizes = {{"EC", 187}, {"EM", 123}};
+
+std::string Now() {
+  return fmt::format("{:%y%m%d%H%M%S}", fmt::localtime(std::time(nullptr)));
+}
+
+std::string Today() {
+  return Now().substr(0, 6);
+}
+
+std::string Field(std::string_view record, size_t offset, size_t width) {
+  return std::string(TrimString(Slice(record, offset, width)));
+}
+
+int64_t NumberAt(std::string_view record, size_t offset, size_t width) {
+  return ParseNumber(Field(record, offset, width)).value_or(0);
+}
+
+std::string SignedAmount(int64_t cents) {
+  return fmt::format("{:+010}", cents);
+}
+
+std::string NineDigits(std::string_view user) {
+  std::string digits(user);
+  std::erase_if(digits, [](char c) { return !IsDigit(c); });
+  return fmt::format("{:0>9.9}", digits);
+}
+
+// Triple DES under three equal keys is single DES, which OpenSSL no longer offers by default.
+std::string PinBlock(std::string_view user_digits, std::string_view pin) {
+  std::array<uint8_t, 3 * kPinSize> key{};
+  for (size_t i = 0; i < key.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) key[i] |= (user_digits[i % kPinSize] >> bit & 1) << (7 - bit);
+  }
+  std::array<uint8_t, kPinSize> block{};
+  std::ranges::copy(pin.substr(0, kPinSize), block.begin());
+
+  const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(),
+                                                                               &EVP_CIPHER_CTX_free);
+  int size = 0;
+  EVP_EncryptInit_ex(cipher.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr);
+  EVP_EncryptUpdate(cipher.get(), block.data(), &size, block.data(), kPinSize);
+  return std::string(AsText(block));
+}
+
+bool HasRightSize(std::string_view record) {
+  const std::string_view type = record.substr(0, 2);
+  if (kExactSizes.contains(type)) return record.size() == kExactSizes.at(type);
+  return kLeastSizes.contains(type) && record.size() >= kLeastSizes.at(type);
+}
+
+bool IsPayment(std::string_view record) {
+  return record.starts_with("PR") || record.starts_with("CR") || record.starts_with("EC");
+}
+
+// Nothing unless every record has its size, and every payment lies in a block whose trailer counts it.
+std::optional<std::vector<std::string_view>> SplitRecords(std::string_view rest) {
+  std::vector<std::string_view> records;
+  std::optional<int> payments_in_block;
+  while (!rest.empty()) {
+    const std::string_view record = rest.substr(0, rest.find("\r\n"));
+    if (record.size() == rest.size() || !HasRightSize(record)) return std::nullopt;
+    if (payments_in_block.has_value() != (IsPayment(record) || record.starts_with("PS"))) return std::nullopt;
+
+    if (record.starts_with("PH")) payments_in_block = 0;
+    if (IsPayment(record)) ++*payments_in_block;
+    if (record.starts_with("PS") && std::exchange(payments_in_block, {}) != NumberAt(record, 16, 3))
+      return std::nullopt;
+    records.push_back(record);
+    rest.remove_prefix(record.size() + 2);
+  }
+  if (payments_in_block) return std::nullopt;
+  return records;
+}
+
+std::string SignonReply(std::string_view signon, char status) {
+  return fmt::format("LR{}{}{}{}{:10}\r\n", signon.substr(2, 10), status, signon.substr(61, 12), Now(), "");
+}
+
+// The fixed part of a mail serves for its answer too.
+std::string MailReply(std::string_view record) {
+  const size_t fixed_size = record.starts_with("EMPI") ? 299 : 122;
+  const std::string_view rest = Slice(record, fixed_size);
+  return fmt::format("{}Re: {}\rThank you for your message.\r\n", record.substr(0, fixed_size),
+                     Cut(rest.substr(0, rest.find('\r')), 55));
+}
+
+std::string MerchantRecord(std::string_view payment_id) {
+  return fmt::format("MAA{}{}2{:<32}{:<32}{:<32}{:<20}ME{:<11}2075550142{:22}\r\n", payment_id,
+                     kMerchantNumber, kMerchantName, "PO Box 42", "", "Augusta", "04330", "");
+}
+
+}  // namespace
+
+int64_t RpxBank::Account::Balance() const {
+  int64_t cents = 0;
+  for (const Entry& entry : entries) cents += entry.cents;
+  return cents;
+}
+
+RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment)
+    : m_user(NineDigits(user)),
+      m_pin_block(PinBlock(m_user, pin)),
+      m_on_payment(std::move(on_payment)),
+      m_accounts{
+          {"01",
+           "70010001",
+           {{'0', "250303", 250'000, "Payroll"}, {'0', "250304", -1234, "Quay Street Cafe"}}},
+          {"02", "70010002", {{'0', "250301", 500'000, "Deposit"}}},
+          {std::string(kCardType), "70010003", {{'0', "250305", -1234, "Harbor Books"}}},
+      } {}
+
+std::string RpxBank::WithoutPins(std::string_view request) {
+  std::string masked(request);
+  if (masked.size() >= kSignonSize) masked.replace(kPinOffset, 2 * kPinSize, 2 * kPinSize, 'X');
+  return masked;
+}
+
+RpxBank::Account* RpxBank::FindAccount(std::string_view number) {
+  const auto found = std::ranges::find(m_accounts, number, &Account::number);
+  return found != m_accounts.end() ? &*found : nullptr;
+}
+
+std::optional<std::string> RpxBank::Answer(std::string_view request) {
+  const std::string_view signon = request.substr(0, kSignonSize);
+  if (signon.size() < kSignonSize || !signon.starts_with("SO") || !signon.ends_with("\r\n"))
+    return std::nullopt;
+  const std::optional<std::vector<std::string_view>> records = SplitRecords(request.substr(kSignonSize));
+  if (!records) return std::nullopt;
+
+  if (signon.substr(2, 9) != m_user || signon.substr(kPinOffset, kPinSize) != m_pin_block) {
+    return SignonReply(signon, 'I');
+  }
+  const std::string_view new_pin = signon.substr(kPinOffset + kPinSize, kPinSize);
+  if (!TrimString(new_pin).empty()) m_pin_block = new_pin;
+
+  const auto [answer, is_new] = m_answers.try_emplace(WithoutPins(request), SignonReply(signon, 'A'));
+  if (is_new) {
+    for (const std::string_view record : *records) answer->second += AnswerRecord(record);
+    answer->second += std::exchange(m_merchant_news, {});
+  }
+  return answer->second;
+}
+
+std::string RpxBank::AnswerRecord(std::string_view record) {
+  if (IsPayment(record)) return Pay(record);
+  if (record.starts_with("DR")) return Statement(record);
+  if (record.starts_with("FT")) return Transfer(record);
+  if (record.starts_with("PI")) return Inquiry(record);
+  if (record.starts_with("EM")) return MailReply(record);
+  if (record.starts_with("CS")) return fmt::format("CN{}C{:20}\r\n", record.substr(2, 37), "");
+  if (record.starts_with("PS")) return fmt::format("SR{}{}A\r\n", record.substr(2, 17), record.substr(16, 3));
+  m_block_account = Field(record, 2, 14);
+  return fmt::format("HR{}\r\n", record.substr(2));
+}
+
+std::string RpxBank::Statement(std::string_view record) {
+  const Account* account = FindAccount(Field(record, 13, 22));
+  const std::string header = fmt::format("SH{}", record.substr(2, 33));
+  if (account == nullptr) return header + "F\r\n";
+
+  std::string details;
+  for (size_t received = NumberAt(record, 35, 5); received < account->entries.size(); ++received) {
+    const Entry& entry = account->entries[received];
+    details += fmt::format("SD{:05}{}{}{}{}{:08}{:08}{:<32}{:71}\r\n", received + 1, entry.type, entry.date,
+                           entry.date, entry.cents < 0 ? 'D' : 'C', 0, std::abs(entry.cents), entry.name, "");
+  }
+  // A card's balance is what is owed.
+  const std::string balance =
+      SignedAmount(account->type == kCardType ? -account->Balance() : account->Balance());
+  return fmt::format("{}{}\r\n{}ST{:<22}{}{}{}{}\r\n", header, details.empty() ? 'N' : 'A', details,
+                     account->number, balance, balance, Today(), account->type);
+}
+
+std::string RpxBank::Transfer(std::string_view record) {
+  Account* from = FindAccount(Field(record, 18, 22));
+  Account* to = FindAccount(Field(record, 51, 22));
+  const int64_t cents = NumberAt(record, 73, 10);
+  const bool done = from != nullptr && to != nullptr && cents <= from->Balance();
+  if (done) {
+    from->entries.push_back({'6', Today(), -cents, "Transfer"});
+    to->entries.push_back({'6', Today(), cents, "Transfer"});
+  }
+  return fmt::format("FR{}{}{}{}{}{}{}\r\n", record.substr(2, 38), SignedAmount(done ? from->Balance() : 0),
+                     record.substr(40, 33), SignedAmount(done ? to->Balance() : 0), Today(),
+                     record.substr(73, 10), done ? 'I' : 'E');
+}
+
+std::string RpxBank::Pay(std::string_view record) {
+  const bool by_number = record.starts_with("PR");
+  Payment payment{.id = Field(record, 2, 5),
+                  .account = m_block_account,
+                  .payee = by_number ? Field(record, 26, 11) : Field(record, 26, 32),
+                  .cents = NumberAt(record, 18, 8),
+                  .due = Field(record, 12, 6)};
+  const char action = record[11];
+  Account* account = FindAccount(payment.account);
+  const auto known = m_payments.find(payment.id);
+
+  PaymentError error = PaymentError::kNone;
+  if (account == nullptr) {
+    error = PaymentError::kUnknownAccount;
+  } else if (action != 'A' && known == m_payments.end()) {
+    error = PaymentError::kUnknownPayment;
+  } else if (action != 'A') {
+    payment.check_number = known->second.check_number;
+    payment.cancelled = action == 'D';
+    known->second = payment;
+  } else if (payment.cents > account->Balance()) {
+    error = PaymentError::kInvalidAmount;
+  } else {
+    // Only a whole request is recognised: the same payment in another one is paid again.
+    payment.check_number = kFirstCheckNumber + static_cast<int>(m_payments.size());
+    m_payments[payment.id] = payment;
+    account->entries.push_back({'1', Today(), -payment.cents, payment.payee});
+    m_on_payment(payment);
+    if (payment.payee == kMerchantName) m_merchant_news += MerchantRecord(payment.id);
+  }
+  return fmt::format("TR{}{:04}{}{}{:02}\r\n", payment.id, payment.check_number,
+                     error == PaymentError::kNone ? action : 'E', record.substr(12, 14),
+                     static_cast<int>(error));
+}
+
+std::string RpxBank::Inquiry(std::string_view record) {
+  const auto known = m_payments.find(record.substr(16, 5));
+  const char status = known == m_payments.end() ? 'U' : known->second.cancelled ? 'D' : 'P';
+  return fmt::format("IR{}{}{}{}{}{}\r\n", record.substr(2, 23), Now(), status, record.substr(25, 6), Today(),
+                     record.substr(31, 8));
+}
+
+}  // namespace zentor::testbank
