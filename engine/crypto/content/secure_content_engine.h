@@ -26,6 +26,9 @@ class SecureContentEngine {
   // The configured object, for a caller that wants Reverse or other settings. Null for an unknown identifier.
   std::unique_ptr<ISecureObject> CreateObject(SecureProperty& property) const;
 
+  // Hands the key material to a cipher object, and clears it in the property.
+  void ApplyProperty(ISecureObject& object, SecureProperty& property) const;
+
  private:
   SecureContentEngine() = default;
 };

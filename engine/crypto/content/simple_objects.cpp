@@ -4,25 +4,18 @@
 
 #include <openssl/evp.h>
 
+#include "engine/crypto/content/steps.h"
 #include "engine/crypto/wrappers/coding.h"
 #include "engine/crypto/wrappers/digest.h"
 
 namespace zentor::SCE {
-namespace {
-
-Result Deliver(const std::optional<Buffer>& result, std::vector<uint8_t>& out, Result failure) {
-  if (!result) return failure;
-  out.assign(result->Bytes().begin(), result->Bytes().end());
-  return Result::kOk;
-}
-
-}  // namespace
 
 Result CreateHash::Process(ByteSpan in, std::vector<uint8_t>& out, std::string_view) {
-  const std::optional<Buffer> digest = Digest(m_digest).Compute(Buffer(in));
-  if (digest && (m_options & kInPrintableForm) != 0)
-    return Deliver(Encode(*digest).Result(), out, Result::kEncodingFailed);
-  return Deliver(digest, out, Result::kNoDigest);
+  Buffer digest;
+  Result result = Replace(digest, Digest(m_digest).Compute(Buffer(in)), Result::kNoDigest);
+  if (!ctFailed(result) && (m_options & kInPrintableForm) != 0)
+    result = Replace(digest, Encode(digest).Result(), Result::kEncodingFailed);
+  return Deliver(result, digest, out);
 }
 
 void CreateHash::SetOption(OptionId which, uint32_t value, uint32_t) {
@@ -30,11 +23,13 @@ void CreateHash::SetOption(OptionId which, uint32_t value, uint32_t) {
 }
 
 Result RFC1113Encode::Process(ByteSpan in, std::vector<uint8_t>& out, std::string_view) {
-  return Deliver(Encode(Buffer(in)).Result(), out, Result::kEncodingFailed);
+  Buffer text;
+  return Deliver(Replace(text, Encode(Buffer(in)).Result(), Result::kEncodingFailed), text, out);
 }
 
 Result RFC1113Encode::Reverse(ByteSpan in, std::vector<uint8_t>& out, std::string_view) {
-  return Deliver(Decode().Run(Buffer(in)), out, Result::kEncodingFailed);
+  Buffer data;
+  return Deliver(Replace(data, Decode().Run(Buffer(in)), Result::kEncodingFailed), data, out);
 }
 
 Result PBKDF2Crypto::Process(ByteSpan in, std::vector<uint8_t>& out, std::string_view) {

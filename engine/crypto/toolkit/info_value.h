@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "engine/crypto/toolkit/memory.h"
 
 namespace zentor {
-
-struct CurveArithmetic;
 
 struct Rc2Parameters {
   uint32_t effective_bits = 0;
@@ -63,6 +62,9 @@ enum class FieldKind : uint32_t { kPrime = 0, kBinaryNormalBasis = 1, kBinaryPol
 // Listed in curve/named_curves.h.
 enum class CurveId : uint32_t;
 
+// The first byte of a point that is given as just x and y.
+inline constexpr uint8_t kUncompressedPoint = 0x04;
+
 struct CT_EC_CURVE {
   uint32_t format = 1;
   FieldKind field_kind = FieldKind::kPrime;
@@ -79,12 +81,22 @@ struct CT_EC_CURVE {
 struct CT_EC_PARAMS {
   CT_EC_CURVE curve;
   CT_ITEM point;
-  const CurveArithmetic* arithmetic = nullptr;  // Only prime fields have one.
+  // Null unless the field is prime; see curve/curve.h.
+  MethodOutput (*multiply)(const CT_EC_CURVE& curve, ByteSpan scalar, ByteSpan point,
+                           MutableBytes out) = nullptr;
   CurveId id{};
 };
 
 using InfoValue =
     std::variant<std::monostate, CT_ITEM, Rc2Parameters, Rc5Parameters, RandomParameters, ShareCount,
                  RsaPublicKey, RsaPrivateKey, OaepParameters, CurveId, CT_EC_CURVE, CT_EC_PARAMS>;
+
+// For an info whose value may be left out. Nothing when the value is of another type.
+template <typename Value>
+std::optional<Value> ValueOrDefault(const InfoValue& value) {
+  if (std::holds_alternative<std::monostate>(value)) return Value{};
+  const auto* given = std::get_if<Value>(&value);
+  return given != nullptr ? std::optional(*given) : std::nullopt;
+}
 
 }  // namespace zentor

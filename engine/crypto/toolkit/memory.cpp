@@ -39,6 +39,10 @@ int ctMemCompare(ByteSpan a, ByteSpan b) {
   return in_a == a.end() || in_b == b.end() ? 0 : *in_a - *in_b;
 }
 
+bool ctItemEqual(CT_ITEM a, CT_ITEM b) {
+  return a.size() == b.size() && ctMemCompare(a, b) == 0;
+}
+
 ByteSpan WithoutLeadingZeros(ByteSpan number) {
   while (!number.empty() && number.front() == 0) number = number.subspan(1);
   return number;

@@ -31,6 +31,7 @@ void ctMemMove(MutableBytes to, ByteSpan from);
 void ctMemSet(MutableBytes bytes, uint8_t value);
 // The difference of the first unequal bytes within the shorter length, or 0.
 int ctMemCompare(ByteSpan a, ByteSpan b);
+bool ctItemEqual(CT_ITEM a, CT_ITEM b);
 
 template <typename T>
 requires std::is_trivially_copyable_v<T>
@@ -38,10 +39,10 @@ void ctWipe(T* objects, size_t count = 1) {
   ctMemSet({reinterpret_cast<uint8_t*>(objects), count * sizeof(T)}, 0);
 }
 
-// Removes the first `count` bytes from a view, and gives them.
-template <typename Byte>
-std::span<Byte> TakeFront(std::span<Byte>& bytes, size_t count) {
-  return std::exchange(bytes, bytes.subspan(count)).first(count);
+// Removes the first `count` elements from a view, and gives them.
+template <typename T>
+std::span<T> TakeFront(std::span<T>& view, size_t count) {
+  return std::exchange(view, view.subspan(count)).first(count);
 }
 
 // A big-endian number without its leading zero bytes.

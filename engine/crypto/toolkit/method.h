@@ -37,9 +37,9 @@ struct CT_METHOD {
   std::unique_ptr<MethodContext> (*make_context)();
 };
 
-template <typename Context, auto... arguments>
+template <typename Context>
 std::unique_ptr<MethodContext> MakeMethodContext() {
-  return std::make_unique<Context>(arguments...);
+  return std::make_unique<Context>();
 }
 
 // The methods that may serve, in order of preference.

@@ -20,7 +20,7 @@ void Buffer::SetLength(size_t length) {
 }
 
 bool Buffer::Equals(const Buffer& other) const {
-  return std::ranges::equal(Bytes(), other.Bytes());
+  return ctItemEqual(Bytes(), other.Bytes());
 }
 
 std::optional<Buffer> Buffer::Concat(const Buffer& other) const {
