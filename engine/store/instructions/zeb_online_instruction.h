@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/eb_types.h"
+#include "engine/host/record_type.h"
+#include "engine/store/instructions/instruction_types.h"
+#include "engine/store/zeb.h"
+#include "platform/ofx/values/oe_precision_integer.h"
+
+namespace zentor {
+
+class OnlineInstruction;
+
+// The store of payments or of transfers. One record holds one instruction's whole history, under its
+// register id.
+//
+// The lookups answer from a process-wide cache of headers, one for each record type, in register-id order.
+// It is read on first use and kept current by the writes; the host calls CleanupOnFileClose before it
+// changes data files.
+class ZEBOnlineInstruction : public ZEB {
+ public:
+  // Which state of its history an instruction is read in.
+  enum class AsOf { kLatest, kLastAcknowledged };
+
+  struct IdPair {
+    RegisterID register_id;
+    uint32_t rpx_id;  // 0 unless the transaction UID is an RPX number.
+  };
+  struct TypeAndId {
+    LocalState local_state;
+    uint32_t rpx_id;
+  };
+  struct Description {
+    std::string head;
+    std::string tail;
+    bool was_split;
+  };
+
+  virtual RecordType GetStorageType() const = 0;
+  // An empty instruction of the store's kind, made by the host. Null when the host makes none.
+  virtual std::unique_ptr<OnlineInstruction> NewOnlineInstruction() const = 0;
+
+  // Each is false when there is no such record. With nothing acknowledged, kLastAcknowledged gives the
+  // latest state.
+  [[nodiscard]] virtual bool Get(RegisterID id, OnlineInstruction& target, AsOf as_of = AsOf::kLatest);
+  [[nodiscard]] virtual bool Get(OnlineInstruction& target, Position position);
+  [[nodiscard]] virtual bool GetByIndex(size_t index, OnlineInstruction& target);
+  [[nodiscard]] virtual bool GetByTxId(uint32_t rpx_id, OnlineInstruction& target);
+
+  // Appends the instruction's present state to its history, and brings its local state up to date. False
+  // without a register id, or when the write fails.
+  [[nodiscard]] virtual bool Put(OnlineInstruction& instruction);
+
+  // Drops whatever follows the last acknowledged event, then appends `event` unless it is kNone. The two
+  // change events take `amount`. On success `amount`, and `account` when given, are the instruction's own.
+  [[nodiscard]] virtual bool Modify(RegisterID id, INSTRUCTION_EVENT_TYPE event, OEPrecisionInteger& amount,
+                                    AcctRef* account = nullptr);
+
+  [[nodiscard]] virtual bool Delete(RegisterID id);
+  [[nodiscard]] virtual bool Delete(const OnlineInstruction& instruction);
+
+  // Moves a record to another key. The register id inside its events stays as it was.
+  [[nodiscard]] virtual bool ChangeTxUID(RegisterID old_id, RegisterID new_id);
+
+  // 0 when there is no such record.
+  virtual size_t GetEventCount(RegisterID id);
+
+  // Every header, in register-id order. Valid until the next write or lookup.
+  std::span<const Instruction_Cache> GetHeaders();
+
+  // An empty text and the number 0 find nothing. Identifiers are unique only within one bank: given a
+  // `bank`, instructions of accounts at other banks are passed over.
+  std::optional<RegisterID> GetZuidByServerID(std::string_view server_id, BID bank = kNoBID);
+  std::optional<RegisterID> GetZuidByTransUID(std::string_view trans_uid, BID bank = kNoBID);
+  // These two search from `index` on and move it past the match, so that repeated calls walk all matches.
+  std::optional<RegisterID> GetZuidByRecServerTID(std::string_view model_id, size_t& index,
+                                                  BID bank = kNoBID);
+  std::optional<RegisterID> GetRegisterIDByRpxID(uint32_t rpx_id, size_t& index, BID bank = kNoBID);
+
+  std::optional<IdPair> GetZuidAndId(size_t index);
+  std::optional<OEString36> GetServerIDByZuid(RegisterID id);
+  // 0 when there is no such instruction.
+  LocalState GetTxType(RegisterID id);
+  std::optional<TypeAndId> GetTxTypeAndId(RegisterID id);
+
+  // Lets go of the cached headers of this store's record type.
+  void CleanupOnFileClose();
+  // Has the headers of the record type that was used last read again at the next lookup.
+  static void SetCacheDirty();
+
+  // Splits the text at its last blank; without one it is all tail. Nothing is encrypted.
+  static Description EncryptDescription(std::string_view text);
+
+ protected:
+  // An empty file name is the host's current data file.
+  ZEBOnlineInstruction(RecordType type, std::string_view file);
+
+  // The bank that answers for instructions from that account.
+  virtual BID BankOfAccount(AcctRef account) const = 0;
+
+  virtual std::string BuildRecDesc(RegisterID id) const;
+  virtual void ReadHeaderEntries();
+
+  // Stores a ready-made history under the instruction's register id.
+  [[nodiscard]] bool PutTagBuffInRecord(const OnlineInstruction& instruction, const TagBuff& history);
+
+  // Null when the cache holds no such instruction.
+  const Instruction_Cache* GetHeaderByUid(RegisterID id);
+  // The same without a store object, for a cache that IsCacheClean.
+  static const Instruction_Cache* FindCachedHeader(RegisterID id);
+
+  // Makes that type's cache the one that the static operations act on.
+  static void InitializeCacheIndex(RecordType type);
+  static bool IsCacheClean();
+  static void FlushHeaderCache();
+
+ private:
+  [[nodiscard]] bool WriteHistory(RegisterID id, const TagBuff& history);
+  [[nodiscard]] bool WriteWithinLimit(const OnlineInstruction& instruction, const TagBuff& history);
+  void UpdateCacheEntry(const OnlineInstruction& instruction);
+  void MarkOwnCacheDirty();
+
+  template <typename Matches>
+  std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
+};
+
+}  // namespace zentor
