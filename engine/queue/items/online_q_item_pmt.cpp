@@ -1,0 +1,367 @@
+// Sending payments and inquiries, and taking their answers. Their summary lines are in payment_summary.cpp.
+#include "engine/queue/items/online_q_item_pmt.h"
+
+#include <tuple>
+
+#include "engine/core/conversions.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
+#include "engine/host/text_id.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/protocol/rpx/rpx_send_buff.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/online_instruction_list.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+#include "platform/ofx/objects/oe_envelopes.h"
+#include "platform/ofx/objects/oe_payments.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+EBStatus RecordReceived(BpPayment& payment) {
+  const bool stored = payment.Record(INSTRUCTION_STATE::kReceived, OnlineQItem::GetSessionTimeStamp());
+  return stored ? EBStatus::kOk : EBStatus::kCannotStore;
+}
+
+EBStatus RecordAccepted(BpPayment& payment) {
+  payment.SetCurrentRsStatus(EBStatus::kOk);
+  payment.SetCurrentRsDate(OEDateTime::FromLocalTimeT(OnlineQItem::GetHostTime()));
+  return RecordReceived(payment);
+}
+
+// Merges the held RPX reply into the payment, if it is that payment's.
+template <typename Reply>
+EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
+                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep)) {
+  const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
+  if (payment == nullptr || !answered) return EBStatus::kCannotWriteRequest;
+  TheAppUI().ProgressTick();
+
+  Reply reply;
+  if ((reader.*parse)(reply, RpxKeep::kYes) != RPX_RETCD::kOk) return EBStatus::kCannotApplyResponse;
+  *answered << reply;
+  if (!payment->IsMatchingPmt(*answered)) return EBStatus::kCannotApplyResponse;
+  *payment << reply;
+  return RecordReceived(*payment);
+}
+
+}  // namespace
+
+BpPayment* VisiblePayment(const OnlineInstructionList* list, int index) {
+  OnlineInstruction* instruction = list != nullptr ? list->GetVisibleItem(index) : nullptr;
+  return instruction != nullptr ? BpPayment::DynamicCast(*instruction) : nullptr;
+}
+
+OnlineQItemPmtBase::OnlineQItemPmtBase(OLQUEUE_ITEM_TYPE type, OETagID msg_id, Sync sync)
+    : OnlineQItem(type, ServiceLetter::kBillPay, msg_id, sync) {}
+
+void OnlineQItemPmtBase::UsePayment(BpPayment* payment) {
+  m_payment = payment;
+  if (payment != nullptr) SetID(payment->GetTxRegisterIDFrom());
+}
+
+void OnlineQItemPmtBase::UseNewPayment() {
+  m_own_payment = TheAppClass().NewBpPayment();
+  UsePayment(m_own_payment.get());
+}
+
+AcctRef OnlineQItemPmtBase::GetAcctRef() const {
+  return m_payment != nullptr ? m_payment->GetAccountFrom() : kNoAccount;
+}
+
+BID OnlineQItemPmtBase::GetBillPayBID() const {
+  return EBCache::AcctRefToBPBID(OnlineQItemPmtBase::GetAcctRef());
+}
+
+bool OnlineQItemPmtBase::MatchesSSN(std::string_view user_id) const {
+  return IsSameUser(user_id, EBCache::SSNFromAcctRefOrCMA(GetAcctRef()));
+}
+
+bool OnlineQItemPmtBase::RecordBeforeSend(std::time_t time) {
+  return m_payment != nullptr && m_payment->Record(INSTRUCTION_STATE::kSent, time);
+}
+
+bool OnlineQItemPmtBase::WantsResponse(const OnlineInstruction& reply) const {
+  const BpPayment* answered = reply.ReserveForOnlinePayment();
+  return m_payment != nullptr && answered != nullptr && m_payment->IsMatchingPmt(*answered);
+}
+
+std::optional<std::string> OnlineQItemPmtBase::GetBankAcctID() const {
+  return EBCache::BankAcctNumFromAcctRefOrCMA(GetAcctRef());
+}
+
+OnlineQItemPmt::OnlineQItemPmt(OnlineInstructionList* list, int index)
+    : OnlineQItemPmt(VisiblePayment(list, index)) {}
+
+OnlineQItemPmt::OnlineQItemPmt(BpPayment* payment)
+    : OnlineQItemPmtBase(OLQUEUE_ITEM_TYPE::kPayment, OETagID::kPmtRq, Sync::kNeeded) {
+  if (payment == nullptr) {
+    UseNewPayment();
+    return;
+  }
+  UsePayment(payment);
+
+  // A request that got no answer goes out under its old TRNUID again, so that the bank does not pay twice.
+  const std::string_view uid = Trim(payment->GetTransUID());
+  if (uid.empty() || uid == kUnsolicitedTransUID || !PaysThroughOFX()) return;
+  if (ZEBBillPay().GetTxType(payment->GetTxRegisterIDFrom()) & local_state::kAwaitingAnswer) {
+    OnlineQItem::SetTransUID(payment->GetTransUID());
+  }
+}
+
+bool OnlineQItemPmt::PaysThroughOFX() const {
+  return EBCache::IsBankOFX(EBCache::MapBIDToHandle(GetBillPayBID()));
+}
+
+bool OnlineQItemPmt::IsPayeeKnown() const {
+  return GetPayeeInfo(GetPayment()->GetPayeeName()).has_value();
+}
+
+bool OnlineQItemPmt::IsCancelPayment() const {
+  return GetPayment() != nullptr && GetPayment()->IsCancelPayment();
+}
+
+bool OnlineQItemPmt::IsPaymentMod() const {
+  return GetPayment() != nullptr && GetPayment()->IsPaymentMod();
+}
+
+bool OnlineQItemPmt::AddUniqueID(std::string_view uid) {
+  return GetPayment() != nullptr && GetPayment()->AddUniqueID(uid);
+}
+
+bool OnlineQItemPmt::AddUniqueID(int16_t rpx_id) {
+  return GetPayment() != nullptr && GetPayment()->AddUniqueID(rpx_id);
+}
+
+bool OnlineQItemPmt::operator==(const OnlineQItem& other) const {
+  if (!OnlineQItem::operator==(other)) return false;
+  const auto* item = dynamic_cast<const OnlineQItemPmt*>(&other);
+  return item != nullptr && GetPayment() != nullptr && item->GetPayment() != nullptr &&
+         GetPayment()->GetServerID() == item->GetPayment()->GetServerID();
+}
+
+bool OnlineQItemPmt::IsValidItem() {
+  return GetPayment() != nullptr && !GetPayment()->HasDataValidationErrors();
+}
+
+bool OnlineQItemPmt::IsStillValidItem() {
+  BpPayment* payment = GetPayment();
+  if (payment == nullptr || !IsPayeeKnown()) return false;
+  if (const OEString name = payment->GetPayeeName(); !payment->LoadPayeeInfo(name)) return false;
+  const bool added_already = payment->GetTxAction() == INSTRUCTION_ACTION::kAdd &&
+                             (payment->GetElectronicType() & local_state::kAddAcknowledged);
+  return !added_already && IsValidItem();
+}
+
+UserSkipItemRetCode OnlineQItemPmt::UserSkipItem() {
+  if (GetPayment() == nullptr) return UserSkipItemRetCode::kSkipItem;
+  return TheAppUI().ConfirmPaymentItem(*GetPayment(), GetMultiFISessionValidate());
+}
+
+bool OnlineQItemPmt::IsProcessedInSync() {
+  const BpPayment* payment = GetPayment();
+  if (payment == nullptr || !PaysThroughOFX()) return false;
+
+  const LocalState stored = payment->GetElectronicType();
+  if (stored == local_state::kAddAcknowledged) return true;
+  if (stored & (local_state::kDeletePending | local_state::kInquiryPending)) return false;
+  if ((stored & local_state::kDeleteAcknowledged) && payment->GetTxAction() != INSTRUCTION_ACTION::kAdd)
+    return true;
+
+  ZEBBillPay store;
+  if (store.GetTxType(payment->GetTxRegisterIDFrom()) != 0) return false;
+  if (payment->GetTxState() != INSTRUCTION_STATE::kSent) return false;
+  // Whether or not the record goes, the payment must not be sent again.
+  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID()))
+    std::ignore = store.Delete(*id);
+  return true;
+}
+
+EBStatus OnlineQItemPmt::PrepareSendData(SendBuff& writer) {
+  if (GetPayment() == nullptr) return EBStatus::kCannotWriteRequest;
+  switch (GetPayment()->GetTxAction()) {
+    case INSTRUCTION_ACTION::kAdd:
+      return IsPayeeKnown() ? NoteWritten(writer.AddPayment(*this)) : EBStatus::kMissingRequestData;
+    case INSTRUCTION_ACTION::kChange: return NoteWritten(writer.ModifyPayment(*this));
+    case INSTRUCTION_ACTION::kDelete: return NoteWritten(writer.CancelPayment(*this));
+    default: return EBStatus::kCannotWriteRequest;
+  }
+}
+
+bool OnlineQItemPmt::ProcessBeforeBlock(RpxSendBuff& writer) {
+  return writer.RpxWritePaymentBlockHeader(RemoveDashesFromAccountNumber(GetBankAcctID().value_or(""))) ==
+         RPX_RETCD::kOk;
+}
+
+bool OnlineQItemPmt::ProcessAfterBlock(RpxSendBuff& writer, std::string_view block_id) {
+  return writer.RpxWritePaymentBlockTrailer({std::string(block_id), GetItemCount()}) == RPX_RETCD::kOk;
+}
+
+EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
+  TheAppUI().SetProgressTextByID(TextId::kProgressPayments, GetAcctRef());
+  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse));
+  return GetDownloadStatus();
+}
+
+EBStatus OnlineQItemPmt::ProcessResponse(OEDataObj& response) {
+  if (GetPayment() == nullptr) return FinishWith(EBStatus::kCannotWriteRequest);
+  const auto* transaction = response.As<OETransRs>();
+  if (transaction == nullptr) return EBStatus::kUnexpectedResponse;
+  TheAppUI().SetProgressTextByID(TextId::kProgressPayments, GetAcctRef());
+
+  EBStatus status = MapStatusOf(response);
+  if (transaction->GetTransUserID() != GetTransUID()) {
+    status = EBStatus::kCannotApplyResponse;
+  } else if (status != EBStatus::kOk) {
+    RecordRefusal(status);
+  } else if (const OEDataObj* answer = transaction->GetActualTrans()) {
+    status = TakeAnswer(*answer);
+  } else {
+    return EBStatus::kCannotApplyResponse;
+  }
+
+  TheAppUI().ProgressTick();
+  GetPayment()->SetCurrentRsStatus(status);
+  FinishWith(status);
+  return EBStatus::kOk;
+}
+
+void OnlineQItemPmt::RecordRefusal(EBStatus status) {
+  BpPayment& payment = *GetPayment();
+  if (!payment.LoadPaymentByTransUID(GetTransUID()) || !PaysThroughOFX()) return;
+  payment.SetTxAction(INSTRUCTION_ACTION::kAdd);
+  payment.SetCurrentRsStatus(status);
+  // Unless this is stored, the payment stays unanswered, and the next run learns the same under its TRNUID.
+  std::ignore = RecordReceived(payment);
+  std::ignore = ZEBBillPay().Put(payment);
+  ZEBOnlineInstruction::SetCacheDirty();
+}
+
+// For an answer that no item was waiting for. One that is not stored takes the answer's identifiers.
+bool OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
+  BpPayment& payment = *GetPayment();
+  const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
+  // The payment's account says at which bank to look.
+  if (const auto* details = answer.As<OEPaymentRsBase>(); details != nullptr && !server_id.IsEmpty()) {
+    const bool is_new = answer.GetType() == OETagID::kPmtRs;
+    payment.SetPaymentInfo(details->GetPaymentInfo(),
+                           is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
+  }
+  if (payment.LoadPaymentByServerID(server_id) || payment.LoadPaymentByTransUID(GetTransUID())) return true;
+
+  payment.SetServerID(server_id);
+  if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
+  return false;
+}
+
+EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
+  BpPayment& payment = *GetPayment();
+  const bool known = !IsReceivedOnly() || FindStoredPayment(answer);
+
+  if (const auto* cancelled = answer.As<OEPaymentCancelRs>()) {
+    payment.SetTxAction(INSTRUCTION_ACTION::kDelete);
+    *this << *cancelled;
+    if (!known) return EBStatus::kUnexpectedResponse;
+  } else if (const auto* changed = answer.As<OEPaymentModifyRs>()) {
+    payment.SetTxAction(INSTRUCTION_ACTION::kChange);
+    *this << *changed;
+    ApplyProcessingCode();
+  } else if (const auto* added = answer.As<OEPaymentRs>()) {
+    payment.SetTxAction(INSTRUCTION_ACTION::kAdd);
+    *this << *added;
+    payment.SetCheckNumber(LeadingNumber(added->GetCheckNum()));
+    ApplyProcessingCode();
+  } else {
+    return EBStatus::kUnexpectedResponse;
+  }
+  return RecordAccepted(payment);
+}
+
+// A payment that failed or was cancelled at the bank leaves the host's register as a deletion.
+void OnlineQItemPmt::ApplyProcessingCode() {
+  BpPayment& payment = *GetPayment();
+  const OEProcCode code = payment.GetPaymentPrcCode();
+  if (code != OEProcCode::kNoFundsOn && code != OEProcCode::kFailedOn && code != OEProcCode::kCanceledOn)
+    return;
+  if (IsReceivedOnly()) {
+    payment.SetCurrentRsStatus(EBStatus::kOk);
+    std::ignore = RecordReceived(payment);  // The deletion is recorded next, and that result counts.
+  }
+  payment.SetTxAction(INSTRUCTION_ACTION::kDelete);
+}
+
+void OnlineQItemPmt::operator>>(OEPaymentRq& request) {
+  *GetPayment() >> request;
+}
+
+void OnlineQItemPmt::operator>>(OEPaymentModifyRq& request) {
+  *GetPayment() >> request;
+}
+
+void OnlineQItemPmt::operator>>(OEPaymentCancelRq& request) {
+  *GetPayment() >> request;
+}
+
+void OnlineQItemPmt::operator<<(const OEPaymentRs& response) {
+  *GetPayment() << response;
+}
+
+void OnlineQItemPmt::operator<<(const OEPaymentModifyRs& response) {
+  *GetPayment() << response;
+}
+
+void OnlineQItemPmt::operator<<(const OEPaymentCancelRs& response) {
+  *GetPayment() << response;
+}
+
+OnlineQItemPmtInq::OnlineQItemPmtInq(OnlineInstructionList* list, int index)
+    : OnlineQItemPmtBase(OLQUEUE_ITEM_TYPE::kPaymentInquiry, OETagID::kPmtInqRq, Sync::kNotNeeded) {
+  if (list == nullptr) {
+    UseNewPayment();
+  } else {
+    UsePayment(VisiblePayment(list, index));
+  }
+}
+
+bool OnlineQItemPmtInq::IsValidItem() {
+  return GetPayment() != nullptr && !GetPayment()->HasRequestValidationErrors();
+}
+
+EBStatus OnlineQItemPmtInq::PrepareSendData(SendBuff& writer) {
+  if (GetPayment() == nullptr) return EBStatus::kCannotWriteRequest;
+  if (writer.AddPaymentInquiry(*this) != RPX_RETCD::kOk) return EBStatus::kMissingRequestData;
+  FileAdded(true);
+  return EBStatus::kOk;
+}
+
+EBStatus OnlineQItemPmtInq::ProcessResponse(RpxRecvBuff& reader) {
+  TheAppUI().SetProgressTextByID(TextId::kProgressInquiries, GetAcctRef());
+  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetInquiryResponse));
+  return GetDownloadStatus();
+}
+
+EBStatus OnlineQItemPmtInq::ProcessResponse(OEDataObj& response) {
+  if (GetPayment() == nullptr) return FinishWith(EBStatus::kCannotWriteRequest);
+  const EBStatus status = MapStatusOf(response);
+  FinishWith(status != EBStatus::kOk ? status : TakeAnswer(response.ChildOfClass<OEPaymentInquiryRs>()));
+  return EBStatus::kOk;
+}
+
+EBStatus OnlineQItemPmtInq::TakeAnswer(const OEPaymentInquiryRs* answer) {
+  if (answer == nullptr) return EBStatus::kUnexpectedResponse;
+  BpPayment& payment = *GetPayment();
+  // Without a stored payment the answer itself is all that there is to record.
+  if (IsReceivedOnly()) std::ignore = payment.LoadPaymentByServerID(answer->GetServerTransactionID());
+  payment << *answer;
+  return RecordAccepted(payment);
+}
+
+void OnlineQItemPmtInq::operator>>(OEPaymentInquiryRq& request) {
+  *GetPayment() >> request;
+}
+
+}  // namespace zentor

@@ -1,0 +1,242 @@
+#include "engine/queue/items/online_q_item_xfer.h"
+
+#include <tuple>
+
+#include "engine/core/conversions.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_text.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/protocol/send_buff.h"
+#include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/summary_text.h"
+#include "engine/queue/online_summary.h"
+#include "engine/session/error_text.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_xfer.h"
+#include "platform/ofx/objects/oe_transfers.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+EBStatus RecordReceivedNow(OlXfer& transfer) {
+  return transfer.Record(INSTRUCTION_STATE::kReceived, std::time(nullptr)) ? EBStatus::kOk
+                                                                           : EBStatus::kCannotStore;
+}
+
+// The text with the transfer's amount and the names of its accounts.
+std::string Describe(TextId text, const OlXfer& transfer) {
+  return FillText(text, TheAppUtil().FormatAmount(transfer.GetAmount()),
+                  GetBankAccountName(transfer.GetAccountFrom()), GetBankAccountName(transfer.GetAccountTo()));
+}
+
+std::string WhenMade(const OlXfer& transfer) {
+  const std::string posted = OEDateTimeToString(transfer.GetPostingDate());
+  if (transfer.GetCurrentRsStatus() == EBStatus::kTransferDated)
+    return FillText(TextId::kTransferMadeOn, posted);
+  const bool today = transfer.GetCurrentRsStatus() == EBStatus::kTransferImmediate ||
+                     posted == TimeToShortString(OnlineQItem::GetHostTime());
+  return DODGS(today ? TextId::kTransferMadeToday : TextId::kTransferMadeLater);
+}
+
+}  // namespace
+
+OnlineQItemXfer::OnlineQItemXfer(OlXfer* transfer)
+    : OnlineQItem(OLQUEUE_ITEM_TYPE::kTransfer, ServiceLetter::kBanking, OETagID::kNone, Sync::kNeeded),
+      m_transfer(transfer) {
+  if (transfer == nullptr) {
+    m_own_transfer = TheAppClass().NewOlXfer();
+    m_transfer = m_own_transfer.get();
+  } else if (TransfersThroughOFX() &&
+             (ZEBXfer().GetTxType(transfer->GetTxRegisterIDFrom()) & local_state::kAwaitingAnswer)) {
+    // A request that got no answer goes out under its old TRNUID again, so that the bank acts only once.
+    OnlineQItem::SetTransUID(transfer->GetTransUID());
+  }
+  if (m_transfer != nullptr) SetID(m_transfer->GetTxRegisterIDFrom());
+}
+
+AcctRef OnlineQItemXfer::AcctRefFrom() const {
+  return m_transfer != nullptr ? m_transfer->GetAccountFrom() : kNoAccount;
+}
+
+AcctRef OnlineQItemXfer::AcctRefTo() const {
+  return m_transfer != nullptr ? m_transfer->GetAccountTo() : kNoAccount;
+}
+
+bool OnlineQItemXfer::TransfersThroughOFX() const {
+  return m_transfer != nullptr &&
+         EBCache::IsBankOFX(EBCache::MapBIDToHandle(EBCache::AcctRefToBID(m_transfer->GetAccountFrom())));
+}
+
+bool OnlineQItemXfer::MatchesSSN(std::string_view user_id) const {
+  return IsSameUser(user_id, EBCache::SSNFromAcctRef(AcctRefFrom()));
+}
+
+void OnlineQItemXfer::SetTransUID(std::string_view uid) {
+  OnlineQItem::SetTransUID(uid);
+  if (m_transfer != nullptr) m_transfer->SetTransUID(uid);
+}
+
+bool OnlineQItemXfer::RecordBeforeSend(std::time_t time) {
+  return m_transfer != nullptr && m_transfer->Record(INSTRUCTION_STATE::kSent, time);
+}
+
+bool OnlineQItemXfer::AddUniqueID(std::string_view uid) {
+  return m_transfer != nullptr && m_transfer->AddUniqueID(uid);
+}
+
+void OnlineQItemXfer::GenerateRPXXferID() {
+  if (m_transfer != nullptr) m_transfer->GenerateXferID();
+}
+
+ONLINE_DATE_TYPE OnlineQItemXfer::GetDateDue() const {
+  return OEDateTimeToDate(m_transfer->GetDueDate());
+}
+
+OEPrecisionInteger OnlineQItemXfer::GetTranAmount() const {
+  return m_transfer->GetAmount();
+}
+
+uint32_t OnlineQItemXfer::GetUniqueID() const {
+  return m_transfer->GetRPXTransUID();
+}
+
+bool OnlineQItemXfer::WantsResponse(const OnlineInstruction& reply) const {
+  const OlXfer* answered = reply.ReserveForOnlineTransfer();
+  return !IsProcessed() && m_transfer != nullptr && answered != nullptr &&
+         m_transfer->MatchesResponse(*answered);
+}
+
+bool OnlineQItemXfer::IsValidItem() {
+  return m_transfer != nullptr && !m_transfer->HasDataValidationErrors();
+}
+
+UserSkipItemRetCode OnlineQItemXfer::UserSkipItem() {
+  if (m_transfer == nullptr) return UserSkipItemRetCode::kSkipItem;
+  return TheAppUI().ConfirmTransferItem(*m_transfer, GetMultiFISessionValidate());
+}
+
+bool OnlineQItemXfer::ValidateAccounts(const OEXferInfo* info) const {
+  return info != nullptr && ValidateAccount(info->GetAccountFrom(), kNoBID) &&
+         ValidateAccount(info->GetAccountTo(), kNoBID);
+}
+
+EBStatus OnlineQItemXfer::PrepareSendData(SendBuff& writer) {
+  return m_transfer != nullptr ? NoteWritten(writer.AddTransfer(*this)) : EBStatus::kCannotWriteRequest;
+}
+
+EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
+  const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
+  if (m_transfer == nullptr || !reply) return EBStatus::kCannotWriteRequest;
+  if (const EBStatus read = reader.ProcessTransfer(*reply); read != EBStatus::kOk) return read;
+  if (m_transfer->GetAccountTo() == kAccountNotFound || !m_transfer->AccountsEqual(*reply)) {
+    return EBStatus::kUnreadableRecord;
+  }
+
+  m_transfer->SetAmount(reply->GetAmount());
+  m_transfer->SetPostingDate(reply->GetPostingDate());
+  if (const std::string_view uid = TrimStringLeading(reply->GetTransUID()); uid != kUnsolicitedTransUID) {
+    m_transfer->SetTransUID(uid);
+  }
+  m_transfer->SetCurrentRsStatus(reply->GetCurrentRsStatus());
+  // The reply was this item's even if it cannot be stored, and must not be offered to another.
+  SetDownloadStatus(RecordReceivedNow(*m_transfer));
+  return EBStatus::kOk;
+}
+
+EBStatus OnlineQItemXfer::ProcessResponse(OEDataObj& response) {
+  if (m_transfer == nullptr) return FinishWith(EBStatus::kCannotWriteRequest);
+  EBStatus status = MapStatusOf(response);
+  if (status != EBStatus::kOk) {
+    RecordRefusal(status);
+  } else if (const auto* answer = response.ChildOfClass<OETransferRs>();
+             answer != nullptr &&
+             (answer->GetType() == OETagID::kIntraRs || answer->GetType() == OETagID::kInterRs)) {
+    status = TakeAnswer(*answer);
+  } else {
+    MarkProcessed(true);
+    return EBStatus::kUnexpectedResponse;
+  }
+  FinishWith(status);
+  return EBStatus::kOk;
+}
+
+void OnlineQItemXfer::RecordRefusal(EBStatus status) {
+  // An item that was made for the response has no account yet, and only an OFX bank can have sent that.
+  if (!IsReceivedOnly() && !TransfersThroughOFX()) return;
+  if (!m_transfer->LoadTransferByTransUID(GetTransUID())) return;
+
+  m_transfer->SetTxAction(INSTRUCTION_ACTION::kAdd);
+  // The only status that keeps a stored transfer from counting as accepted.
+  m_transfer->SetCurrentRsStatus(EBStatus::kTransferFailed);
+  // Unless this is stored, the transfer stays unanswered, and the next run learns the same under its TRNUID.
+  std::ignore = m_transfer->Record(INSTRUCTION_STATE::kReceived, GetSessionTimeStamp());
+  std::ignore = ZEBXfer().Put(*m_transfer);
+  ZEBOnlineInstruction::SetCacheDirty();
+  m_transfer->SetCurrentRsStatus(status);
+}
+
+EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
+  const OEString& server_id = answer.GetServerTransactionID();
+  if (!m_transfer->LoadTransferByServerID(server_id) && !m_transfer->LoadTransferByTransUID(GetTransUID())) {
+    m_transfer->SetServerID(server_id);
+    if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
+  }
+  if (!ValidateAccounts(answer.GetXferInfo())) return EBStatus::kResponseAccountInvalid;
+  *m_transfer << answer;
+  return RecordReceivedNow(*m_transfer);
+}
+
+void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
+  if (m_transfer == nullptr || !m_transfer->GetDoSummary()) return;
+  const EBStatus status = GetDownloadStatus();
+  if (status == EBStatus::kOk && m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed) {
+    SummaryList& transfers = summary.List(SummaryCategory::kTransfers);
+    transfers.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
+    transfers.FormatMultiLine(WhenMade(*m_transfer));
+    return;
+  }
+  summary.Errors().AddEntry(FailureText());
+  if (status == EBStatus::kBankGeneralError)
+    AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(AcctRefFrom()));
+}
+
+std::string OnlineQItemXfer::FailureText() const {
+  if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed)
+    return Describe(TextId::kTransferRefused, *m_transfer);
+  switch (GetDownloadStatus()) {
+    case EBStatus::kDateTooSoon: return FillText(TextId::kDateTooSoon, "transfer");
+    case EBStatus::kDateTooFar: return FillText(TextId::kDateTooFar, "Transfer");
+    case EBStatus::kInsufficientFunds: {
+      std::string text = Describe(TextId::kTransferRefused, *m_transfer);
+      if (const OEString* reason = GetFIErrorText(); reason != nullptr && !reason->IsEmpty()) {
+        text += "\r\n\r\n(" + reason->Str() + ")";
+      }
+      return text;
+    }
+    default: return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
+  }
+}
+
+OnlineQItemIntraXfer::OnlineQItemIntraXfer(OlXfer* transfer) : OnlineQItemXfer(transfer) {
+  SetItemType(OLQUEUE_ITEM_TYPE::kIntraTransfer);
+  OnlineQItem::SetMsgID(OETagID::kIntraRq);
+}
+
+bool OnlineQItemIntraXfer::IsProcessedInSync() {
+  if (!TransfersThroughOFX()) return false;
+  ZEBXfer store;
+  if (const LocalState stored = store.GetTxType(GetTransfer()->GetTxRegisterIDFrom()); stored != 0) {
+    return !(stored & local_state::kAddPending) && (stored & local_state::kAddAcknowledged);
+  }
+  if (GetTransfer()->GetTxState() != INSTRUCTION_STATE::kSent) return false;
+  // Whether or not the record goes, the transfer must not be sent again.
+  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID()))
+    std::ignore = store.Delete(*id);
+  return true;
+}
+
+}  // namespace zentor

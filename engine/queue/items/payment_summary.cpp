@@ -1,0 +1,276 @@
+// The lines with which payments and payment inquiries report themselves after a run.
+#include "engine/queue/items/payment_summary.h"
+
+#include "engine/core/dates.h"
+#include "engine/host/app_date.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_text.h"
+#include "engine/protocol/rpx/rpx_support.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/items/online_q_item_pmt.h"
+#include "engine/queue/items/summary_text.h"
+#include "engine/queue/online_summary.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/session/error_text.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr size_t kMaxCheckNumberShown = 20;
+
+std::string ShownDate(const OEDateTime& date) {
+  return date.IsValidDate() ? TheAppDate().FormatDate(date) : "";
+}
+
+bool IsSameDay(const OEDateTime& a, const OEDateTime& b) {
+  return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+// Writes one block. What its dates mean depends on which of them the bank's date model has the user choose.
+class BlockWriter {
+ public:
+  BlockWriter(SummaryList& list, const PaymentBlock& block) : m_list(list), m_block(block) {
+    const bool by_processing =
+        block.model == PmtDateModel::kProcessingDate && block.processing_date.IsValidDate();
+    m_bank_date = by_processing ? block.processing_date : block.payment_date;
+    m_date = m_bank_date.IsValidDate() ? m_bank_date : block.due_date;
+  }
+
+  void Write() {
+    m_list.AddBody(FormatText(TextId::kPaymentPayeeLine, m_block.payee));
+    if (m_block.action != INSTRUCTION_ACTION::kDelete) WriteDates();
+    WriteCheckNumber();
+    if (!m_block.amount.IsZero()) {
+      m_list.AddBody(FormatText(TextId::kPaymentAmountLine, TheAppUtil().FormatAmount(m_block.amount)));
+    }
+    if (!m_block.show_date_notes) return;
+    WriteFundsNotice();
+    WriteMovedDate();
+  }
+
+ private:
+  void DateLine(TextId line, const OEDateTime& date) {
+    if (date.IsValidDate()) m_list.AddBody(FormatText(line, ShownDate(date)));
+  }
+
+  // The day on which money that is withdrawn on `date` reaches the payee.
+  OEDateTime Delivered(OEDateTime date) const {
+    for (int days = epGetDaysWith(m_block.payee, m_block.account, ""); days > 0 && date.IsValidDate();
+         --days) {
+      date = TheAppDate().NextBusinessDay(date, m_block.account);
+    }
+    return date;
+  }
+
+  void WriteDates() {
+    if (!m_date.IsValidDate()) return;
+    switch (m_block.model) {
+      case PmtDateModel::kDueDate:
+      case PmtDateModel::kDaysWithOrToPay:
+      case PmtDateModel::kDaysWith:
+        DateLine(TextId::kPaymentDeliveryDateLine, m_date);
+        DateLine(TextId::kPaymentProcessingDateLine, m_block.processing_date);
+        break;
+      case PmtDateModel::kWithdrawalDate:
+        DateLine(TextId::kPaymentDeliveryDateLine, Delivered(m_date));
+        [[fallthrough]];
+      case PmtDateModel::kProcessingDate: DateLine(TextId::kPaymentProcessingDateLine, m_date); break;
+    }
+  }
+
+  void WriteCheckNumber() {
+    const bool ofx = EBCache::IsBankOFX(EBCache::MapBIDToHandle(EBCache::AcctRefToBPBID(m_block.account)));
+    if (ofx && !m_block.check_number_text.empty()) {
+      m_list.AddBody(
+          FormatText(TextId::kPaymentCheckNumberLine, Cut(m_block.check_number_text, kMaxCheckNumberShown)));
+    } else if (m_block.check_number > 0) {
+      m_list.AddBody(FormatText(TextId::kPaymentCheckNumberLine, RPXCheckNumToStr(m_block.check_number)));
+    }
+  }
+
+  void WriteFundsNotice() {
+    const INSTRUCTION_ACTION action = m_block.action;
+    if (m_block.in_error || action == INSTRUCTION_ACTION::kDelete || action == INSTRUCTION_ACTION::kInquiry)
+      return;
+    const bool withdrawn_on_date = m_block.model == PmtDateModel::kWithdrawalDate;
+    if (!withdrawn_on_date && m_block.model != PmtDateModel::kDaysWith) return;
+    m_list.AddBody(DODGS(TextId::kPaymentFundsNoticeLine));
+    DateLine(TextId::kPaymentFundsDateLine, withdrawn_on_date ? m_date : m_block.processing_date);
+  }
+
+  void WriteMovedDate() {
+    const OEDateTime& due = m_block.due_date;
+    if (!due.IsValidDate() || IsSameDay(m_bank_date, due)) return;
+    switch (m_block.model) {
+      case PmtDateModel::kDueDate:
+      case PmtDateModel::kDaysWithOrToPay:
+      case PmtDateModel::kDaysWith:
+        DateLine(TextId::kPaymentRequestedDeliveryLine, due);
+        DateLine(TextId::kPaymentActualDeliveryLine, m_bank_date);
+        break;
+      case PmtDateModel::kProcessingDate:
+        DateLine(TextId::kPaymentRequestedProcessingLine, due);
+        DateLine(TextId::kPaymentActualProcessingLine, m_bank_date);
+        break;
+      case PmtDateModel::kWithdrawalDate:
+        DateLine(TextId::kPaymentExpectedDeliveryLine, Delivered(due));
+        DateLine(TextId::kPaymentActualDeliveryLine, Delivered(m_bank_date));
+        break;
+    }
+  }
+
+  SummaryList& m_list;
+  const PaymentBlock& m_block;
+  OEDateTime m_bank_date;  // The bank's answer to the due date; may be invalid.
+  OEDateTime m_date;       // That, or else the due date.
+};
+
+std::string ByAction(const BpPayment& payment, TextId add, TextId change, TextId cancel) {
+  const std::string application = TheAppUI().GetApplicationName();
+  switch (payment.GetTxAction()) {
+    case INSTRUCTION_ACTION::kAdd: return FillText(add, application);
+    case INSTRUCTION_ACTION::kChange: return FillText(change, application);
+    case INSTRUCTION_ACTION::kDelete: return FillText(cancel, application);
+    default: return "";
+  }
+}
+
+// For a payment that the bank reported of its own accord.
+std::string NewsText(const BpPayment& payment) {
+  if (payment.IsInquiry()) return "";
+  const OEDateTime& date = payment.GetPaymentPrcDate();
+  const std::string day = date.IsValidDate() ? OEDateTimeToString(date) : "Unknown";
+  switch (payment.GetPaymentPrcCode()) {
+    case OEProcCode::kNoFundsOn: return FormatText(TextId::kPaymentNoFundsOn, day);
+    case OEProcCode::kFailedOn: return FormatText(TextId::kPaymentFailedOn, day);
+    case OEProcCode::kCanceledOn: return FormatText(TextId::kPaymentCancelledOn, day);
+    default: return "";
+  }
+}
+
+// For a payment that the bank did not refuse.
+std::string AnsweredText(const BpPayment& payment, bool received_only) {
+  if (!payment.HasResponseValidationErrors()) {
+    if (received_only) return NewsText(payment);
+    return ByAction(payment, TextId::kPaymentAccepted, TextId::kPaymentChangeAccepted,
+                    TextId::kPaymentCancelAccepted);
+  }
+  if (payment.HasNoMatchingModel())
+    return FormatText(TextId::kPaymentModelUnknown, payment.GetPayeeName().Str());
+  return ByAction(payment, TextId::kPaymentNotRecorded, TextId::kPaymentChangeNotRecorded,
+                  TextId::kPaymentCancelNotRecorded);
+}
+
+std::string RefusalText(const BpPayment& payment, EBStatus reason) {
+  switch (reason) {
+    case EBStatus::kRpxInvalidPaymentDate: return DODGS(TextId::kPaymentDateRefused);
+    case EBStatus::kSourceAccountNotAuthorized:
+      return FillText(TextId::kPaymentAccountNotAuthorized,
+                      EBCache::AcctRefToAcctName(payment.GetAccountFrom()).value_or(""));
+    case EBStatus::kDateTooSoon: return FillText(TextId::kDateTooSoon, "payment");
+    case EBStatus::kDateTooFar: return FillText(TextId::kDateTooFar, "Payment");
+    case EBStatus::kAlreadyCommitted:
+      return payment.IsCancelPayment() ? DODGS(TextId::kAlreadyProcessed) : "";
+    default: return BuildOnlineErrorText(reason);
+  }
+}
+
+// Such a refusal says nothing about the payment itself.
+bool IsAboutTheAccount(EBStatus reason) {
+  using enum EBStatus;
+  return reason == kGeneralAccountError || reason == kSourceAccountNotFound ||
+         reason == kSourceAccountClosed || reason == kSourceAccountNotAuthorized;
+}
+
+bool HasFailedAtBank(OEProcCode code) {
+  return code == OEProcCode::kNoFundsOn || code == OEProcCode::kFailedOn;
+}
+
+SummaryCategory CategoryOfSuccess(const BpPayment& payment, bool received_only) {
+  if (!received_only) return SummaryCategory::kPaymentsSent;
+  return HasFailedAtBank(payment.GetPaymentPrcCode()) ? SummaryCategory::kPaymentsFailed
+                                                      : SummaryCategory::kPaymentsReceived;
+}
+
+std::string InquiryText(const BpPayment& payment) {
+  const std::string paid = ShownDate(payment.GetInqPaymentDate());
+  const std::string posted = ShownDate(payment.GetPostingDate());
+  switch (payment.GetProcessingState()) {
+    case OEProcCode::kWillProcessOn:
+      return posted.empty() ? FormatText(TextId::kInquiryScheduled, paid)
+                            : FormatText(TextId::kInquiryScheduledAndPosting, paid, posted);
+    case OEProcCode::kProcessedOn:
+      return posted.empty() ? FormatText(TextId::kInquiryProcessed, paid)
+                            : FormatText(TextId::kInquiryProcessedAndPosted, paid, posted);
+    case OEProcCode::kNoFundsOn:
+    case OEProcCode::kFailedOn: return DODGS(TextId::kInquiryFailed);
+    case OEProcCode::kCanceledOn: return FormatText(TextId::kInquiryCancelled, paid);
+    default: return DODGS(TextId::kInquiryStateUnknown);
+  }
+}
+
+}  // namespace
+
+PaymentBlock PaymentBlock::Of(const BpPayment& payment) {
+  const BID bank = EBCache::AcctRefToBPBID(payment.GetAccountFrom());
+  return {.payee = TheAppUtil().GetPayeeForDisplay(payment.GetPayeeName(), bank),
+          .amount = payment.GetAmount(),
+          .check_number = payment.GetCheckNumber(),
+          .check_number_text = payment.GetCheckNumString().Str(),
+          .due_date = payment.GetDueDate(),
+          .payment_date = payment.GetPaymentDate(),
+          .processing_date = payment.GetPaymentPrcDate(),
+          .account = payment.GetAccountFrom(),
+          .action = payment.GetTxAction(),
+          .model = EBCache::GetPmtDateModel(bank)};
+}
+
+void WritePaymentBlock(SummaryList& list, const PaymentBlock& block) {
+  BlockWriter(list, block).Write();
+}
+
+void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
+  const BpPayment* payment = GetPayment();
+  if (payment == nullptr || !payment->GetDoSummary() || !payment->ReceivedResponse()) return;
+  // The bank cancelled a payment that was never known here.
+  if (GetDownloadStatus() == EBStatus::kUnexpectedResponse && IsReceivedOnly() && payment->IsCancelPayment())
+    return;
+
+  const EBStatus reason = payment->NoCurrentRsErrors() ? GetDownloadStatus() : payment->GetCurrentRsStatus();
+  const bool refused = reason != EBStatus::kOk;
+  PaymentBlock block = PaymentBlock::Of(*payment);
+  block.in_error = refused || payment->HasResponseValidationErrors();
+  block.show_date_notes = payment->NoCurrentRsErrors() && block.action == INSTRUCTION_ACTION::kAdd;
+
+  SummaryList& list =
+      block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
+  list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()));
+  if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
+  if (reason == EBStatus::kBankGeneralError) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
+}
+
+void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
+  const BpPayment* payment = GetPayment();
+  const EBStatus status = GetDownloadStatus();
+  if (status != EBStatus::kOk || payment == nullptr) {
+    summary.Errors().AddEntry(StatusTextAbout(status, "", GetBillPayBID()));
+    if (status == EBStatus::kBankGeneralError)
+      AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(GetAcctRef()));
+    return;
+  }
+
+  PaymentBlock block = PaymentBlock::Of(*payment);
+  block.in_error = !payment->NoCurrentRsErrors() || payment->HasDataValidationErrors();
+  block.due_date = block.payment_date = block.processing_date = {};  // The text gives the dates.
+
+  SummaryList& list = block.in_error ? summary.Errors() : summary.List(SummaryCategory::kInquiries);
+  list.AddEntry(InquiryText(*payment));
+  WritePaymentBlock(list, block);
+  if (HasFailedAtBank(payment->GetProcessingState())) list.AddBody(DODGS(TextId::kInquiryFailedAdvice));
+}
+
+}  // namespace zentor

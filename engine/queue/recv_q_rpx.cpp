@@ -1,0 +1,331 @@
+// The receive queue's passes over an RPX answer.
+//
+// A pass reads a record to find its item, and the item then reads it again, so records are kept held
+// (RpxKeep::kYes); moving on to the next record of the type lets go of them.
+#include <tuple>
+#include <utility>
+
+#include "engine/host/app_class.h"
+#include "engine/host/app_date.h"
+#include "engine/host/app_session.h"
+#include "engine/host/app_test.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/bill_pay_service_items.h"
+#include "engine/queue/items/online_q_item_acct_stmt.h"
+#include "engine/queue/items/online_q_item_broadcast.h"
+#include "engine/queue/items/online_q_item_hb_email.h"
+#include "engine/queue/items/online_q_item_pi_email.h"
+#include "engine/queue/online_summary.h"
+#include "engine/queue/payees/merchant_file.h"
+#include "engine/queue/recv_q.h"
+#include "engine/session/error_text.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+
+namespace zentor {
+namespace {
+
+// Calls `handle` with the reader at each record of the type. A failure that it returns ends the pass.
+template <typename Handler>
+EBStatus ForEachRecord(RpxRecvBuff& reader, RpxRecordType type, Handler handle) {
+  RPX_RETCD found = reader.FindRecordType(type);
+  for (; found == RPX_RETCD::kOk; found = reader.SkipToRecordType(type)) {
+    if (const EBStatus status = handle(); status != EBStatus::kOk) return status;
+  }
+  return found == RPX_RETCD::kEndOfBuffer ? EBStatus::kOk : RPXToEB(found);
+}
+
+// The same for records that `parse` reads. One that cannot be read is passed over.
+template <typename Record, typename Handler>
+EBStatus ForEachParsed(RpxRecvBuff& reader, RpxRecordType type,
+                       RPX_RETCD (RpxRecvBuff::*parse)(Record&, RpxKeep), Handler handle) {
+  return ForEachRecord(reader, type, [&] {
+    if (Record record; (reader.*parse)(record, RpxKeep::kYes) == RPX_RETCD::kOk) handle(record);
+    return EBStatus::kOk;
+  });
+}
+
+// A failure that does not end the processing must still reach the user.
+void ReportFailure(EBStatus status) {
+  OnlineSummary* summary = TheAppSession().GetOnlineSummary();
+  if (status != EBStatus::kOk && summary != nullptr)
+    summary->SetSessionErrorText(BuildOnlineErrorText(status));
+}
+
+// Marks the item processed when it succeeds.
+EBStatus LetProcess(OnlineQItem& item, RpxRecvBuff& reader) {
+  const EBStatus status = item.ProcessResponse(reader);
+  if (status == EBStatus::kOk) item.MarkProcessed(true);
+  return status;
+}
+
+// Offers the held record to the waiting items of the type until one succeeds. Gives the last result, and
+// nothing when no item wanted the reply.
+template <typename Reply>
+std::optional<EBStatus> Offer(const OnlineQ& queue, OLQUEUE_ITEM_TYPE type, const Reply& reply,
+                              RpxRecvBuff& reader) {
+  std::optional<EBStatus> result;
+  for (const auto& item : queue) {
+    if (item->IsProcessed() || !item->IsA(type) || !item->WantsResponse(reply)) continue;
+    result = LetProcess(*item, reader);
+    if (result == EBStatus::kOk) break;
+  }
+  return result;
+}
+
+AcctRef PaymentAccount(std::string_view number) {
+  const AcctRef account = EBCache::GetFirstPOLAcctWithAcctNum(number);
+  return account == kAccountNotFound ? kNoAccount : account;
+}
+
+// Whether the result is the bank's last word on the statement, even if it holds no transactions.
+bool IsStatementAnswered(EBStatus status) {
+  using enum EBStatus;
+  return status == kOk || status == kRpxStatementNothingNew || status == kRpxStatementAccountClosed ||
+         status == kRpxStatementUnavailable || status == kRpxStatementAccountNotFound;
+}
+
+// An item that stands for an account that is not set up has nothing to process.
+bool IsPlaceholder(const OnlineQItem& item) {
+  return item.GetDownloadStatus() == EBStatus::kAccountNotSetUp;
+}
+
+}  // namespace
+
+EBStatus RecvQ::ProcessCritical(RpxRecvBuff& reader) {
+  m_signon_failed = false;
+  if (const EBStatus signon = ProcessSignon(reader); signon != EBStatus::kRpxSignonAccepted) {
+    const bool go_on = TheAppTest().ContinueCallOnSignonError();
+    if (go_on && signon == EBStatus::kNoUsableResponse) return signon;
+    m_signon_failed = true;
+    if (!go_on) return signon;
+  }
+
+  const CachedTransactions together;
+  ReportFailure(ProcessPayments(reader));
+  return ProcessTransfers(reader);
+}
+
+EBStatus RecvQ::ProcessResponse(RpxRecvBuff& reader) {
+  const CachedTransactions together;
+  for (const auto pass : {&RecvQ::ProcessStatements, &RecvQ::ProcessHBMail, &RecvQ::ProcessBroadcasts,
+                          &RecvQ::ProcessInitCheckNumbers, &RecvQ::ProcessStatusInquiries,
+                          &RecvQ::ProcessPIMail, &RecvQ::ProcessBillingDebits}) {
+    ReportFailure((this->*pass)(reader));
+  }
+  return ProcessMerchants(reader);
+}
+
+EBStatus RecvQ::ProcessHubResponse(RpxRecvBuff& reader) {
+  using enum OLQUEUE_ITEM_TYPE;
+  EBStatus status = EBStatus::kOk;
+  bool exclusive_answered = false;
+  for (const auto& item : *this) {
+    const OLQUEUE_ITEM_TYPE type = item->GetItemType();
+    if (item->IsProcessed() || type < kHubRequestA || type > kHubRequestC) continue;
+    if (type == kHubRequestExclusive && exclusive_answered) continue;
+    status = LetProcess(*item, reader);
+    exclusive_answered |= type == kHubRequestExclusive && status == EBStatus::kOk;
+  }
+  return status;
+}
+
+EBStatus RecvQ::ProcessSignon(RpxRecvBuff& reader) {
+  OnlineQItem* signon = FirstUnansweredSignon();
+  if (signon == nullptr) return EBStatus::kNoUsableResponse;
+  signon->MarkProcessed(true);
+  if (reader.FindRecordType(RpxRecordType::kSignon) != RPX_RETCD::kOk) return EBStatus::kNoUsableResponse;
+  return signon->ProcessResponse(reader);
+}
+
+EBStatus RecvQ::ProcessPayments(RpxRecvBuff& reader) {
+  return ForEachRecord(reader, RpxRecordType::kPaymentBlockHeader, [&] {
+    // A block that lacks its summary ends on the next one's header, which the search would then pass over.
+    RPX_PMTHDR_INFO header;
+    while (reader.GetPaymentBlockHeader(header, RpxKeep::kYes) == RPX_RETCD::kOk) {
+      std::ignore = reader.GetPaymentBlockHeader(header, RpxKeep::kNo);  // Only lets go of it.
+      const AcctRef account = PaymentAccount(header.block_id);
+      ReportFailure(ProcessPaymentBlock(reader, account));
+      TheAppUI().PaymentBlockProcessed(account);
+    }
+    return EBStatus::kOk;
+  });
+}
+
+EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account) {
+  const std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
+  if (!payment) return EBStatus::kOutOfResources;
+
+  RpxRecordType type = RpxRecordType::kNone;
+  while (reader.PeekRecordType(type) == RPX_RETCD::kOk && type == RpxRecordType::kPayment) {
+    RPX_PMTRQST_RESP reply;
+    if (const RPX_RETCD read = reader.GetPaymentResponse(reply, RpxKeep::kYes); read != RPX_RETCD::kOk) {
+      return RPXToEB(read);
+    }
+    *payment << reply;
+    const EBStatus status =
+        Offer(*this, OLQUEUE_ITEM_TYPE::kPayment, *payment, reader).value_or(EBStatus::kOk);
+    if (status != EBStatus::kOk) return status;
+  }
+  if (type != RpxRecordType::kPaymentBlockSummary) return EBStatus::kUnreadableRecord;
+
+  RPX_PMTSUM_INFO summary;
+  if (const RPX_RETCD read = reader.GetPaymentBlockSummary(summary, RpxKeep::kNo); read != RPX_RETCD::kOk) {
+    return RPXToEB(read);
+  }
+  if (summary.status == OnlineQItemPmtAcct::kInvalid || summary.status == OnlineQItemPmtAcct::kRejected) {
+    AddToSession(std::make_unique<OnlineQItemPmtAcct>(account, summary.status))
+        ->SetDownloadStatus(EBStatus::kOk);
+  }
+  return EBStatus::kOk;
+}
+
+EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
+  return ForEachRecord(reader, RpxRecordType::kTransfer, [&] {
+    const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
+    if (!reply) return EBStatus::kOutOfResources;
+    if (reader.GetTransferResponse(*reply, RpxKeep::kYes) != RPX_RETCD::kOk) return EBStatus::kOk;
+
+    for (const auto& item : *this) {
+      if (item->WantsResponse(*reply) && LetProcess(*item, reader) == EBStatus::kOk) return EBStatus::kOk;
+    }
+    if (OnlineQItem* item = AddFundsTransferResponseItem(*reply)) LetProcess(*item, reader);
+    return EBStatus::kOk;
+  });
+}
+
+OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
+  std::unique_ptr<OlXfer> transfer = TheAppClass().NewOlXfer();
+  if (!transfer) return nullptr;
+  *transfer = reply;
+  transfer->SetCreationDate(ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate()));
+  return JoinSession(AddIntraXferItem(m_unrequested_transfers.emplace_back(std::move(transfer)).get()));
+}
+
+EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
+  const auto process = [&](const RPX_STMTHDR_RESP_TAG& header) {
+    for (const auto& item : *this) {
+      if (item->IsProcessed() || !item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement)) continue;
+      if (!item->WantsResponse(header)) continue;
+      // The item reads past the header even when it fails, so no other item can be given this statement.
+      item->MarkProcessed(IsStatementAnswered(item->ProcessResponse(reader)));
+      return;
+    }
+    OnlineQItem* item = AddBankStmtResponseItem(header);
+    if (item == nullptr) return;
+    item->MarkProcessed(IsPlaceholder(*item) || item->ProcessResponse(reader) == EBStatus::kOk);
+  };
+  return ForEachParsed(reader, RpxRecordType::kStatementHeader, &RpxRecvBuff::GetStatementHeader, process);
+}
+
+OnlineQItem* RecvQ::AddBankStmtResponseItem(const RPX_STMTHDR_RESP_TAG& header) {
+  return AddStmtResponseItem(header.account_number, header.routing_number, header.account_type);
+}
+
+OnlineQItem* RecvQ::AddStmtResponseItem(std::string_view number, std::string_view routing,
+                                        EBAccountType type) {
+  // Only OFX sessions set the context; without one it is this queue's bank whose answer is being read.
+  const BID context = EBCache::GetBIDcontextForProcessingOFX();
+  const AcctRef account =
+      EBCache::GetFirstAcctRef(context != kNoBID ? context : GetBID(), routing, number, std::nullopt);
+  if (account == kNoAccount) return AddBadStmtResponseItem(number, routing, type);
+  return JoinSession(AddOneStmtItem(account));
+}
+
+OnlineQItem* RecvQ::AddBadStmtResponseItem(std::string_view number, std::string_view routing,
+                                           EBAccountType type) {
+  if (type == EBAccountType::kInvestment) return nullptr;
+  std::unique_ptr<OnlineQItemAcctStmt> item = TheAppClass().NewOnlineQItemAcctStmt(kNoAccount);
+  if (!item) return nullptr;
+  item->SetAccountInfo(number, routing, type);
+  item->SetDownloadStatus(EBStatus::kAccountNotSetUp);
+  return AddToSession(std::move(item));
+}
+
+EBStatus RecvQ::HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type) {
+  for (const auto& item : *this) {
+    if (m_signon_failed || !item->IsA(type) || item->IsProcessed()) continue;
+    // The item keeps the result as its download status.
+    if (item->GetDownloadStatus() != EBStatus::kRecordedNotSent) std::ignore = item->ProcessWithoutReply();
+  }
+
+  return ForEachRecord(reader, RpxRecordType::kEmail, [&] {
+    const EBStatus status = type == OLQUEUE_ITEM_TYPE::kPaymentEmail
+                                ? TakeMessage(TheAppClass().NewOnlineQItemPIEmail(kNoItemID), reader)
+                                : TakeMessage(TheAppClass().NewOnlineQItemHBEmail(kNoItemID), reader);
+    // Both kinds of mail share one record type, and each pass meets the other's.
+    return status == EBStatus::kNoUsableResponse ? EBStatus::kOk : status;
+  });
+}
+
+EBStatus RecvQ::ProcessBroadcasts(RpxRecvBuff& reader) {
+  return ForEachRecord(reader, RpxRecordType::kBroadcast, [&] {
+    return TakeMessage(TheAppClass().NewOnlineQItemBroadcast(kNoItemID, GetBID()), reader);
+  });
+}
+
+EBStatus RecvQ::TakeMessage(std::unique_ptr<OnlineQItem> item, RpxRecvBuff& reader) {
+  if (!item) return EBStatus::kOk;
+  const EBStatus status = LetProcess(*item, reader);
+  if (status == EBStatus::kOk) AddToSession(std::move(item));
+  return status;
+}
+
+EBStatus RecvQ::ProcessInitCheckNumbers(RpxRecvBuff& reader) {
+  const auto process = [&](const RPX_INITIAL_CHECK_NUM& reply) {
+    if (Offer(*this, OLQUEUE_ITEM_TYPE::kInitialCheckNum, reply, reader) == EBStatus::kOk) return;
+    if (OnlineQItem* item = AddCheckNumResponseItem(reply); !IsPlaceholder(*item)) LetProcess(*item, reader);
+  };
+  return ForEachParsed(reader, RpxRecordType::kInitialCheckNum, &RpxRecvBuff::GetInitCheckNum, process);
+}
+
+OnlineQItem* RecvQ::AddCheckNumResponseItem(const RPX_INITIAL_CHECK_NUM& reply) {
+  const AcctRef account = PaymentAccount(reply.account_number);
+  OnlineQItem* item = AddCheckNumItem(account, reply.check_number, nullptr);
+  if (account == kNoAccount) item->SetDownloadStatus(EBStatus::kAccountNotSetUp);
+  return JoinSession(item);
+}
+
+EBStatus RecvQ::ProcessStatusInquiries(RpxRecvBuff& reader) {
+  const std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
+  if (!payment) return EBStatus::kOk;
+  const auto process = [&](const RPX_PMTINQY_INFO& reply) {
+    *payment << reply;
+    Offer(*this, OLQUEUE_ITEM_TYPE::kPaymentInquiry, *payment, reader);
+  };
+  return ForEachParsed(reader, RpxRecordType::kInquiry, &RpxRecvBuff::GetInquiryResponse, process);
+}
+
+EBStatus RecvQ::ProcessBillingDebits(RpxRecvBuff& reader) {
+  const auto process = [&](const RPX_DEBIT_RESP& /*debit*/) {
+    OnlineQItem* item = AddToSession(std::make_unique<OnlineQItemBillingDebit>());
+    std::ignore = item->ProcessResponse(reader);  // The item reports its own failure.
+    item->MarkProcessed(true);
+  };
+  return ForEachParsed(reader, RpxRecordType::kBillingDebit, &RpxRecvBuff::GetBillingDebit, process);
+}
+
+EBStatus RecvQ::ProcessMerchants(RpxRecvBuff& reader) {
+  bool any = false;
+  const auto process = [&](const _RawMerchantRPX& change) {
+    epProcessMerchantRec(change, GetBID());
+    any = true;
+  };
+  const EBStatus status =
+      ForEachParsed(reader, RpxRecordType::kMerchant, &RpxRecvBuff::GetMerchantRecord, process);
+  if (!any) return status;
+
+  ZEBBillPay store;
+  if (STD_MERCHANT_INFO info = store.GetStdMerchantInfo(); info.has_merchant_list == 0) {
+    info.has_merchant_list = 1;
+    if (!store.SetStdMerchantInfo(info)) ReportFailure(EBStatus::kCannotStore);
+  }
+  return EBStatus::kOk;
+}
+
+}  // namespace zentor
