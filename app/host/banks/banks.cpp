@@ -47,16 +47,6 @@ BID NextLocalBID() {
   return BID{next};
 }
 
-std::string UnusedName(std::string_view wanted) {
-  const std::string base = Printable(wanted);
-  std::string name(Trim(Cut(base, kMaxBankNameLength)));
-  for (int n = 2; IsBankNameTaken(name); ++n) {
-    const std::string suffix = fmt::format(" ({})", n);
-    name = std::string(Trim(Cut(base, kMaxBankNameLength - suffix.size()))) + suffix;
-  }
-  return name;
-}
-
 // What a branding server would say of a plain OFX bank whose statements may also come as files.
 OEVarnBrandData LocalBranding(std::string_view name, const BankIdentity& identity, std::string_view url) {
   OEVarnBrandData data;
@@ -117,12 +107,22 @@ bool IsBankNameTaken(std::string_view name) {
   return FindBank(name) || EBCache::MapBankNameToHandle(name) != kNoBankHandle;
 }
 
+std::string UnusedBankName(std::string_view wanted) {
+  const std::string base = Printable(wanted);
+  std::string name(Trim(Cut(base, kMaxBankNameLength)));
+  for (int n = 2; IsBankNameTaken(name); ++n) {
+    const std::string suffix = fmt::format(" ({})", n);
+    name = std::string(Trim(Cut(base, kMaxBankNameLength - suffix.size()))) + suffix;
+  }
+  return name;
+}
+
 std::optional<Bank> CreateLocalBank(std::string_view name, const BankIdentity& identity,
                                     std::string_view url) {
   const BID bid = NextLocalBID();
   auto brand = std::make_unique<OlBrandInfo>();
   brand->SetBID(bid);
-  if (brand->NewBrandResponse(LocalBranding(UnusedName(name), identity, url)) != EBStatus::kOk ||
+  if (brand->NewBrandResponse(LocalBranding(UnusedBankName(name), identity, url)) != EBStatus::kOk ||
       !brand->GetBrandDetails()->SaveFID(bid)) {
     return std::nullopt;
   }

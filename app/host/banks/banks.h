@@ -44,10 +44,11 @@ std::optional<Bank> FindBank(const BankIdentity& identity);
 
 // By one of these banks, or by one in the institution directory.
 bool IsBankNameTaken(std::string_view name);
+// The name, made printable and cut to fit, with a number after it if it is taken.
+std::string UnusedBankName(std::string_view wanted);
 
-// Stores a local bank under a BID that has never been used. It gets `name`, with a number after it if that is
-// taken. Its FID is in the keys of its accounts' records and never changes. Nothing when it could not be
-// stored.
+// Stores a local bank, under an unused name and a BID that has never been used. Its FID is in the keys of its
+// accounts' records and never changes. Nothing when it could not be stored.
 [[nodiscard]] std::optional<Bank> CreateLocalBank(std::string_view name, const BankIdentity& identity,
                                                   std::string_view url = {});
 // For an import: the file's bank, which is made and named after its ORG or bank id if there is none.

@@ -1,0 +1,180 @@
+// The default policy for carrying a change of provider out on a user's accounts, payees and payments.
+#include "engine/directory/provider_change/service_changes.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/directory/today.h"
+#include "engine/host/app_class.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/online_instruction_list.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/store/accounts/eb_user_id_array.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+
+namespace zentor {
+namespace {
+
+// Nothing sets this bit of a local state any more, but stored payments may have it.
+constexpr LocalState kIgnoredStateBit = 0x002;
+
+void KeepFirstFailure(EBStatus& result, EBStatus status) {
+  if (result == EBStatus::kOk) result = status;
+}
+
+// Whether the bank has accepted the payment, and just that one thing has happened to it since.
+bool IsAcceptedAnd(LocalState state, LocalState since) {
+  return (state & ~kIgnoredStateBit) == (local_state::kAddAcknowledged | since);
+}
+
+bool StandsInTheWay(const BpPayment& payment, const OEDateTime& old_providers_last_day) {
+  const LocalState state = ZEBBillPay::GetTxElectronicType(payment.GetTxRegisterIDFrom());
+  if (IsAcceptedAnd(state, local_state::kDeleteAcknowledged) || payment.IsTooLateToStop()) return false;
+  if (IsAcceptedAnd(state, local_state::kDeletePending) || IsAcceptedAnd(state, local_state::kInquiryPending))
+    return true;
+  return TheAppDate().CompareDates(old_providers_last_day, payment.GetDueDate()) < 0;
+}
+
+std::optional<BpPayee> FirstPayeeKnownTo(BID bid, std::string_view user_id) {
+  const ScopedPayeeFile file;
+  std::optional<BpPayee> payee = GetNextPayee();
+  while (payee && !payee->HasOfxPayee(bid, user_id)) payee = GetNextPayee();
+  return payee;
+}
+
+}  // namespace
+
+void AppProfBrand::ServiceChanges::Add(const SPServiceMessageSet& offer, SPServiceStatus status) {
+  if (status != SPServiceStatus::kRemoved && status != SPServiceStatus::kChanged) return;
+  std::vector<AcctRef> accounts = AccountsUsing(offer.service, m_bid, m_user_id);
+  if (!accounts.empty())
+    m_changes.push_back({offer, status == SPServiceStatus::kRemoved, std::move(accounts)});
+}
+
+EBStatus AppProfBrand::ServiceChanges::Check() {
+  EBStatus result = EBStatus::kOk;
+  for (const auto& [offer, removed, accounts] : m_changes) {
+    const auto check = offer.service == SPService::kBillPay
+                           ? (removed ? &AppProfBrand::BillPaySPRemoveOK : &AppProfBrand::BillPaySPChangeOK)
+                           : (removed ? &AppProfBrand::StmtSPRemoveOK : &AppProfBrand::StmtSPChangeOK);
+    KeepFirstFailure(result, (m_policy.*check)(offer.set, m_bid, m_user_id, accounts, m_details));
+  }
+  return result;
+}
+
+EBStatus AppProfBrand::ServiceChanges::CarryOut() {
+  EBStatus result = EBStatus::kOk;
+  for (const auto& [offer, removed, accounts] : m_changes) {
+    const auto act = offer.service == SPService::kBillPay
+                         ? (removed ? &AppProfBrand::BillPaySPRemoved : &AppProfBrand::BillPaySPChanged)
+                         : (removed ? &AppProfBrand::StmtSPRemoved : &AppProfBrand::StmtSPChanged);
+    KeepFirstFailure(result, (m_policy.*act)(offer.set, m_bid, m_user_id, accounts));
+  }
+  return result;
+}
+
+EBStatus AppProfBrand::SwitchToRPXOFX(BID bid) {
+  return MoveUsersAndPayees(bid);
+}
+
+EBStatus AppProfBrand::SwitchToOFX(BID bid) {
+  if (const EBStatus status = MoveUsersAndPayees(bid); status != EBStatus::kOk) return status;
+  const bool marked = !EBCache::IdentifyServices(bid).bill_pay || ZEBBillPay().MarkExistingPmtsObsolete(bid);
+  return marked ? EBStatus::kOk : EBStatus::kOutOfResources;
+}
+
+EBStatus AppProfBrand::MoveUsersAndPayees(BID bid) {
+  const EBUserIDArray users(bid);
+  if (users.GetNumUsers() == 0) return EBStatus::kMissingObject;
+  EBStatus result = EBStatus::kOk;
+  for (const std::string& user_id : users) KeepFirstFailure(result, HandleServiceChanges(bid, user_id));
+  if (result != EBStatus::kOk) return result;
+
+  // Only now that every user has moved: a change that is refused must leave the payees as they are.
+  const bool converted = !EBCache::IdentifyServices(bid).bill_pay || ConvertStdMerchantPayees();
+  return converted ? EBStatus::kOk : EBStatus::kOutOfResources;
+}
+
+EBStatus AppProfBrand::HandleServiceChanges(BID bid, std::string_view user_id) {
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
+  if (!record) return EBStatus::kOk;
+  ServiceChanges changes(*this, bid, user_id);
+  for (const SPServiceMessageSet& offer : kSPServices)
+    changes.Add(offer, record->GetServiceStatus(offer.service));
+
+  const EBStatus objection = changes.Check();
+  return objection != EBStatus::kOk ? objection : changes.CarryOut();
+}
+
+EBStatus AppProfBrand::StmtSPChangeOK(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+                                      std::span<const AcctRef> /*accounts*/, SPChangeDetails& /*details*/) {
+  return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::StmtSPRemoveOK(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+                                      std::span<const AcctRef> /*accounts*/, SPChangeDetails& /*details*/) {
+  return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::BillPaySPChangeOK(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+                                         std::span<const AcctRef> accounts, SPChangeDetails& details) {
+  const OEDateTime old_providers_last_day = DaysFromToday(SPPendingPmtsInterval());
+  bool any_in_the_way = false;
+  for (const AcctRef account : accounts) {
+    const std::unique_ptr<OnlineInstructionList> payments = TheAppClass().NewBillPayList();
+    if (!payments ||
+        !payments->LoadInstructions(account, OnlineInstructionList::INSTRUCTION_ELEMENT_SENTONLY)) {
+      return EBStatus::kMissingObject;
+    }
+    for (int i = 0; i < payments->GetNumInstructions(); ++i) {
+      const auto* payment = dynamic_cast<const BpPayment*>(payments->GetInstruction(i));
+      if (payment == nullptr || !StandsInTheWay(*payment, old_providers_last_day)) continue;
+      details.AddPaymentServerID(payment->GetServerID());
+      any_in_the_way = true;
+    }
+  }
+  return any_in_the_way && SPRequiresClearedPmts() ? EBStatus::kPaymentsBlockSPChange : EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::BillPaySPRemoveOK(OETagID set, BID bid, std::string_view user_id,
+                                         std::span<const AcctRef> accounts, SPChangeDetails& details) {
+  return BillPaySPChangeOK(set, bid, user_id, accounts, details);
+}
+
+EBStatus AppProfBrand::StmtSPChanged(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+                                     std::span<const AcctRef> accounts) {
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  if (!store) return EBStatus::kOk;
+  for (const AcctRef account : accounts) {
+    if (!store->SetStatementSPChanged(account, true)) return EBStatus::kOutOfResources;
+  }
+  return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::StmtSPRemoved(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+                                     std::span<const AcctRef> /*accounts*/) {
+  return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::BillPaySPChanged(OETagID /*set*/, BID bid, std::string_view user_id,
+                                        std::span<const AcctRef> /*accounts*/) {
+  if (user_id.empty()) return EBStatus::kOk;
+  // Each removal rewrites the payee file, so the search starts again.
+  while (std::optional<BpPayee> payee = FirstPayeeKnownTo(bid, user_id)) {
+    const size_t entries = payee->GetOfxPayees().size();
+    if (!payee->DeleteOfxPayee(bid, user_id) || payee->GetOfxPayees().size() == entries)
+      return EBStatus::kOutOfResources;
+  }
+  return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::BillPaySPRemoved(OETagID set, BID bid, std::string_view user_id,
+                                        std::span<const AcctRef> accounts) {
+  return BillPaySPChanged(set, bid, user_id, accounts);
+}
+
+}  // namespace zentor
