@@ -71,7 +71,7 @@ class AppSession {
   void ResetSessionHandles() { m_last_handle = 0; }
 
   // Lists the users and realms that a run of the queue needs PINs for.
-  [[nodiscard]] bool BuildPinList(BID bid, SendQ* queue, PinList* pins);
+  [[nodiscard]] bool BuildPinList(BID bid, SendQ& queue, PinList& pins);
 
   static void SessionCallback(OEOpCode code, const OEOpDetails& details);
 

@@ -48,8 +48,14 @@ constexpr bool IsUnrecognisedAcctType(EBAccountType type) {
   return type > EBAccountType::kInvestment;
 }
 // That check's outcomes: accepted, cancelled by the user, and a new account to be made.
-EBStatus GetImportOkCode();
-EBStatus GetImportCancelCode();
-EBStatus GetImportNewAcctCode();
+constexpr EBStatus GetImportOkCode() {
+  return EBStatus{51};
+}
+constexpr EBStatus GetImportCancelCode() {
+  return EBStatus{52};
+}
+constexpr EBStatus GetImportNewAcctCode() {
+  return EBStatus{54};
+}
 
 }  // namespace zentor

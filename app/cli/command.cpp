@@ -1,0 +1,21 @@
+#include "app/cli/command.h"
+
+#include <utility>
+
+namespace zentor {
+
+void Arguments::Set(std::string_view name, std::vector<std::string> values) {
+  if (!values.empty()) m_values.insert_or_assign(std::string(name), std::move(values));
+}
+
+std::optional<std::string> Arguments::Find(std::string_view name) const {
+  const std::vector<std::string> values = All(name);
+  return values.empty() ? std::nullopt : std::optional(values.back());
+}
+
+std::vector<std::string> Arguments::All(std::string_view name) const {
+  const auto found = m_values.find(name);
+  return found != m_values.end() ? found->second : std::vector<std::string>();
+}
+
+}  // namespace zentor

@@ -1,0 +1,108 @@
+#include <csignal>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli/command.h"
+#include "app/host/host.h"
+#include "app/host/store/database.h"
+#include "app/host/terminal.h"
+
+namespace zentor {
+namespace {
+
+enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2 };
+
+std::string NameOf(const Parameter& parameter) {
+  return std::string(parameter.usage.substr(0, parameter.usage.find(' ')));
+}
+
+void Declare(CLI::App& parser, const Parameter& parameter) {
+  using enum Parameter::Kind;
+  const std::string name = NameOf(parameter);
+  if (parameter.kind == kFlag) {
+    parser.add_flag(name)->description(std::string(parameter.help));
+    return;
+  }
+  CLI::Option& option = *parser.add_option(name)->description(std::string(parameter.help));
+  option.type_name(std::string(parameter.usage.substr(std::min(name.size() + 1, parameter.usage.size()))));
+  option.required(parameter.kind != kOptional);
+  if (parameter.kind == kOneOrMore) option.expected(1, -1)->allow_extra_args();
+}
+
+void Declare(CLI::App& parser, const Command& command) {
+  for (const Parameter& parameter : command.parameters) Declare(parser, parameter);
+  for (const Command& subcommand : command.subcommands) {
+    Declare(*parser.add_subcommand(std::string(subcommand.name), std::string(subcommand.help)), subcommand);
+  }
+  if (!command.subcommands.empty()) parser.require_subcommand(1);
+}
+
+// The command that the user chose, with the arguments given on the way to it.
+const Command& Choose(const CLI::App& parser, const Command& command, Arguments& arguments) {
+  for (const Parameter& parameter : command.parameters) {
+    arguments.Set(NameOf(parameter), parser.get_option(NameOf(parameter))->results());
+  }
+  for (const Command& subcommand : command.subcommands) {
+    const CLI::App& subparser = *parser.get_subcommand(std::string(subcommand.name));
+    if (subparser.parsed()) return Choose(subparser, subcommand, arguments);
+  }
+  return command;
+}
+
+Outcome Run(const Command& command, const Arguments& arguments, Terminal& terminal) {
+  const Result<std::string> folder =
+      arguments.Has("--data") ? arguments.Get("--data") : DataFolder::DefaultPath();
+  if (!folder) return folder.Error();
+  const Result<std::unique_ptr<Host>> host = Host::Open({*folder, arguments.Get("--ca-file")}, terminal);
+  if (!host) return host.Error();
+
+  Outcome outcome = command.run(**host, arguments);
+  // The engine cannot tell a failed read from a missing record, so the command may not have noticed.
+  if (Outcome health = (*host)->GetDatabase().Health(); !health) {
+    if (!outcome && outcome.Error().message != health.Error().message) terminal.Report(outcome.Error());
+    return health;
+  }
+  if (outcome && !terminal.Flush()) return Failure{"The output could not be written."};
+  return outcome;
+}
+
+ExitCode Main(int argc, char** argv) {
+  const Command program{
+      .name = "zentor",
+      .help = "Imports and downloads bank statements, pays bills and moves money.",
+      .parameters = {{"--data DIR",
+                      "The data folder (default: $ZENTOR_DATA, or zentor under the XDG data home)",
+                      Parameter::Kind::kOptional},
+                     {"--ca-file PEM", "Trust these certificates in place of the system's",
+                      Parameter::Kind::kOptional}},
+      .subcommands = AllCommands()};
+
+  CLI::App parser{std::string(program.help), std::string(program.name)};
+  parser.fallthrough();
+  Declare(parser, program);
+  try {
+    parser.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return parser.exit(error) == 0 ? kSuccess : kWrongArguments;
+  }
+
+  Arguments arguments;
+  const Command& command = Choose(parser, program, arguments);
+  Terminal terminal;
+  const Outcome outcome = Run(command, arguments, terminal);
+  if (outcome) return kSuccess;
+  terminal.Report(outcome.Error());
+  return outcome.Error().is_usage ? kWrongArguments : kFailure;
+}
+
+}  // namespace
+}  // namespace zentor
+
+int main(int argc, char** argv) {
+  // A closed pipe or socket is an error to report, not a reason to die between sending and storing.
+  std::signal(SIGPIPE, SIG_IGN);
+  return zentor::Main(argc, argv);
+}

@@ -1,0 +1,115 @@
+#include "app/host/host.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "app/host/banks/host_prof_brand.h"
+#include "app/host/interfaces/host_class.h"
+#include "app/host/interfaces/host_date.h"
+#include "app/host/interfaces/host_file_class.h"
+#include "app/host/interfaces/host_memory.h"
+#include "app/host/interfaces/host_services.h"
+#include "app/host/interfaces/host_session.h"
+#include "app/host/interfaces/host_switches.h"
+#include "app/host/interfaces/host_ui.h"
+#include "app/host/interfaces/host_util.h"
+#include "app/host/store/database.h"
+#include "engine/directory/branding/ol_tier_def_list.h"
+#include "engine/host/globals.h"
+#include "engine/session/session_error.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+
+struct Host::Interfaces {
+  explicit Interfaces(Host& host)
+      : factory(host),
+        files(host),
+        ui(host),
+        util(host),
+        switches(host.GetSettings()),
+        session(host),
+        branding(host),
+        services(host) {
+    InitGlobals(&factory, &files, &HostMemory::Instance(), &ui, &util, &dates, &switches, &session,
+                &branding);
+    InstallHostLibraries(services);
+  }
+
+  HostClass factory;
+  HostFileClass files;
+  HostUI ui;
+  HostUtil util;
+  HostDate dates;
+  HostSwitches switches;
+  HostSession session;
+  HostProfBrand branding;
+  HostServices services;
+};
+
+Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
+  Result<DataFolder> folder = DataFolder::Open(options.data_folder);
+  if (!folder) return folder.Error();
+  Result<Settings> settings = Settings::Load(*folder);
+  if (!settings) return settings.Error();
+
+  // A new key over old data would make every account look unknown.
+  const std::string data_file = folder->Resolve(kDataFile);
+  const Result<TextCipher> cipher =
+      TextCipher::Load(folder->Resolve("zentor.key"), /*may_create=*/access(data_file.c_str(), F_OK) != 0);
+  if (!cipher) return cipher.Error();
+  Result<std::unique_ptr<Database>> database = Database::Open(data_file);
+  if (!database) return database.Error();
+
+  return std::unique_ptr<Host>(new Host(std::move(*folder), options.ca_file, std::move(*settings), *cipher,
+                                        std::move(*database), terminal));
+}
+
+Host::Host(DataFolder folder, std::string ca_file, Settings settings, const TextCipher& cipher,
+           std::unique_ptr<Database> database, Terminal& terminal)
+    : m_folder(std::move(folder)),
+      m_ca_file(std::move(ca_file)),
+      m_settings(std::move(settings)),
+      m_cipher(cipher),
+      m_database(std::move(database)),
+      m_terminal(terminal),
+      m_interfaces(std::make_unique<Interfaces>(*this)) {}
+
+Host::~Host() {
+  ResetCaches();
+  SessionError::TheSessionError().Reset();
+}
+
+HostDate& Host::Clock() {
+  return m_interfaces->dates;
+}
+
+HostSession& Host::GetSession() {
+  return m_interfaces->session;
+}
+
+HostProfBrand& Host::GetProfBrand() {
+  return m_interfaces->branding;
+}
+
+std::shared_ptr<Database> Host::OpenDatabase(std::string_view file) {
+  if (file.empty()) return m_database;
+  const std::string path = m_folder.Resolve(file);
+  if (path == m_folder.Resolve(kDataFile)) return m_database;
+
+  std::shared_ptr<Database> database = m_other_databases[path].lock();
+  if (!database) {
+    if (Result<std::unique_ptr<Database>> opened = Database::Open(path)) database = std::move(*opened);
+    m_other_databases[path] = database;
+  }
+  return database;
+}
+
+void Host::ResetCaches() {
+  EBCache::FreeCache();
+  EBCache::FreeOlFIInfoCache();
+  OlTierDefList::Delete();
+}
+
+}  // namespace zentor

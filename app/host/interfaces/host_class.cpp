@@ -1,0 +1,34 @@
+#include "app/host/interfaces/host_class.h"
+
+#include "app/host/banks/host_bank_list_mgr.h"
+#include "app/host/host.h"
+#include "app/host/interfaces/host_file.h"
+#include "app/host/online/curl_net_access.h"
+#include "app/host/store/sqlite_store.h"
+#include "engine/queue/items/online_q_item_fi_list.h"
+
+namespace zentor {
+
+std::unique_ptr<AppStore> HostClass::NewAppStore(std::string_view file) {
+  std::shared_ptr<Database> database = m_host.OpenDatabase(file);
+  return database ? std::make_unique<SqliteStore>(std::move(database), m_host.Cipher()) : nullptr;
+}
+
+std::unique_ptr<AppIO> HostClass::NewAppIO(std::string_view name, std::string_view mode,
+                                           bool /*in_exe_dir*/) {
+  return HostFile::Open(m_host.Folder().Resolve(name), mode, m_host.GetDatabase());
+}
+
+std::unique_ptr<OENetAccess> HostClass::NewNetAccess() {
+  return std::make_unique<CurlNetAccess>();
+}
+
+std::unique_ptr<OlBankInfoListMgr> HostClass::NewOlBankInfoListMgr() {
+  return std::make_unique<HostBankListMgr>();
+}
+
+std::unique_ptr<OnlineQItemFIList> HostClass::NewOnlineQItemFIList() {
+  return std::make_unique<OnlineQItemFIList>();
+}
+
+}  // namespace zentor

@@ -1,0 +1,34 @@
+#include "app/host/interfaces/host_session.h"
+
+#include <fmt/format.h>
+
+#include "app/host/host.h"
+#include "app/host/terminal.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr size_t kAppIdLength = 5;
+constexpr size_t kAppVersionLength = 4;
+
+}  // namespace
+
+void HostSession::ShowStatusText(std::string_view text) {
+  m_status_text = text;
+  m_host.GetTerminal().ShowProgress(text);
+}
+
+void HostSession::ShowProgress(uint32_t done, uint32_t total) {
+  m_host.GetTerminal().ShowProgress(fmt::format("{} ({} of {} bytes)", m_status_text, done, total));
+}
+
+std::string HostSession::GetAppVersion(BID /*bid*/) {
+  return std::string(Cut(m_host.GetSettings().app_version, kAppVersionLength));
+}
+
+std::string HostSession::GetAppID(BID /*bid*/) {
+  return std::string(Cut(m_host.GetSettings().app_id, kAppIdLength));
+}
+
+}  // namespace zentor

@@ -1,0 +1,262 @@
+#include "app/host/store/database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/os/files.h"
+
+namespace zentor {
+namespace {
+
+constexpr int64_t kApplicationId = 0x5A4E5452;  // "ZNTR"
+constexpr int64_t kBeforeFirst = 0;
+constexpr auto kLowestType = static_cast<RecordType>(std::numeric_limits<int16_t>::min());
+
+// Most records have no id of their own, and stay out of the index by id.
+constexpr const char* kSchema = R"(
+  BEGIN;
+  PRAGMA application_id = 0x5A4E5452;
+  CREATE TABLE records(type INTEGER NOT NULL, key BLOB NOT NULL, sequence INTEGER NOT NULL, id INTEGER NOT NULL,
+                       body BLOB NOT NULL, PRIMARY KEY(type, key, sequence)) WITHOUT ROWID;
+  CREATE INDEX records_by_id ON records(type, id, key, sequence) WHERE id <> 4294967295;
+  CREATE TABLE counters(name BLOB PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+  COMMIT;)";
+
+std::optional<int64_t> QueryNumber(SqlConnection& connection, std::string_view sql) {
+  SqlStatement statement(connection, sql);
+  const SqlRows rows = statement.Run();
+  return rows.HasRow() ? std::optional(rows.Number(0)) : std::nullopt;
+}
+
+bool IsSound(SqlConnection& connection) {
+  return QueryNumber(connection, "SELECT quick_check = 'ok' FROM pragma_quick_check") == 1;
+}
+
+// SQLite would make the file readable for others, and would not tell root that it is read-only.
+Outcome EnsureWritableFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0) {
+    return Failure{fmt::format("The data file {} is read-only. Make it writable and try again.", path)};
+  }
+  if (status.st_size == 0 &&
+      !FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR))) {
+    return Failure{fmt::format("The data file {} cannot be made: {}.", path, std::strerror(errno))};
+  }
+  return kDone;
+}
+
+// Takes the file's lock for good, and gives a new file its tables. Nothing is written to any other file.
+Outcome Prepare(SqlConnection& connection, const std::string& path) {
+  const bool locked = connection.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
+  if (!locked && connection.LastErrorWasLock()) {
+    return Failure{
+        fmt::format("The data file {} is locked by another program. Close that and try again.", path)};
+  }
+  const bool is_new = locked && QueryNumber(connection, "SELECT count(*) FROM sqlite_schema") == 0;
+  if (!is_new && !(locked && QueryNumber(connection, "PRAGMA application_id") == kApplicationId &&
+                   IsSound(connection))) {
+    return Failure{
+        fmt::format("The data file {} is damaged or is not Zentor's. Restore it from a backup.", path)};
+  }
+  if (!connection.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL") ||
+      (is_new && !connection.Execute(kSchema))) {
+    return Failure{fmt::format("The data file {} cannot be written: {}.", path, connection.LastError())};
+  }
+  return kDone;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
+  if (path != kInMemory) {
+    if (const Outcome writable = EnsureWritableFile(path); !writable) return writable.Error();
+  }
+  SqlConnection connection(path, SqlConnection::Mode::kReadWrite);
+  if (!connection.IsOpen())
+    return Failure{fmt::format("The data file {} cannot be opened: {}.", path, connection.LastError())};
+  if (const Outcome prepared = Prepare(connection, path); !prepared) return prepared.Error();
+
+  std::unique_ptr<Database> database(new Database(path, std::move(connection)));
+  if (const Outcome health = database->Health(); !health) return health.Error();
+  return database;
+}
+
+Database::Database(std::string path, SqlConnection connection)
+    : m_path(std::move(path)),
+      m_connection(std::move(connection)),
+      m_next_of_any_type(
+          m_connection,
+          "SELECT type, key, sequence, id, body FROM records WHERE (type, key, sequence) > (?, ?, ?) "
+          "ORDER BY type, key, sequence"),
+      m_next_with_id(m_connection,
+                     "SELECT type, key, sequence, id, body FROM records INDEXED BY records_by_id "
+                     "WHERE type = ? AND id = ? AND id <> 4294967295 AND (key, sequence) > (?, ?) ORDER BY "
+                     "key, sequence"),
+      m_insert(m_connection, "INSERT INTO records VALUES(?, ?, ?, ?, ?)"),
+      m_update(
+          m_connection,
+          "UPDATE records SET type = ?, key = ?, id = ?, body = ? WHERE (type, key, sequence) = (?, ?, ?)"),
+      m_delete(m_connection, "DELETE FROM records WHERE (type, key, sequence) = (?, ?, ?)"),
+      m_get_counter(m_connection, "SELECT value FROM counters WHERE name = ?"),
+      m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)") {
+  const std::optional<int64_t> last = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
+  if (!last) FailWithLastError();
+  m_last_sequence = last.value_or(0);
+}
+
+bool Matches(const RecordQuery& query, const RecordRow& row) {
+  if (row.place.type != query.type || (query.id != kAnyId && row.id != query.id)) return false;
+  if (!query.key) return true;
+  return query.match == KeyMatch::kPrefix ? row.place.key.starts_with(*query.key)
+                                          : row.place.key == *query.key;
+}
+
+// A query's matches lie side by side in one of the two orders, so the next record there is the next match,
+// or there is none.
+std::optional<RecordRow> Database::Find(const RecordQuery& query, const RecordPlace* after) {
+  const RecordPlace start{query.type, query.key.value_or(""), kBeforeFirst};
+  const RecordPlace& from = after != nullptr && *after > start ? *after : start;
+  if (from.type != query.type) return std::nullopt;
+
+  std::optional<RecordRow> row =
+      query.id == kAnyId
+          ? FindAny(&from)
+          : FirstRow(m_next_with_id.Run(ToNumber(from.type), query.id, from.key, from.sequence));
+  if (row && !Matches(query, *row)) return std::nullopt;
+  return row;
+}
+
+std::optional<RecordRow> Database::FindAny(const RecordPlace* after) {
+  const RecordPlace start{kLowestType, "", kBeforeFirst};
+  const RecordPlace& from = after != nullptr ? *after : start;
+  return FirstRow(m_next_of_any_type.Run(ToNumber(from.type), from.key, from.sequence));
+}
+
+std::optional<RecordRow> Database::Read(const RecordPlace& place) {
+  const RecordPlace just_before{place.type, place.key, place.sequence - 1};
+  std::optional<RecordRow> row = FindAny(&just_before);
+  if (row && row->place != place) return std::nullopt;
+  return row;
+}
+
+bool Database::Insert(const RecordName& name, ByteSpan body) {
+  return !m_failure &&
+         Succeeded(m_insert.Run(ToNumber(name.type), name.key, ++m_last_sequence, name.id, body));
+}
+
+bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan body) {
+  if (m_failure ||
+      !Succeeded(m_update.Run(ToNumber(name.type), name.key, name.id, body, ToNumber(place.type), place.key,
+                              place.sequence)) ||
+      m_connection.RowsChanged() == 0) {
+    return false;
+  }
+  // `place` may be a watcher's own.
+  const RecordPlace from = place;
+  const RecordPlace to{name.type, name.key, place.sequence};
+  if (from != to) {
+    for (Watcher* watcher : m_watchers) watcher->RecordMoved(from, to);
+  }
+  return true;
+}
+
+bool Database::Delete(const RecordPlace& place) {
+  return !m_failure && Succeeded(m_delete.Run(ToNumber(place.type), place.key, place.sequence)) &&
+         m_connection.RowsChanged() != 0;
+}
+
+int64_t Database::GetCounter(std::string_view name) {
+  const SqlRows rows = m_get_counter.Run(name);
+  return Succeeded(rows) && rows.HasRow() ? rows.Number(0) : 0;
+}
+
+bool Database::SetCounter(std::string_view name, int64_t value) {
+  return !m_failure && Succeeded(m_set_counter.Run(name, value));
+}
+
+std::optional<int64_t> Database::TakeNext(std::string_view name, int64_t highest) {
+  const int64_t next = GetCounter(name) + 1;
+  if (next > highest || !SetCounter(name, next)) return std::nullopt;
+  return next;
+}
+
+void Database::Begin() {
+  Execute("SAVEPOINT work");
+}
+
+void Database::Commit() {
+  if (m_failure || !Execute("RELEASE work")) RollBack();
+}
+
+void Database::RollBack() {
+  // After some errors SQLite has rolled the whole transaction back itself.
+  if (m_connection.IsInTransaction()) Execute("ROLLBACK TO work; RELEASE work");
+}
+
+bool Database::Check() {
+  return IsSound(m_connection);
+}
+
+bool Database::Vacuum() {
+  return !m_failure && Execute("VACUUM");
+}
+
+void Database::Fail(std::string message) {
+  if (!m_failure) m_failure = Failure{std::move(message)};
+}
+
+Outcome Database::Health() const {
+  return m_failure ? Outcome(*m_failure) : kDone;
+}
+
+void Database::AddWatcher(Watcher& watcher) {
+  m_watchers.push_back(&watcher);
+}
+
+void Database::RemoveWatcher(Watcher& watcher) {
+  std::erase(m_watchers, &watcher);
+}
+
+std::optional<RecordRow> Database::FirstRow(const SqlRows& rows) {
+  if (!Succeeded(rows) || !rows.HasRow()) return std::nullopt;
+  const ByteSpan body = rows.Bytes(4);
+  return RecordRow{
+      .place = {static_cast<RecordType>(rows.Number(0)), std::string(rows.Text(1)), rows.Number(2)},
+      .id = static_cast<RecordId>(rows.Number(3)),
+      .body = {body.begin(), body.end()}};
+}
+
+bool Database::Succeeded(const SqlRows& rows) {
+  if (rows.Failed()) FailWithLastError();
+  return !rows.Failed();
+}
+
+bool Database::Execute(const char* sql) {
+  if (m_connection.Execute(sql)) return true;
+  FailWithLastError();
+  return false;
+}
+
+void Database::FailWithLastError() {
+  Fail(fmt::format("The data file {} could not be read or written: {}. Check the disk and try again.", m_path,
+                   m_connection.LastError()));
+}
+
+Transaction::~Transaction() {
+  if (m_database != nullptr) m_database->RollBack();
+}
+
+Outcome Transaction::Commit() {
+  Database& database = *std::exchange(m_database, nullptr);
+  database.Commit();
+  return database.Health();
+}
+
+}  // namespace zentor

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/host/result.h"
+#include "engine/host/app_store.h"
+#include "platform/os/sqlite.h"
+
+namespace zentor {
+
+// A record's place in the store's order, which is also what identifies it.
+struct RecordPlace {
+  auto operator<=>(const RecordPlace&) const = default;
+
+  RecordType type;
+  std::string key;
+  int64_t sequence;  // The order of insertion.
+};
+
+struct RecordRow {
+  RecordPlace place;
+  RecordId id;
+  std::vector<uint8_t> body;
+};
+
+// One data file: records and counters in SQLite, over the one connection that all its store objects share.
+//
+// The first failure, of a read too, is remembered, and from then on nothing is written: what the engine does
+// after an answer that was wrong must not reach the disk.
+class Database {
+ public:
+  // Is told when a record's key changes, which moves it in the order.
+  class Watcher {
+   public:
+    virtual void RecordMoved(const RecordPlace& from, const RecordPlace& to) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
+  static constexpr std::string_view kInMemory = ":memory:";
+
+  // Makes the file when there is none. One that is damaged, foreign, read-only or locked is left as it is.
+  static Result<std::unique_ptr<Database>> Open(const std::string& path);
+
+  // The first match, or the first that lies after `after`.
+  std::optional<RecordRow> Find(const RecordQuery& query, const RecordPlace* after = nullptr);
+  // The same among all records.
+  std::optional<RecordRow> FindAny(const RecordPlace* after);
+  std::optional<RecordRow> Read(const RecordPlace& place);
+
+  [[nodiscard]] bool Insert(const RecordName& name, ByteSpan body);
+  // False also when the record is gone. It keeps its sequence.
+  [[nodiscard]] bool Update(const RecordPlace& place, const RecordName& name, ByteSpan body);
+  [[nodiscard]] bool Delete(const RecordPlace& place);
+
+  // Named numbers, which start at 0.
+  int64_t GetCounter(std::string_view name);
+  [[nodiscard]] bool SetCounter(std::string_view name, int64_t value);
+  // Adds 1 and gives the new value; nullopt when that would pass `highest`, or cannot be stored.
+  [[nodiscard]] std::optional<int64_t> TakeNext(std::string_view name, int64_t highest);
+
+  // Transactions nest, and the outermost is on disk when it has ended. See also Transaction.
+  void Begin();
+  void Commit();
+  void RollBack();
+
+  // Checks the file's structure.
+  [[nodiscard]] bool Check();
+  // Rewrites the file without its free space.
+  [[nodiscard]] bool Vacuum();
+
+  // Remembers a failure, unless there is one already.
+  void Fail(std::string message);
+  Outcome Health() const;
+
+  void AddWatcher(Watcher& watcher);
+  void RemoveWatcher(Watcher& watcher);
+
+ private:
+  Database(std::string path, SqlConnection connection);
+
+  std::optional<RecordRow> FirstRow(const SqlRows& rows);
+  bool Succeeded(const SqlRows& rows);
+  bool Execute(const char* sql);
+  void FailWithLastError();
+
+  std::string m_path;
+  SqlConnection m_connection;
+  SqlStatement m_next_of_any_type;
+  SqlStatement m_next_with_id;
+  SqlStatement m_insert;
+  SqlStatement m_update;
+  SqlStatement m_delete;
+  SqlStatement m_get_counter;
+  SqlStatement m_set_counter;
+  int64_t m_last_sequence = 0;
+  std::optional<Failure> m_failure;
+  std::vector<Watcher*> m_watchers;
+};
+
+bool Matches(const RecordQuery& query, const RecordRow& row);
+
+// Undoes every write of its scope, unless it is committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& database) : m_database(&database) { database.Begin(); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  Outcome Commit();
+
+ private:
+  Database* m_database;  // Null once committed.
+};
+
+}  // namespace zentor

@@ -1,0 +1,158 @@
+#include "app/host/terminal.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "engine/core/eb_types.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr std::string_view kEraseLine = "\r\x1B[K";
+constexpr size_t kMaxProgressWidth = 78;
+
+termios g_modes_with_echo;
+
+// Turns the terminal's echo off for a scope, which Ctrl-C may end as well.
+class EchoOff {
+ public:
+  EchoOff() {
+    tcgetattr(STDIN_FILENO, &g_modes_with_echo);
+    m_previous_handler = std::signal(SIGINT, &OnInterrupt);
+    termios quiet = g_modes_with_echo;
+    quiet.c_lflag = (quiet.c_lflag & ~ECHO) | ECHONL;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  ~EchoOff() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
+    std::signal(SIGINT, m_previous_handler);
+  }
+
+ private:
+  static void OnInterrupt(int signal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+
+  void (*m_previous_handler)(int);
+};
+
+size_t Width(std::string_view text) {
+  size_t width = 0;
+  for (; !text.empty(); ++width) text.remove_prefix(std::max<size_t>(1, Utf8CharacterSize(text)));
+  return width;
+}
+
+std::string TabSeparated(const std::vector<std::string>& row) {
+  std::string line;
+  for (const std::string& cell : row) line += Printable(cell) + '\t';
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+std::vector<std::string> AlignedLines(const Table& table) {
+  std::vector<std::string> lines(table.rows.size() + 1);
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    std::vector<std::string> cells{std::string(table.columns[c].heading)};
+    for (const std::vector<std::string>& row : table.rows) cells.push_back(Printable(row.at(c)));
+
+    size_t width = 0;
+    for (const std::string& cell : cells) width = std::max(width, Width(cell));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string padding(width - Width(cells[i]), ' ');
+      lines[i] += (table.columns[c].align_right ? padding + cells[i] : cells[i] + padding) + "  ";
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+Terminal::Terminal() : Terminal(std::cin, std::cout, std::cerr) {
+  m_in_is_terminal = isatty(STDIN_FILENO) != 0;
+  m_out_is_terminal = isatty(STDOUT_FILENO) != 0;
+  m_err_is_terminal = isatty(STDERR_FILENO) != 0;
+}
+
+Terminal::Terminal(std::istream& in, std::ostream& out, std::ostream& err)
+    : m_in(in), m_out(out), m_err(err) {}
+
+void Terminal::Print(std::string_view text) {
+  WriteLines(m_out, text);
+}
+
+void Terminal::Print(const Table& table) {
+  ClearProgress();
+  if (m_out_is_terminal) {
+    for (const std::string& line : AlignedLines(table)) m_out << TrimString(line) << '\n';
+  } else {
+    for (const std::vector<std::string>& row : table.rows) m_out << TabSeparated(row) << '\n';
+  }
+}
+
+void Terminal::Tell(std::string_view text) {
+  WriteLines(m_err, text);
+}
+
+void Terminal::Report(const Failure& failure) {
+  if (failure.message.empty()) return;
+  const std::string number =
+      failure.status != EBStatus::kOk ? fmt::format(" (status {})", ToNumber(failure.status)) : "";
+  Tell(fmt::format("zentor: {}{}", failure.message, number));
+}
+
+void Terminal::ShowProgress(std::string_view text) {
+  if (!m_err_is_terminal) return;
+  m_err << kEraseLine << Printable(Cut(text, kMaxProgressWidth)) << std::flush;
+  m_progress_shown = true;
+}
+
+void Terminal::ClearProgress() {
+  if (std::exchange(m_progress_shown, false)) m_err << kEraseLine << std::flush;
+}
+
+bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
+  if (!CanAsk()) return safe_answer;
+  Tell(question);
+  m_err << (safe_answer ? "[Y/n] " : "[y/N] ") << std::flush;
+  std::string answer;
+  std::getline(m_in, answer);
+  return Trim(answer).empty() ? safe_answer : StartsWithIgnoreCase(Trim(answer), "y");
+}
+
+std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
+  std::optional<EchoOff> echo_off;
+  if (m_in_is_terminal) {
+    ClearProgress();
+    echo_off.emplace();
+    m_err << Printable(prompt) << ": " << std::flush;
+  }
+  std::string secret;
+  if (!std::getline(m_in, secret)) return std::nullopt;
+  if (secret.ends_with('\r')) secret.pop_back();
+  return secret;
+}
+
+bool Terminal::Flush() {
+  ClearProgress();
+  return m_out.flush().good();
+}
+
+void Terminal::WriteLines(std::ostream& stream, std::string_view text) {
+  ClearProgress();
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  for (std::string_view line : Split(text, '\n'))
+    stream << Printable(TrimStringTrailingChar(line, '\r')) << '\n';
+}
+
+}  // namespace zentor

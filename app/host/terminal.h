@@ -1,0 +1,65 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/host/result.h"
+
+namespace zentor {
+
+struct Table {
+  struct Column {
+    std::string_view heading;
+    bool align_right = false;
+  };
+
+  std::vector<Column> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// The user, or the script that stands in for one. No control character in any text gets through, but for the
+// line breaks of a message.
+class Terminal {
+ public:
+  // The process's own standard streams.
+  Terminal();
+  // Streams that are no terminal.
+  Terminal(std::istream& in, std::ostream& out, std::ostream& err);
+
+  // Results go to standard output.
+  void Print(std::string_view text);
+  // Aligned under a heading on a terminal; otherwise tab-separated, without one.
+  void Print(const Table& table);
+
+  // Everything else goes to standard error.
+  void Tell(std::string_view text);
+  void Report(const Failure& failure);
+  // On a terminal, a line that the next output replaces.
+  void ShowProgress(std::string_view text);
+  void ClearProgress();
+
+  bool CanAsk() const { return m_in_is_terminal && m_err_is_terminal; }
+  // When the user cannot be asked, `safe_answer` is given at once.
+  bool AskYesNo(std::string_view question, bool safe_answer = false);
+  // A line typed without echo, or else the next line of standard input; nullopt at its end.
+  std::optional<std::string> ReadSecret(std::string_view prompt);
+
+  // False when some of the results could not be written.
+  [[nodiscard]] bool Flush();
+
+ private:
+  void WriteLines(std::ostream& stream, std::string_view text);
+
+  std::istream& m_in;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  bool m_in_is_terminal = false;
+  bool m_out_is_terminal = false;
+  bool m_err_is_terminal = false;
+  bool m_progress_shown = false;
+};
+
+}  // namespace zentor

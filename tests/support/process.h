@@ -1,0 +1,53 @@
+// Runs the project's real programs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tests/support/temporary_folder.h"
+
+namespace zentor {
+
+// The paths of `zentor` and `zentor-testbank`, and of a file in the source tree.
+std::string ZentorProgram();
+std::string TestBankProgram();
+std::string SourcePath(std::string_view relative_path);
+
+struct ProcessResult {
+  // The lines of standard output, split at their tabs.
+  std::vector<std::vector<std::string>> Rows() const;
+
+  int exit_code = 0;  // 128 and the signal's number, for a process that was killed.
+  std::string out;
+  std::string err;
+  long peak_memory_kib = 0;
+};
+
+std::ostream& operator<<(std::ostream& stream, const ProcessResult& result);
+
+// A running program, which does not outlive this object or this process.
+class Process {
+ public:
+  // `environment` holds "NAME=value" entries to add.
+  explicit Process(std::vector<std::string> command, std::string_view input = {},
+                   const std::vector<std::string>& environment = {});
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  // Waits for the first line of standard output. Empty when the program ends without one.
+  std::string FirstLine();
+  void Signal(int signal);
+  ProcessResult Wait();
+
+ private:
+  bool HasEnded() const;
+
+  TemporaryFolder m_streams;
+  pid_t m_pid;  // 0 once it has been waited for.
+};
+
+}  // namespace zentor

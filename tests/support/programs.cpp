@@ -1,0 +1,61 @@
+#include "tests/support/programs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/os/fatal.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace
+
+TestBankProcess::TestBankProcess(const std::vector<std::string>& options)
+    : m_process(Joined({TestBankProgram(), "--dir", m_folder.Path()}, options)),
+      m_url(m_process.FirstLine()) {
+  if (m_url.empty()) Fatal("the test bank did not start: " + m_process.Wait().err);
+}
+
+std::string TestBankProcess::Server() const {
+  return std::string(Split(m_url, '/').at(2));
+}
+
+void TestBankProcess::Order(std::string_view order) const {
+  std::ofstream(m_folder.PathOf("orders"), std::ios::app) << order << '\n';
+}
+
+std::vector<std::string> TestBankProcess::Requests() const {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.PathOf("requests")))
+    paths.insert(entry.path());
+  std::vector<std::string> requests;
+  requests.reserve(paths.size());
+  for (const std::string& path : paths) requests.push_back(m_folder.Read(path));
+  return requests;
+}
+
+std::vector<std::string> TestBankProcess::Lines(std::string_view file) const {
+  const std::string text = m_folder.Read(file);
+  const std::vector<std::string_view> lines = Split(text, '\n');
+  return {lines.begin(), lines.end() - 1};
+}
+
+ProcessResult ZentorClient::Run(const std::vector<std::string>& arguments, std::string_view input,
+                                const std::vector<std::string>& environment) const {
+  return Process(CommandLine(arguments), input, environment).Wait();
+}
+
+std::vector<std::string> ZentorClient::CommandLine(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> command{ZentorProgram(), "--data", m_folder.Path()};
+  if (!m_ca_file.empty()) command.insert(command.end(), {"--ca-file", m_ca_file});
+  return Joined(command, arguments);
+}
+
+}  // namespace zentor

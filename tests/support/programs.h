@@ -1,0 +1,59 @@
+// The two real programs, each on a temporary folder, as end-to-end tests and benchmarks drive them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/temporary_folder.h"
+
+namespace zentor {
+
+// A running `zentor-testbank`.
+class TestBankProcess {
+ public:
+  // `options` are added to its command line; see its --help.
+  explicit TestBankProcess(const std::vector<std::string>& options = {});
+
+  const std::string& Url() const { return m_url; }
+  // "localhost:port", for the settings.
+  std::string Server() const;
+  std::string CaFile() const { return m_folder.PathOf("ca.pem"); }
+  const TemporaryFolder& Folder() const { return m_folder; }
+
+  // Gives the running bank one of its orders, such as "fault drop-after PMTRQ"; see its --help.
+  void Order(std::string_view order) const;
+  // Every request so far, oldest first, with its PINs masked.
+  std::vector<std::string> Requests() const;
+  // One line for each payment and for each transfer that the bank has carried out.
+  std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
+  std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
+
+ private:
+  std::vector<std::string> Lines(std::string_view file) const;
+
+  TemporaryFolder m_folder;
+  Process m_process;
+  std::string m_url;
+};
+
+// Runs `zentor` on one data folder.
+class ZentorClient {
+ public:
+  void Trust(const TestBankProcess& bank) { m_ca_file = bank.CaFile(); }
+
+  // `input` holds the PINs, one to a line.
+  ProcessResult Run(const std::vector<std::string>& arguments, std::string_view input = {},
+                    const std::vector<std::string>& environment = {}) const;
+  // The whole command line, for a Process of the caller's own.
+  std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) const;
+
+  const TemporaryFolder& Folder() const { return m_folder; }
+
+ private:
+  TemporaryFolder m_folder;
+  std::string m_ca_file;
+};
+
+}  // namespace zentor
