@@ -29,6 +29,10 @@ customer_logging =
 app_id = ZNTR
 app_version = 0100
 
+[marketing]
+; 1 has `online` also fetch the pages and logos that a branded bank offers.
+fetch = 0
+
 [log]
 ; What goes into the connection log: 1 errors, 2 notices, 3 milestones, 50 everything.
 level = 1
@@ -78,6 +82,7 @@ Result<Settings> Settings::Load(const DataFolder& folder) {
   settings.customer_logging_server = reader.Text("servers", "customer_logging");
   settings.app_id = reader.Text("signon", "app_id");
   settings.app_version = reader.Text("signon", "app_version");
+  settings.fetch_marketing = reader.Number("marketing", "fetch", 0, 1) == 1;
   settings.log_level = static_cast<LogLevel>(reader.Number("log", "level", 0, 99));
 
   if (!reader.Fault().empty()) return Failure{fmt::format("In {}, {}.", path, reader.Fault())};

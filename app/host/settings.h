@@ -25,6 +25,7 @@ struct Settings {
   std::string app_id;
   std::string app_version;
 
+  bool fetch_marketing = false;
   LogLevel log_level = LogLevel::kError;
 };
 

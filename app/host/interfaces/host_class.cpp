@@ -3,6 +3,7 @@
 #include "app/host/banks/host_bank_list_mgr.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_file.h"
+#include "app/host/marketing/host_marketing.h"
 #include "app/host/online/curl_net_access.h"
 #include "app/host/store/sqlite_store.h"
 #include "engine/queue/items/online_q_item_fi_list.h"
@@ -29,6 +30,14 @@ std::unique_ptr<OlBankInfoListMgr> HostClass::NewOlBankInfoListMgr() {
 
 std::unique_ptr<OnlineQItemFIList> HostClass::NewOnlineQItemFIList() {
   return std::make_unique<OnlineQItemFIList>();
+}
+
+std::unique_ptr<OnlineQItemMktMsgs> HostClass::NewOnlineQItemMktMsgs(BID bid, MarketingFeatureID feature) {
+  return std::make_unique<HostMarketingItem>(bid, feature);
+}
+
+std::unique_ptr<ParseMktMsgIndex> HostClass::NewParseMktMsgIndex(BID bid) {
+  return m_host.GetSettings().fetch_marketing ? std::make_unique<HostMarketingIndex>(bid) : nullptr;
 }
 
 }  // namespace zentor

@@ -17,6 +17,9 @@ class HostClass final : public AppClass {
 
   std::unique_ptr<OlBankInfoListMgr> NewOlBankInfoListMgr() override;
   std::unique_ptr<OnlineQItemFIList> NewOnlineQItemFIList() override;
+  std::unique_ptr<OnlineQItemMktMsgs> NewOnlineQItemMktMsgs(BID bid, MarketingFeatureID feature) override;
+  // Null, which leaves marketing out of every run, unless the settings ask for it.
+  std::unique_ptr<ParseMktMsgIndex> NewParseMktMsgIndex(BID bid) override;
 
   std::unique_ptr<OnlineQItemUpdateReq> NewOnlineQItemUpdateReq(std::string_view bank_name) override;
   std::unique_ptr<OnlineQItemAcctStmt> NewOnlineQItemAcctStmt(AcctRef account) override;

@@ -5,22 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/directory/marketing/mkt_msg_settings.h"
 #include "engine/directory/marketing/parse_mkt_msg_index.h"
 #include "engine/queue/items/online_q_item_mkt_msgs.h"
 #include "platform/os/ini_file.h"
 
 namespace zentor {
-
-class HostMktMsgSettings final : public MktMsgSettings {
- public:
-  explicit HostMktMsgSettings(bool enabled) : m_enabled(enabled) {}
-
-  bool AreMktMsgsEnabled() const override { return m_enabled; }
-
- private:
-  bool m_enabled;
-};
 
 class HostMarketingItem final : public OnlineQItemMktMsgs {
  public:
