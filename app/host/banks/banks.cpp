@@ -88,6 +88,11 @@ std::optional<Bank> FindBank(std::string_view name) {
   return FirstBank([name](const Bank& bank) { return EqualsIgnoreCase(bank.name, name); });
 }
 
+Result<Bank> BankNamed(std::string_view name) {
+  if (std::optional<Bank> bank = FindBank(name)) return std::move(*bank);
+  return Failure{fmt::format("There is no bank named {}. `zentor bank list` shows the banks.", name)};
+}
+
 std::optional<Bank> FindBank(const BankIdentity& identity) {
   if (identity.HasFI()) {
     auto named = FirstBank([&](const Bank& bank) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/host/result.h"
 #include "engine/core/eb_types.h"
 
 namespace zentor {
@@ -38,6 +39,8 @@ std::vector<Bank> ListBanks();
 std::optional<Bank> FindBank(BID bid);
 // By its name, in any case.
 std::optional<Bank> FindBank(std::string_view name);
+// The same for a name that the user gave.
+Result<Bank> BankNamed(std::string_view name);
 // The bank that a statement file comes from: the one with its ORG and FID, or where either side has none, the
 // local one that was made for its bank id.
 std::optional<Bank> FindBank(const BankIdentity& identity);
