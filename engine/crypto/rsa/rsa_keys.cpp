@@ -121,6 +121,30 @@ struct Pkcs1PublicKey {
   });
 };
 
+CtError ctBerDecodePrivateKeyInfo(const InfoValue& value, CT_ITEM& private_key) {
+  PrivateKeyInfo info;
+  if (const CtError error = DecodeInfoValue(value, info); ctFailed(error)) return error;
+  private_key = info.private_key;
+  return ctItemEqual(info.algorithm, kRsaEncryption) ? CtError::kOk : CtError::kWrongKeyInfo;
+}
+
+CtError ctBerEncodePrivateKeyInfo(CT_ITEM private_key, CT_KEY& owner, InfoValue& value) {
+  return EncodeInfoValue(PrivateKeyInfo{0, kRsaEncryption, kNullParameters, private_key}, owner, value);
+}
+
+CtError ctBerDecodePublicKeyInfo(const InfoValue& value, CT_ITEM& public_key) {
+  SubjectPublicKeyInfo info;
+  if (const CtError error = DecodeInfoValue(value, info); ctFailed(error)) return error;
+  if (info.public_key.unused_bits != 0) return CtError::kBadInput;
+  public_key = info.public_key.data;
+  const bool is_rsa = ctItemEqual(info.algorithm, kRsaEncryption) || ctItemEqual(info.algorithm, kX500Rsa);
+  return is_rsa ? CtError::kOk : CtError::kWrongKeyInfo;
+}
+
+CtError ctBerEncodePublicKeyInfo(CT_ITEM public_key, CT_KEY& owner, InfoValue& value) {
+  return EncodeInfoValue(SubjectPublicKeyInfo{kRsaEncryption, kNullParameters, {public_key}}, owner, value);
+}
+
 CtError ctCopyItemsStripped(CT_KEY& key, const std::vector<CT_ITEM*>& numbers) {
   for (CT_ITEM* number : numbers) *number = WithoutLeadingZeros(*number);
   return ctObjAllocCopy(key, numbers);
@@ -189,11 +213,10 @@ CtError WriteOtherPrimes(const RsaPrivateKey& key, SecureBytes& list) {
 }
 
 CtError ReadPrivateKey(CT_KEY& key, const InfoValue& value) {
-  PrivateKeyInfo info;
-  if (const CtError error = DecodeInfoValue(value, info); ctFailed(error)) return error;
-  if (!ctItemEqual(info.algorithm, kRsaEncryption)) return CtError::kWrongKeyInfo;
+  CT_ITEM inner;
+  if (const CtError error = ctBerDecodePrivateKeyInfo(value, inner); ctFailed(error)) return error;
   Pkcs1PrivateKey pkcs1;
-  if (const CtError error = DecodeStructure(info.private_key, pkcs1); ctFailed(error)) return error;
+  if (const CtError error = DecodeStructure(inner, pkcs1); ctFailed(error)) return error;
   if (const CtError error = ReadOtherPrimes(pkcs1.other_primes, pkcs1.key); ctFailed(error)) return error;
   return pkcs1.version > kMultiPrimeVersion ? CtError::kBadInput : ctRsaSetPrivateKey(key, pkcs1.key);
 }
@@ -210,17 +233,14 @@ CtError WritePrivateKey(CT_KEY& key, InfoValue& value) {
   }
   SecureBytes inner;
   if (const CtError error = EncodeStructure(pkcs1, inner); ctFailed(error)) return error;
-  return EncodeInfoValue(PrivateKeyInfo{0, kRsaEncryption, kNullParameters, inner}, key, value);
+  return ctBerEncodePrivateKeyInfo(inner, key, value);
 }
 
 CtError ReadPublicKey(CT_KEY& key, const InfoValue& value) {
-  SubjectPublicKeyInfo info;
-  if (const CtError error = DecodeInfoValue(value, info); ctFailed(error)) return error;
-  if (info.public_key.unused_bits != 0) return CtError::kBadInput;
-  if (!ctItemEqual(info.algorithm, kRsaEncryption) && !ctItemEqual(info.algorithm, kX500Rsa))
-    return CtError::kWrongKeyInfo;
+  CT_ITEM inner;
+  if (const CtError error = ctBerDecodePublicKeyInfo(value, inner); ctFailed(error)) return error;
   Pkcs1PublicKey pkcs1;
-  if (const CtError error = DecodeStructure(info.public_key.data, pkcs1); ctFailed(error)) return error;
+  if (const CtError error = DecodeStructure(inner, pkcs1); ctFailed(error)) return error;
   return ctRsaSetPublicKey(key, pkcs1.key);
 }
 
@@ -231,7 +251,7 @@ CtError WritePublicKey(CT_KEY& key, InfoValue& value) {
   if (const CtError error = EncodeStructure(Pkcs1PublicKey{std::get<RsaPublicKey>(numbers)}, inner);
       ctFailed(error))
     return error;
-  return EncodeInfoValue(SubjectPublicKeyInfo{kRsaEncryption, kNullParameters, {inner}}, key, value);
+  return ctBerEncodePublicKeyInfo(inner, key, value);
 }
 
 }  // namespace

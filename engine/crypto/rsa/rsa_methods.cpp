@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMaxModulusBits = 4096;
 
 // Encryption and decryption are the same operation, on blocks as long as the modulus.
-class RsaMethod : public CipherMethod {
+class RsaContext : public CipherMethod {
  public:
   MethodOutput Update(MutableBytes out, ByteSpan in, const StopCallback& stop) final {
     const size_t length = (m_pending.size() + in.size()) / BlockSize() * BlockSize();
@@ -63,7 +63,7 @@ class RsaMethod : public CipherMethod {
   SecureBytes m_pending;
 };
 
-class RsaPublicMethod final : public RsaMethod {
+class CT_RSA_PUBKEY_CONTEXT final : public RsaContext {
  public:
   MethodStatus Init(const MethodSetup& setup) override {
     const auto& key = std::get<RsaPublicKey>(setup.key);
@@ -85,7 +85,7 @@ MpStatus LoadNumbers(const std::vector<CT_ITEM>& items, std::vector<CT_MPINT>& n
   return MpStatus::kOk;
 }
 
-class RsaPrivateMethod : public RsaMethod {
+class CT_RSA_PRIVKEY_CONTEXT : public RsaContext {
  public:
   MethodStatus Init(const MethodSetup& setup) override {
     const auto& key = std::get<RsaPrivateKey>(setup.key);
@@ -113,10 +113,10 @@ SecureBytes PaddedBytes(const CT_MPINT& x, size_t unit) {
 }
 
 // Hides the input from the private operation, whose timing would otherwise tell about the key.
-class BlindedRsaPrivateMethod final : public RsaPrivateMethod {
+class BlindedPrivateKeyContext final : public CT_RSA_PRIVKEY_CONTEXT {
  public:
   MethodStatus Init(const MethodSetup& setup) override {
-    const MethodStatus status = RsaPrivateMethod::Init(setup);
+    const MethodStatus status = CT_RSA_PRIVKEY_CONTEXT::Init(setup);
     return ctFailed(status) || !ctMpIsZero(m_public_exponent) ? status : MethodStatus::kBadInput;
   }
 
@@ -124,7 +124,7 @@ class BlindedRsaPrivateMethod final : public RsaPrivateMethod {
   MpStatus Transform(CT_MPINT& x, const StopCallback& stop) const override {
     CT_MPINT inverse;
     if (const MpStatus status = ctRsaBlind(x, inverse, stop); ctFailed(status)) return status;
-    if (const MpStatus status = RsaPrivateMethod::Transform(x, stop); ctFailed(status)) return status;
+    if (const MpStatus status = CT_RSA_PRIVKEY_CONTEXT::Transform(x, stop); ctFailed(status)) return status;
     return ctModMul(x, inverse, m_modulus, x);
   }
 
@@ -156,10 +156,10 @@ class BlindedRsaPrivateMethod final : public RsaPrivateMethod {
 }  // namespace
 
 constinit const CipherMethods ctMethodRSAPrivateBlinded{ctInfoRSAPrivate, ctKeyInfoRSAPrivate,
-                                                        MakeMethodContext<BlindedRsaPrivateMethod>};
+                                                        MakeMethodContext<BlindedPrivateKeyContext>};
 constinit const CipherMethods ctMethodRSAPrivate{ctInfoRSAPrivate, ctKeyInfoRSAPrivate,
-                                                 MakeMethodContext<RsaPrivateMethod>};
+                                                 MakeMethodContext<CT_RSA_PRIVKEY_CONTEXT>};
 constinit const CipherMethods ctMethodRSAPublic{ctInfoRSAPublic, ctKeyInfoRSAPublic,
-                                                MakeMethodContext<RsaPublicMethod>};
+                                                MakeMethodContext<CT_RSA_PUBKEY_CONTEXT>};
 
 }  // namespace zentor

@@ -1,7 +1,6 @@
 #include "engine/crypto/wrappers/randgen.h"
 
 #include <sys/statvfs.h>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@ struct SeedMaterial {
   timespec time;
   timespec counter;
   utsname names;
-  struct sysinfo memory;
+  int64_t free_pages;
   struct statvfs disk;
   pid_t process;
   uid_t user;
@@ -32,7 +31,7 @@ bool Collect(SeedMaterial& material) {
   clock_gettime(CLOCK_REALTIME, &material.time);
   clock_gettime(CLOCK_MONOTONIC, &material.counter);
   uname(&material.names);
-  sysinfo(&material.memory);
+  material.free_pages = sysconf(_SC_AVPHYS_PAGES);
   statvfs("/", &material.disk);
   material.process = getpid();
   material.user = getuid();
