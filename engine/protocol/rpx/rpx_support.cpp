@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/text_lines.h"
+#include "engine/crypto/cipher/des.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
-#include "engine/protocol/rpx/des.h"
 #include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/queue/queue_types.h"
 #include "platform/os/text.h"
