@@ -33,6 +33,10 @@ app_version = 0100
 ; 1 has `online` also fetch the pages and logos that a branded bank offers.
 fetch = 0
 
+[cards]
+; The statement file of a card that was added with --statement-file. A relative path starts in this folder.
+statement_file = RVDATA
+
 [log]
 ; What goes into the connection log: 1 errors, 2 notices, 3 milestones, 50 everything.
 level = 1
@@ -83,6 +87,8 @@ Result<Settings> Settings::Load(const DataFolder& folder) {
   settings.app_id = reader.Text("signon", "app_id");
   settings.app_version = reader.Text("signon", "app_version");
   settings.fetch_marketing = reader.Number("marketing", "fetch", 0, 1) == 1;
+
+  settings.card_statement_file = reader.Text("cards", "statement_file");
   settings.log_level = static_cast<LogLevel>(reader.Number("log", "level", 0, 99));
 
   if (!reader.Fault().empty()) return Failure{fmt::format("In {}, {}.", path, reader.Fault())};

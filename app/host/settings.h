@@ -26,6 +26,10 @@ struct Settings {
   std::string app_version;
 
   bool fetch_marketing = false;
+
+  // What stands for the removable drive on which a card service delivers.
+  std::string card_statement_file;
+
   LogLevel log_level = LogLevel::kError;
 };
 

@@ -17,6 +17,8 @@ std::unique_ptr<AppStore> HostClass::NewAppStore(std::string_view file) {
 
 std::unique_ptr<AppIO> HostClass::NewAppIO(std::string_view name, std::string_view mode,
                                            bool /*in_exe_dir*/) {
+  // The engine asks for a card's statement file on a drive, whatever its letter.
+  if (name.ends_with(":\\RVDATA")) name = m_host.GetSettings().card_statement_file;
   return HostFile::Open(m_host.Folder().Resolve(name), mode, m_host.GetDatabase());
 }
 
