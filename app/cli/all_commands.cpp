@@ -3,9 +3,10 @@
 namespace zentor {
 
 // Each is defined in the file of its name.
+Command ImportCommand();
 
 std::vector<Command> AllCommands() {
-  return {};
+  return {ImportCommand()};
 }
 
 }  // namespace zentor

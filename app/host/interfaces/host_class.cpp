@@ -3,8 +3,10 @@
 #include "app/host/banks/host_bank_list_mgr.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_file.h"
+#include "app/host/interfaces/host_session.h"
 #include "app/host/marketing/host_marketing.h"
 #include "app/host/online/curl_net_access.h"
+#include "app/host/queue/host_statement_items.h"
 #include "app/host/store/sqlite_store.h"
 #include "engine/queue/items/online_q_item_fi_list.h"
 
@@ -40,6 +42,18 @@ std::unique_ptr<OnlineQItemMktMsgs> HostClass::NewOnlineQItemMktMsgs(BID bid, Ma
 
 std::unique_ptr<ParseMktMsgIndex> HostClass::NewParseMktMsgIndex(BID bid) {
   return m_host.GetSettings().fetch_marketing ? std::make_unique<HostMarketingIndex>(bid) : nullptr;
+}
+
+std::unique_ptr<OnlineQItemUpdateReq> HostClass::NewOnlineQItemUpdateReq(std::string_view bank_name) {
+  return std::make_unique<HostUpdateRequestItem>(bank_name);
+}
+
+std::unique_ptr<OnlineQItemAcctStmt> HostClass::NewOnlineQItemAcctStmt(AcctRef account) {
+  return std::make_unique<HostStatementItem>(account, m_host.GetSession().GetImport());
+}
+
+std::unique_ptr<OnlineQItemZacAcctStmt> HostClass::NewOnlineQItemZacAcctStmt(AcctRef account) {
+  return std::make_unique<HostCardStatementItem>(account);
 }
 
 }  // namespace zentor

@@ -23,6 +23,7 @@ class HostClass final : public AppClass {
 
   std::unique_ptr<OnlineQItemUpdateReq> NewOnlineQItemUpdateReq(std::string_view bank_name) override;
   std::unique_ptr<OnlineQItemAcctStmt> NewOnlineQItemAcctStmt(AcctRef account) override;
+  std::unique_ptr<OnlineQItemZacAcctStmt> NewOnlineQItemZacAcctStmt(AcctRef account) override;
 
   std::unique_ptr<OnlineQItemPmt> NewOnlineQItemPmt(OnlineInstructionList* list, int16_t index) override;
   std::unique_ptr<OnlineQItemPmtInq> NewOnlineQItemPmtInq(OnlineInstructionList* list,

@@ -4,10 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "app/host/accounts/host_accounts.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
+#include "app/host/terminal.h"
 #include "engine/core/log_file.h"
 #include "engine/host/app_file_class.h"
+#include "engine/store/actrack/account_data.h"
 #include "engine/store/zeb.h"
 #include "platform/os/text.h"
 
@@ -46,6 +49,13 @@ std::optional<int32_t> HostServices::ReadValueData(std::string_view name) {
 bool HostServices::WriteValueData(std::string_view name, int32_t value) {
   m_parameters.insert_or_assign(std::string(name), value);
   return true;
+}
+
+ImportAccountChoice HostServices::ShowNewAccountDialog(const AccountData& account) {
+  const std::string question = fmt::format("The {} account {} is new. Set it up?",
+                                           AccountTypeName(account.AccountType()), account.AccountNum());
+  const bool wanted = m_host.GetTerminal().AskYesNo(question, /*safe_answer=*/true);
+  return {wanted ? ImportOutcome::kNewAccount : ImportOutcome::kCancelled};
 }
 
 }  // namespace zentor

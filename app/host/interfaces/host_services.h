@@ -31,6 +31,8 @@ class HostServices final : public HostLibraries {
   // An import brands its banks itself, and contacts nobody.
   void StartVelmoraBrandingSession(uint32_t) override {}
 
+  ImportAccountChoice ShowNewAccountDialog(const AccountData& account) override;
+
   // Parameters last for as long as the Host does.
   std::optional<int32_t> ReadValueData(std::string_view name) override;
   bool WriteValueData(std::string_view name, int32_t value) override;

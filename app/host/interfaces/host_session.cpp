@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/host/host.h"
+#include "app/host/import/file_import.h"
 #include "app/host/terminal.h"
 #include "platform/os/text.h"
 
@@ -29,6 +30,16 @@ std::string HostSession::GetAppVersion(BID /*bid*/) {
 
 std::string HostSession::GetAppID(BID /*bid*/) {
   return std::string(Cut(m_host.GetSettings().app_id, kAppIdLength));
+}
+
+void HostSession::NoteImportedSignOn(const OESignOnRs& signon) {
+  if (m_import != nullptr) m_import->NoteSignOn(signon);
+}
+
+// The bank and the user that a file claims count for nothing here.
+bool HostSession::BeginMessageSet(BID /*bid*/, OEMessageSetRs& set, uintptr_t /*import_flag*/,
+                                  std::string_view /*user*/) {
+  return m_import != nullptr && m_import->BeginMessageSet(set);
 }
 
 }  // namespace zentor

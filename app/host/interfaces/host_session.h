@@ -4,6 +4,7 @@
 
 namespace zentor {
 
+class FileImport;
 class Host;
 
 // The host's side of an online run or an import.
@@ -17,6 +18,9 @@ class HostSession final : public AppSession {
   std::string GetAppVersion(BID bid) override;
   std::string GetAppID(BID bid) override;
 
+  void NoteImportedSignOn(const OESignOnRs& signon) override;
+  bool BeginMessageSet(BID bid, OEMessageSetRs& set, uintptr_t import_flag, std::string_view user) override;
+
   // Never asked, since HostSwitches turns UseCertFile off.
   bool TestBrandingHook(OENetRequest&) override { return false; }
   bool TestRequestHook(OENetRequest&) override { return false; }
@@ -24,10 +28,14 @@ class HostSession final : public AppSession {
 
   // The summary of the operation that is under way, or null.
   void SetOnlineSummary(OnlineSummary* summary) { m_summary = summary; }
+  // The import that is under way, or null.
+  void SetImport(FileImport* import) { m_import = import; }
+  FileImport* GetImport() const { return m_import; }
 
  private:
   Host& m_host;
   OnlineSummary* m_summary = nullptr;
+  FileImport* m_import = nullptr;
   std::string m_status_text;
 };
 

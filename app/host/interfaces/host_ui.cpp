@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/host/host.h"
+#include "app/host/queue/summary_report.h"
 #include "app/host/terminal.h"
 #include "engine/core/conversions.h"
 #include "engine/host/host_text.h"
@@ -61,6 +62,10 @@ void HostUI::ProgressTick() {
   if (++m_ticks % kTicksPerUpdate == 0 && m_ticks <= m_count) {
     m_host.GetTerminal().ShowProgress(fmt::format("{} ({} of {})", m_progress_text, m_ticks, m_count));
   }
+}
+
+void HostUI::ShowOnlineSummary(const TagBuff& summary) {
+  PrintSummary(m_host.GetTerminal(), summary);
 }
 
 }  // namespace zentor

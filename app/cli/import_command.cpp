@@ -1,0 +1,51 @@
+#include <fmt/core.h>
+
+#include "app/cli/command.h"
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/host.h"
+#include "app/host/import/import_run.h"
+#include "app/host/terminal.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+namespace {
+
+std::string Describe(const ImportReport::Account& imported) {
+  const AcctInfoListItem account = EBCache::AcctRefToAcctItem(imported.account).value_or(AcctInfoListItem{});
+  return fmt::format("Account {} ({}, {} {}): {} new, {} duplicate{}", imported.account, account.bank_name,
+                     AccountTypeName(account.account_type), account.account_number, imported.added,
+                     imported.duplicates, imported.duplicates == 1 ? "" : "s");
+}
+
+// True when all of the file was stored.
+bool ImportAndTell(Host& host, const std::string& path) {
+  Terminal& terminal = host.GetTerminal();
+  const Result<ImportReport> report = ImportFile(host, path);
+  if (!report) {
+    terminal.Report(report.Error());
+    return false;
+  }
+  for (const ImportReport::Account& account : report->accounts) terminal.Print(Describe(account));
+  for (const std::string& statement : report->skipped) {
+    terminal.Report({fmt::format("{} holds {}, which cannot be stored and was skipped.", path, statement)});
+  }
+  return report->skipped.empty();
+}
+
+Outcome Import(Host& host, const Arguments& arguments) {
+  bool complete = true;
+  for (const std::string& path : arguments.All("FILE")) complete &= ImportAndTell(host, path);
+  if (!complete) return Failure{};
+  return kDone;
+}
+
+}  // namespace
+
+Command ImportCommand() {
+  return {"import",
+          "Store the statements in OFX files from your bank's web site",
+          {{"FILE", "A statement file", Parameter::Kind::kOneOrMore}},
+          &Import};
+}
+
+}  // namespace zentor

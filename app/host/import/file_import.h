@@ -1,0 +1,61 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/host/banks/banks.h"
+#include "app/host/import/imported_accounts.h"
+#include "app/host/result.h"
+
+namespace zentor {
+
+class OEMessageSetRs;
+class OESignOnRs;
+
+struct ImportReport {
+  struct Account {
+    AcctRef account = kNoAccount;
+    int added = 0;
+    int duplicates = 0;
+  };
+
+  std::vector<Account> accounts;     // In the order of the file.
+  std::vector<std::string> skipped;  // The statements that the engine has no place for, in words.
+};
+
+// One file while it is being imported: the host's answers to the engine, and what they have found.
+class FileImport {
+ public:
+  static constexpr uint32_t kMaxTransactionsInStatement = 32'767;
+
+  // The engine first shows the whole file, part by part. True when the set is to be processed; it then holds
+  // only statements, and their accounts exist.
+  void NoteSignOn(const OESignOnRs& signon);
+  bool BeginMessageSet(OEMessageSetRs& set);
+
+  // It then processes the accepted statements in that order, and for each asks the one and tells the other.
+  BID BankOfNextStatement() const;
+  void NoteStored(AcctRef account, int added, int duplicates);
+
+  // The first reason found for refusing the file.
+  const std::optional<Failure>& GetFailure() const { return m_failure; }
+  const ImportReport& GetReport() const { return m_report; }
+  bool HasUnstoredStatements() const { return !m_statement_banks.empty(); }
+
+ private:
+  Outcome Prepare(OEMessageSetRs& set);
+  Result<std::vector<FileAccount>> KeepOnlyStatements(OEMessageSetRs& set);
+  Outcome CheckApart(const FileAccount& account, BID bank);
+  Result<BID> ChooseBank(const FileAccount& account);
+
+  BankIdentity m_source;
+  std::vector<std::pair<BID, FileAccount>> m_unnumbered;
+  std::deque<BID> m_statement_banks;  // Of the statements that are accepted and not yet stored.
+  std::optional<Failure> m_failure;
+  ImportReport m_report;
+};
+
+}  // namespace zentor

@@ -1,0 +1,43 @@
+#include "app/host/queue/summary_report.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/host/terminal.h"
+#include "engine/core/tag_buff.h"
+#include "engine/queue/online_summary.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+
+void PrintSummary(Terminal& terminal, const TagBuff& items) {
+  for (const TagItem& item : items.Items()) {
+    // Count lines are for a window's overview, and the empty lines between entries for its spacing.
+    if (item.Is(SummaryTag::kHeading)) terminal.Print(item.Text());
+    if (item.Is(SummaryTag::kLine) && !Trim(item.Text()).empty())
+      terminal.Print("  " + std::string(item.Text()));
+  }
+}
+
+Outcome CheckSummary(const OnlineSummary& summary) {
+  if (summary.Errors().GetCount() == 0) return kDone;
+  std::string message;
+  for (const std::string& line : summary.Errors().GetLines()) {
+    if (Trim(line).empty()) continue;
+    if (!message.empty()) message += '\n';
+    message += line;
+  }
+  return Failure{message.empty() ? "The bank refused a request, and gave no reason." : message};
+}
+
+Outcome ReportSummary(Terminal& terminal, const OnlineSummary& summary) {
+  OnlineSummary successes = summary;
+  successes.Errors() = {};
+  TagBuff items;
+  EBStatus status = EBStatus::kOk;
+  successes.BuildSummary(status, items);
+  PrintSummary(terminal, items);
+  return CheckSummary(summary);
+}
+
+}  // namespace zentor
