@@ -1,0 +1,89 @@
+// `zentor import` as a whole process, against the least that storing its transactions can cost.
+//
+// The goals for 20,000 transactions: `times_insert` at most 4, `times_tenth` at most 12, `peak_MB` at
+// most 55.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/host/host.h"
+#include "app/host/store/database.h"
+#include "tests/support/programs.h"
+#include "tests/support/statement_file.h"
+
+namespace zentor {
+namespace {
+
+constexpr int kTransactions = 20'000;
+
+template <typename Work>
+double SecondsFor(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<RecordRow> StoredTransactions(const ZentorClient& zentor) {
+  std::vector<RecordRow> rows;
+  Result<std::unique_ptr<Database>> database = Database::Open(zentor.Folder().PathOf(Host::kDataFile));
+  if (!database) return rows;
+  const RecordQuery query{RecordType::kTransaction};
+  while (auto row = (*database)->Find(query, rows.empty() ? nullptr : &rows.back().place))
+    rows.push_back(*row);
+  return rows;
+}
+
+// Into a new data file, in one transaction, until it is closed.
+bool InsertDirectly(const std::string& path, const std::vector<RecordRow>& rows) {
+  Result<std::unique_ptr<Database>> database = Database::Open(path);
+  if (!database) return false;
+  Transaction transaction(**database);
+  for (const RecordRow& row : rows) {
+    if (!(*database)->Insert({row.place.type, row.id, row.place.key}, row.body)) return false;
+  }
+  return static_cast<bool>(transaction.Commit());
+}
+
+void ImportIntoAnEmptyFolder(benchmark::State& state) {
+  const TemporaryFolder files;
+  const auto write = [&](int count) {
+    return files.Write(std::to_string(count),
+                       StatementFile{.statements = {{.transactions = Purchases(count)}}}.Text());
+  };
+  const std::string whole_file = write(kTransactions);
+  const std::string tenth_file = write(kTransactions / 10);
+
+  double whole = 0;
+  double tenth = 0;
+  double insert = 0;
+  ProcessResult result;
+  for (auto _ : state) {
+    const ZentorClient large;
+    const ZentorClient small;
+    const TemporaryFolder direct;
+    const double seconds = SecondsFor([&] { result = large.Run({"import", whole_file}); });
+    state.SetIterationTime(seconds);
+    whole += seconds;
+
+    bool succeeded = result.exit_code == 0;
+    tenth += SecondsFor([&] { succeeded &= small.Run({"import", tenth_file}).exit_code == 0; });
+    const std::vector<RecordRow> rows = StoredTransactions(large);
+    insert += SecondsFor([&] { succeeded &= InsertDirectly(direct.PathOf(Host::kDataFile), rows); });
+    if (!succeeded || rows.size() != kTransactions) {
+      state.SkipWithError("the import failed");
+      return;
+    }
+  }
+  state.counters["times_insert"] = whole / insert;
+  state.counters["times_tenth"] = whole / tenth;
+  state.counters["peak_MB"] = static_cast<double>(result.peak_memory_kib) * 1024 / 1e6;
+}
+BENCHMARK(ImportIntoAnEmptyFolder)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zentor
+
+BENCHMARK_MAIN();

@@ -1,0 +1,148 @@
+// Which account an imported statement goes to, and which files are refused.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/banks/banks.h"
+#include "app/host/import/import_run.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/zeb.h"
+#include "tests/support/branded_bank.h"
+#include "tests/support/host_test.h"
+#include "tests/support/statement_file.h"
+
+namespace zentor {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Statement = StatementFile::Statement;
+
+const std::string kCard(StatementFile::kCard);
+
+class Import : public HostTest {
+ protected:
+  Result<ImportReport> Run(std::string_view text) {
+    return ImportFile(GetHost(), m_files.Write("in.ofx", text));
+  }
+
+  // The number of new transactions of each of the file's accounts.
+  std::vector<int> Added(const StatementFile& file) {
+    const Result<ImportReport> report = Run(file.Text());
+    EXPECT_TRUE(report) << report.Error().message;
+    std::vector<int> added;
+    if (!report) return added;
+    for (const ImportReport::Account& account : report->accounts) added.push_back(account.added);
+    return added;
+  }
+
+  std::string Refusal(std::string_view text) {
+    const Result<ImportReport> report = Run(text);
+    return report ? "imported" : report.Error().message;
+  }
+
+  TemporaryFolder m_files;
+};
+
+TEST_F(Import, RefusedFileLeavesNothingBehind) {
+  const Statement good{.number = "1"};
+  const std::string whole = StatementFile{.statements = {good}}.Text();
+  StatementFile many;
+  for (int i = 0; i <= 50; ++i) many.statements.push_back({.bank_id = std::to_string(100 + i)});
+  many.org = many.fid = "";
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "empty"},
+      {"<html><body>Session expired</body></html>", "OFX"},
+      {whole.substr(0, whole.find("</BANKTRANLIST>")), "line"},
+      {StatementFile{.statements = {good, {.transactions = Posting("X", "20240101", "1.2.3", "A")}}}.Text(),
+       "1.2.3"},
+      {StatementFile{.statements = {good, {.type = kCard, .transactions = Posting("X", "", "1", "A")}}}
+           .Text(),
+       "DTPOSTED"},
+      {StatementFile{}.Text(), "no bank or card statement"},
+      {StatementFile{.signon_status = "<CODE>15500<SEVERITY>ERROR<MESSAGE>Sign in again"}.Text(),
+       "Sign in again"},
+      {StatementFile{
+           .statements = {good, {.type = kCard, .status = "<CODE>2003<SEVERITY>ERROR<MESSAGE>Card blocked"}}}
+           .Text(),
+       "Card blocked"},
+      {StatementFile{.statements = {good, {.transactions = Purchases(32'768)}}}.Text(), "32767"},
+      {many.Text(), "50 accounts"},
+      {StatementFile{.statements = {good, {.number = "7"}, {.type = "SAVINGS", .number = "7"}}}.Text(),
+       "told apart"},
+      {StatementFile{.statements = {{.number = "7"}, {.type = kCard, .number = "7"}}}.Text(), "told apart"},
+      {StatementFile{.statements = {{.number = ""}, {.number = ""}}}.Text(), "told apart"},
+  };
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(reason);
+    EXPECT_THAT(Refusal(text), HasSubstr(reason));
+    EXPECT_THAT(HostAccounts::List(), IsEmpty());
+    EXPECT_THAT(ListBanks(), IsEmpty());
+    EXPECT_FALSE(ZEB().Load({RecordType::kTransaction}));
+  }
+  EXPECT_THAT(Added({.statements = {good}}), ElementsAre(1));
+}
+
+TEST_F(Import, WideOrMissingNumbersKeepTheirAccountsApart) {
+  const std::string wide = "0f8fad5b-d9cb-469f-a165-708677289";
+  const StatementFile file{.statements = {{.number = wide + "50e"},
+                                          {.number = wide + "51e"},
+                                          {.bank_id = "DEUTDEFF500", .number = "1"},
+                                          {.bank_id = "DEUTDEFF501", .number = "1"},
+                                          {.bank_id = "", .number = "1"},
+                                          {.number = ""},
+                                          {.type = "SAVINGS", .number = ""},
+                                          {.type = kCard, .number = ""},
+                                          {.type = kCard, .number = wide + "52e"}}};
+  EXPECT_EQ(Added(file), std::vector(9, 1));
+  Reopen();
+  EXPECT_EQ(Added(file), std::vector(9, 0));
+  EXPECT_EQ(HostAccounts::List().size(), 9);
+}
+
+TEST_F(Import, MaskedCardNumbersOfTwoBanksNeverMerge) {
+  const Statement card{.type = kCard, .number = "XXXX1234"};
+  EXPECT_THAT(Added({.org = "NORTH", .fid = "11", .statements = {card}}), ElementsAre(1));
+  EXPECT_THAT(Added({.org = "SOUTH", .fid = "12", .statements = {card}}), ElementsAre(1));
+  EXPECT_THAT(Added({.org = "SOUTH", .fid = "12", .statements = {card}}), ElementsAre(0));
+  EXPECT_EQ(HostAccounts::List().size(), 2);
+
+  // Under one FID their records would share their keys.
+  EXPECT_THAT(Refusal(StatementFile{.org = "WEST", .fid = "12", .statements = {card}}.Text()),
+              HasSubstr("told apart"));
+}
+
+TEST_F(Import, AccountIsFoundAtItsOwnBankWhateverTheFileClaims) {
+  const BID bid = BrandedBank{}.Store();
+  const AddedAccount online = HostAccounts::Add(
+      {.bid = bid, .routing_number = "111000025", .account_number = "1001", .user_id = "alice"});
+  ASSERT_TRUE(online);
+
+  EXPECT_THAT(Added({.org = "HARBOR WEB",
+                     .fid = "99",
+                     .signon_extras = "<VARN.BID>777<VARN.USERID>mallory",
+                     .statements = {{}}}),
+              ElementsAre(1));
+  EXPECT_EQ(HostAccounts::Transactions(online.account).size(), 1);
+  EXPECT_EQ(ListBanks().size(), 1);
+  EXPECT_EQ(EBCache::AcctRefToAcctItem(online.account).value().ssn, "alice");
+}
+
+TEST_F(Import, FileCannotPassOffATokenOrMailAsTheBanks) {
+  const std::string account = "<BANKACCTFROM><BANKID>111000025<ACCTID>1001<ACCTTYPE>CHECKING</BANKACCTFROM>";
+  EXPECT_THAT(
+      Added({.statements = {{}},
+             .bank_set_extras = "<INTRASYNCRS><TOKEN>99" + account + "</INTRASYNCRS>",
+             .further_sets = "<EMAILMSGSRSV1><MAILTRNRS><TRNUID>0<MAILRS><MAIL><SUBJECT>Call this number"
+                             "</MAIL></MAILRS></MAILTRNRS></EMAILMSGSRSV1>"}),
+      ElementsAre(1));
+  EXPECT_FALSE(ZEB().Load({RecordType::kSyncToken}));
+  EXPECT_FALSE(ZEB().Load({RecordType::kBankMessage}));
+}
+
+}  // namespace
+}  // namespace zentor

@@ -1,0 +1,99 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/programs.h"
+#include "tests/support/statement_file.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+using Row = std::vector<std::string>;
+
+class ImportCommand : public testing::Test {
+ protected:
+  std::string Write(std::string_view name, const StatementFile& file) const {
+    return m_files.Write(name, file.Text());
+  }
+  std::vector<Row> Transactions() const { return m_zentor.Run({"transaction", "list"}).Rows(); }
+
+  TemporaryFolder m_files;
+  ZentorClient m_zentor;
+};
+
+TEST_F(ImportCommand, StoresEveryTransactionAsTheBankWroteItInAnyTimeZone) {
+  const std::vector<Row> expected = {
+      {"1", "2024-03-01", "2450.00", "C240301-1", "Atelier Lumière", "March salary", "new"},
+      {"1", "2024-03-04", "-890.00", "C240304-1", "Résidence Bellevue", "Rent", "new"},
+      {"1", "2024-03-09", "-42.17", "C240309-1", "Épicerie Müller", "", "new"},
+      {"1", "2024-03-18", "-120.00", "C240318-1", "Dr. Núñez", "", "new"},
+      {"1", "2024-03-28", "-300.00", "C240328-1", "To savings", "", "new"},
+      {"2", "2024-03-28", "300.00", "S240328-1", "From checking", "", "new"},
+      {"2", "2024-03-31", "11.25", "S240331-1", "Intérêts", "", "new"},
+      {"3", "2024-03-07", "-8.40", "K240307-1", "Café de l'Écluse", "", "new"},
+      {"3", "2024-03-15", "-64.90", "K240315-1", "Librairie Søren & Fils", "", "new"},
+      {"3", "2024-03-22", "19.90", "K240322-1", "Librairie Søren & Fils", "Refund", "new"},
+  };
+  const std::string sample = SourcePath("examples/statement.ofx");
+
+  // The same folder is used on both sides of the date line.
+  const ProcessResult first = m_zentor.Run({"import", sample}, "", {"TZ=EAST-14"});
+  ASSERT_EQ(first.exit_code, 0) << first;
+  EXPECT_THAT(first.out, AllOf(HasSubstr("5 new, 0 duplicates"), HasSubstr("2 new"), HasSubstr("3 new")));
+  const ProcessResult again = m_zentor.Run({"import", sample}, "", {"TZ=WEST+12"});
+  ASSERT_EQ(again.exit_code, 0) << again;
+  EXPECT_THAT(again.out, AllOf(HasSubstr("0 new, 5 duplicates"), HasSubstr("0 new, 3 duplicates")));
+  EXPECT_EQ(first.err + again.err, "");
+
+  for (const char* zone : {"TZ=EAST-14", "TZ=WEST+12"}) {
+    EXPECT_EQ(m_zentor.Run({"transaction", "list"}, "", {zone}).Rows(), expected) << zone;
+  }
+  std::vector<Row> accounts = m_zentor.Run({"account", "list"}).Rows();
+  for (Row& row : accounts) row.resize(5);
+  EXPECT_THAT(accounts,
+              ElementsAre(Row{"1", "Banque du Phare", "checking", "00012345601", "1897.83"},
+                          Row{"2", "Banque du Phare", "savings", "00012345602", "5311.25"},
+                          Row{"3", "Banque du Phare", "credit-card", "4000123412341234", "-53.40"}));
+}
+
+TEST_F(ImportCommand, OverlappingFileAddsOnlyWhatIsNewEvenAfterAccepting) {
+  const std::string old_one = Posting("A", "20240105", "-1.00", "Old");
+  const std::string shared = Posting("B", "20240201", "-2.00", "Shared");
+  const std::string new_one = Posting("C", "20240301", "-3.00", "New");
+  ASSERT_EQ(m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = old_one + shared}}})})
+                .exit_code,
+            0);
+  ASSERT_EQ(m_zentor.Run({"transaction", "accept", "1"}).exit_code, 0);
+
+  const ProcessResult later =
+      m_zentor.Run({"import", Write("2.ofx", {.statements = {{.transactions = shared + new_one}}})});
+  EXPECT_THAT(later.out, HasSubstr("1 new, 1 duplicate")) << later;
+  EXPECT_THAT(Transactions(), SizeIs(3));
+}
+
+TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
+  const ProcessResult result =
+      m_zentor.Run({"import", m_files.PathOf("missing.ofx"), Write("good.ofx", {.statements = {{}}})});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, AllOf(HasSubstr("missing.ofx"), HasSubstr("No such file")));
+  EXPECT_THAT(Transactions(), SizeIs(1));
+}
+
+TEST_F(ImportCommand, InvestmentStatementIsNamedAsSkipped) {
+  const StatementFile file{.statements = {{}},
+                           .further_sets =
+                               "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>1<INVSTMTRS><CURDEF>EUR"
+                               "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"};
+  const ProcessResult result = m_zentor.Run({"import", Write("mixed.ofx", file)});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, AllOf(HasSubstr("investment"), HasSubstr("skipped")));
+  EXPECT_THAT(Transactions(), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace zentor

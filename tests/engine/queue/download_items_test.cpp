@@ -1,0 +1,212 @@
+// The items that fetch: sign-on, synchronisation, statements and closings, over OFX and RPX.
+#include <array>
+#include <numeric>
+#include <string>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "app/host/queue/host_statement_items.h"
+#include "engine/host/app_class.h"
+#include "engine/host/globals.h"
+#include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/queue/items/online_q_item_acct_stmt.h"
+#include "engine/queue/items/online_q_item_closing.h"
+#include "engine/queue/items/online_q_item_data_sync.h"
+#include "engine/queue/items/online_q_item_full_stmt.h"
+#include "engine/queue/items/online_q_item_signon.h"
+#include "engine/session/ol_access_info.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/transactions/bank_statement_closing.h"
+#include "tests/engine/queue/queue_fixture.h"
+
+namespace zentor {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Downloads : public QueueTest {
+ protected:
+  std::unique_ptr<OnlineQItemSignon> Signon(std::string_view url) const {
+    OlAccessInfo credentials;
+    credentials.SetUserID(kUser);
+    return std::make_unique<OnlineQItemSignon>(m_bid, 1'700'000'000, url, &credentials,
+                                               SERVICE_TYPE::kBanking);
+  }
+
+  EBStatus AnswerSignon(int code, const std::string& extras) {
+    Await(Signon("https://a.example"));
+    return Answer(Wrapped("SIGNONMSGSRSV1",
+                          Wrapped("SONRS", fmt::format("<STATUS><CODE>{}<SEVERITY>{}<MESSAGE>Call us</STATUS>"
+                                                       "<DTSERVER>20240105{}",
+                                                       code, code == 0 ? "INFO" : "ERROR", extras))));
+  }
+
+  std::unique_ptr<OnlineQItemDataSync> TransferSync(AcctRef account) const {
+    return std::make_unique<OnlineQItemDataSync>(OETagID::kIntraSyncRq, m_bid, account, "",
+                                                 /*lite_sync=*/false);
+  }
+
+  EBStatus AnswerSync(const std::string& elements) {
+    Await(TransferSync(m_checking));
+    return Answer(
+        Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING"))));
+  }
+
+  std::string StoredToken(AcctRef account) const {
+    const auto item = TransferSync(account);
+    return item->RestoreToken() ? item->GetToken().Str() + (item->GetRefreshFlag() ? " refresh" : "")
+                                : "none";
+  }
+};
+
+TEST_F(Downloads, ClientUIdFoldsTheDigestOfUserBankAndInstallation) {
+  std::array<uint8_t, 16> random;
+  std::iota(random.begin(), random.end(), 0);
+  EXPECT_EQ(ComputeClientUId("alice", BID{9500}, random), "da83eaeef243b5f9d488348d44ed75f9");
+  EXPECT_EQ(ComputeClientUId("", BID{9500}, random), "");
+}
+
+TEST_F(Downloads, SessionCookieIsKeptForItsURLUntilTheBankDropsIt) {
+  ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>first"), EBStatus::kOk);
+  ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>second"), EBStatus::kOk);
+  EXPECT_THAT(Signon("https://a.example")->GetSessCookie(), testing::Pointee(OEString("second")));
+  EXPECT_EQ(Signon("https://b.example")->GetSessCookie(), nullptr);
+
+  ASSERT_EQ(AnswerSignon(0, ""), EBStatus::kOk);
+  EXPECT_EQ(Signon("https://a.example")->GetSessCookie(), nullptr);
+}
+
+TEST_F(Downloads, RefusedSignonIsReportedInTheBanksWords) {
+  EXPECT_EQ(AnswerSignon(15500, ""), EBStatus::kSignonInvalid);
+  EXPECT_THAT(Reported(SummaryCategory::kErrors),
+              testing::AllOf(HasSubstr("Harbor Bank"), HasSubstr("Call us")));
+}
+
+TEST_F(Downloads, TokenIsKeptForEachAccountAndSurvivesARejection) {
+  EXPECT_EQ(AnswerSync("<TOKEN>17"), EBStatus::kOk);
+  EXPECT_EQ(AnswerSync("<TOKEN>18"), EBStatus::kOk);
+  EXPECT_EQ(AnswerSync("<TOKEN>-1"), EBStatus::kSyncTokenRejected);
+  EXPECT_EQ(StoredToken(m_checking), "18");
+  EXPECT_EQ(StoredToken(m_savings), "none");
+}
+
+TEST_F(Downloads, LostSyncAsksForARefreshAndIsReportedOnce) {
+  OnlineQItemDataSync::ResetSyncErrorShown();
+  EXPECT_EQ(AnswerSync("<TOKEN>17<LOSTSYNC>Y"), EBStatus::kLostSyncOnRefresh);
+  EXPECT_EQ(AnswerSync("<TOKEN>17<LOSTSYNC>Y"), EBStatus::kLostSyncOnRefresh);
+  EXPECT_EQ(StoredToken(m_checking), "0 refresh");
+  m_recv.BuildSummary(kSession, m_summary);
+  EXPECT_EQ(m_summary.Errors().GetCount(), 1);
+}
+
+TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
+  const auto statement = [](std::string_view currency, std::string_view number) {
+    return Wrapped("STMTRS", fmt::format("<CURDEF>{}{}", currency, BankAccount(number, "CHECKING")));
+  };
+  const std::pair<std::string, EBStatus> cases[] = {
+      {"", EBStatus::kUnexpectedResponse},
+      {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency},
+      {statement("USD", "9999"), EBStatus::kStatementAccountUnknown},
+  };
+  for (const auto& [inner, status] : cases) {
+    OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
+    EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, inner))),
+              status);
+    EXPECT_EQ(item.GetDownloadStatus(), status);
+  }
+  EXPECT_THAT(Reported(SummaryCategory::kStatements), IsEmpty());
+  EXPECT_EQ(m_summary.Errors().GetCount(), 3);
+  EXPECT_FALSE(ZEBBank().GetAcctInfo(m_checking));
+}
+
+TEST_F(Downloads, EachAccountKeepsItsOwnLatestClosing) {
+  const auto closings = [](std::string_view number, std::string_view type, std::string_view list) {
+    return Transaction("STMTENDTRNRS", "0", 0,
+                       Wrapped("STMTENDRS", BankAccount(number, type) + std::string(list)));
+  };
+  const auto closing = [](std::string_view id, std::string_view date) {
+    return Wrapped("CLOSING", fmt::format("<FITID>{}<DTCLOSE>{}<BALCLOSE>1", id, date));
+  };
+  ASSERT_EQ(Answer(Wrapped("BANKMSGSRSV1", closings("1001", "CHECKING",
+                                                    closing("a", "20240301") + closing("b", "20240501") +
+                                                        closing("c", "20240501")) +
+                                               closings("2002", "SAVINGS", closing("s", "20240101")))),
+            EBStatus::kOk);
+
+  ZEBBank store;
+  for (const auto& [account, id] : {std::pair(m_checking, "b"), std::pair(m_savings, "s")}) {
+    BankStatementClosing stored(account);
+    ASSERT_TRUE(stored.Restore(store));
+    EXPECT_EQ(stored.GetFITId(), id);
+  }
+}
+
+TEST_F(Downloads, FullStatementHandsItsDownloadsToTheReceiveQueue) {
+  OnlineQItem& all = *m_send.Add(std::make_unique<Unlisted<OnlineQItemFullStmt>>("Harbor Bank"));
+  EXPECT_EQ(all.NumMsgIDs(), 4);  // Statement and closing, of bank accounts and of the card.
+  all.SetSessionHandle(kSession);
+  all.FileAdded(true);
+  m_recv << m_send;
+
+  EXPECT_TRUE(m_send.IsEmpty());
+  ASSERT_EQ(m_recv.NumItems(), 6);
+  for (const auto& item : m_recv) EXPECT_TRUE(item->MatchesSession(kSession));
+}
+
+class RpxDownloads : public QueueTest {
+ protected:
+  RpxDownloads() : QueueTest(OEVarnRPXFlag::kRpx) {}
+
+  static std::string Header(std::string_view type, std::string_view number, char status) {
+    return fmt::format("SH{}{}{:<22}{}\r\n", type, kRouting, number, status);
+  }
+  static std::string Detail(int sequence, char direction, int cents) {
+    return fmt::format("SD{:05}1240105240106{}00000000{:08}{:<32}{:<65}{:<6}\r\n", sequence, direction, cents,
+                       "Shop", "", "");
+  }
+  static std::string Trailer(std::string_view type, std::string_view number) {
+    return fmt::format("ST{:<22}+000005000+000000700240106{}\r\n", number, type);
+  }
+
+  void Process(const std::string& records) {
+    RpxRecvBuff reader(AsBytes(records));
+    EXPECT_EQ(m_recv.ProcessResponse(reader), EBStatus::kOk);
+  }
+
+  static std::vector<std::string> Amounts(AcctRef account) {
+    std::vector<std::string> amounts;
+    for (const ListedTransaction& each : HostAccounts::Transactions(account))
+      amounts.push_back(each.amount.ToString());
+    return amounts;
+  }
+};
+
+TEST_F(RpxDownloads, StatementsKeepBalancesAndTheHighestSequenceNumber) {
+  Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
+  Await(TheAppClass().NewOnlineQItemAcctStmt(m_card));
+  Process(Header("01", "1001", 'N') + Detail(9, 'D', 1234) + Detail(7, 'C', 50) + Trailer("01", "1001") +
+          Header("03", "3003", 'A') + Detail(1, 'D', 1234) + Trailer("03", "3003"));
+
+  EXPECT_THAT(Amounts(m_checking), testing::UnorderedElementsAre("-12.34", "0.50"));
+  EXPECT_THAT(Amounts(m_card), testing::SizeIs(1));
+  ZEBBank store;
+  EXPECT_EQ(store.GetAcctInfo(m_checking).value().sequence_number, 9);
+  EXPECT_EQ(store.GetAcctInfo(m_checking).value().ledger_balance, 5000);
+  EXPECT_EQ(store.GetAcctInfo(m_card).value().ledger_balance, -5000);
+  EXPECT_EQ(store.GetAcctInfo(m_card).value().available_balance, 700);
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), IsEmpty());
+}
+
+TEST_F(RpxDownloads, UnrequestedStatementIsStoredOnlyForAnAccountThatIsSetUp) {
+  Process(Header("01", "7777", 'A') + Detail(1, 'D', 1) + Trailer("01", "7777") + Header("02", "2002", 'A') +
+          Detail(1, 'C', 200) + Trailer("02", "2002"));
+
+  EXPECT_THAT(Amounts(m_savings), testing::ElementsAre("2.00"));
+  EXPECT_THAT(Amounts(m_checking), IsEmpty());
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("7777"));
+}
+
+}  // namespace
+}  // namespace zentor
