@@ -59,6 +59,8 @@ class EtSetup {
 
   // False when any record could not be written.
   [[nodiscard]] bool SaveAcctInfo();
+  // Saves, and refreshes the cache with whatever was written.
+  [[nodiscard]] bool SaveAndRefresh();
   static void RefreshCache();
   // Drops the set-up's copy of the cache's lists.
   static void EtCacheAcctFreeInfo();
@@ -89,6 +91,7 @@ class EtSetup {
   static bool EbEditAccountOK(AcctRef /*account*/) { return true; }
 
  private:
+  bool HasEntry(int index) const { return index >= 0 && index < GetNumAcctEntries(); }
   bool ReadAcctInfo();
   [[nodiscard]] bool WriteEntry(ZEBBank& store, const AcctSetupInfo& entry) const;
   [[nodiscard]] bool SaveAllAndRefresh();

@@ -11,6 +11,7 @@
 namespace zentor {
 
 class TagBuff;
+class TagItems;
 class ZEB;
 struct AcctSetupInfo;
 
@@ -86,7 +87,7 @@ class AccountData {
   AccountData& TakeFrom(const Account& account);
   std::string RecordKey(ZEB& store) const;
   // Personal data are decrypted with `cipher`, when there is one.
-  void ReadItems(TagBuff& body, ZEB* cipher);
+  void ReadItems(const TagItems& items, ZEB* cipher);
 
   BID m_bid = kNoBID;
   EBAccountType m_type = EBAccountType::kAny;

@@ -200,13 +200,8 @@ bool EBCache::IsBankFDR(std::string_view bank_name) {
 }
 
 std::optional<ONLINE_ACCESS_METHOD> EBCache::GetAccessMethodForBank(BID bid) {
-  // The directory answers with the service bureau for a service that the bank lacks.
-  std::optional<ONLINE_ACCESS_METHOD> method;
-  for (const Service service : {Service::kBanking, Service::kBillPay, Service::kInvestment}) {
-    method = GetAccessMethodForService(bid, service);
-    if (method && method != ONLINE_ACCESS_METHOD::kServiceBureau) break;
-  }
-  return method;
+  // The main service is the first of banking, bill pay and investment that the bank has.
+  return GetAccessMethodForService(bid, Service::kNone);
 }
 
 std::optional<ONLINE_ACCESS_METHOD> EBCache::GetAccessMethodForService(BID bid, Service service) {

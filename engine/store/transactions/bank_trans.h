@@ -53,6 +53,8 @@ class BankTrans : public OEBankStatementTx {
   using TxMatchValue = zentor::TxMatchValue;
 
   explicit BankTrans(AcctRef account) : m_account(account) {}
+  // The transaction that a record holds, read in full.
+  BankTrans(AcctRef account, std::vector<uint8_t> body);
   // A copy has no body, belongs to no account, and counts as a direct download.
   BankTrans(const BankTrans& other);
   // Takes everything, the account, the source and the body included.
@@ -167,6 +169,7 @@ class BankTrans : public OEBankStatementTx {
     bool full_read_done = false;
   };
 
+  TagBuff RecordBody();
   bool IsLiability() const;
   bool SharesItsKey(const TransKeys& keys) const;
   TxBankCode CodeToStore() const;

@@ -138,6 +138,7 @@ class BankTransList {
 
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
+  static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);

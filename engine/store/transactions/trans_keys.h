@@ -40,6 +40,8 @@ class TransKeys {
   // Nullopt for an account that the cache does not know.
   static std::optional<TransKeys> For(ZEB& store, AcctRef account);
 
+  static size_t FitidLengthFor(AcctRef account);
+
   // Whether other FITIDs can have the same key.
   bool IsLong(std::string_view fitid) const { return fitid.size() > m_fitid_length; }
 
@@ -52,6 +54,8 @@ class TransKeys {
   // The records under those keys.
   RecordQuery At(TxMatchValue state, const TransIdentity& identity) const;
   RecordQuery Under(TxMatchValue state, const TransIdentity& identity = {}) const;
+  // Moves the store's position to the first record under the identity's key, new or else processed.
+  [[nodiscard]] bool Find(ZEB& store, const TransIdentity& identity) const;
 
  private:
   TransKeys(std::string account_text, size_t fitid_length)

@@ -1,0 +1,265 @@
+// Storing a download without its duplicates.
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/host/app_class.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/transactions/bank_statement_interval.h"
+#include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/duplicate_indexes.h"
+#include "engine/store/transactions/tran_data_source.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr SessionDataSrc kEverySource[] = {SessionDataSrc::eDataSrcUnknown, SessionDataSrc::eDataSrcDirect,
+                                           SessionDataSrc::eDataSrcBrowser, SessionDataSrc::eDataSrcReceiver};
+
+// What two deliveries of a transaction have in common when their FITIDs cannot be compared.
+std::string Particulars(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
+  const OEDateTime posted = transaction.GetDateTimePosted();
+  return fmt::format("{}.{} {} {}", posted.GetTimeT(), posted.Millisecond(),
+                     signed_amount.Cents().value_or(signed_amount.Units()), transaction.GetCheckNum().View());
+}
+
+std::string ParticularsOfStored(const BankTrans& transaction) {
+  return Particulars(transaction, transaction.GetSignedAmount());
+}
+
+std::string ParticularsOfDownloaded(const BankTrans& transaction) {
+  return Particulars(transaction, transaction.GetTransactionAmount());
+}
+
+// Only a FITID that is a whole sequence number can be replaced by one without being confused with another.
+void ConvertFITIDToSequenceNumber(BankTrans& transaction) {
+  const auto number = ParseNumber(Trim(transaction.GetFITId()));
+  if (!number || *number < 1 || *number > std::numeric_limits<uint16_t>::max()) return;
+  transaction.SetSeqNumber(static_cast<uint16_t>(*number));
+  transaction.SetFITId("");
+}
+
+// What `note` makes of the records that share the identity's key, which are read only the first time.
+template <typename Notes, typename Note>
+Notes& NotesOnKey(ZEB& store, const TransKeys& keys, const TransIdentity& identity,
+                  std::unordered_map<std::string, Notes>& by_key, Note note) {
+  const auto [notes, is_new] = by_key.try_emplace(keys.Exact(TxMatchValue::kNew, identity));
+  if (!is_new) return notes->second;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(keys.At(state, identity))) note(notes->second, record);
+  }
+  return notes->second;
+}
+
+}  // namespace
+
+int BankTransList::AddToStorage(ZEBBank& store) {
+  std::unique_ptr<BankTransList> previous;
+  if (store.HasStatementSPChanged(m_account)) {
+    const auto interval = TheAppClass().NewBankStatementInterval(m_account);
+    m_statement_date = interval && interval->Restore(store) ? interval->GetLedgerBalanceDate() : OEDateTime();
+    previous = TheAppClass().NewBankTransList(m_account);
+    if (previous && m_statement_date.IsValidDate())
+      previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
+  }
+  const int stored = AddToStorage(store, previous.get());
+  if (previous && !m_store_failed && !store.SetStatementSPChanged(m_account, false)) m_store_failed = true;
+  return stored;
+}
+
+int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
+  m_newly_stored = 0;
+  m_complete_in_memory = true;
+  m_keys.reset();
+  const TransKeys* keys = Keys(store);
+  m_store_failed = keys == nullptr && GetNumTrans() > 0;
+  if (keys == nullptr) return 0;
+
+  m_download = std::make_unique<Download>();
+  m_download->account_was_empty = !store.FindRecord(keys->Under(TxMatchValue::kAny));
+  for (int& position = m_download->position; position < GetNumTrans(); ++position) {
+    BankTrans* transaction = GetDownloadedTrans(position);
+    if (transaction == nullptr) {
+      m_store_failed = true;
+      break;
+    }
+    StoreIfNew(store, *transaction, previous);
+    TheAppUI().ProgressTick();
+  }
+  m_download.reset();
+  return m_newly_stored;
+}
+
+int BankTransList::AddToStorage(ZEB& store) {
+  return AddToStorage(store, /*previous=*/nullptr);
+}
+
+void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous) {
+  transaction.SetTxSource(m_source);
+  transaction.SetAcctRef(m_account);
+  transaction.SetDownloadFlag(true);
+  if (DoesTransExist(store, transaction, previous)) {
+    transaction.MarkDuplicate(true);
+  } else if (transaction.Store(store, *m_keys)) {
+    ++m_newly_stored;
+  } else {
+    m_store_failed = true;
+  }
+}
+
+bool BankTransList::DoesTransExist(ZEB& store, BankTrans& transaction, BankTransList* previous) {
+  if (m_rpx_over_ofx) ConvertFITIDToSequenceNumber(transaction);
+  if (previous != nullptr && m_statement_date.IsValidDate()) return IsTransFromOldSP(*previous, transaction);
+  const bool numbered = transaction.GetSeqNumber() != BankTrans::SequenceNumNil;
+  return numbered ? IsSeqNumStored(store, transaction) : IsFITIDStored(store, transaction);
+}
+
+bool BankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  if (identity.fitid.empty()) return IsAnonymousStored(store, transaction);
+  return IsRepeatedLater(transaction, IdentityField::kFITID) ||
+         IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source);
+}
+
+bool BankTransList::IsSeqNumStored(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  return IsRepeatedLater(transaction, IdentityField::kSequenceNumber) ||
+         IsSeqNumStoredInDB(store, identity.sequence_number, identity.posted, identity.source);
+}
+
+bool BankTransList::IsSeqNumStoredInDB(ZEB& store, uint16_t number, ONLINE_DATE_TYPE date,
+                                       SessionDataSrc source) {
+  return IsKeyStored(store, {.source = source, .posted = date, .sequence_number = number});
+}
+
+bool BankTransList::IsFITIDStoredInDB(ZEB& store, std::string_view fitid, ONLINE_DATE_TYPE date,
+                                      SessionDataSrc source) {
+  // A download stores only the last of its equal FITIDs, so it never meets one of its own.
+  if (m_download && m_download->account_was_empty) return false;
+  return BankTrans::LongFITID(fitid, m_account) ? IsLongFITIDStoredInDB(store, fitid, date, source)
+                                                : IsShortFITIDStoredInDB(store, fitid, date, source);
+}
+
+bool BankTransList::IsShortFITIDStoredInDB(ZEB& store, std::string_view fitid, ONLINE_DATE_TYPE date,
+                                           SessionDataSrc source) {
+  return IsKeyStored(store, {.source = source, .posted = date, .fitid = fitid});
+}
+
+bool BankTransList::IsLongFITIDStoredInDB(ZEB& store, std::string_view fitid, ONLINE_DATE_TYPE date,
+                                          SessionDataSrc source) {
+  const TransKeys* keys = Keys(store);
+  if (keys == nullptr) return false;
+  Download alone;
+  const auto note = [](auto& fitids, const StoredRecord& record) {
+    fitids.emplace(BankTrans::FITIDOf(record.Items()));
+  };
+  return NotesOnKey(store, *keys, {source, date, fitid}, (m_download ? *m_download : alone).long_fitids, note)
+      .contains(std::string(fitid));
+}
+
+bool BankTransList::IsAnonymousStored(ZEB& store, const BankTrans& transaction) {
+  const TransKeys* keys = Keys(store);
+  if (keys == nullptr) return false;
+  Download alone;
+  const auto note = [this](MatchPool& pool, const StoredRecord& record) {
+    pool.Add(BankTrans(m_account, record.body).Likeness());
+  };
+  return NotesOnKey(store, *keys, transaction.Identity(), (m_download ? *m_download : alone).anonymous, note)
+      .Take(transaction.Likeness());
+}
+
+bool BankTransList::IsKeyStored(ZEB& store, const TransIdentity& identity) {
+  const TransKeys* keys = Keys(store);
+  return keys != nullptr && keys->Find(store, identity);
+}
+
+std::string BankTransList::ValueOf(const BankTrans& transaction, IdentityField field) {
+  switch (field) {
+    case IdentityField::kFITID: return transaction.GetFITId().Str();
+    case IdentityField::kSequenceNumber: return std::to_string(transaction.GetSeqNumber());
+    case IdentityField::kSequenceString: return transaction.GetSeqString();
+  }
+  return {};
+}
+
+bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField field) {
+  if (&transaction == m_current.get()) return false;
+  const std::string value = ValueOf(transaction, field);
+  if (m_download && &transaction == GetDownloadedTrans(m_download->position)) {
+    auto& last_positions = m_download->last_positions[ToNumber(field)];
+    if (!last_positions) {
+      last_positions.emplace(GetNumTrans());
+      for (int i = m_download->position; i < GetNumTrans(); ++i) {
+        if (const BankTrans* item = GetDownloadedTrans(i)) (*last_positions)[ValueOf(*item, field)] = i;
+      }
+    }
+    const auto last = last_positions->find(value);
+    return last != last_positions->end() && last->second > m_download->position;
+  }
+
+  bool passed = false;
+  for (int i = 0; i < GetNumTrans(); ++i) {
+    const BankTrans* item = GetTrans(i);
+    if (passed && item != nullptr && ValueOf(*item, field) == value) return true;
+    passed = passed || item == &transaction;
+  }
+  return false;
+}
+
+bool BankTransList::IsTransFromOldSP(BankTransList& previous, const BankTrans& transaction) {
+  if (!m_statement_date.IsValidDate()) return false;
+  if (transaction.GetDateTimePosted() < m_statement_date) return true;
+  Download alone;
+  std::optional<MatchPool>& delivered = (m_download ? *m_download : alone).former_provider;
+  if (!delivered) {
+    delivered.emplace();
+    for (int i = 0; i < previous.GetNumTrans(); ++i) {
+      if (const BankTrans* item = previous.GetTrans(i)) delivered->Add(ParticularsOfStored(*item));
+    }
+  }
+  return delivered->Take(ParticularsOfDownloaded(transaction));
+}
+
+bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {
+  if (!m_other_sources) {
+    const TranDataSource delivered(m_account, store);
+    m_other_sources = std::make_unique<OtherSources>();
+    for (const SessionDataSrc source : kEverySource) {
+      if (delivered.GetCount() > 1 && source != m_source && delivered.HasSource(source)) {
+        m_other_sources->sources.push_back(source);
+      }
+    }
+  }
+  if (m_other_sources->sources.empty()) return false;
+  LoadOtherSources(store, OEDateTimeToDate(transaction.GetDateTimePosted()));
+  return m_other_sources->transactions.Take(ParticularsOfDownloaded(transaction));
+}
+
+void BankTransList::LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day) {
+  const TransKeys* keys = Keys(store);
+  if (keys == nullptr || !m_other_sources->loaded_days.insert(day).second) return;
+  for (const SessionDataSrc source : m_other_sources->sources) {
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : store.Walk(keys->Under(state, {source, day}))) {
+        m_other_sources->transactions.Add(ParticularsOfStored(BankTrans(m_account, record.body)));
+      }
+    }
+  }
+}
+
+bool ZACBankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  return !identity.sequence_string.empty() &&
+         (IsRepeatedLater(transaction, IdentityField::kSequenceString) ||
+          IsFITIDStoredInDB(store, identity.sequence_string, identity.posted, identity.source));
+}
+
+bool ZACBankTransList::IsFITIDStoredInDB(ZEB& store, std::string_view sequence_string, ONLINE_DATE_TYPE date,
+                                         SessionDataSrc source) {
+  return IsKeyStored(store, {.source = source, .posted = date, .sequence_string = sequence_string});
+}
+
+}  // namespace zentor

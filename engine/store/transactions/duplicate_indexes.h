@@ -1,0 +1,51 @@
+// What a transaction list remembers so that finding duplicates takes time linear in a download's size.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/store/transactions/bank_trans_list.h"
+
+namespace zentor {
+
+// Stored transactions, each described by a text, that can each answer for one downloaded transaction.
+class MatchPool {
+ public:
+  void Add(std::string description) { ++m_unmatched[std::move(description)]; }
+
+  // Uses one up, if any is left.
+  bool Take(const std::string& description) {
+    const auto found = m_unmatched.find(description);
+    if (found == m_unmatched.end() || found->second == 0) return false;
+    --found->second;
+    return true;
+  }
+
+ private:
+  std::unordered_map<std::string, int> m_unmatched;
+};
+
+struct BankTransList::Download {
+  // For each IdentityField, where each of its values last occurs in the list.
+  using LastPositions = std::unordered_map<std::string, int>;
+  std::array<std::optional<LastPositions>, 3> last_positions;
+  int position = 0;  // Of the transaction that is being stored.
+
+  bool account_was_empty = false;
+  // By key, and read before the download adds anything under that key.
+  std::unordered_map<std::string, std::unordered_set<std::string>> long_fitids;
+  std::unordered_map<std::string, MatchPool> anonymous;
+  std::optional<MatchPool> former_provider;
+};
+
+struct BankTransList::OtherSources {
+  std::vector<SessionDataSrc> sources;
+  std::unordered_set<ONLINE_DATE_TYPE> loaded_days;
+  MatchPool transactions;
+};
+
+}  // namespace zentor
