@@ -4,9 +4,11 @@ namespace zentor {
 
 // Each is defined in the file of its name.
 Command ImportCommand();
+Command LogCommand();
+Command OnlineCommand();
 
 std::vector<Command> AllCommands() {
-  return {ImportCommand()};
+  return {ImportCommand(), OnlineCommand(), LogCommand()};
 }
 
 }  // namespace zentor

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +26,16 @@ namespace {
 
 constexpr int kCannotRun = 127;
 constexpr int kKilledBase = 128;
+
+constexpr auto kStepCalls = std::to_array<uint64_t>(
+    {SYS_fsync, SYS_fdatasync, SYS_rename, SYS_renameat, SYS_unlink, SYS_unlinkat, SYS_connect, SYS_sendto});
+
+// The signal that stopped a traced program. Nothing when it has ended, which is left for Wait to collect.
+std::optional<int> AwaitTracingStop(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0 || info.si_code != CLD_TRAPPED) return std::nullopt;
+  return info.si_status;
+}
 
 // Every program of a build lies in one folder.
 std::string BesideThisProgram(std::string_view name) {
@@ -60,7 +74,7 @@ std::ostream& operator<<(std::ostream& stream, const ProcessResult& result) {
 }
 
 Process::Process(std::vector<std::string> command, std::string_view input,
-                 const std::vector<std::string>& environment) {
+                 const std::vector<std::string>& environment, Tracing tracing) {
   const std::string input_path = m_streams.Write("in", input);
   std::vector<char*> arguments;
   arguments.reserve(command.size() + 1);
@@ -81,6 +95,10 @@ Process::Process(std::vector<std::string> command, std::string_view input,
   for (const std::string& entry : environment) {
     const size_t equals = entry.find('=');
     setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  if (tracing == Tracing::kOn) {
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);  // The leak checker would have to trace it too.
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kCannotRun);
   }
   execvp(arguments[0], arguments.data());
   _exit(kCannotRun);
@@ -104,6 +122,37 @@ std::string Process::FirstLine() {
 
 void Process::Signal(int signal) {
   if (m_pid != 0) kill(m_pid, signal);
+}
+
+bool Process::KillAtStep(int step) {
+  if (!AwaitTracingStop(m_pid)) Fatal("the program cannot be traced");
+  ptrace(PTRACE_SETOPTIONS, m_pid, nullptr, long{PTRACE_O_TRACESYSGOOD});
+
+  bool writing = false;
+  while (const std::optional<uint64_t> call = NextSystemCall()) {
+    // The database writes its pages one by one; only the first of a run of them counts.
+    const bool is_step = *call == SYS_pwrite64 ? !writing : std::ranges::count(kStepCalls, *call) != 0;
+    if (is_step) writing = *call == SYS_pwrite64;
+    if (is_step && --step == 0) {
+      Signal(SIGKILL);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<uint64_t> Process::NextSystemCall() {
+  constexpr int kSystemCallStop = SIGTRAP | 0x80;
+  long signal_to_pass = 0;
+  while (ptrace(PTRACE_SYSCALL, m_pid, nullptr, signal_to_pass) == 0) {
+    const std::optional<int> stop = AwaitTracingStop(m_pid);
+    if (!stop) break;
+    signal_to_pass = *stop == kSystemCallStop ? 0 : *stop;
+    __ptrace_syscall_info info{};
+    ptrace(PTRACE_GET_SYSCALL_INFO, m_pid, sizeof info, &info);
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) return info.entry.nr;
+  }
+  return std::nullopt;
 }
 
 ProcessResult Process::Wait() {

@@ -3,7 +3,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,11 @@ std::ostream& operator<<(std::ostream& stream, const ProcessResult& result);
 // A running program, which does not outlive this object or this process.
 class Process {
  public:
-  // `environment` holds "NAME=value" entries to add.
+  enum class Tracing { kOff, kOn };
+
+  // `environment` holds "NAME=value" entries to add. A traced program waits for KillAtStep.
   explicit Process(std::vector<std::string> command, std::string_view input = {},
-                   const std::vector<std::string>& environment = {});
+                   const std::vector<std::string>& environment = {}, Tracing tracing = Tracing::kOff);
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();
@@ -41,10 +45,16 @@ class Process {
   // Waits for the first line of standard output. Empty when the program ends without one.
   std::string FirstLine();
   void Signal(int signal);
+  // Runs a traced program up to its step of that number, counted from 1, and kills it there. A step is each
+  // point at which it is about to write to its database, sync, rename or delete a file, connect or send.
+  // False when it had fewer steps and ended by itself.
+  bool KillAtStep(int step);
   ProcessResult Wait();
 
  private:
   bool HasEnded() const;
+  // The system call that a traced program is about to make; nothing once it has ended.
+  std::optional<uint64_t> NextSystemCall();
 
   TemporaryFolder m_streams;
   pid_t m_pid;  // 0 once it has been waited for.

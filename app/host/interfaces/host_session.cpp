@@ -4,6 +4,7 @@
 
 #include "app/host/host.h"
 #include "app/host/import/file_import.h"
+#include "app/host/online/interrupt_guard.h"
 #include "app/host/terminal.h"
 #include "platform/os/text.h"
 
@@ -14,6 +15,11 @@ constexpr size_t kAppIdLength = 5;
 constexpr size_t kAppVersionLength = 4;
 
 }  // namespace
+
+void HostSession::UpdateSessionStatus(OEOpCode code, const OEOpDetails& details) {
+  InterruptGuard::Poll();
+  AppSession::UpdateSessionStatus(code, details);
+}
 
 void HostSession::ShowStatusText(std::string_view text) {
   m_status_text = text;

@@ -12,6 +12,8 @@ class HostSession final : public AppSession {
  public:
   explicit HostSession(Host& host) : m_host(host) {}
 
+  // Also the moment at which Ctrl-C takes effect.
+  void UpdateSessionStatus(OEOpCode code, const OEOpDetails& details) override;
   void ShowStatusText(std::string_view text) override;
   void ShowProgress(uint32_t done, uint32_t total) override;
   OnlineSummary* GetOnlineSummary() override { return m_summary; }

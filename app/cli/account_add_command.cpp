@@ -1,0 +1,89 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/cli/command.h"
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/banks/banks.h"
+#include "app/host/host.h"
+#include "app/host/online/account_enrolment.h"
+#include "app/host/terminal.h"
+
+namespace zentor {
+namespace {
+
+constexpr size_t kMaxUserIdLength = 32;
+
+bool NamesAccount(const Arguments& arguments) {
+  return arguments.Has("--routing") || arguments.Has("--number") || arguments.Has("--type") ||
+         arguments.Has("--bill-pay");
+}
+
+Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& arguments) {
+  const std::optional<EBAccountType> type = ParseAccountType(arguments.Get("--type"));
+  if (!type) {
+    return UsageFailure(
+        "--type must be checking, savings, credit-card, money-market, credit-line or investment.");
+  }
+  if (!arguments.Has("--number") || (!arguments.Has("--routing") && type != EBAccountType::kCreditCard))
+    return UsageFailure("An account needs --number and, unless it is a card, --routing.");
+  return std::vector<NewAccount>{{.bid = bank.bid,
+                                  .type = *type,
+                                  .routing_number = arguments.Get("--routing"),
+                                  .account_number = arguments.Get("--number"),
+                                  .user_id = arguments.Get("--user"),
+                                  .bill_pay = arguments.Has("--bill-pay")}};
+}
+
+// An account that cannot be set up does not keep the others out.
+Outcome SetUp(Terminal& terminal, const std::vector<NewAccount>& accounts) {
+  bool all_worked = true;
+  for (const NewAccount& account : accounts) {
+    const AddedAccount added = HostAccounts::Add(account);
+    if (!added) {
+      terminal.Report({added.error});
+      all_worked = false;
+      continue;
+    }
+    terminal.Print(fmt::format("{} account {}: {} {}{}", added.is_new ? "Added" : "Updated", added.account,
+                               AccountTypeName(account.type), account.account_number,
+                               account.bill_pay ? ", with bill pay" : ""));
+  }
+  return all_worked ? Outcome(kDone) : Failure{};
+}
+
+Outcome Add(Host& host, const Arguments& arguments) {
+  const std::string user = arguments.Get("--user");
+  if (user.empty() || user.size() > kMaxUserIdLength)
+    return UsageFailure(fmt::format("A user ID has 1 to {} characters.", kMaxUserIdLength));
+  const Result<Bank> bank = BankNamed(arguments.Get("--bank"));
+  if (!bank) return bank.Error();
+
+  const Result<std::vector<NewAccount>> accounts =
+      NamesAccount(arguments) ? NamedAccount(*bank, arguments) : FetchAccounts(host, *bank, user);
+  if (!accounts) return accounts.Error();
+  if (accounts->empty())
+    return Failure{"The bank lists no account with an active online service. Ask it to enable one."};
+  return SetUp(host.GetTerminal(), *accounts);
+}
+
+}  // namespace
+
+Command AccountAddCommand() {
+  using enum Parameter::Kind;
+  return {
+      .name = "add",
+      .help = "Set up every account that the bank lists for a user, or the one that is named",
+      .parameters = {{"--bank NAME", "The bank, as `bank list` names it"},
+                     {"--user ID", "The user ID that signs on"},
+                     {"--routing R", "The account's routing number", kOptional},
+                     {"--number N", "The account's number", kOptional},
+                     {"--type TYPE",
+                      "checking, savings, credit-card, money-market, credit-line or investment", kOptional},
+                     {"--bill-pay", "Also pay bills from the account", kFlag}},
+      .run = Add};
+}
+
+}  // namespace zentor

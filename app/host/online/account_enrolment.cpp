@@ -1,0 +1,105 @@
+#include "app/host/online/account_enrolment.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/host/banks/banks.h"
+#include "app/host/host.h"
+#include "app/host/online/pin_collector.h"
+#include "app/host/online/run_failure.h"
+#include "engine/directory/profiles/ol_account_info.h"
+#include "engine/protocol/ofx/ofx_maps.h"
+#include "engine/session/recovery/recovery_info.h"
+#include "engine/session/session_mgr.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+namespace {
+
+Failure CannotList(const Bank& bank) {
+  return {fmt::format("{} does not list accounts. Name each one with --routing, --number and --type.",
+                      bank.name)};
+}
+
+std::optional<std::string> SignUpRealm(BID bank) {
+  SessionItem item;
+  item.bank = bank;
+  item.AddMsgSetID(OETagID::kSignUpMsgSet);
+  return item.GetSignonRealm();
+}
+
+NewAccount Identify(const OEAccount& listed, const OlAccountInfo& listing) {
+  NewAccount account{.bid = listing.GetFIID(),
+                     .account_number = listed.GetAccountID().Str(),
+                     .user_id = listing.GetUserID().Str(),
+                     .statements = false};
+  if (const auto* investment = listed.As<OEInvAcctFrom>()) {
+    account.type = EBAccountType::kInvestment;
+    account.routing_number = investment->GetBrokerID();
+  } else if (const auto* bank_or_card = listed.As<OEBankOrCCAccount>()) {
+    account.type = MapOEToEBAcctType(bank_or_card->GetAccountType());
+    account.routing_number = bank_or_card->GetBankID();
+  }
+  return account;
+}
+
+// A bank may list an account once for each of its services.
+NewAccount& FindOrAdd(std::vector<NewAccount>& accounts, const NewAccount& account) {
+  const auto found = std::ranges::find_if(accounts, [&](const NewAccount& other) {
+    return other.type == account.type && other.routing_number == account.routing_number &&
+           other.account_number == account.account_number;
+  });
+  return found != accounts.end() ? *found : accounts.emplace_back(account);
+}
+
+bool IsUsable(const OEServiceAccountInfo& service) {
+  const bool says_if_it_downloads = service.ValidateTag(OETagID::kSupTxDl);
+  return service.GetAccount() != nullptr && service.GetServiceStatus() == OEServiceStatus::kActive &&
+         (!says_if_it_downloads || service.GetSupportsTxDownload());
+}
+
+std::vector<NewAccount> AccountsOf(const OlAccountInfo& listing) {
+  std::vector<NewAccount> accounts;
+  for (uint32_t i = 0; i < listing.GetNumberOfAccounts(); ++i) {
+    for (const OEServiceAccountInfo* service : listing.GetAccountInfo(i)->ServiceInfos()) {
+      if (!IsUsable(*service)) continue;
+      NewAccount& account = FindOrAdd(accounts, Identify(*service->GetAccount(), listing));
+      (service->GetType() == OETagID::kBpAcctInfo ? account.bill_pay : account.statements) = true;
+    }
+  }
+  return accounts;
+}
+
+}  // namespace
+
+Result<std::vector<NewAccount>> FetchAccounts(Host& host, const Bank& bank, std::string_view user_id) {
+  if (bank.url.empty() || !EBCache::IsBidOFX(bank.bid)) return CannotList(bank);
+  // Signing on may change the PIN, which an interrupted request could then no longer use.
+  if (RecoveryInfo info; GetRecoveryInfoForBID(bank.bid, info) != RECOVERY_STATUS::kNothingToRecover)
+    return Failure{fmt::format("A request to {} was interrupted. Run `zentor online` first.", bank.name)};
+
+  SessionMgr manager;
+  const SessionParamBlock params;
+  if (manager.UpdateBrandAndProf(bank.bid, {}, params) != EBStatus::kOk) return DescribeFailure(manager);
+  const std::optional<std::string> realm = SignUpRealm(bank.bid);
+  if (!realm || !EBCache::IsBankEnabledForAccountInfoRequest(bank.bid).lists_accounts)
+    return CannotList(bank);
+
+  PinList pins;
+  pins.AddPin(PinListItem(bank.bid, user_id, *realm, /*init=*/true));
+  if (const Outcome collected =
+          PinCollector(host.GetTerminal()).Collect(pins, PinCollector::Change::kIfRequired);
+      !collected)
+    return collected.Error();
+
+  EBCache::DeleteAccountInfoList();
+  if (manager.StartAccountInfoSession(bank.bid, pins, params) != EBStatus::kOk)
+    return DescribeFailure(manager);
+  const OlAccountInfo* listing = EBCache::GetOlAccountInfo(bank.bid, user_id);
+  if (listing == nullptr) return CannotList(bank);
+  return AccountsOf(*listing);
+}
+
+}  // namespace zentor

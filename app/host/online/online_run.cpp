@@ -1,0 +1,153 @@
+#include "app/host/online/online_run.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/host/host.h"
+#include "app/host/interfaces/host_session.h"
+#include "app/host/online/interrupt_guard.h"
+#include "app/host/online/pin_collector.h"
+#include "app/host/online/recovery_run.h"
+#include "app/host/online/run_failure.h"
+#include "app/host/queue/host_statement_items.h"
+#include "app/host/queue/summary_report.h"
+#include "app/host/terminal.h"
+#include "engine/host/app_session.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_text.h"
+#include "engine/queue/items/online_q_item_update_req.h"
+#include "engine/queue/online_summary.h"
+#include "engine/queue/send_q.h"
+#include "engine/session/error_text.h"
+#include "engine/session/session_mgr.h"
+#include "engine/store/cache/account_list.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+namespace {
+
+bool IsInstruction(const OnlineQItem& item) {
+  switch (item.GetItemType()) {
+    case OLQUEUE_ITEM_TYPE::kPayment:
+    case OLQUEUE_ITEM_TYPE::kPaymentInquiry:
+    case OLQUEUE_ITEM_TYPE::kPaymentEmail:
+    case OLQUEUE_ITEM_TYPE::kBankEmail:
+    case OLQUEUE_ITEM_TYPE::kTransfer:
+    case OLQUEUE_ITEM_TYPE::kIntraTransfer: return true;
+    default: return false;
+  }
+}
+
+// Gets its user a bill-pay session even when no payment is queued. Without one, changes of payees would wait,
+// and so would the bank's news of earlier payments.
+class BillPayUpdateItem final : public Unlisted<OnlineQItemUpdateReq> {
+ public:
+  explicit BillPayUpdateItem(std::string_view user_id) : Unlisted(user_id, OETagID::kPmtRq) {}
+};
+
+void AddBillPayUpdates(SendQ& queue) {
+  if (!EBCache::IsBidOFX(queue.GetBID())) return;
+  for (const std::string& user : SessionMgr::BuildUserIDArray(queue.GetBID())) {
+    if (BPAccountList(queue.GetBID(), user).GetCount() != 0)
+      queue.Add(std::make_unique<BillPayUpdateItem>(user));
+  }
+}
+
+Outcome FillQueue(SendQ& queue) {
+  if (!queue.Populate(QueueWork::kEverything))
+    return Failure{"What waits to be sent could not be read, so nothing was sent.",
+                   EBStatus::kOutOfResources};
+  AddBillPayUpdates(queue);
+  const EBStatus valid = queue.Validate(SendQ::Check::kBeforeRun, /*multi_fi=*/false);
+  return valid == EBStatus::kOk ? Outcome(kDone) : Failure{"Nothing was sent.", valid};
+}
+
+Outcome CollectPins(SendQ& queue, PinList& pins, PinCollector& collector, const OnlineOptions& options) {
+  if (!TheAppSession().BuildPinList(queue.GetBID(), queue, pins))
+    return Failure{BuildOnlineErrorText(EBStatus::kNoProfile), EBStatus::kNoProfile};
+  if (!options.change_pin) return collector.Collect(pins, PinCollector::Change::kIfRequired);
+
+  const auto may_change = [](const PinListItem& entry) {
+    return entry.IsChangePinAllowed() || entry.IsChangePinRequired();
+  };
+  if (pins.GetNumPins() == 0 || !std::ranges::all_of(pins, may_change))
+    return Failure{"This bank does not let a PIN be changed from here. Nothing was sent."};
+  return collector.Collect(pins, PinCollector::Change::kAlways);
+}
+
+bool ArePinChangesConfirmed(const PinList& pins, const OnlineSummary& summary) {
+  const auto& notices = summary.List(SummaryCategory::kNotices).GetLines();
+  return std::ranges::count(notices, DODGS(TextId::kPinChanged)) >=
+         std::ranges::count_if(pins, &PinListItem::IsPinChanging);
+}
+
+Failure DescribeStop(const SessionMgr& manager) {
+  if (manager.GetLastOnlineError() != EBStatus::kOk) return DescribeFailure(manager);
+  if (SessionError::TheSessionError().GetAbortFlag())
+    return {
+        "The bank refused a change of payee, so nothing else was sent. Correct the payee and go online "
+        "again."};
+  return {
+      "The bank has changed its services or how it dates payments, so nothing was sent. Check the due dates "
+      "of the queued payments and go online again."};
+}
+
+Outcome Send(SendQ& queue, const PinList& pins) {
+  SessionMgr manager;
+  SessionParamBlock params;
+  const InterruptGuard interrupts(manager);
+  SessionError::TheSessionError().ClearLastOnlineErrorString();
+  const bool sent = manager.StartSessions(queue.GetBID(), queue, pins, params);
+  if (!sent || manager.GetLastOnlineError() != EBStatus::kOk) return DescribeStop(manager);
+
+  // What a session has sent is no longer in the queue.
+  const auto left = std::ranges::count_if(queue, [](const auto& item) { return IsInstruction(*item); });
+  if (left == 0) return kDone;
+  return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
+}
+
+Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options,
+                       const OnlineSummary& summary) {
+  PinCollector collector(host.GetTerminal());
+  if (Outcome recovered = FinishInterruptedTransmissions(host, bank, collector); !recovered) return recovered;
+
+  // Only now, so that the queue leaves out what the recovery has settled.
+  SendQ queue(bank.bid);
+  PinList pins;
+  if (Outcome filled = FillQueue(queue); !filled) return filled;
+  if (Outcome collected = CollectPins(queue, pins, collector, options); !collected) return collected;
+
+  const Outcome sent = Send(queue, pins);
+  if (ArePinChangesConfirmed(pins, summary)) return sent;
+  Failure failure = sent ? Failure{} : sent.Error();
+  if (!failure.message.empty()) failure.message += '\n';
+  failure.message += "The bank has not confirmed the new PIN. If it refuses the old one, use the new one.";
+  return failure;
+}
+
+}  // namespace
+
+std::vector<Bank> ListOnlineBanks() {
+  std::vector<Bank> banks = ListBanks();
+  std::erase_if(banks, [](const Bank& bank) {
+    return EBCache::NumAcctsDirectPreferred(bank.bid) == 0 && BPAccountList(bank.bid).GetCount() == 0;
+  });
+  return banks;
+}
+
+Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
+  OnlineSummary summary;
+  host.GetSession().SetOnlineSummary(&summary);
+  const Outcome outcome = RecoverAndSend(host, bank, options, summary);
+  host.GetSession().SetOnlineSummary(nullptr);
+
+  const Outcome items = ReportSummary(host.GetTerminal(), summary);
+  if (outcome) return items;
+  if (!items) host.GetTerminal().Report(items.Error());
+  return outcome;
+}
+
+}  // namespace zentor

@@ -1,0 +1,85 @@
+#include "app/host/online/pin_collector.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/host/terminal.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+namespace {
+
+std::string Whose(const PinListItem& entry) {
+  return fmt::format("{} at {}", entry.GetUserID().View(),
+                     EBCache::MapBIDToBankName(entry.GetBank()).value_or("the bank"));
+}
+
+// Completes "The new PIN must ...".
+std::string BrokenRule(PinValidateStatus status, const PinListItem& entry) {
+  switch (status) {
+    case PinValidateStatus::kTooShort:
+      return fmt::format("have at least {} characters", entry.GetMinPassword());
+    case PinValidateStatus::kTooLong:
+      return fmt::format("have at most {} characters", entry.GetMaxPassword());
+    case PinValidateStatus::kSpaceNotAllowed: return "have no spaces";
+    case PinValidateStatus::kDigitsOnly: return "be made of digits";
+    case PinValidateStatus::kLettersOnly: return "be made of letters";
+    case PinValidateStatus::kLettersOrDigitsOnly: return "be made of letters or digits";
+    case PinValidateStatus::kLettersAndDigitsRequired: return "be made of both letters and digits";
+    case PinValidateStatus::kEmpty:
+    case PinValidateStatus::kValid: break;
+  }
+  return "not be empty";
+}
+
+Failure NotGiven(std::string_view what, const PinListItem& entry) {
+  return {fmt::format("No {} was given for {}, so nothing was sent.", what, Whose(entry))};
+}
+
+}  // namespace
+
+Outcome PinCollector::Collect(PinList& pins, Change change) {
+  for (PinListItem& entry : pins) {
+    if (Outcome collected = Collect(entry, change); !collected) return collected;
+  }
+  return kDone;
+}
+
+Outcome PinCollector::Collect(PinListItem& entry, Change change) {
+  if (Outcome asked = AskPin(entry); !asked) return asked;
+  const bool required = change == Change::kIfRequired && entry.IsChangePinRequired();
+  if (required) m_terminal.Tell(fmt::format("The PIN of {} has to be changed now.", Whose(entry)));
+  return required || change == Change::kAlways ? AskNewPin(entry) : kDone;
+}
+
+void PinCollector::Remember(const PinListItem& accepted) {
+  OlAccessInfo& known = m_known.emplace_back(accepted);
+  if (accepted.IsPinChanging()) known.SetPin(accepted.GetNewPin());
+}
+
+// The bank judges the PIN in use: one that it issued itself need not follow its rules for new ones.
+Outcome PinCollector::AskPin(PinListItem& entry) {
+  const auto known = std::find_if(m_known.rbegin(), m_known.rend(), [&](const OlAccessInfo& access) {
+    return entry.MatchesUserID(access.GetUserID()) && entry.GetSignonRealm() == access.GetSignonRealm();
+  });
+  entry.SetPin(known != m_known.rend() ? known->GetPin().View() : Read("PIN", entry).View());
+  return entry.GetPin().IsEmpty() ? Outcome(NotGiven("PIN", entry)) : kDone;
+}
+
+Outcome PinCollector::AskNewPin(PinListItem& entry) {
+  const Secret pin = Read("New PIN", entry);
+  if (pin.View().empty()) return NotGiven("new PIN", entry);
+  if (const PinValidateStatus status = entry.ValidatePin(pin.View()); status != PinValidateStatus::kValid)
+    return Failure{fmt::format("The new PIN must {}. Nothing was sent.", BrokenRule(status, entry))};
+  if (m_terminal.CanAsk() && Read("New PIN again", entry).View() != pin.View())
+    return Failure{"The two new PINs differ. Nothing was sent."};
+  entry.SetNewPin(pin.View());
+  return kDone;
+}
+
+PinCollector::Secret PinCollector::Read(std::string_view what, const PinListItem& entry) {
+  return {m_terminal.ReadSecret(fmt::format("{} for {}: ", what, Whose(entry)))};
+}
+
+}  // namespace zentor
