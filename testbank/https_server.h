@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace zentor::testbank {
+
+class Site;
+struct Certificates;
+
+class HttpsServer {
+ public:
+  static constexpr std::string_view kLoopback = "127.0.0.1";
+
+  explicit HttpsServer(const Certificates& certificates);
+  ~HttpsServer();
+
+  // Gives the port, which for 0 is a free one.
+  std::optional<uint16_t> Bind(uint16_t port);
+  // Returns only when the server has failed.
+  void Serve(Site& site);
+
+ private:
+  std::unique_ptr<httplib::SSLServer> m_server;
+};
+
+}  // namespace zentor::testbank

@@ -1,0 +1,59 @@
+#include "testbank/journal.h"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/os/fatal.h"
+#include "platform/os/files.h"
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+void Write(const std::string& path, std::string_view content, std::ios::openmode mode) {
+  if (!(std::ofstream(path, mode | std::ios::binary) << content << std::flush))
+    Fatal(path + " cannot be written");
+}
+
+}  // namespace
+
+Journal::Journal(std::string folder) : m_folder(std::move(folder)) {
+  std::error_code ignored;  // The first write reports it.
+  std::filesystem::create_directories(m_folder + "/requests", ignored);
+  WriteFile("payments.tsv", "");
+  WriteFile("transfers.tsv", "");
+}
+
+void Journal::WriteFile(std::string_view name, std::string_view content) const {
+  Write(fmt::format("{}/{}", m_folder, name), content, std::ios::trunc);
+}
+
+void Journal::NoteRequest(std::string_view masked_request) {
+  WriteFile(fmt::format("requests/{:05}.txt", ++m_requests), masked_request);
+}
+
+void Journal::NotePayment(std::string_view id, std::string_view account, std::string_view payee,
+                          std::string_view amount, std::string_view due) const {
+  Append("payments.tsv", fmt::format("{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due));
+}
+
+void Journal::NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
+                           std::string_view amount) const {
+  Append("transfers.tsv", fmt::format("{}\t{}\t{}\t{}", id, from, to, amount));
+}
+
+std::vector<std::string> Journal::NewOrders() {
+  const std::string text = ReadWholeFile(m_folder + "/orders").value_or("");
+  const std::vector<std::string_view> lines = Split(Slice(text, m_orders_read), '\n');
+  m_orders_read = text.size() - lines.back().size();
+  return {lines.begin(), lines.end() - 1};
+}
+
+void Journal::Append(std::string_view name, std::string_view line) const {
+  Write(fmt::format("{}/{}", m_folder, name), fmt::format("{}\n", line), std::ios::app);
+}
+
+}  // namespace zentor::testbank

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ofx/objects/oe_data_obj.h"
+#include "testbank/ofx/ofx_messages.h"
+
+namespace zentor::testbank {
+
+class Journal;
+
+// One customer's payees and payments. Each operation fills the response to its request. A payment goes into
+// the journal when it is accepted, and can be changed or cancelled until it is processed.
+class BillPay {
+ public:
+  BillPay(std::string account, const OEDateTime& today, Journal& journal);
+
+  OfxCode AddPayee(const OEDataObj& request, OEDataObj& response);
+  OfxCode ModifyPayee(const OEDataObj& request, OEDataObj& response);
+  OfxCode DeletePayee(const OEDataObj& request, OEDataObj& response);
+  OfxCode AddPayment(const OEDataObj& request, OEDataObj& response);
+  OfxCode ModifyPayment(const OEDataObj& request, OEDataObj& response);
+  OfxCode CancelPayment(const OEDataObj& request, OEDataObj& response);
+  OfxCode Inquire(const OEDataObj& request, OEDataObj& response);
+
+  // Gives each pending payment that PMTPRCCODE, and a <PMTMODRS> that says so.
+  std::vector<OEDataObj> Process(std::string_view code);
+
+  // Each as the <PAYEERS> or <PMTRS> that would make it as it is now.
+  std::vector<OEDataObj> Payees() const;
+  std::vector<OEDataObj> Payments() const;
+  const OEDataObj* FindPayee(std::string_view name,
+                             std::optional<std::string_view> account = std::nullopt) const;
+
+ private:
+  OfxCode CheckPaymentInfo(const OEDataObj* info) const;
+  // The payment that the request names, if it can still be changed; otherwise why not.
+  OfxCode FindPending(const OEDataObj& request, OEDataObj*& payment);
+
+  std::string m_account;
+  const OEDateTime& m_today;
+  Journal& m_journal;
+  std::map<int, OEDataObj> m_payees;  // By the number in their ids.
+  std::map<int, OEDataObj> m_payments;
+  int m_last_payee = 0;
+};
+
+}  // namespace zentor::testbank

@@ -1,0 +1,276 @@
+#include "testbank/ofx/customer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+using enum OETagID;
+
+// The transaction id of whatever the bank does by itself.
+constexpr std::string_view kUnasked = "0";
+constexpr size_t kShortestPin = 4;
+
+constexpr std::pair<OETagID, OETagID> kSynchronisations[] = {
+    {kPayeeSyncRq, kPayeeSyncRs},     {kPmtSyncRq, kPmtSyncRs},           {kRecPmtSyncRq, kRecPmtSyncRs},
+    {kPmtMailSyncRq, kPmtMailSyncRs}, {kIntraSyncRq, kIntraSyncRs},       {kRecIntraSyncRq, kRecIntraSyncRs},
+    {kStpChkSyncRq, kStpChkSyncRs},   {kBankMailSyncRq, kBankMailSyncRs}, {kMailSyncRq, kMailSyncRs},
+    {kAcctSyncRq, kAcctSyncRs},
+};
+
+// The number of the account that a message is from, wherever it names it.
+std::string AccountIn(const OEDataObj& message) {
+  for (const auto& child : message.Children()) {
+    if (child->GetType() == kBankAcctFrom || child->GetType() == kCcAcctFrom)
+      return child->TextOf(kAcctId).Str();
+    if (child->GetType() == kXferInfo) return AccountIn(*child);
+  }
+  return {};
+}
+
+OEDataObj Wrap(OETagID wrapper_tag, std::string_view transaction_id, OfxCode code, const OEDataObj& response,
+               std::string_view message = {}) {
+  OEDataObj wrapper(wrapper_tag);
+  AddStatus(wrapper.Set(kTrnUid, transaction_id), code, message);
+  if (code == OfxCode::kSuccess) wrapper.AppendChild(response.Clone());
+  return wrapper;
+}
+
+// Mail is acknowledged by sending it back.
+OfxCode Echo(const OEDataObj& request, OEDataObj& response) {
+  const OETagID tag = response.GetType();
+  response = request;
+  response.SetType(tag);
+  return OfxCode::kSuccess;
+}
+
+}  // namespace
+
+struct Customer::Operation {
+  template <auto Part, auto Member>
+  static OfxCode In(Customer& customer, const OEDataObj& request, OEDataObj& response) {
+    return (customer.*Part.*Member)(request, response);
+  }
+  template <auto Member>
+  static OfxCode Own(Customer& customer, const OEDataObj& request, OEDataObj& response) {
+    return (customer.*Member)(request, response);
+  }
+  static OfxCode Mail(Customer&, const OEDataObj& request, OEDataObj& response) {
+    return Echo(request, response);
+  }
+
+  OETagID request;
+  OETagID wrapper;
+  OETagID response;
+  OfxCode (*carry_out)(Customer&, const OEDataObj& request, OEDataObj& response);
+  OETagID history = kNone;  // For an operation that changes something: the synchronisation that reports it.
+};
+
+const Customer::Operation* Customer::FindOperation(const OEDataObj& wrapper) {
+  constexpr auto kLedger = &Customer::m_ledger;
+  constexpr auto kBillPay = &Customer::m_bill_pay;
+  static constexpr Operation kOperations[] = {
+      {kProfRq, kProfTrnRs, kProfRs, Operation::Own<&Customer::SendProfile>},
+      {kPinChRq, kPinChTrnRs, kPinChRs, Operation::Own<&Customer::ChangePin>},
+      {kAcctInfoRq, kAcctInfoTrnRs, kAcctInfoRs, Operation::In<kLedger, &Ledger::AccountInfo>},
+      {kStmtRq, kStmtTrnRs, kStmtRs, Operation::In<kLedger, &Ledger::Statement>},
+      {kCcStmtRq, kCcStmtTrnRs, kCcStmtRs, Operation::In<kLedger, &Ledger::Statement>},
+      {kStmtEndRq, kStmtEndTrnRs, kStmtEndRs, Operation::In<kLedger, &Ledger::Closing>},
+      {kCcStmtEndRq, kCcStmtEndTrnRs, kCcStmtEndRs, Operation::In<kLedger, &Ledger::Closing>},
+      {kIntraRq, kIntraTrnRs, kIntraRs, Operation::In<kLedger, &Ledger::Transfer>, kIntraSyncRq},
+      {kPayeeRq, kPayeeTrnRs, kPayeeRs, Operation::In<kBillPay, &BillPay::AddPayee>, kPayeeSyncRq},
+      {kPayeeModRq, kPayeeTrnRs, kPayeeModRs, Operation::In<kBillPay, &BillPay::ModifyPayee>, kPayeeSyncRq},
+      {kPayeeDelRq, kPayeeTrnRs, kPayeeDelRs, Operation::In<kBillPay, &BillPay::DeletePayee>, kPayeeSyncRq},
+      {kPmtRq, kPmtTrnRs, kPmtRs, Operation::In<kBillPay, &BillPay::AddPayment>, kPmtSyncRq},
+      {kPmtModRq, kPmtTrnRs, kPmtModRs, Operation::In<kBillPay, &BillPay::ModifyPayment>, kPmtSyncRq},
+      {kPmtCancRq, kPmtTrnRs, kPmtCancRs, Operation::In<kBillPay, &BillPay::CancelPayment>, kPmtSyncRq},
+      {kPmtInqRq, kPmtInqTrnRs, kPmtInqRs, Operation::In<kBillPay, &BillPay::Inquire>},
+      {kBankMailRq, kBankMailTrnRs, kBankMailRs, Operation::Mail, kBankMailSyncRq},
+      {kPmtMailRq, kPmtMailTrnRs, kPmtMailRs, Operation::Mail, kPmtMailSyncRq},
+      {kMailRq, kMailTrnRs, kMailRs, Operation::Mail, kMailSyncRq},
+  };
+  for (const Operation& operation : kOperations) {
+    if (wrapper.ChildOf(operation.request) != nullptr) return &operation;
+  }
+  return nullptr;
+}
+
+Customer::Customer(int number, std::string pin, BankState& bank)
+    : m_is_anonymous(number == 0),
+      m_pin(pin),
+      m_previous_pin(std::move(pin)),
+      m_bank(bank),
+      m_ledger(number, bank.today, bank.journal),
+      m_bill_pay(m_ledger.CheckingNumber(), bank.today, bank.journal) {}
+
+bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
+  if (const Operation* operation = FindOperation(request)) {
+    response_set.AppendChild(Transact(*operation, request).Clone());
+    return true;
+  }
+  for (const auto& [request_tag, response_tag] : kSynchronisations) {
+    if (request.GetType() == request_tag)
+      return !m_is_anonymous && Synchronise(request, response_set.AddChild(response_tag));
+  }
+  return false;
+}
+
+OEDataObj Customer::Transact(const Operation& operation, const OEDataObj& wrapper) {
+  const OEString& id = wrapper.TextOf(kTrnUid);
+  if (const auto known = m_first_answers.find(id.View()); known != m_first_answers.end())
+    return known->second;
+  OEDataObj answer = CarryOut(operation, *wrapper.ChildOf(operation.request), id);
+  if (operation.history != kNone && id != kUnasked) m_first_answers.emplace(id, answer);
+  return answer;
+}
+
+OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& request,
+                             std::string_view transaction_id) {
+  OEDataObj response(operation.response);
+  if (m_is_anonymous && operation.request != kProfRq)
+    return Wrap(operation.wrapper, transaction_id, OfxCode::kSignOnInvalid, response);
+
+  const auto refusal =
+      std::find_if(m_bank.refusals.begin(), m_bank.refusals.end(),
+                   [&request](const auto& candidate) { return candidate.tag_name == request.GetTagName(); });
+  if (refusal != m_bank.refusals.end()) {
+    OEDataObj refused = Wrap(operation.wrapper, transaction_id, refusal->code, response, refusal->message);
+    m_bank.refusals.erase(refusal);
+    return refused;
+  }
+
+  const OfxCode code = operation.carry_out(*this, request, response);
+  OEDataObj answer = Wrap(operation.wrapper, transaction_id, code, response);
+  if (code == OfxCode::kSuccess && operation.history != kNone) {
+    const std::string account =
+        operation.history == kPmtSyncRq ? m_ledger.CheckingNumber() : AccountIn(request);
+    m_histories[{operation.history, account}].transactions.push_back(answer);
+  }
+  return answer;
+}
+
+bool Customer::Synchronise(const OEDataObj& request, OEDataObj& response) {
+  const HistoryKey key{request.GetType(), AccountIn(request)};
+  History& history = m_histories[key];
+  const auto token = static_cast<size_t>(std::max(LeadingNumber(request.TextOf(kToken)), 0));
+
+  // What the client has not seen, as it stands before the transactions that come with this request.
+  std::vector<OEDataObj> news;
+  if (request.FlagOf(kRefresh) || request.FlagOf(kVarnRefresh)) {
+    news = PresentState(key);
+  } else if (token < history.forgotten || token > history.transactions.size()) {
+    response.Set(kLostSync, "Y");
+  } else if (m_bank.profile.HasFullSync() && !request.FlagOf(kTokenOnly)) {
+    const size_t first = std::exchange(history.replay, false) ? 0 : token;
+    news.assign(history.transactions.begin() + static_cast<ptrdiff_t>(first), history.transactions.end());
+  }
+
+  std::set<OEString> reported;
+  for (const OEDataObj& transaction : news) {
+    reported.insert(transaction.TextOf(kTrnUid));
+    response.AppendChild(transaction.Clone());
+  }
+  for (const auto& child : request.Children()) {
+    if (!child->ValidateTag(kTrnUid)) {
+      response.AppendChild(child->Clone());
+    } else if (!reported.contains(child->TextOf(kTrnUid)) && !Answer(*child, response)) {
+      return false;
+    }
+  }
+  response.Set(kToken, std::to_string(history.transactions.size()));
+  return true;
+}
+
+std::vector<OEDataObj> Customer::PresentState(const HistoryKey& key) {
+  std::vector<OEDataObj> state;
+  if (key.first == kPayeeSyncRq) {
+    for (const OEDataObj& payee : m_bill_pay.Payees())
+      state.push_back(Wrap(kPayeeTrnRs, kUnasked, OfxCode::kSuccess, payee));
+  } else if (key == HistoryKey{kPmtSyncRq, m_ledger.CheckingNumber()}) {
+    for (const OEDataObj& payment : m_bill_pay.Payments())
+      state.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, payment));
+  } else {
+    // Transfers and mail never change, so their history is their state.
+    state = m_histories[key].transactions;
+    for (OEDataObj& transaction : state) transaction.Set(kTrnUid, kUnasked);
+  }
+  return state;
+}
+
+OfxCode Customer::SendProfile(const OEDataObj& request, OEDataObj& response) {
+  if (request.DateOf(kDtProfUp) == m_bank.profile.updated) return OfxCode::kUpToDate;
+  m_bank.profile.Write(response);
+  return OfxCode::kSuccess;
+}
+
+OfxCode Customer::ChangePin(const OEDataObj& request, OEDataObj& response) {
+  const OEString& pin = request.TextOf(kNewUserPass);
+  if (pin.Length() < kShortestPin) return OfxCode::kPinNotChanged;
+  m_previous_pin = std::exchange(m_pin, pin.Str());
+  response.Set(kUserId, request.TextOf(kUserId)).Set(kDtChanged, m_bank.today);
+  return OfxCode::kSuccess;
+}
+
+void Customer::DoUnasked(const OEDataObj& request) {
+  OEDataObj wrapper;
+  wrapper.AppendChild(request.Clone());
+  CarryOut(*FindOperation(wrapper), request, kUnasked);
+}
+
+bool Customer::Obey(const Order& order, std::string_view user) {
+  if (order.Is("post", 3)) {
+    const int64_t cents =
+        OEPrecisionInteger::Parse(order.Argument(1)).value_or(OEPrecisionInteger()).Cents().value_or(0);
+    return m_ledger.Post(order.Argument(0), m_bank.today, cents, order.Argument(2));
+  }
+  if (order.Is("payee", 2)) {
+    OEDataObj request(kPayeeRq);
+    OEDataObj& payee =
+        request.Set(kPayAcct, order.Argument(1)).AddChild(kPayee).Set(kName, order.Argument(0));
+    payee.Set(kAddr1, "2 Depot Road")
+        .Set(kCity, "Salem")
+        .Set(kState, "OR")
+        .Set(kPostalCode, "97301")
+        .Set(kPhone, "5035550100");
+    DoUnasked(request);
+  } else if (order.Is("payment", 2)) {
+    const OEDataObj* const payee = m_bill_pay.FindPayee(order.Argument(0));
+    if (payee == nullptr) return false;
+    OEDataObj request(kPmtRq);
+    OEDataObj& info =
+        request.AddChild(kPmtInfo).Set(kTrnAmt, order.Argument(1)).Set(kDtDue, m_bank.today.PlusDays(7));
+    info.Set(kPayeeLstId, payee->TextOf(kPayeeLstId)).Set(kPayAcct, payee->TextOf(kPayAcct));
+    CopyChild(*payee, kPayee, info);
+    m_ledger.AddChecking(info);
+    DoUnasked(request);
+  } else if (order.Is("mail", 2)) {
+    OEDataObj request(kBankMailRq);
+    m_ledger.AddChecking(request);
+    OEDataObj& mail = request.AddChild(kMail)
+                          .Set(kUserId, user)
+                          .Set(kDtCreated, m_bank.today)
+                          .Set(kFrom, "Customer service");
+    mail.Set(kTo, user)
+        .Set(kSubject, order.Argument(0))
+        .Set(kMsgBody, order.Argument(1))
+        .Set(kIncImages, "N")
+        .Set(kUseHtml, "N");
+    DoUnasked(request);
+  } else if (order.Is("process", 1)) {
+    History& history = m_histories[{kPmtSyncRq, m_ledger.CheckingNumber()}];
+    for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0)))
+      history.transactions.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, change));
+  } else if (order.Is("lose-sync")) {
+    for (auto& [key, history] : m_histories) history.forgotten = history.transactions.size();
+  } else if (order.Is("replay")) {
+    for (auto& [key, history] : m_histories) history.replay = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zentor::testbank

@@ -1,0 +1,118 @@
+#include "testbank/ofx/ofx_bank.h"
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+using enum OETagID;
+
+constexpr std::string_view kAnonymous = "anonymous00000000000000000000000";
+
+constexpr std::pair<OETagID, OETagID> kMessageSets[] = {
+    {kProfMsgsRqV1, kProfMsgsRsV1},       {kSignUpMsgsRqV1, kSignUpMsgsRsV1},
+    {kBankMsgsRqV1, kBankMsgsRsV1},       {kCreditCardMsgsRqV1, kCreditCardMsgsRsV1},
+    {kBillPayMsgsRqV1, kBillPayMsgsRsV1}, {kEmailMsgsRqV1, kEmailMsgsRsV1},
+};
+
+OEDateTime NoonToday() {
+  const OEDateTime now = OEDateTime::FromTimeT(std::time(nullptr));
+  return {now.Year(), now.Month(), now.Day(), 12};
+}
+
+// The message set in which the answers to `request_set` go; null for one that the bank does not offer.
+OEDataObj* ResponseSet(const OEDataObj& request_set, OEDataObj& body) {
+  if (request_set.GetType() == kSignOnMsgsRqV1) return body.ChildOf(kSignOnMsgsRsV1);
+  for (const auto& [request_tag, response_tag] : kMessageSets) {
+    if (request_set.GetType() == request_tag) return &body.AddChild(response_tag);
+  }
+  return nullptr;
+}
+
+Reply NotOffered(const OEDataObj& request) {
+  return {.body = fmt::format("<{}> is not offered.\n", request.GetTagName()), .status = Reply::kBadRequest};
+}
+
+}  // namespace
+
+OfxBank::OfxBank(std::string url, const std::string& user, std::string pin, Journal& journal)
+    : m_state{.profile = {.url = std::move(url)}, .today = NoonToday(), .journal = journal},
+      m_first_user(user) {
+  AddCustomer(std::string(kAnonymous), std::string(kAnonymous));
+  AddCustomer(user, std::move(pin));
+}
+
+Reply OfxBank::Answer(std::string_view request) {
+  OEFileRq request_file;
+  std::string complaint;
+  const OEDataObj* const request_body = ReadRequest(request, request_file, complaint);
+  if (request_body == nullptr) return {.body = complaint, .status = Reply::kBadRequest};
+
+  const OEDataObj& sign_on = *request_body->GetChild(0)->ChildOf(kSonRq);
+  const OEString& file_id = request_file.GetHeader(OEHeader::kNewFileUid);
+  const std::string answer_key = fmt::format("{} {}", sign_on.TextOf(kUserId).View(), file_id.View());
+  const auto earlier = m_answers.find(answer_key);
+  Customer* const customer = SignOn(sign_on, earlier != m_answers.end());
+  if (customer != nullptr && earlier != m_answers.end()) return earlier->second;
+
+  OEFileRs file;
+  file.SetHeader(OEHeader::kNewFileUid, file_id);
+  OEDataObj& body = file.AddChild(kOfxRs);
+  OEDataObj& sign_on_set =
+      AddSignOn(body, customer != nullptr ? OfxCode::kSuccess : OfxCode::kSignOnInvalid, m_state.today);
+  if (customer == nullptr) return WriteAnswer(file);
+  sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
+
+  for (const auto& request_set : request_body->Children()) {
+    OEDataObj* const response_set = ResponseSet(*request_set, body);
+    if (response_set == nullptr) return NotOffered(*request_set);
+    for (const auto& message : request_set->Children()) {
+      if (message.get() != &sign_on && !customer->Answer(*message, *response_set))
+        return NotOffered(*message);
+    }
+  }
+
+  Reply reply = WriteAnswer(file);
+  if (m_state.profile.HasFileRecovery() && !file_id.IsEmpty() && file_id != "NONE")
+    m_answers.emplace(answer_key, reply);
+  return reply;
+}
+
+bool OfxBank::Obey(const Order& order) {
+  if (order.Is("profile", 2)) return m_state.profile.Change(order.Argument(0), order.Argument(1));
+  if (order.Is("post")) {
+    return std::any_of(m_customers.begin(), m_customers.end(),
+                       [&order](auto& entry) { return entry.second.Obey(order, entry.first); });
+  }
+  if (order.Is("user", 2)) {
+    AddCustomer(order.Argument(0), order.Argument(1));
+  } else if (order.Is("refuse", 2)) {
+    m_state.refusals.push_back(
+        {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
+  } else if (order.Is("advance", 1)) {
+    m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
+  } else {
+    return m_customers.at(m_first_user).Obey(order, m_first_user);
+  }
+  return true;
+}
+
+void OfxBank::AddCustomer(const std::string& user, std::string pin) {
+  m_customers.try_emplace(user, static_cast<int>(m_customers.size()), std::move(pin), m_state);
+}
+
+Customer* OfxBank::SignOn(const OEDataObj& request, bool is_recovery) {
+  const auto found = m_customers.find(request.TextOf(kUserId).View());
+  if (found == m_customers.end() || !found->second.HasPin(request.TextOf(kUserPass), is_recovery))
+    return nullptr;
+  const bool lacks_client_uid = m_state.profile.client_uid == "Y" && !request.ValidateTag(kClientUid);
+  return lacks_client_uid && found->first != kAnonymous ? nullptr : &found->second;
+}
+
+}  // namespace zentor::testbank

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "testbank/ofx/customer.h"
+#include "testbank/order.h"
+#include "testbank/reply.h"
+
+namespace zentor::testbank {
+
+// A small OFX bank with state. It checks the user and the PIN, refuses a request whose elements are out of
+// order, and answers a file or a transaction that it has seen before as it did then, without acting again.
+class OfxBank {
+ public:
+  OfxBank(std::string url, const std::string& user, std::string pin, Journal& journal);
+  OfxBank(const OfxBank&) = delete;
+  OfxBank& operator=(const OfxBank&) = delete;
+
+  const Profile& GetProfile() const { return m_state.profile; }
+
+  Reply Answer(std::string_view request);
+  [[nodiscard]] bool Obey(const Order& order);
+
+ private:
+  void AddCustomer(const std::string& user, std::string pin);
+  Customer* SignOn(const OEDataObj& request, bool is_recovery);
+
+  BankState m_state;
+  std::string m_first_user;
+  std::map<std::string, Customer, std::less<>> m_customers;
+  std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.
+};
+
+}  // namespace zentor::testbank

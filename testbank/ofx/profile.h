@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ofx/objects/oe_data_obj.h"
+
+namespace zentor::testbank {
+
+// What the bank says of itself.
+struct Profile {
+  static constexpr int kDaysToPay = 2;
+
+  // False for a key that it does not have.
+  [[nodiscard]] bool Change(std::string_view key, std::string_view value);
+  // Fills a <PROFRS>.
+  void Write(OEDataObj& response) const;
+
+  bool HasFullSync() const { return sync == "FULL"; }
+  bool HasFileRecovery() const { return recovery == "Y"; }
+
+  std::string url;
+  OEDateTime updated{2024, 1, 1};
+  // Each as OFX writes it.
+  std::string sync = "FULL";
+  std::string recovery = "Y";
+  std::string change_pin_first = "N";
+  std::string client_uid = "N";
+  std::string provider = "Test Bank Services";
+};
+
+}  // namespace zentor::testbank

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentor::testbank {
+
+// Something that whoever runs the bank has it do: words, of which those with blanks stand in double quotes.
+class Order {
+ public:
+  static constexpr std::string_view kHelp =
+      R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
+  fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
+                              act on drop-before, stall-before, http-500 and html; it does on drop-after,
+                              stall-after and cut.
+  refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
+  user ID PIN                 Adds a customer with accounts of their own.
+  profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
+                              client-uid Y|N, provider NAME, url URL.
+  advance DAYS                Moves the bank's calendar on.
+  post ACCOUNT AMOUNT NAME    Books a transaction today.
+The rest are the bank's own doing, for its first customer:
+  payee NAME NUMBER           Adds a payee.
+  payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
+  process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
+  mail SUBJECT TEXT           Sends a message about the checking account.
+  lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
+  replay                      Sends its whole history again in the next synchronisation of each kind.)";
+
+  explicit Order(std::string_view line);
+
+  // True when it has that name, and at least that many further words.
+  bool Is(std::string_view name, size_t arguments = 0) const {
+    return m_words.size() > arguments && m_words[0] == name;
+  }
+  // A word after the name, from 0.
+  std::string Argument(size_t index, std::string_view absent = {}) const;
+
+ private:
+  std::vector<std::string> m_words;
+};
+
+}  // namespace zentor::testbank

@@ -1,0 +1,97 @@
+#include "testbank/site.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/os/fatal.h"
+#include "platform/os/text.h"
+
+namespace zentor::testbank {
+namespace {
+
+constexpr std::string_view kOfxPath = "/ofx";
+constexpr std::string_view kHubPath = "/hub";
+constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back soon</h1></body></html>\n";
+
+}  // namespace
+
+struct Site::FaultKind {
+  std::string_view name;
+  bool bank_acts;
+  Reply::Delivery delivery;
+  int status = Reply::kOk;
+};
+
+Site::Site(std::string origin, const Hub::Options& options, Journal& journal)
+    : m_origin(std::move(origin)),
+      m_journal(journal),
+      m_ofx(OfxUrl(), options.user, options.pin, journal),
+      m_hub(options, [&journal](const RpxBank::Payment& payment) {
+        journal.NotePayment(payment.id, payment.account, payment.payee,
+                            OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
+      }) {}
+
+std::string Site::OfxUrl() const {
+  return fmt::format("{}{}", m_origin, kOfxPath);
+}
+
+bool Site::Obey(const Order& order) {
+  return order.Is("fault", 1) ? AddFault(order) : m_ofx.Obey(order);
+}
+
+Reply Site::Answer(std::string_view path, std::string_view body) {
+  const std::scoped_lock lock(m_mutex);
+  for (const std::string& line : m_journal.NewOrders()) {
+    if (!Obey(Order(line))) Fatal("unknown order: " + line);
+  }
+  m_journal.NoteRequest(body.empty()       ? std::string(path)
+                        : path == kHubPath ? Hub::WithoutPins(body)
+                                           : WithoutPins(body));
+
+  const FaultKind* const fault = TakeFault(body);
+  if (fault == nullptr) return Route(path, body);
+  Reply reply =
+      fault->bank_acts ? Route(path, body) : Reply{std::string(kMaintenancePage), "text/html", fault->status};
+  reply.delivery = fault->delivery;
+  return reply;
+}
+
+Reply Site::Route(std::string_view path, std::string_view body) {
+  if (path == kOfxPath) return m_ofx.Answer(body);
+  if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
+  return {.body = "There is no such page.\n", .status = Reply::kNotFound};
+}
+
+bool Site::AddFault(const Order& order) {
+  using enum Reply::Delivery;
+  static constexpr FaultKind kKinds[] = {
+      {"drop-before", false, kDropped},
+      {"stall-before", false, kStalled},
+      {"http-500", false, kWhole, Reply::kServerError},
+      {"html", false, kWhole},
+      {"drop-after", true, kDropped},
+      {"stall-after", true, kStalled},
+      {"cut", true, kHalf},
+  };
+  for (const FaultKind& kind : kKinds) {
+    if (kind.name != order.Argument(0)) continue;
+    const std::string tag = order.Argument(1, "*");
+    m_faults.push_back(
+        {&kind, tag == "*" ? "" : fmt::format("<{}>", tag), LeadingNumber(order.Argument(2, "1"))});
+    return true;
+  }
+  return false;
+}
+
+const Site::FaultKind* Site::TakeFault(std::string_view body) {
+  for (Fault& fault : m_faults) {
+    if (fault.times_left <= 0 || body.find(fault.trigger) == std::string_view::npos) continue;
+    --fault.times_left;
+    return fault.kind;
+  }
+  return nullptr;
+}
+
+}  // namespace zentor::testbank
