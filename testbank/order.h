@@ -20,6 +20,9 @@ class Order {
                               client-uid Y|N, provider NAME, url URL.
   advance DAYS                Moves the bank's calendar on.
   post ACCOUNT AMOUNT NAME    Books a transaction today.
+  institutions COUNT [damaged]
+                              Sets the length of the list of institutions (3); a damaged one stops halfway.
+  images COUNT [MISSING]      Sets the number of images on the marketing page (2), and one that is not found.
 The rest are the bank's own doing, for its first customer:
   payee NAME NUMBER           Adds a payee.
   payment PAYEE AMOUNT        Schedules a payment to a payee of that name.

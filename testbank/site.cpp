@@ -38,7 +38,7 @@ std::string Site::OfxUrl() const {
 }
 
 bool Site::Obey(const Order& order) {
-  return order.Is("fault", 1) ? AddFault(order) : m_ofx.Obey(order);
+  return order.Is("fault", 1) ? AddFault(order) : m_downloads.Obey(order) || m_ofx.Obey(order);
 }
 
 Reply Site::Answer(std::string_view path, std::string_view body) {
@@ -61,6 +61,7 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
   if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
+  if (std::optional<Reply> file = m_downloads.Answer(path)) return *file;
   return {.body = "There is no such page.\n", .status = Reply::kNotFound};
 }
 

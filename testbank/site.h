@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testbank/downloads.h"
 #include "testbank/hub/hub.h"
 #include "testbank/journal.h"
 #include "testbank/ofx/ofx_bank.h"
@@ -40,6 +41,7 @@ class Site {
   std::mutex m_mutex;
   std::string m_origin;
   Journal& m_journal;
+  Downloads m_downloads{m_origin};
   OfxBank m_ofx;
   Hub m_hub;
   std::vector<Fault> m_faults;

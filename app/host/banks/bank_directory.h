@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+#include "app/host/result.h"
+#include "engine/queue/items/online_q_item_fi_list.h"
+
+namespace zentor {
+
+// Downloads the list of all institutions from the FI list server. A list that is not whole is a failure.
+Result<std::vector<BankInfoListRecord>> DownloadBankDirectory();
+
+}  // namespace zentor
