@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kOfxPath = "/ofx";
 constexpr std::string_view kHubPath = "/hub";
+constexpr std::string_view kOfxStart = "OFXHEADER";
 constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back soon</h1></body></html>\n";
 
 }  // namespace
@@ -28,6 +29,7 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal)
     : m_origin(std::move(origin)),
       m_journal(journal),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
+      m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
       m_hub(options, [&journal](const RpxBank::Payment& payment) {
         journal.NotePayment(payment.id, payment.account, payment.payee,
                             OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
@@ -38,7 +40,7 @@ std::string Site::OfxUrl() const {
 }
 
 bool Site::Obey(const Order& order) {
-  return order.Is("fault", 1) ? AddFault(order) : m_downloads.Obey(order) || m_ofx.Obey(order);
+  return order.Is("fault", 1) ? AddFault(order) : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
 
 Reply Site::Answer(std::string_view path, std::string_view body) {
@@ -46,9 +48,7 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
   for (const std::string& line : m_journal.NewOrders()) {
     if (!Obey(Order(line))) Fatal("unknown order: " + line);
   }
-  m_journal.NoteRequest(body.empty()       ? std::string(path)
-                        : path == kHubPath ? Hub::WithoutPins(body)
-                                           : WithoutPins(body));
+  m_journal.NoteRequest(body.empty() ? std::string(path) : WithoutPins(Hub::WithoutPins(body)));
 
   const FaultKind* const fault = TakeFault(body);
   if (fault == nullptr) return Route(path, body);
@@ -60,6 +60,7 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 
 Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
+  if (path == kHubPath && body.starts_with(kOfxStart)) return m_hub_profile.Answer(body);
   if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
   if (std::optional<Reply> file = m_downloads.Answer(path)) return *file;
   return {.body = "There is no such page.\n", .status = Reply::kNotFound};
@@ -79,8 +80,10 @@ bool Site::AddFault(const Order& order) {
   for (const FaultKind& kind : kKinds) {
     if (kind.name != order.Argument(0)) continue;
     const std::string tag = order.Argument(1, "*");
-    m_faults.push_back(
-        {&kind, tag == "*" ? "" : fmt::format("<{}>", tag), LeadingNumber(order.Argument(2, "1"))});
+    const std::string trigger = tag == "*"             ? ""
+                                : tag.starts_with('=') ? tag.substr(1)
+                                                       : fmt::format("<{}>", tag);
+    m_faults.push_back({&kind, trigger, LeadingNumber(order.Argument(2, "1"))});
     return true;
   }
   return false;

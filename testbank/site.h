@@ -43,6 +43,7 @@ class Site {
   Journal& m_journal;
   Downloads m_downloads{m_origin};
   OfxBank m_ofx;
+  OfxBank m_hub_profile;  // The banks behind the hub give their profile in OFX, like any other.
   Hub m_hub;
   std::vector<Fault> m_faults;
 };

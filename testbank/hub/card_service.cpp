@@ -76,8 +76,15 @@ std::string ChargesBetween(int32_t from, int32_t to) {
 
 }  // namespace
 
-CardService::CardService(std::string_view user, Fault fault) : m_tax_id(user), m_fault(fault) {
+CardService::CardService(std::string_view user) : m_tax_id(user) {
   std::erase(m_tax_id, '-');
+}
+
+bool CardService::SetFault(std::string_view name) {
+  m_fault = name == "short-list"  ? Fault::kShortCycleList
+            : name == "cut-cycle" ? Fault::kCutFirstCycle
+                                  : Fault::kNone;
+  return m_fault != Fault::kNone;
 }
 
 std::optional<std::string> CardService::Answer(std::string_view service, std::string_view request) {

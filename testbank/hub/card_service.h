@@ -13,23 +13,22 @@ class CardService {
  public:
   static constexpr std::string_view kCardNumber = "371449635398431";
 
-  enum class Fault {
-    kNone,
-    kShortCycleList,  // Announces more cycles than it sends.
-    kCutFirstCycle,   // The older cycle's statement ends early, the first time that it is asked for.
-  };
+  explicit CardService(std::string_view user);
 
-  CardService(std::string_view user, Fault fault);
+  // False for a fault that it does not know.
+  [[nodiscard]] bool SetFault(std::string_view name);
 
   // Nothing for a request that is malformed, or is not this card's and its holder's.
   std::optional<std::string> Answer(std::string_view service, std::string_view request);
 
  private:
+  enum class Fault { kNone, kShortCycleList, kCutFirstCycle };
+
   std::string CycleDates() const;
   std::optional<std::string> Cycle(int32_t date);
 
   std::string m_tax_id;
-  Fault m_fault;
+  Fault m_fault = Fault::kNone;
 };
 
 }  // namespace zentor::testbank

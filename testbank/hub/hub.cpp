@@ -48,12 +48,17 @@ std::string Relay(const std::optional<std::string>& answer) {
 }  // namespace
 
 Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment)
-    : m_error(options.error),
-      m_rpx(options.user, options.pin, std::move(on_payment)),
-      m_cards(options.user, options.card_fault) {}
+    : m_rpx(options.user, options.pin, std::move(on_payment)), m_cards(options.user) {}
+
+bool Hub::Obey(const Order& order) {
+  if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
+  if (!order.Is("hub-error", 1)) return false;
+  m_next_error = order.Argument(0);
+  return true;
+}
 
 std::string Hub::Answer(std::string_view request) {
-  if (!m_error.empty()) return Refusal(m_error);
+  if (!m_next_error.empty()) return Refusal(std::exchange(m_next_error, {}));
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);
 

@@ -8,6 +8,7 @@
 
 #include "testbank/hub/card_service.h"
 #include "testbank/hub/rpx_bank.h"
+#include "testbank/order.h"
 
 namespace zentor::testbank {
 
@@ -19,19 +20,18 @@ class Hub {
   struct Options {
     std::string user;
     std::string pin;
-    std::string error;  // When set, the answer to everything: "code:subcode:message:".
-    CardService::Fault card_fault = CardService::Fault::kNone;
   };
 
   Hub(const Options& options, RpxBank::PaymentLog on_payment);
 
   std::string Answer(std::string_view request);
+  [[nodiscard]] bool Obey(const Order& order);
 
   // The request with 'X' in place of its PIN blocks.
   static std::string WithoutPins(std::string_view request);
 
  private:
-  std::string m_error;
+  std::string m_next_error;
   RpxBank m_rpx;
   CardService m_cards;
 };

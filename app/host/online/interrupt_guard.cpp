@@ -14,9 +14,12 @@ void NoteInterrupt(int /*signal*/) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard(SessionMgr& manager) {
-  g_interrupted = 0;
+InterruptGuard::InterruptGuard(SessionMgr& manager) : InterruptGuard() {
   g_manager = &manager;
+}
+
+InterruptGuard::InterruptGuard() {
+  g_interrupted = 0;
   struct sigaction action {};
   action.sa_handler = &NoteInterrupt;
   action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);

@@ -11,6 +11,8 @@ class SessionMgr;
 class InterruptGuard {
  public:
   explicit InterruptGuard(SessionMgr& manager);
+  // For other work, which asks WasInterrupted itself.
+  InterruptGuard();
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
   ~InterruptGuard();

@@ -8,6 +8,7 @@
 
 #include "app/host/host.h"
 #include "app/host/interfaces/host_session.h"
+#include "app/host/online/card_files.h"
 #include "app/host/online/interrupt_guard.h"
 #include "app/host/online/pin_collector.h"
 #include "app/host/online/recovery_run.h"
@@ -109,8 +110,7 @@ Outcome Send(SendQ& queue, const PinList& pins) {
   return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
 }
 
-Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options,
-                       const OnlineSummary& summary) {
+Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options, OnlineSummary& summary) {
   PinCollector collector(host.GetTerminal());
   if (Outcome recovered = FinishInterruptedTransmissions(host, bank, collector); !recovered) return recovered;
 
@@ -118,6 +118,8 @@ Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& option
   SendQ queue(bank.bid);
   PinList pins;
   if (Outcome filled = FillQueue(queue); !filled) return filled;
+  ReadCardStatementFiles(queue, summary);
+  if (EBCache::IsBankZAC(bank.name) && queue.NumMarkedItems() == 0) return kDone;
   if (Outcome collected = CollectPins(queue, pins, collector, options); !collected) return collected;
 
   const Outcome sent = Send(queue, pins);

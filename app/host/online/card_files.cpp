@@ -1,0 +1,58 @@
+#include "app/host/online/card_files.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/host/accounts/host_accounts.h"
+#include "engine/core/conversions.h"
+#include "engine/host/host_text.h"
+#include "engine/queue/items/online_q_item_acct_stmt.h"
+#include "engine/queue/online_summary.h"
+#include "engine/queue/send_q.h"
+#include "engine/session/error_text.h"
+#include "engine/session/session_mgr.h"
+
+namespace zentor {
+namespace {
+
+bool ComesAsFile(const OnlineQItem& item) {
+  const auto* card = dynamic_cast<const OnlineQItemZacAcctStmt*>(&item);
+  return card != nullptr && card->IsFloppyAccount();
+}
+
+// One file session serves one card, so each gets a queue of its own.
+void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summary) {
+  const AcctRef account = card->GetAcctRef();
+  const size_t stored_before = HostAccounts::Transactions(account).size();
+  SendQ queue(bank);
+  queue.Add(std::move(card));
+
+  SessionMgr manager;
+  const std::string on_the_usual_drive[] = {""};
+  const bool read = manager.StartLocalSessions(bank, on_the_usual_drive, &queue, /*add_to_summary=*/false);
+  EBStatus status = manager.GetLastOnlineError();
+  if (!read && status == EBStatus::kOk) status = EBStatus::kNoSession;
+
+  if (status == EBStatus::kCardFileAlreadyReceived || status == EBStatus::kCardFileAccountClosed) {
+    summary.List(SummaryCategory::kNotices).AddEntry(BuildOnlineErrorText(status, account));
+  } else if (status != EBStatus::kOk) {
+    summary.Errors().AddEntry(BuildOnlineErrorText(status, account));
+  }
+  if (const size_t added = HostAccounts::Transactions(account).size() - stored_before; added > 0) {
+    summary.AddNewTransactions(static_cast<int>(added));
+    summary.List(SummaryCategory::kStatements)
+        .AddEntry(
+            FillText(TextId::kStatementNewTransactions, GetBankAccountName(account), std::to_string(added)));
+  }
+}
+
+}  // namespace
+
+void ReadCardStatementFiles(SendQ& queue, OnlineSummary& summary) {
+  for (int index = queue.NumItems(); index-- > 0;) {
+    if (ComesAsFile(*queue.GetItem(index))) ReadFileOf(queue.GetBID(), queue.RemoveItem(index), summary);
+  }
+}
+
+}  // namespace zentor
