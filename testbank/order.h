@@ -20,6 +20,8 @@ class Order {
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, url URL.
+  brand KEY VALUE             Changes what the branding server says of the bank, whose BID is 9500: name NAME,
+                              url URL, protocol 0-3, marketing URL, move MESSAGE (announces a new provider).
   advance DAYS                Moves the bank's calendar on.
   post ACCOUNT AMOUNT NAME    Books a transaction today.
   institutions COUNT [damaged]

@@ -30,6 +30,7 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal)
       m_journal(journal),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
       m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
+      m_branding(OfxUrl()),
       m_hub(options, [&journal](const RpxBank::Payment& payment) {
         journal.NotePayment(payment.id, payment.account, payment.payee,
                             OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
@@ -40,6 +41,7 @@ std::string Site::OfxUrl() const {
 }
 
 bool Site::Obey(const Order& order) {
+  if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
   return order.Is("fault", 1) ? AddFault(order) : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
 
@@ -61,6 +63,7 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
   if (path == kHubPath && body.starts_with(kOfxStart)) return m_hub_profile.Answer(body);
+  if (path == BrandingServer::kPath) return m_branding.Answer(body);
   if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
   if (std::optional<Reply> file = m_downloads.Answer(path)) return *file;
   return {.body = "There is no such page.\n", .status = Reply::kNotFound};

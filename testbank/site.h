@@ -8,6 +8,7 @@
 #include "testbank/downloads.h"
 #include "testbank/hub/hub.h"
 #include "testbank/journal.h"
+#include "testbank/ofx/branding_server.h"
 #include "testbank/ofx/ofx_bank.h"
 #include "testbank/reply.h"
 
@@ -44,6 +45,7 @@ class Site {
   Downloads m_downloads{m_origin};
   OfxBank m_ofx;
   OfxBank m_hub_profile;  // The banks behind the hub give their profile in OFX, like any other.
+  BrandingServer m_branding;
   Hub m_hub;
   std::vector<Fault> m_faults;
 };

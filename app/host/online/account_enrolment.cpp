@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/host/banks/banks.h"
+#include "app/host/banks/provider_change.h"
 #include "app/host/host.h"
 #include "app/host/online/pin_collector.h"
 #include "app/host/online/run_failure.h"
@@ -80,9 +81,11 @@ Result<std::vector<NewAccount>> FetchAccounts(Host& host, const Bank& bank, std:
   if (RecoveryInfo info; GetRecoveryInfoForBID(bank.bid, info) != RECOVERY_STATUS::kNothingToRecover)
     return Failure{fmt::format("A request to {} was interrupted. Run `zentor online` first.", bank.name)};
 
+  const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
   SessionMgr manager;
   const SessionParamBlock params;
-  if (manager.UpdateBrandAndProf(bank.bid, {}, params) != EBStatus::kOk) return DescribeFailure(manager);
+  if (manager.UpdateBrandAndProf(bank.bid, {}, params) != EBStatus::kOk)
+    return FollowBankChanges(host, bank, visit, DescribeFailure(manager)).Error();
   const std::optional<std::string> realm = SignUpRealm(bank.bid);
   if (!realm || !EBCache::IsBankEnabledForAccountInfoRequest(bank.bid).lists_accounts)
     return CannotList(bank);

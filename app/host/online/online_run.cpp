@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "app/host/banks/bank_setup.h"
+#include "app/host/banks/provider_change.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/card_files.h"
@@ -113,6 +115,8 @@ Outcome Send(SendQ& queue, const PinList& pins) {
 Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options, OnlineSummary& summary) {
   PinCollector collector(host.GetTerminal());
   if (Outcome recovered = FinishInterruptedTransmissions(host, bank, collector); !recovered) return recovered;
+  if (Outcome moved = PrepareProviderChange(host, bank, collector); !moved) return moved;
+  RefreshProfileDespiteImports(host, bank.bid);
 
   // Only now, so that the queue leaves out what the recovery has settled.
   SendQ queue(bank.bid);
@@ -143,7 +147,8 @@ std::vector<Bank> ListOnlineBanks() {
 Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
   OnlineSummary summary;
   host.GetSession().SetOnlineSummary(&summary);
-  const Outcome outcome = RecoverAndSend(host, bank, options, summary);
+  const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
+  const Outcome outcome = FollowBankChanges(host, bank, visit, RecoverAndSend(host, bank, options, summary));
   host.GetSession().SetOnlineSummary(nullptr);
 
   const Outcome items = ReportSummary(host.GetTerminal(), summary);

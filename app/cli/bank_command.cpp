@@ -1,0 +1,75 @@
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <fmt/core.h>
+
+#include "app/cli/command.h"
+#include "app/host/banks/bank_setup.h"
+#include "app/host/host.h"
+#include "app/host/terminal.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+Result<Bank> AddByBID(Host& host, const Arguments& arguments) {
+  if (arguments.Has("NAME") || arguments.Has("--url") || arguments.Has("--org") || arguments.Has("--fid")) {
+    return UsageFailure("With --bid, the branding server gives the bank's name and address. Leave them out.");
+  }
+  const int64_t number = ParseNumber(arguments.Get("--bid")).value_or(0);
+  const bool fits = number > 0 && number <= std::numeric_limits<uint32_t>::max();
+  return AddBankByBID(host, fits ? static_cast<BID>(number) : kNoBID);
+}
+
+Result<Bank> AddByURL(Host& host, const Arguments& arguments) {
+  if (!arguments.Has("NAME") || !arguments.Has("--url"))
+    return UsageFailure("Give the bank's NAME and --url, or else its --bid.");
+  return AddBankByURL(host, arguments.Get("NAME"), arguments.Get("--url"),
+                      {.org = arguments.Get("--org"), .fid = arguments.Get("--fid")});
+}
+
+Outcome Add(Host& host, const Arguments& arguments) {
+  const Result<Bank> bank = arguments.Has("--bid") ? AddByBID(host, arguments) : AddByURL(host, arguments);
+  if (!bank) return bank.Error();
+  host.GetTerminal().Print(fmt::format("Added {}.", bank->name));
+  return kDone;
+}
+
+Outcome List(Host& host, const Arguments& /*arguments*/) {
+  Table table{.columns = {{"NAME"}, {"BID", /*align_right=*/true}, {"ORG"}, {"FID"}, {"URL"}}};
+  for (const Bank& bank : ListBanks()) {
+    table.rows.push_back(
+        {bank.name, std::to_string(ToNumber(bank.bid)), bank.identity.org, bank.identity.fid, bank.url});
+  }
+  host.GetTerminal().Print(table);
+  return kDone;
+}
+
+Outcome Remove(Host& host, const Arguments& arguments) {
+  const Result<Bank> bank = BankNamed(arguments.Get("NAME"));
+  return bank ? RemoveBank(host, *bank) : bank.Error();
+}
+
+}  // namespace
+
+Command BankCommand() {
+  using enum Parameter::Kind;
+  return {.name = "bank",
+          .help = "Add, list and remove banks",
+          .subcommands = {
+              {"add",
+               "Add a bank by its URL, or through the branding server",
+               {{"NAME", "What to call the bank", kOptional},
+                {"--url URL", "The https address of its OFX server", kOptional},
+                {"--org ORG", "Its organisation, if its server asks for one", kOptional},
+                {"--fid FID", "Its institution id, if its server asks for one", kOptional},
+                {"--bid BID", "Its number at the branding server that settings.ini names", kOptional}},
+               Add},
+              {"list", "List the banks", {}, List},
+              {"remove", "Remove a bank that has no accounts", {{"NAME", "The bank"}}, Remove},
+          }};
+}
+
+}  // namespace zentor

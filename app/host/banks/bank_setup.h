@@ -1,0 +1,29 @@
+// Adding and removing banks. Each operation is done whole, or leaves nothing behind.
+#pragma once
+
+#include <string_view>
+
+#include "app/host/banks/banks.h"
+#include "app/host/result.h"
+
+namespace zentor {
+
+class Host;
+
+// Makes a local bank and fetches its profile from `url`. A bank that has only been imported from so far, and
+// has the same ORG and FID, becomes that bank and keeps its accounts.
+Result<Bank> AddBankByURL(Host& host, std::string_view name, std::string_view url,
+                          const BankIdentity& identity);
+
+// Fetches the bank's branding from the branding server, and then its profile.
+Result<Bank> AddBankByBID(Host& host, BID bid);
+
+// Only a bank without accounts can be removed.
+Outcome RemoveBank(Host& host, const Bank& bank);
+
+// The engine leaves the profile of a bank alone while any of its accounts is served by files, and after three
+// months stops going online with it. This fetches such a bank's profile when that is due; when it cannot, the
+// stored one goes on being used.
+void RefreshProfileDespiteImports(Host& host, BID bid);
+
+}  // namespace zentor

@@ -1,0 +1,161 @@
+#include "app/host/banks/provider_change.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "app/host/all_or_nothing.h"
+#include "app/host/host.h"
+#include "app/host/online/pin_collector.h"
+#include "app/host/online/run_failure.h"
+#include "app/host/terminal.h"
+#include "engine/directory/provider_change/sp_change_details.h"
+#include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/host/app_prof_brand.h"
+#include "engine/host/globals.h"
+#include "engine/queue/instructions/stored_payments.h"
+#include "engine/queue/send_q.h"
+#include "engine/session/session_mgr.h"
+#include "engine/store/cache/eb_cache.h"
+
+namespace zentor {
+namespace {
+
+bool IsInProgress(const SPChangeInfo& record) {
+  return record.GetMigrationStatus() == SPChangeStatus::kInProgress;
+}
+
+bool MovesBillPay(const SPChangeInfo& record) {
+  return record.GetPOLServiceStatus() != SPServiceStatus::kNoChange;
+}
+
+std::string Announcement(const Bank& bank) {
+  std::string text = fmt::format("{} is moving to another service provider.", bank.name);
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+  if (record && MovesBillPay(*record) && EBCache::HasAnyAccountsSetForBillPay(bank.bid)) {
+    text += fmt::format(
+        " The payees that only this bank knows will be deleted, so note them first (`zentor payee list`), "
+        "and "
+        "payments that are due more than {} days from now must be cancelled.",
+        TheAppProfBrand().SPPendingPmtsInterval());
+  }
+  return text;
+}
+
+// Each user's, in a session of their own that carries nothing else.
+Outcome SendCancellations(BID bid, PinCollector& collector) {
+  for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
+    SendQ queue(bid);
+    if (!queue.Populate(QueueWork::kStopPaymentsOnly))
+      return Failure{"The payments could not be read.", EBStatus::kOutOfResources};
+    if (!queue.GetUserItemIndex(user, 0)) continue;
+    queue.RestrictToUser(user);
+
+    SessionMgr manager;
+    PinList pins;
+    SessionParamBlock params;
+    if (!manager.BuildPinList(bid, queue, pins))
+      return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
+    if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected)
+      return collected;
+    if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
+        manager.GetLastOnlineError() != EBStatus::kOk) {
+      return DescribeFailure(manager);
+    }
+    for (const PinListItem& accepted : pins) collector.Remember(accepted);
+  }
+  return kDone;
+}
+
+// Nothing when no payment stands in the way.
+std::optional<std::string> DescribeBlockingPayments(const Bank& bank) {
+  SPChangeDetails details(bank.bid);
+  if (AppProfBrand::IsReadyToChangeSP(details, bank.bid)) return std::nullopt;
+  std::string text = fmt::format(
+      "The provider that {} is leaving will not make the payments with these server ids:", bank.name);
+  for (const OEString& id : details.GetPaymentServerIDs()) text += " " + id.Str();
+  return text + ".";
+}
+
+Failure DescribeAnnouncedChange(const Bank& bank) {
+  AppProfBrand& policy = TheAppProfBrand();
+  std::string text = Announcement(bank);
+  const OEBuffer advice =
+      DescribeBlockingPayments(bank) ? policy.SPGetDirtyMsg(bank.bid) : policy.SPGetCleanMsg(bank.bid);
+  if (!advice.IsEmpty()) text += fmt::format("\nThe bank says: {}", advice.View());
+  return {text + "\nNothing was sent. Go online again to make the change.", EBStatus::kSPChangeDetected};
+}
+
+Outcome OfferProviderChange(Host& host, const Bank& bank) {
+  std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+  if (!record || IsInProgress(*record)) return kDone;
+
+  Terminal& terminal = host.GetTerminal();
+  terminal.Tell(Announcement(bank));
+  if (!terminal.AskYesNo("Make the change the next time that you go online?")) {
+    terminal.Tell(
+        "The old provider is still being used. To accept the change, run `zentor online` on a terminal.");
+    return kDone;
+  }
+  record->SetMigrationType(SPMigrationType::kToOFX);
+  record->SetMigrationStatus(SPChangeStatus::kInProgress);
+  return record->WriteToZEB() ? Outcome(kDone)
+                              : Failure{"Your answer could not be stored.", EBStatus::kOutOfResources};
+}
+
+// Before the queue is filled, and not in the middle of the run, where the engine would otherwise do it.
+EBStatus CarryOut(BID bid) {
+  AppProfBrand& policy = TheAppProfBrand();
+  if (const EBStatus status = policy.HandlePendingSPChange(bid, SPNag::kEveryTime); status != EBStatus::kOk)
+    return status;
+
+  // That has finished the change only if branding announced it.
+  std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
+  if (!record || !IsInProgress(*record) || record->GetMigrationType() != SPMigrationType::kToOFX)
+    return EBStatus::kOk;
+  if (const EBStatus status = policy.HandlePendingOFXChange(bid); status != EBStatus::kOk) return status;
+  record->MigrateNewSPToOldSP();
+  return record->WriteToZEB() ? EBStatus::kOk : EBStatus::kOutOfResources;
+}
+
+}  // namespace
+
+Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector) {
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+  if (!record || !IsInProgress(*record)) return kDone;
+
+  if (record->GetMigrationType() == SPMigrationType::kToOFX) {
+    const std::optional<std::string> blocking =
+        MovesBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
+    if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?"))
+      MarkPmtsForSPDelete(bank.bid, SPDeleteMark::kSet);
+    // With those that the user has cancelled, of which the new provider would know nothing.
+    if (Outcome sent = SendCancellations(bank.bid, collector); !sent) return sent;
+    if (const auto left = blocking ? DescribeBlockingPayments(bank) : std::nullopt) {
+      return Failure{*left + " Cancel them (`zentor payment cancel`), go online, and then enter them again.",
+                     EBStatus::kPaymentsBlockSPChange};
+    }
+  }
+
+  return AllOrNothing(host, [&]() -> Outcome {
+    const EBStatus status = CarryOut(bank.bid);
+    return status == EBStatus::kOk ? Outcome(kDone)
+                                   : Failure{"The change of provider could not be made.", status};
+  });
+}
+
+Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                          const Outcome& run) {
+  const EBStatus status = run ? EBStatus::kOk : run.Error().status;
+  if (status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
+  if (status == EBStatus::kBankRenamed && TheAppProfBrand().SyncAppDataFile() != EBStatus::kOk) {
+    return Failure{"The bank's new name could not be stored.", EBStatus::kOutOfResources};
+  }
+  if (!visit.FoundNewProvider()) return run;
+  const Outcome offered = OfferProviderChange(host, bank);
+  return run ? offered : run;
+}
+
+}  // namespace zentor

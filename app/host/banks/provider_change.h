@@ -1,0 +1,24 @@
+// The reference host's part when a bank moves to another service provider. The user hears of a change in one
+// run, and it is carried out at the start of a later one.
+#pragma once
+
+#include "app/host/banks/banks.h"
+#include "app/host/banks/host_prof_brand.h"
+#include "app/host/result.h"
+
+namespace zentor {
+
+class Host;
+class PinCollector;
+
+// Before a run: if a change is in progress, has the old provider cancel the payments that it would no longer
+// make, with the user's consent, and carries the change out. Fails while any of them is left.
+Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector);
+
+// After a run, given its outcome: explains a change that branding has announced, and follows a new name of
+// the bank. Nothing starts a change that only the bank's profile tells of, so the user is asked whether to
+// make it.
+Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                          const Outcome& run);
+
+}  // namespace zentor
