@@ -2,10 +2,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/core.h>
 
 #include "app/cli/command.h"
+#include "app/host/banks/bank_directory.h"
 #include "app/host/banks/bank_setup.h"
 #include "app/host/host.h"
 #include "app/host/terminal.h"
@@ -52,6 +54,18 @@ Outcome Remove(Host& host, const Arguments& arguments) {
   return bank ? RemoveBank(host, *bank) : bank.Error();
 }
 
+Outcome Directory(Host& host, const Arguments& /*arguments*/) {
+  const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory();
+  if (!banks) return banks.Error();
+  Table table{.columns = {{"BID", /*align_right=*/true}, {"NAME"}, {"DETAILS"}}};
+  for (const BankInfoListRecord& bank : *banks) {
+    const std::string details = fmt::format("{} {} {}", bank.text3, bank.text4, bank.text5);
+    table.rows.push_back({std::to_string(bank.id), bank.name, std::string(Trim(details))});
+  }
+  host.GetTerminal().Print(table);
+  return kDone;
+}
+
 }  // namespace
 
 Command BankCommand() {
@@ -69,6 +83,7 @@ Command BankCommand() {
                Add},
               {"list", "List the banks", {}, List},
               {"remove", "Remove a bank that has no accounts", {{"NAME", "The bank"}}, Remove},
+              {"directory", "List every bank that the FI list server knows", {}, Directory},
           }};
 }
 

@@ -27,7 +27,7 @@ std::optional<int64_t> NumberAfter(std::string_view table, std::string_view labe
 
 }  // namespace
 
-int GetMemoryLoad() {
+int GetMemoryLoadPercent() {
   if (g_memory_load) return *g_memory_load;
   const std::string table = ReadWholeFile("/proc/meminfo").value_or("");
   const int64_t total = NumberAfter(table, "MemTotal:").value_or(0);

@@ -8,7 +8,7 @@
 namespace zentor {
 
 // The share of memory that is in use, in percent; 0 when the system does not say.
-int GetMemoryLoad();
+int GetMemoryLoadPercent();
 // Fixes that answer, or with nullopt lets the system give it again.
 void SetMemoryLoad(std::optional<int> percent);
 

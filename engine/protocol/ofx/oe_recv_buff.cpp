@@ -161,7 +161,7 @@ EBStatus OERecvBuff::ProcessSyncResponse(OESyncRs& sync) {
   }
   // The item stores the new token. It comes last, so that whatever is left unprocessed is fetched again.
   for (OETransRs* transaction : transactions) {
-    if (GetMemoryLoad() >= kCriticalMemoryLoad) {
+    if (GetMemoryLoadPercent() >= kCriticalMemoryLoad) {
       ShowMessageBox(
           {"System memory is low.  Sync processing cannot continue.", "Zentor Online Response Processing"});
       return EBStatus::kOutOfResources;
