@@ -30,7 +30,10 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal)
       m_journal(journal),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
       m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
-      m_branding(OfxUrl()),
+      m_branding(
+          {{9500, "Zentor Test Bank", OfxUrl(), "0", m_origin + std::string(Downloads::kMarketingIndexPath)},
+           {7001, "Test RPX Bank", m_origin + std::string(kHubPath), "1"},
+           {7002, "Test Card Service", m_origin + std::string(kHubPath), "3"}}),
       m_hub(options, [&journal](const RpxBank::Payment& payment) {
         journal.NotePayment(payment.id, payment.account, payment.payee,
                             OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
@@ -42,7 +45,8 @@ std::string Site::OfxUrl() const {
 
 bool Site::Obey(const Order& order) {
   if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
-  return order.Is("fault", 1) ? AddFault(order) : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
+  return order.Is("fault", 1) ? AddFault(order)
+                              : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
 
 Reply Site::Answer(std::string_view path, std::string_view body) {

@@ -24,8 +24,31 @@ void AnswerTiers(const OEDataObj& request, OEDataObj& transaction) {
   AddStatus(transaction, OfxCode::kSuccess);
   OEDataObj& tier = transaction.AddChild(kVarnMktTierRs).Set(kVarnDtTierUp, updated).AddChild(kVarnTierDef);
   tier.Set(kVarnTierCode, kTier).Set(kVarnTierType, 0).Set(kVarnDistMethod, 0);
-  for (const char* feature : {"SPLASH", "FINFOTAB", "OCBANNER", "INFIMG", "OLCLOGO"})
+  for (const char* feature : {"SPLASH", "FINFOTAB", "OCBANNER", "INFIMG", "OLCLOGO", "BIGLOGO"})
     tier.Add(kVarnFeature, feature);
+}
+
+void Describe(const BrandingServer::Brand& brand, OEDataObj& details) {
+  details.Set(kVarnBrandName, brand.name)
+      .Set(kVarnProfileUrl, brand.profile_url)
+      .Set(kVarnRpxFlag, brand.protocol);
+  details.Set(kVarnTierCode, kTier).Set(kVarnMktIndexUrl, brand.marketing_url);
+  details.AddChild(kFi).Set(kOrg, "TESTBANK").Set(kFid, std::to_string(brand.bid));
+  OEDataObj& services = details.AddChild(kVarnServiceList);
+  for (OEVarnService service :
+       {OEVarnService::kBanking, OEVarnService::kCreditCard, OEVarnService::kBillPay}) {
+    services.Add(kVarnService, service);
+  }
+  for (const char* feature : {"STMTRS", "CCSTMTRS"}) {
+    details.AddChild(kVarnBrowserCentric)
+        .Set(kVarnFeature, feature)
+        .Set(kVarnWebAccess, OEVarnWebAccess::kBrowserOrDirect);
+  }
+  if (brand.move_message.empty()) return;
+  details.AddChild(kVarnSpChange)
+      .Set(kVarnSpProfileUrl, brand.profile_url)
+      .Set(kVarnSpCleanMsg, brand.move_message)
+      .Set(kVarnSpDirtyMsg, brand.move_message);
 }
 
 }  // namespace
@@ -53,15 +76,16 @@ Reply BrandingServer::Answer(std::string_view request) const {
 }
 
 bool BrandingServer::Change(std::string_view key, std::string_view value) {
-  static constexpr std::pair<std::string_view, std::string BrandingServer::*> kKeys[] = {
-      {"name", &BrandingServer::m_name},         {"url", &BrandingServer::m_url},
-      {"protocol", &BrandingServer::m_protocol}, {"marketing", &BrandingServer::m_marketing_url},
-      {"move", &BrandingServer::m_move_message},
+  static constexpr std::pair<std::string_view, std::string Brand::*> kKeys[] = {
+      {"name", &Brand::name},         {"url", &Brand::profile_url},
+      {"protocol", &Brand::protocol}, {"marketing", &Brand::marketing_url},
+      {"move", &Brand::move_message},
   };
   const auto* const found = std::ranges::find(kKeys, key, [](const auto& entry) { return entry.first; });
   if (found == std::end(kKeys)) return false;
-  this->*found->second = value;
-  m_updated = m_updated.PlusDays(1);
+  Brand& brand = m_brands.front();
+  brand.*found->second = value;
+  brand.updated = brand.updated.PlusDays(1);
   return true;
 }
 
@@ -72,32 +96,12 @@ void BrandingServer::AnswerBranding(const OEDataObj& request, OEDataObj& transac
   const auto* const selection = request.ChildOf<OEVarnSelectByBID>(kVarnSelectByBid);
   if (selection == nullptr) return;
   for (const OEVarnBIDInfo* asked : selection->BIDInfos()) {
-    if (asked->GetBid() != kBID) continue;
+    const auto brand = std::ranges::find(m_brands, asked->GetBid(), &Brand::bid);
+    if (brand == m_brands.end()) continue;
     OEDataObj& data = answer.AddChild(kVarnBrandData);
-    data.AddChild(kVarnBidInfo).Set(kVarnBid, kBID).Set(kVarnDtUpdate, m_updated);
-    if (asked->GetDateTimeUpdate() < m_updated) Describe(data.AddChild(kVarnBrandDetails));
+    data.AddChild(kVarnBidInfo).Set(kVarnBid, brand->bid).Set(kVarnDtUpdate, brand->updated);
+    if (asked->GetDateTimeUpdate() < brand->updated) Describe(*brand, data.AddChild(kVarnBrandDetails));
   }
-}
-
-void BrandingServer::Describe(OEDataObj& details) const {
-  details.Set(kVarnBrandName, m_name).Set(kVarnProfileUrl, m_url).Set(kVarnRpxFlag, m_protocol);
-  details.Set(kVarnTierCode, kTier).Set(kVarnMktIndexUrl, m_marketing_url);
-  details.AddChild(kFi).Set(kOrg, "TESTBANK").Set(kFid, "9500");
-  OEDataObj& services = details.AddChild(kVarnServiceList);
-  for (OEVarnService service :
-       {OEVarnService::kBanking, OEVarnService::kCreditCard, OEVarnService::kBillPay}) {
-    services.Add(kVarnService, service);
-  }
-  for (const char* feature : {"STMTRS", "CCSTMTRS"}) {
-    details.AddChild(kVarnBrowserCentric)
-        .Set(kVarnFeature, feature)
-        .Set(kVarnWebAccess, OEVarnWebAccess::kBrowserOrDirect);
-  }
-  if (m_move_message.empty()) return;
-  details.AddChild(kVarnSpChange)
-      .Set(kVarnSpProfileUrl, m_url)
-      .Set(kVarnSpCleanMsg, m_move_message)
-      .Set(kVarnSpDirtyMsg, m_move_message);
 }
 
 }  // namespace zentor::testbank

@@ -4,34 +4,39 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/ofx/objects/oe_data_obj.h"
 #include "testbank/reply.h"
 
 namespace zentor::testbank {
 
-// A branding server that knows one bank, the test bank, and one marketing tier.
+// A branding server that knows a few banks, all in one marketing tier.
 class BrandingServer {
  public:
   static constexpr std::string_view kPath = "/ZT1500/fib.dll";
-  static constexpr uint32_t kBID = 9500;
 
-  explicit BrandingServer(std::string profile_url) : m_url(std::move(profile_url)) {}
+  // Its BID is also its FID.
+  struct Brand {
+    uint32_t bid;
+    std::string name;
+    std::string profile_url;
+    std::string protocol = "0";
+    std::string marketing_url{};
+    std::string move_message{};  // While it is set, a change of provider is announced.
+    OEDateTime updated{2024, 1, 1};
+  };
+
+  explicit BrandingServer(std::vector<Brand> brands) : m_brands(std::move(brands)) {}
 
   Reply Answer(std::string_view request) const;
-  // False for a key that it does not have.
+  // Changes the first brand. False for a key that it does not have.
   [[nodiscard]] bool Change(std::string_view key, std::string_view value);
 
  private:
   void AnswerBranding(const OEDataObj& request, OEDataObj& transaction) const;
-  void Describe(OEDataObj& details) const;
 
-  OEDateTime m_updated{2024, 1, 1};
-  std::string m_url;
-  std::string m_name = "Zentor Test Bank";
-  std::string m_protocol = "0";
-  std::string m_marketing_url;
-  std::string m_move_message;  // While it is set, a change of provider is announced.
+  std::vector<Brand> m_brands;
 };
 
 }  // namespace zentor::testbank
