@@ -14,12 +14,13 @@ class Order {
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500 and html; it does on drop-after,
                               stall-after and cut. A TAG of "=TEXT" stands for that text, as in a hub request.
+                              The kind "none" lets requests pass before the next fault.
   hub-error TEXT              The hub refuses the next request with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
-                              client-uid Y|N, provider NAME, url URL.
+                              client-uid Y|N, provider NAME, url URL, timeout SECONDS.
   brand KEY VALUE             Changes what the branding server says of the bank, whose BID is 9500: name NAME,
                               url URL, protocol 0-3, marketing URL, move MESSAGE (announces a new provider).
   advance DAYS                Moves the bank's calendar on.

@@ -25,7 +25,8 @@ OEDataObj& AddSet(const Profile& profile, OEDataObj& list, OETagID set_tag, OETa
   core.Set(kLanguage, "ENG")
       .Set(kSyncMode, profile.sync)
       .Set(kRespFileEr, profile.recovery)
-      .Set(kSpName, profile.provider);
+      .Set(kSpName, profile.provider)
+      .Set(kVarnTimeout, profile.timeout);
   return version;
 }
 
@@ -63,6 +64,7 @@ bool Profile::Change(std::string_view key, std::string_view value) {
       {"recovery", &Profile::recovery},
       {"change-pin-first", &Profile::change_pin_first},
       {"client-uid", &Profile::client_uid},
+      {"timeout", &Profile::timeout},
       {"provider", &Profile::provider},
   };
   for (const auto& [name, field] : kKeys) {

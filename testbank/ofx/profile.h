@@ -26,6 +26,7 @@ struct Profile {
   std::string recovery = "Y";
   std::string change_pin_first = "N";
   std::string client_uid = "N";
+  std::string timeout;  // In seconds. Empty leaves it to the client.
   std::string provider = "Test Bank Services";
 };
 

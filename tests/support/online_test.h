@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/programs.h"
+
+namespace zentor {
+
+// A user of the real `zentor`, and the real test bank.
+class OnlineTest : public testing::Test {
+ protected:
+  static constexpr std::string_view kPin = "tiger123\n";
+  static constexpr const char* kBankName = "Test Bank";
+  // The references that SetUpAccounts gives.
+  static constexpr const char* kChecking = "1";
+  static constexpr const char* kSavings = "2";
+
+  OnlineTest() { m_client.Trust(m_bank); }
+
+  // Runs a command that has to succeed.
+  ProcessResult Do(const std::vector<std::string>& arguments, std::string_view input = kPin) const {
+    ProcessResult result = m_client.Run(arguments, input);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+    return result;
+  }
+
+  // Runs a command that has to fail, and gives what it said.
+  std::string Fail(const std::vector<std::string>& arguments, std::string_view input = kPin) const {
+    const ProcessResult result = m_client.Run(arguments, input);
+    EXPECT_EQ(result.exit_code, 1) << "zentor " << arguments.front() << ": " << result;
+    return result.err;
+  }
+
+  // Adds the bank, and alice's three accounts there.
+  void SetUpAccounts() const {
+    Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+    Do({"account", "add", "--bank", kBankName, "--user", "alice"});
+  }
+
+  void AddPayee(const std::string& name = "Gas Co", const std::string& number = "111") const {
+    Do({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem", "--state",
+        "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  }
+
+  // The requests so far that hold the tag, oldest first.
+  std::vector<std::string> RequestsWith(std::string_view tag) const {
+    std::vector<std::string> requests = m_bank.Requests();
+    std::erase_if(requests, [tag](const std::string& text) { return text.find(tag) == std::string::npos; });
+    return requests;
+  }
+
+  // What follows the first `label`, such as "<TRNUID>" or "NEWFILEUID:", up to the end of its line or
+  // element.
+  static std::string ValueAfter(std::string_view text, std::string_view label) {
+    const size_t start = text.find(label);
+    if (start == std::string_view::npos) return {};
+    text.remove_prefix(start + label.size());
+    return std::string(text.substr(0, text.find_first_of("<\r\n")));
+  }
+
+  TestBankProcess m_bank;
+  ZentorClient m_client;
+};
+
+}  // namespace zentor
