@@ -41,13 +41,13 @@ Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& 
 Outcome SetUp(Terminal& terminal, const std::vector<NewAccount>& accounts) {
   bool all_worked = true;
   for (const NewAccount& account : accounts) {
-    const AddedAccount added = HostAccounts::Add(account);
+    const Result<AddedAccount> added = HostAccounts::Add(account);
     if (!added) {
-      terminal.Report({added.error});
+      terminal.Report(added.Error());
       all_worked = false;
       continue;
     }
-    terminal.Print(fmt::format("{} account {}: {} {}{}", added.is_new ? "Added" : "Updated", added.account,
+    terminal.Print(fmt::format("{} account {}: {} {}{}", added->is_new ? "Added" : "Updated", added->account,
                                AccountTypeName(account.type), account.account_number,
                                account.bill_pay ? ", with bill pay" : ""));
   }

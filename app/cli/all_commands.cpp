@@ -3,13 +3,17 @@
 namespace zentor {
 
 // Each is defined in the file of its name.
+Command AccountCommand();
 Command BankCommand();
 Command ImportCommand();
 Command LogCommand();
 Command OnlineCommand();
+Command StoreCommand();
+Command TransactionCommand();
 
 std::vector<Command> AllCommands() {
-  return {ImportCommand(), OnlineCommand(), BankCommand(), LogCommand()};
+  return {ImportCommand(),      OnlineCommand(), BankCommand(), AccountCommand(),
+          TransactionCommand(), LogCommand(),    StoreCommand()};
 }
 
 }  // namespace zentor

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "app/host/banks/host_prof_brand.h"
@@ -94,7 +95,7 @@ HostProfBrand& Host::GetProfBrand() {
 }
 
 std::shared_ptr<Database> Host::OpenDatabase(std::string_view file) {
-  if (file.empty()) return m_database;
+  if (file.empty() || file == kMasterStore) return m_database;
   const std::string path = m_folder.Resolve(file);
   if (path == m_folder.Resolve(kDataFile)) return m_database;
 
@@ -104,6 +105,23 @@ std::shared_ptr<Database> Host::OpenDatabase(std::string_view file) {
     m_other_databases[path] = database;
   }
   return database;
+}
+
+Outcome Host::ReplaceDataFile(const std::string& path) {
+  ResetCaches();
+  if (m_database.use_count() > 1) return Failure{"The data file is in use and cannot be replaced."};
+  // What is left in the old file's journal would be applied to the new file.
+  if (Outcome settled = m_database->Checkpoint(); !settled) return settled;
+  m_database.reset();
+
+  const std::string data_file = m_folder.Resolve(kDataFile);
+  const bool replaced = std::rename(path.c_str(), data_file.c_str()) == 0 && SyncFolderOf(data_file);
+  Result<std::unique_ptr<Database>> reopened = Database::Open(data_file);
+  m_database = std::move(reopened ? *reopened : *Database::Open(std::string(Database::kInMemory)));
+  if (!reopened) m_database->Fail(reopened.Error().message);
+  if (!replaced)
+    m_database->Fail("The data file could not be replaced. Check that its folder can be written.");
+  return m_database->Health();
 }
 
 void Host::ResetCaches() {

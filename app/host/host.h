@@ -23,6 +23,8 @@ class Terminal;
 class Host {
  public:
   static constexpr std::string_view kDataFile = "zentor.db";
+  // The same file under a name of the kind that the engine's store tools make.
+  static constexpr std::string_view kMasterStore = "zentor.ZEL";
 
   struct Options {
     std::string data_folder;
@@ -48,6 +50,9 @@ class Host {
   // The data file for an empty name, or else another, which stays open for as long as it is held. Null when
   // it cannot be opened.
   std::shared_ptr<Database> OpenDatabase(std::string_view file);
+
+  // Puts a closed database in the data file's place, in one step. No store object may be open.
+  Outcome ReplaceDataFile(const std::string& path);
 
   // Has the engine forget all that it has read, as it must after a transaction was rolled back.
   static void ResetCaches();

@@ -370,8 +370,8 @@ constexpr Text kTexts[] = {
      "transfers it received before you send them again."},
     {TextId::kAskRecoverFollowUp, "Do you want to go online now to settle the interrupted session?"},
     {TextId::kAskRemoveAccount,
-     "Do you want to stop using this account online? Payments that your bank has accepted will still be "
-     "made."},
+     "Do you want to remove this account and its downloaded transactions? Payments that your bank has "
+     "accepted will still be made."},
     {TextId::kAskRemoveOwnBillPayAccount,
      "Do you want to stop using this account with Zentor's bill-pay service? Payments that were accepted "
      "will still be made, and the service goes on until you cancel it."},

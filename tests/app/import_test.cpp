@@ -118,7 +118,7 @@ TEST_F(Import, MaskedCardNumbersOfTwoBanksNeverMerge) {
 
 TEST_F(Import, AccountIsFoundAtItsOwnBankWhateverTheFileClaims) {
   const BID bid = BrandedBank{}.Store();
-  const AddedAccount online = HostAccounts::Add(
+  const auto online = HostAccounts::Add(
       {.bid = bid, .routing_number = "111000025", .account_number = "1001", .user_id = "alice"});
   ASSERT_TRUE(online);
 
@@ -127,7 +127,7 @@ TEST_F(Import, AccountIsFoundAtItsOwnBankWhateverTheFileClaims) {
                      .signon_extras = "<VARN.BID>777<VARN.USERID>mallory",
                      .statements = {{}}}),
               ElementsAre(1));
-  EXPECT_EQ(HostAccounts::Transactions(online.account).size(), 1);
+  EXPECT_EQ(HostAccounts::Transactions(online->account).size(), 1);
   EXPECT_EQ(ListBanks().size(), 1);
   EXPECT_EQ(EBCache::AcctRefToAcctItem(online.account).value().ssn, "alice");
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/host/result.h"
 #include "engine/core/eb_types.h"
 #include "engine/store/cache/cache_items.h"
 #include "platform/ofx/values/oe_date_time.h"
@@ -15,6 +16,7 @@
 namespace zentor {
 
 class AccountData;
+class Host;
 class IoBuffBig;
 
 struct NewAccount {
@@ -25,6 +27,7 @@ struct NewAccount {
   std::string user_id{};
   bool statements = true;
   bool bill_pay = false;
+  // At a card-statement service, anything but direct means that statements come on a drive.
   CONNECTION_TYPE connection = CONNECTION_TYPE::kDirect;
 };
 
@@ -43,13 +46,9 @@ struct ListedTransaction {
   bool accepted;
 };
 
-// The account, or else a sentence for the user that says why there is none.
 struct AddedAccount {
-  AcctRef account = kAccountNotFound;
-  bool is_new = false;
-  std::string error;
-
-  explicit operator bool() const { return account != kAccountNotFound; }
+  AcctRef account;
+  bool is_new;
 };
 
 // Works on the data file of the Host that is open.
@@ -60,20 +59,25 @@ class HostAccounts {
 
   HostAccounts() = delete;
 
-  // Sets up the account. One that is already there takes the new user ID, services and connection instead.
-  [[nodiscard]] static AddedAccount Add(const NewAccount& account);
-  // Asks nothing. Removes the account with its transactions and payments, and its bank if this was the last
-  // account there. Call it between BeginCachingTransactions and its end, so that a failure can be undone.
-  [[nodiscard]] static bool Remove(AcctRef account);
+  // Sets up the account. One that is already there takes the user ID and the connection, and gains the
+  // services.
+  static Result<AddedAccount> Add(const NewAccount& account);
+  // Removes the account with all its records, and its bank if this was the last account there; or nothing.
+  // Refused while payments or transfers are waiting.
+  static Outcome Remove(Host& host, AcctRef account);
   // In the order of their references.
   static std::vector<AccountSummary> List();
+  // The account whose reference the user gave.
+  static Result<AcctRef> Named(std::string_view reference);
+  // A reference that no account has had; kAccountNotFound when none is left.
+  static AcctRef NewReference();
 
-  // By the day of posting.
+  // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
-  // Accepts every new transaction, and gives their number.
-  [[nodiscard]] static std::optional<int> Accept(AcctRef account);
+  // Accepts every new transaction or none, and gives their number.
+  static Result<size_t> Accept(Host& host, AcctRef account);
 
-  // ---- What the host's interfaces pass on. AppUtil, AppFileClass and HostLibraries say what each is for.
+  // ---- What HostUtil passes on. AppUtil says what each is for.
 
   [[nodiscard]] static std::optional<AcctRef> CreateAccount(AccountData& data);
   [[nodiscard]] static bool EnableAccount(AccountData& data, AcctRef account);
@@ -81,9 +85,6 @@ class HostAccounts {
   static bool IsUniqueAcctName(std::string_view name);
   static bool IsValidAccount(AcctRef account);
   [[nodiscard]] static bool BuildTxList(AcctRef account, IoBuffBig& ids);
-  // Any country's numbers will do, if they fit the engine's fields.
-  static bool IsValidAccountNumber(std::string_view number);
-  static bool IsValidRoutingNumber(std::string_view number);
 };
 
 // The words for account types on the command line: "checking", "credit-card" and so on.

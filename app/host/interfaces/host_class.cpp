@@ -1,5 +1,6 @@
 #include "app/host/interfaces/host_class.h"
 
+#include "app/host/accounts/host_trans_list.h"
 #include "app/host/banks/host_bank_list_mgr.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_file.h"
@@ -26,6 +27,10 @@ std::unique_ptr<AppIO> HostClass::NewAppIO(std::string_view name, std::string_vi
 
 std::unique_ptr<OENetAccess> HostClass::NewNetAccess() {
   return std::make_unique<CurlNetAccess>();
+}
+
+std::unique_ptr<BankTransList> HostClass::NewBankTransList(AcctRef account) {
+  return std::make_unique<HostTransList>(account);
 }
 
 std::unique_ptr<OlBankInfoListMgr> HostClass::NewOlBankInfoListMgr() {

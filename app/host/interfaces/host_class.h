@@ -15,6 +15,7 @@ class HostClass final : public AppClass {
   std::unique_ptr<AppIO> NewAppIO(std::string_view name, std::string_view mode, bool in_exe_dir) override;
   std::unique_ptr<OENetAccess> NewNetAccess() override;
 
+  std::unique_ptr<BankTransList> NewBankTransList(AcctRef account) override;
   std::unique_ptr<OlBankInfoListMgr> NewOlBankInfoListMgr() override;
   std::unique_ptr<OnlineQItemFIList> NewOnlineQItemFIList() override;
   std::unique_ptr<OnlineQItemMktMsgs> NewOnlineQItemMktMsgs(BID bid, MarketingFeatureID feature) override;

@@ -16,7 +16,10 @@ constexpr size_t kTicksPerUpdate = 250;
 }  // namespace
 
 bool HostUI::AskYesNoByID(TextId question) {
-  return AskYesNo(DODGS(question));
+  // A script that removes an account has given its answer by naming the command.
+  const bool was_ordered =
+      question == TextId::kAskRemoveAccount || question == TextId::kAskRemoveOwnBillPayAccount;
+  return m_host.GetTerminal().AskYesNo(DODGS(question), /*safe_answer=*/was_ordered);
 }
 
 void HostUI::ShowInfoMessage(std::string_view text) {

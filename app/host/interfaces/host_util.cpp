@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/host/accounts/host_accounts.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
 #include "app/host/texts.h"
@@ -55,6 +56,30 @@ std::string HostUtil::GetNetAccessString() {
 
 int HostUtil::CompareText(std::string_view a, std::string_view b) {
   return ToLower(a).compare(ToLower(b));
+}
+
+std::optional<AcctRef> HostUtil::CreateAccount(AccountData& account) {
+  return HostAccounts::CreateAccount(account);
+}
+
+bool HostUtil::EnableAccount(AccountData& data, AcctRef account) {
+  return HostAccounts::EnableAccount(data, account);
+}
+
+bool HostUtil::UpdateAcctSSN(AcctRef account, std::string_view user) {
+  return HostAccounts::UpdateAcctSSN(account, user);
+}
+
+bool HostUtil::IsUniqueAcctName(std::string_view name) {
+  return HostAccounts::IsUniqueAcctName(name);
+}
+
+bool HostUtil::IsValidAccount(AcctRef account) {
+  return HostAccounts::IsValidAccount(account);
+}
+
+bool HostUtil::BuildTxList(AcctRef account, IoBuffBig& ids) {
+  return HostAccounts::BuildTxList(account, ids);
 }
 
 bool HostUtil::IsVelmoraOnly() {

@@ -33,6 +33,12 @@ class HostUtil final : public AppUtil {
 
   std::optional<AcctRef> CreateAccount(AccountData& account) override;
   bool EnableAccount(AccountData& data, AcctRef account) override;
+  bool UpdateAcctSSN(AcctRef account, std::string_view user) override;
+  // Several people may each have their accounts at one bank.
+  bool SupportsMultiSSN(EBAccountType) override { return true; }
+  bool IsUniqueAcctName(std::string_view name) override;
+  bool IsValidAccount(AcctRef account) override;
+  bool BuildTxList(AcctRef account, IoBuffBig& ids) override;
 
   bool IsVelmoraOnly() override;
   void BeginCachingTransactions() override;

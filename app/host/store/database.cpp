@@ -187,6 +187,15 @@ std::optional<int64_t> Database::TakeNext(std::string_view name, int64_t highest
   return next;
 }
 
+bool Database::CopyCountersTo(Database& other) {
+  SqlStatement every_counter(m_connection, "SELECT name, value FROM counters");
+  SqlRows rows = every_counter.Run();
+  for (; rows.HasRow(); rows.Next()) {
+    if (!other.SetCounter(rows.Text(0), rows.Number(1))) return false;
+  }
+  return Succeeded(rows);
+}
+
 void Database::Begin() {
   Execute("SAVEPOINT work");
 }
@@ -206,6 +215,11 @@ bool Database::Check() {
 
 bool Database::Vacuum() {
   return !m_failure && Execute("VACUUM");
+}
+
+Outcome Database::Checkpoint() {
+  if (!m_failure) Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  return Health();
 }
 
 void Database::Fail(std::string message) {

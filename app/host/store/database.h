@@ -65,6 +65,7 @@ class Database {
   [[nodiscard]] bool SetCounter(std::string_view name, int64_t value);
   // Adds 1 and gives the new value; nullopt when that would pass `highest`, or cannot be stored.
   [[nodiscard]] std::optional<int64_t> TakeNext(std::string_view name, int64_t highest);
+  [[nodiscard]] bool CopyCountersTo(Database& other);
 
   // Transactions nest, and the outermost is on disk when it has ended. See also Transaction.
   void Begin();
@@ -75,6 +76,8 @@ class Database {
   [[nodiscard]] bool Check();
   // Rewrites the file without its free space.
   [[nodiscard]] bool Vacuum();
+  // Empties the journal into the file, which then holds everything by itself.
+  Outcome Checkpoint();
 
   // Remembers a failure, unless there is one already.
   void Fail(std::string message);

@@ -21,8 +21,6 @@
 namespace zentor {
 namespace {
 
-constexpr std::string_view kCardServiceRoutingNumber = "111111111";
-
 std::string& LastBankName() {
   static std::string name;
   return name;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/eb_types.h"
 #include "engine/store/accounts/acct_setup_info.h"
@@ -11,6 +12,8 @@
 namespace zentor {
 
 inline constexpr int kMaxBankOnlineAcctsPerBank = 25;
+// Every account of a card-statement service is stored with it.
+inline constexpr std::string_view kCardServiceRoutingNumber = "111111111";
 
 struct OLACCT_INFO {
   AcctRef acct_ref = kAccountNotFound;

@@ -34,14 +34,14 @@ class QueueTest : public HostTest {
   }
 
   AcctRef AddAccount(EBAccountType type, std::string number) const {
-    const AddedAccount added = HostAccounts::Add({.bid = m_bid,
-                                                  .type = type,
-                                                  .routing_number = std::string(kRouting),
-                                                  .account_number = std::move(number),
-                                                  .user_id = std::string(kUser),
-                                                  .bill_pay = type == EBAccountType::kChecking});
-    EXPECT_TRUE(added) << added.error;
-    return added.account;
+    const auto added = HostAccounts::Add({.bid = m_bid,
+                                          .type = type,
+                                          .routing_number = std::string(kRouting),
+                                          .account_number = std::move(number),
+                                          .user_id = std::string(kUser),
+                                          .bill_pay = type == EBAccountType::kChecking});
+    EXPECT_TRUE(added) << added.Error().message;
+    return added->account;
   }
 
   // Has the item wait for its response, as if the session had sent it.

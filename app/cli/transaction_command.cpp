@@ -1,0 +1,67 @@
+#include <fmt/format.h>
+
+#include "app/cli/command.h"
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/host.h"
+#include "app/host/terminal.h"
+#include "engine/host/app_date.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+
+namespace zentor {
+namespace {
+
+Result<std::vector<AcctRef>> ChosenAccounts(const Arguments& arguments) {
+  if (const auto reference = arguments.Find("--account")) {
+    const Result<AcctRef> account = HostAccounts::Named(*reference);
+    if (!account) return account.Error();
+    return std::vector{*account};
+  }
+  std::vector<AcctRef> accounts;
+  for (const AccountSummary& summary : HostAccounts::List()) accounts.push_back(summary.item.acct_ref);
+  return accounts;
+}
+
+Outcome List(Host& host, const Arguments& arguments) {
+  const Result<std::vector<AcctRef>> accounts = ChosenAccounts(arguments);
+  if (!accounts) return accounts.Error();
+  Table table{
+      {{"ACCOUNT"}, {"POSTED"}, {"AMOUNT", /*align_right=*/true}, {"FITID"}, {"NAME"}, {"MEMO"}, {"STATE"}}};
+  for (const AcctRef account : *accounts) {
+    for (const ListedTransaction& entry : HostAccounts::Transactions(account, arguments.Has("--new"))) {
+      table.rows.push_back({std::to_string(account), TheAppDate().FormatDate(entry.posted),
+                            TheAppUtil().FormatAmount(entry.amount), entry.fitid, entry.name, entry.memo,
+                            entry.accepted ? "accepted" : "new"});
+    }
+  }
+  host.GetTerminal().Print(table);
+  return kDone;
+}
+
+Outcome Accept(Host& host, const Arguments& arguments) {
+  const Result<AcctRef> account = HostAccounts::Named(arguments.Get("ACCOUNT"));
+  if (!account) return account.Error();
+  const Result<size_t> count = HostAccounts::Accept(host, *account);
+  if (!count) return count.Error();
+  host.GetTerminal().Print(fmt::format("Accepted {} transaction{}.", *count, *count == 1 ? "" : "s"));
+  return kDone;
+}
+
+}  // namespace
+
+Command TransactionCommand() {
+  using enum Parameter::Kind;
+  return {.name = "transaction",
+          .help = "List and accept downloaded transactions",
+          .subcommands = {{.name = "list",
+                           .help = "List transactions by account and date",
+                           .parameters = {{"--account ACCOUNT", "Only this account's", kOptional},
+                                          {"--new", "Only those that are not yet accepted", kFlag}},
+                           .run = List},
+                          {.name = "accept",
+                           .help = "Accept an account's new transactions",
+                           .parameters = {{"ACCOUNT", "The account, as `account list` numbers it"}},
+                           .run = Accept}}};
+}
+
+}  // namespace zentor
