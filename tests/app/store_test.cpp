@@ -1,0 +1,173 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include "app/host/store/database.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_library.h"
+#include "engine/store/zeb.h"
+#include "tests/support/host_test.h"
+#include "tests/support/store_contract.h"
+
+namespace zentor {
+namespace {
+
+using testing::HasSubstr;
+
+class ReferenceDataFile : public DataFileUnderTest {
+ public:
+  static std::unique_ptr<DataFileUnderTest> Make() { return std::make_unique<ReferenceDataFile>(); }
+
+  std::unique_ptr<AppStore> NewStore() override { return TheAppClass().NewAppStore(); }
+  void Reopen() override { m_host.Reopen(); }
+
+ private:
+  ScratchHost m_host;
+};
+
+bool Add(std::string key, std::string_view body = "body") {
+  return ZEB().PutRecord({RecordType::kPayee, kAnyId, std::move(key)}, AsBytes(body),
+                         ZEB_SEARCH_METHOD::kAdd);
+}
+
+std::string Keys() {
+  std::string keys;
+  for (const StoredRecord& record : ZEB().LoadAll({RecordType::kPayee})) keys += record.name.key;
+  return keys;
+}
+
+using ReferenceStore = HostTest;
+
+TEST_F(ReferenceStore, NestedTransactionsStandOrFallWithTheOutermost) {
+  {
+    const Transaction abandoned(GetHost().GetDatabase());
+    const CachedTransactions inner;
+    EXPECT_TRUE(Add("a"));
+  }
+  {
+    Transaction kept(GetHost().GetDatabase());
+    EXPECT_TRUE(Add("b"));
+    {
+      const Transaction abandoned(GetHost().GetDatabase());
+      EXPECT_TRUE(Add("c"));
+    }
+    EXPECT_TRUE(kept.Commit());
+  }
+  Reopen();
+  EXPECT_EQ(Keys(), "b");
+}
+
+TEST_F(ReferenceStore, AFailedCommitIsRememberedAndNothingIsWrittenAfterIt) {
+  EXPECT_TRUE(Add("a"));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit usual{};
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit full_disk{50'000, usual.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &full_disk);
+  {
+    const CachedTransactions together;
+    EXPECT_TRUE(Add("b") && Add("c", std::string(60'000, 'x')));
+  }
+  setrlimit(RLIMIT_FSIZE, &usual);
+
+  EXPECT_FALSE(GetHost().GetDatabase().Health());
+  EXPECT_FALSE(Add("d"));
+  Reopen();
+  EXPECT_EQ(Keys(), "a");
+}
+
+TEST_F(ReferenceStore, PayeeIdsComeFromOneCounter) {
+  EXPECT_EQ(ZEB().GetNextRPXPayeeId(), 1);
+  EXPECT_EQ(OlGetNextAutoID(RecordType::kPayee), 2);
+  EXPECT_EQ(ZEB().GetNextRPXPayeeId(), 3);
+}
+
+TEST_F(ReferenceStore, ProtectedTextShowsNothingAndCannotBeAltered) {
+  ZEB store;
+  std::string text = store.EncryptPIIString("123456789");
+  EXPECT_THAT(text, testing::Not(HasSubstr("123456789")));
+  EXPECT_NE(text, store.EncryptString("123456789", RecordType::kPayee));
+  text[0] = text[0] == 'A' ? 'B' : 'A';
+  for (const std::string& damaged : {text, std::string("="), std::string("not base64")})
+    EXPECT_EQ(store.DecryptPIIString(damaged), "");
+}
+
+class DataFolderTest : public testing::Test {
+ protected:
+  DataFolderTest() {
+    const auto host = Open();
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(Add("key", std::string(500, 'x')));
+  }
+
+  Result<std::unique_ptr<Host>> Open() { return Host::Open({m_folder.PathOf("data")}, m_terminal); }
+
+  void ExpectRefused(std::string_view reason) {
+    const std::string before = m_folder.Read(kFile);
+    const auto host = Open();
+    ASSERT_FALSE(host);
+    EXPECT_THAT(host.Error().message, HasSubstr(reason));
+    EXPECT_TRUE(m_folder.Read(kFile) == before);
+  }
+
+  static constexpr std::string_view kFile = "data/zentor.db";
+  TemporaryFolder m_folder;
+  std::stringstream m_streams;
+  Terminal m_terminal{m_streams, m_streams, m_streams};
+};
+
+TEST_F(DataFolderTest, IsItsOwnersOnly) {
+  using std::filesystem::perms;
+  const auto host = Open();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Path())) {
+    EXPECT_EQ(entry.status().permissions() & (perms::group_all | perms::others_all), perms::none)
+        << entry.path();
+  }
+}
+
+TEST_F(DataFolderTest, RefusesADamagedOrForeignFile) {
+  const std::string sound = m_folder.Read(kFile);
+  std::string overwritten = sound;
+  overwritten.replace(overwritten.size() - 4096, 100, 100, '\x7F');
+  for (const std::string& content :
+       {std::string("Dear diary"), sound.substr(0, sound.size() / 2), overwritten}) {
+    m_folder.Write(kFile, content);
+    ExpectRefused("is damaged");
+  }
+}
+
+TEST_F(DataFolderTest, RefusesAReadOnlyFile) {
+  chmod(m_folder.PathOf(kFile).c_str(), S_IRUSR);
+  ExpectRefused("is read-only");
+}
+
+TEST_F(DataFolderTest, RefusesASecondUser) {
+  {
+    const auto first = Open();
+    ExpectRefused("is in use");
+  }
+  SqlConnection other(m_folder.PathOf(kFile), SqlConnection::Mode::kReadWrite);
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  ExpectRefused("is locked");
+}
+
+TEST_F(DataFolderTest, NeverMakesANewKeyForOldData) {
+  std::filesystem::remove(m_folder.PathOf("data/zentor.key"));
+  ExpectRefused("key file");
+}
+
+TEST_F(DataFolderTest, NamesASettingThatItCannotUse) {
+  m_folder.Write("data/settings.ini", "[LOG]\r\n Level = loud\r\n");
+  ExpectRefused("\"level\" under [log]");
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ReferenceHost, StoreContract, testing::Values(&ReferenceDataFile::Make),
+                         [](const auto&) { return "Sqlite"; });
+
+}  // namespace zentor
