@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,25 @@ TEST_F(ImportCommand, InvestmentStatementIsNamedAsSkipped) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.err, AllOf(HasSubstr("investment"), HasSubstr("skipped")));
   EXPECT_THAT(Transactions(), SizeIs(1));
+}
+
+TEST_F(ImportCommand, KilledAtAnyStepLeavesAllOfTheFileOrNone) {
+  const std::string sample = SourcePath("examples/statement.ofx");
+  std::set<size_t> counts_seen;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(step);
+    const ZentorClient zentor;
+    Process import(zentor.CommandLine({"import", sample}), "", {}, Process::Tracing::kOn);
+    if (!import.KillAtStep(step)) break;
+    import.Wait();
+
+    const size_t stored = zentor.Run({"transaction", "list"}).Rows().size();
+    counts_seen.insert(stored);
+    EXPECT_THAT(zentor.Run({"bank", "list"}).Rows(), SizeIs(stored == 0 ? 0 : 1));
+    const ProcessResult again = zentor.Run({"import", sample});
+    EXPECT_THAT(again.out, HasSubstr(stored == 0 ? "5 new" : "5 duplicates")) << again;
+  }
+  EXPECT_THAT(counts_seen, ElementsAre(0, 10));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <fmt/core.h>
 
-#include "app/host/host.h"
+#include "app/host/all_or_nothing.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/queue/summary_report.h"
 #include "app/host/store/database.h"
@@ -55,6 +55,9 @@ Outcome CheckReadable(const std::string& path) {
 }
 
 Result<ImportReport> RunThroughEngine(Host& host, const std::string& path) {
+  if (const Outcome readable = CheckReadable(path); !readable) return readable.Error();
+  OFXDeleteLogFile(/*check_size=*/true);
+
   FileImport import;
   OnlineSummary summary;
   const ImportMode mode(host.GetSession(), import, summary);
@@ -78,24 +81,14 @@ Result<ImportReport> RunThroughEngine(Host& host, const std::string& path) {
   return import.GetReport();
 }
 
-Result<ImportReport> ImportInOneTransaction(Host& host, const std::string& path) {
-  if (const Outcome readable = CheckReadable(path); !readable) return readable.Error();
-  OFXDeleteLogFile(/*check_size=*/true);
-
-  Transaction transaction(host.GetDatabase());
-  Result<ImportReport> report = RunThroughEngine(host, path);
-  // Whatever the engine made of it, a failing disk is the real reason.
-  const Outcome stored = report ? transaction.Commit() : host.GetDatabase().Health();
-  if (!stored) return stored.Error();
-  return report;
-}
-
 }  // namespace
 
 Result<ImportReport> ImportFile(Host& host, std::string_view path) {
-  Result<ImportReport> report = ImportInOneTransaction(host, AbsolutePath(path));
+  Result<ImportReport> report =
+      AllOrNothing(host, [&] { return RunThroughEngine(host, AbsolutePath(path)); });
   if (report) return report;
-  Host::ResetCaches();
+  // Whatever the engine made of it, a failing disk is the real reason.
+  if (const Outcome health = host.GetDatabase().Health(); !health) report = health.Error();
   return Failure{fmt::format("{} was not imported. {}", path, report.Error().message), report.Error().status};
 }
 
