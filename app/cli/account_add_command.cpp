@@ -18,7 +18,7 @@ constexpr size_t kMaxUserIdLength = 32;
 
 bool NamesAccount(const Arguments& arguments) {
   return arguments.Has("--routing") || arguments.Has("--number") || arguments.Has("--type") ||
-         arguments.Has("--bill-pay");
+         arguments.Has("--bill-pay") || arguments.Has("--statement-file");
 }
 
 Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& arguments) {
@@ -34,7 +34,8 @@ Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& 
                                   .routing_number = arguments.Get("--routing"),
                                   .account_number = arguments.Get("--number"),
                                   .user_id = arguments.Get("--user"),
-                                  .bill_pay = arguments.Has("--bill-pay")}};
+                                  .bill_pay = arguments.Has("--bill-pay"),
+                                  .statement_file = arguments.Has("--statement-file")}};
 }
 
 // An account that cannot be set up does not keep the others out.
@@ -82,7 +83,9 @@ Command AccountAddCommand() {
                      {"--number N", "The account's number", kOptional},
                      {"--type TYPE",
                       "checking, savings, credit-card, money-market, credit-line or investment", kOptional},
-                     {"--bill-pay", "Also pay bills from the account", kFlag}},
+                     {"--bill-pay", "Also pay bills from the account", kFlag},
+                     {"--statement-file", "The card's statements come as the file that the settings name",
+                      kFlag}},
       .run = Add};
 }
 

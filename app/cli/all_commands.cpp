@@ -5,6 +5,7 @@ namespace zentor {
 // Each is defined in the file of its name.
 Command AccountCommand();
 Command BankCommand();
+Command ConvertCommand();
 Command ImportCommand();
 Command LogCommand();
 Command OnlineCommand();
@@ -12,8 +13,8 @@ Command StoreCommand();
 Command TransactionCommand();
 
 std::vector<Command> AllCommands() {
-  return {ImportCommand(),      OnlineCommand(), BankCommand(), AccountCommand(),
-          TransactionCommand(), LogCommand(),    StoreCommand()};
+  return {ImportCommand(),      OnlineCommand(), BankCommand(),  AccountCommand(),
+          TransactionCommand(), LogCommand(),    StoreCommand(), ConvertCommand()};
 }
 
 }  // namespace zentor

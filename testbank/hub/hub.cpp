@@ -54,11 +54,13 @@ bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (!order.Is("hub-error", 1)) return false;
   m_next_error = order.Argument(0);
+  m_error_trigger = Slice(order.Argument(1), 1);
   return true;
 }
 
 std::string Hub::Answer(std::string_view request) {
-  if (!m_next_error.empty()) return Refusal(std::exchange(m_next_error, {}));
+  if (!m_next_error.empty() && request.find(m_error_trigger) != std::string_view::npos)
+    return Refusal(std::exchange(m_next_error, {}));
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);
 

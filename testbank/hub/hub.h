@@ -32,6 +32,7 @@ class Hub {
 
  private:
   std::string m_next_error;
+  std::string m_error_trigger;
   RpxBank m_rpx;
   CardService m_cards;
 };

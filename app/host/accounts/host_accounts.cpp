@@ -49,6 +49,8 @@ Outcome Check(const NewAccount& account) {
     return Failure{fmt::format("The account number \"{}\" cannot be used. It must have 1 to {} characters.",
                                account.account_number, kMaxAcctNumLength)};
   }
+  if (account.statement_file && !EBCache::IsBankZAC(EBCache::MapBIDToHandle(account.bid)))
+    return Failure{"Only a card service delivers statement files."};
   const size_t width = account.type == EBAccountType::kInvestment ? kMaxBrokerIdLength : kMaxRoutingNumLength;
   if (account.type != EBAccountType::kCreditCard && !FitsField(account.routing_number, width)) {
     return Failure{fmt::format("The routing number \"{}\" cannot be used. It must have 1 to {} characters.",
@@ -127,12 +129,12 @@ Result<AddedAccount> Create(AccountData& data) {
   return AddedAccount{account, /*is_new=*/true};
 }
 
-Result<AddedAccount> Update(AcctRef account, AccountData& data) {
+Result<AddedAccount> Update(AcctRef account, AccountData& data, bool statement_file) {
   auto info = EtSetup::EbRetrieveAccount(account);
   if (!info) return NotStored();
   info->ssn = data.UserID();
   info->connection_type = data.VelmoraPreferred();
-  info->modem = data.VelmoraPreferred() == CONNECTION_TYPE::kDirect;
+  info->modem = data.VelmoraPreferred() == CONNECTION_TYPE::kDirect && !statement_file;
   info->bank_online |= data.BOLEnabled();
   info->invest_online |= data.IOLEnabled();
   info->bill_pay_at_bank |= data.POLEnabled();
@@ -176,7 +178,12 @@ Result<AddedAccount> HostAccounts::Add(const NewAccount& account) {
   }
   Result<AddedAccount> added = [&] {
     const CachedTransactions together;
-    return existing ? Update(existing->acct_ref, data) : Create(data);
+    if (existing) return Update(existing->acct_ref, data, account.statement_file);
+    Result<AddedAccount> created = Create(data);
+    if (!created || !account.statement_file) return created;
+    // The engine's description of a new account has no place for it.
+    const Result<AddedAccount> updated = Update(created->account, data, account.statement_file);
+    return updated ? created : updated;
   }();
   if (ZEB().Flush()) return added;
   Host::ResetCaches();

@@ -27,8 +27,8 @@ struct NewAccount {
   std::string user_id{};
   bool statements = true;
   bool bill_pay = false;
-  // At a card-statement service, anything but direct means that statements come on a drive.
   CONNECTION_TYPE connection = CONNECTION_TYPE::kDirect;
+  bool statement_file = false;  // A card service delivers its statements as a file, not through the hub.
 };
 
 struct AccountSummary {

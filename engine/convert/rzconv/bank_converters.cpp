@@ -45,9 +45,9 @@ TagBuff WithPersonalData(ByteSpan body, Transform transform) {
 }
 
 // A brand that cannot be read is passed over.
-class BrandConverter final : public RecordConverter {
+class OL_BRAND_V1 final : public RecordConverter {
  public:
-  BrandConverter() : RecordConverter(RecordType::kBrand, "ST_TYPE_EB_OL_BRAND_V1", Keys::kScrambled) {}
+  OL_BRAND_V1() : RecordConverter(RecordType::kBrand, "ST_TYPE_EB_OL_BRAND_V1", Keys::kScrambled) {}
 
   RZStore& GetStore(ZelContext& context) const override {
     return !context.HasNewestLayout() && context.fi_list_store ? *context.fi_list_store : *context.main_store;
@@ -55,17 +55,17 @@ class BrandConverter final : public RecordConverter {
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     const auto pass_over = [&](const char* reason) {
-      context.ZelLog("   Unable to %s data.\n", reason);
+      context.ZelLog(reason);
       return true;
     };
     const TagItems items(record.data);
     const std::optional<TagItem> details_item = items.Find(BrandTag::kDetails);
     const std::optional<TagItem> bid_item = items.Find(BrandTag::kBID);
     BID bid = kNoBID;
-    if (!details_item) return pass_over("find branding");
-    if (details_item->Data().empty()) return pass_over("read branding");
-    if (!bid_item) return pass_over("find brand detail");
-    if (bid_item->Read(bid) != TAGBUFF_RETCD::kOk) return pass_over("read brand detail");
+    if (!details_item) return pass_over("   Unable to find branding data.\n");
+    if (details_item->Data().empty()) return pass_over("   Unable to read branding data.\n");
+    if (!bid_item) return pass_over("   Unable to find brand detail data.\n");
+    if (bid_item->Read(bid) != TAGBUFF_RETCD::kOk) return pass_over("   Unable to read brand detail data.\n");
 
     OlBrandDetails details;
     TagBuff details_body(details_item->Data(), BytesUse::kBorrow);
@@ -108,11 +108,10 @@ class AccountRecordConverter : public RecordConverter {
   }
 };
 
-// Writes an account of the newest layout back into the file in the older one, for AccountConverter to read.
-class AccountDowngrader final : public AccountRecordConverter {
+// Writes an account of the newest layout back into the file in the older one, for BANK_INFO_V4 to read.
+class BANK_INFO_V5 final : public AccountRecordConverter {
  public:
-  AccountDowngrader()
-      : AccountRecordConverter(zel::kNewAccountSetup, "ST_TYPE_EB_BANK_INFO_V5", Keys::kPlain) {}
+  BANK_INFO_V5() : AccountRecordConverter(zel::kNewAccountSetup, "ST_TYPE_EB_BANK_INFO_V5", Keys::kPlain) {}
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     LogAccount(context, record);
@@ -157,9 +156,9 @@ class AccountDowngrader final : public AccountRecordConverter {
   }
 };
 
-class AccountConverter final : public AccountRecordConverter {
+class BANK_INFO_V4 final : public AccountRecordConverter {
  public:
-  AccountConverter()
+  BANK_INFO_V4()
       : AccountRecordConverter(RecordType::kAccountSetup, "ST_TYPE_EB_BANK_INFO_V4", Keys::kScrambled) {}
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
@@ -261,15 +260,15 @@ class AccountConverter final : public AccountRecordConverter {
 }  // namespace
 
 std::unique_ptr<RecordConverter> NewBrandConverter() {
-  return std::make_unique<BrandConverter>();
+  return std::make_unique<OL_BRAND_V1>();
 }
 
 std::unique_ptr<RecordConverter> NewAccountDowngrader() {
-  return std::make_unique<AccountDowngrader>();
+  return std::make_unique<BANK_INFO_V5>();
 }
 
 std::unique_ptr<RecordConverter> NewAccountConverter() {
-  return std::make_unique<AccountConverter>();
+  return std::make_unique<BANK_INFO_V4>();
 }
 
 }  // namespace zentor

@@ -8,9 +8,9 @@
 namespace zentor {
 
 // Learns the file's version. The host is asked about an unknown one only while `ask_host` is set.
-class FileVersionConverter final : public RecordConverter {
+class FILE_VERSION_V1 final : public RecordConverter {
  public:
-  FileVersionConverter();
+  FILE_VERSION_V1();
   bool Convert(ZelContext& context, const RZRecord& record) override;
 
   bool ask_host = true;

@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kPutFailed = "PutRecord failed.";
 constexpr const char* kPutFailedWithPrefix = "Error: PutRecord failed.";
 
-class NextIdConverter final : public RecordConverter {
+class RPXTXID_V2 final : public RecordConverter {
  public:
-  NextIdConverter() : RecordConverter(zel::kNextPaymentId, "ST_TYPE_EB_RPXTXID_V2", Keys::kPlain) {}
+  RPXTXID_V2() : RecordConverter(zel::kNextPaymentId, "ST_TYPE_EB_RPXTXID_V2", Keys::kPlain) {}
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     if (record.data.size() < sizeof(int32_t))
@@ -53,9 +53,9 @@ class CopyConverter : public RecordConverter {
   const char* m_failure;
 };
 
-class ServiceStatusConverter final : public CopyConverter {
+class RPX_SERVICE_STATUS_V1 final : public CopyConverter {
  public:
-  ServiceStatusConverter()
+  RPX_SERVICE_STATUS_V1()
       : CopyConverter(zel::kServiceStatus, "ST_TYPE_EB_RPX_SERVICE_STATUS_V1", Keys::kScrambled,
                       kPutFailedWithPrefix) {}
 
@@ -65,9 +65,9 @@ class ServiceStatusConverter final : public CopyConverter {
 };
 
 // The key is "bank user", or "bank user service" with a service of one digit.
-class FirstTimePinConverter final : public CopyConverter {
+class FIRST_TIME_PIN_V1 final : public CopyConverter {
  public:
-  FirstTimePinConverter()
+  FIRST_TIME_PIN_V1()
       : CopyConverter(RecordType::kOldFirstTimePin, "ST_TYPE_EB_FIRST_TIME_PIN_V1", Keys::kScrambled,
                       kPutFailed) {}
 
@@ -111,9 +111,9 @@ class FirstTimePinConverter final : public CopyConverter {
 };
 
 // The key is the BID, then the user and perhaps a realm, each right-aligned in a field of its own.
-class PinStatusConverter final : public CopyConverter {
+class FIRST_TIME_PIN_V2 final : public CopyConverter {
  public:
-  PinStatusConverter()
+  FIRST_TIME_PIN_V2()
       : CopyConverter(RecordType::kPinStatus, "ST_TYPE_EB_FIRST_TIME_PIN_V2", Keys::kScrambled, kPutFailed) {}
 
   std::optional<std::string> DecryptKey(ZelContext& context, std::string_view key) const override {
@@ -198,9 +198,9 @@ class AccountCopyConverter final : public RecordConverter {
 
 // The key is an account key or a BID, then a blank and the kind of synchronisation. A token that is lost only
 // makes the bank send more, so nothing here stops the run.
-class SyncTokenConverter final : public CopyConverter {
+class DATASYNC_V1 final : public CopyConverter {
  public:
-  SyncTokenConverter()
+  DATASYNC_V1()
       : CopyConverter(RecordType::kSyncToken, "ST_TYPE_EB_DATASYNC_V1", Keys::kScrambled, kPutFailed) {}
 
   std::optional<std::string> DecryptKey(ZelContext& /*context*/, std::string_view key) const override {
@@ -254,11 +254,11 @@ class SyncTokenConverter final : public CopyConverter {
 }  // namespace
 
 std::unique_ptr<RecordConverter> NewNextIdConverter() {
-  return std::make_unique<NextIdConverter>();
+  return std::make_unique<RPXTXID_V2>();
 }
 
 std::unique_ptr<RecordConverter> NewServiceStatusConverter() {
-  return std::make_unique<ServiceStatusConverter>();
+  return std::make_unique<RPX_SERVICE_STATUS_V1>();
 }
 
 std::unique_ptr<RecordConverter> NewSPChangeConverter() {
@@ -272,11 +272,11 @@ std::unique_ptr<RecordConverter> NewMerchantInfoConverter() {
 }
 
 std::unique_ptr<RecordConverter> NewFirstTimePinConverter() {
-  return std::make_unique<FirstTimePinConverter>();
+  return std::make_unique<FIRST_TIME_PIN_V1>();
 }
 
 std::unique_ptr<RecordConverter> NewPinStatusConverter() {
-  return std::make_unique<PinStatusConverter>();
+  return std::make_unique<FIRST_TIME_PIN_V2>();
 }
 
 std::unique_ptr<RecordConverter> NewCardInfoConverter() {
@@ -293,7 +293,7 @@ std::unique_ptr<RecordConverter> NewCardClosingConverter() {
 }
 
 std::unique_ptr<RecordConverter> NewSyncTokenConverter() {
-  return std::make_unique<SyncTokenConverter>();
+  return std::make_unique<DATASYNC_V1>();
 }
 
 }  // namespace zentor

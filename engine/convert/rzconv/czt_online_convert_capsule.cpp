@@ -42,10 +42,10 @@ bool IsActiveModel(const TagItems& instruction) {
 
 }  // namespace
 
-FileVersionConverter::FileVersionConverter()
+FILE_VERSION_V1::FILE_VERSION_V1()
     : RecordConverter(zel::kFileVersion, "ST_TYPE_EB_FILE_VERSION_V1", Keys::kPlain) {}
 
-bool FileVersionConverter::Convert(ZelContext& context, const RZRecord& record) {
+bool FILE_VERSION_V1::Convert(ZelContext& context, const RZRecord& record) {
   if (context.SetVersion(record.name.key)) return true;
   context.ZelLog("   Error: Unknown ZEL file version: %s\n", record.name.key);
   const bool keep_going = !ask_host || context.host.UnknownZELVersionError();

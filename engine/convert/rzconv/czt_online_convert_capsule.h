@@ -45,7 +45,7 @@ class CZTOnlineConvertCapsule {
   std::unique_ptr<CZELConverterIF> m_host;
   ZelContext m_context;
   bool m_loaded;
-  FileVersionConverter m_version;
+  FILE_VERSION_V1 m_version;
   std::vector<std::unique_ptr<RecordConverter>> m_others;
   std::vector<RecordConverter*> m_run_table;
   std::optional<uint32_t> m_record_count;

@@ -48,9 +48,9 @@ TagBuff WithUserIDsEncrypted(ByteSpan body) {
   return new_form;
 }
 
-class PayeeConverter final : public RecordConverter {
+class PAYEE_RPX_V2 final : public RecordConverter {
  public:
-  PayeeConverter() : RecordConverter(RecordType::kPayee, "ST_TYPE_EB_PAYEE_RPX_V2", Keys::kPlain) {}
+  PAYEE_RPX_V2() : RecordConverter(RecordType::kPayee, "ST_TYPE_EB_PAYEE_RPX_V2", Keys::kPlain) {}
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     const std::optional<TagItem> name_item = Find(record.data, kNameTags);
@@ -110,7 +110,7 @@ class PayeeConverter final : public RecordConverter {
 }  // namespace
 
 std::unique_ptr<RecordConverter> NewPayeeConverter() {
-  return std::make_unique<PayeeConverter>();
+  return std::make_unique<PAYEE_RPX_V2>();
 }
 
 }  // namespace zentor

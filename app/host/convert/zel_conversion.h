@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "app/host/result.h"
+
+namespace zentor {
+
+class Host;
+
+struct ConversionReport {
+  bool converted = false;  // False when the file held nothing to convert.
+  int accounts = 0;
+  int payees = 0;
+};
+
+// Converts a ZEL file, with the "FILIST.ZFI" and the ".RPX" merchant file beside it, into a data folder that
+// has no accounts or payees yet. It works on copies and in one transaction: a failure, or Ctrl-C, changes
+// nothing.
+Result<ConversionReport> ConvertZelFile(Host& host, const std::string& path);
+
+}  // namespace zentor

@@ -1,0 +1,236 @@
+// The real `zentor` with the RPX bank and the card service behind the test bank's hub.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/card_statement.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+class HubTest : public OnlineTest {
+ protected:
+  void AddBank(const std::string& bid) const {
+    std::ofstream(m_client.Folder().PathOf("settings.ini"))
+        << "[servers]\nbranding = " << m_bank.Server() << '\n';
+    Do({"bank", "add", "--bid", bid});
+  }
+
+  std::vector<std::string> Column(const std::vector<std::string>& command, size_t index) const {
+    std::vector<std::string> column;
+    for (const std::vector<std::string>& row : Do(command).Rows()) column.push_back(row.at(index));
+    return column;
+  }
+
+  std::vector<std::string> Amounts(const std::string& account) const {
+    return Column({"transaction", "list", "--account", account}, 2);
+  }
+  std::vector<std::string> Balances() const { return Column({"account", "list"}, 4); }
+};
+
+class RpxBank : public HubTest {
+ protected:
+  void SetUp() override {
+    AddBank("7001");
+    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
+      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
+          "--number", number, "--type", type, "--bill-pay"});
+    }
+  }
+
+  void Pay(const std::string& account, const std::string& amount, const std::string& payee = "Gas Co") const {
+    Do({"payment", "add", "--from", account, "--payee", payee, "--amount", amount});
+  }
+
+  std::vector<std::string> PaymentStates() const { return Column({"payment", "list"}, 5); }
+};
+
+TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Do({"transfer", "list"}).out, HasSubstr("accepted"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
+  EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+}
+
+TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Pay(kSavings, "3.00");
+  Do({"online"});
+  Do({"online"});
+
+  EXPECT_THAT(RequestsWith("\r\nPH"),
+              ElementsAre(ContainsRegex("\r\nPH70010001 +\r\nCR[^\n]*\nCR[^\n]*\nPS70010001 +002\r\n"
+                                        "PH70010002 +\r\nCR[^\n]*\nPS70010002 +001\r\n$")));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(3));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
+}
+
+TEST_F(RpxBank, PaymentThatDoesNotFitOrIsRejectedCostsNoOther) {
+  AddPayee();
+  Pay(kChecking, "9000.00");  // More than the account holds.
+  Pay(kChecking, "2.00");
+  Fail({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1000000.00"});
+  Fail({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("failed", "accepted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+}
+
+TEST_F(RpxBank, PaymentCanBeChangedAskedAboutAndCancelled) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Do({"online"});
+  const std::string id = Column({"payment", "list"}, 0).at(0);
+  Do({"payment", "change", id, "--amount", "2.00"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nCR000015001C"), SizeIs(1));
+  Do({"payment", "cancel", id});
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("cancelled"));
+
+  Pay(kChecking, "3.00");
+  Do({"online"});
+  Do({"payment", "inquire", Column({"payment", "list"}, 0).at(1)});
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("cancelled", "processed"));
+}
+
+TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
+  AddPayee("City Power");
+  Pay(kChecking, "1.00", "City Power");
+  Do({"online"});
+  EXPECT_THAT(Do({"payee", "list"}).out, HasSubstr("PO Box 42"));
+
+  Pay(kChecking, "2.00", "City Power");
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nPR"), ElementsAre(HasSubstr("00000200MER00000042111")));
+}
+
+TEST_F(RpxBank, MailIsSentOnceAndItsAnswerIsStored) {
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nEMHB"), ElementsAre(HasSubstr("Fees\rWhy?\r\n")));
+  EXPECT_THAT(Do({"mail", "list"}).out, HasSubstr("Re: Fees"));
+}
+
+// Each way in which a request with a payment can fail, before or after the bank has acted.
+class InterruptedRpxPayment : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(InterruptedRpxPayment, IsPaidOnce) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order(GetParam());
+  Fail({"online"});
+  Fail({"online"}, "wrong\n");
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InterruptedRpxPayment,
+                         testing::Values("fault drop-before =PH7", "fault drop-after =PH7", "fault cut =PH7",
+                                         "hub-error 100008:0:RPX: =PH7", "hub-error 100008:5:RPX: =PH7"));
+
+TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  Fail({"online"}, "wrong\n");
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
+TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  Do({"online", "--change-pin"}, "tiger123\nlion456\nlion456\n");
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  Pay(kChecking, "13.00");
+  Do({"online"}, "lion456\n");
+}
+
+class CardService : public HubTest {
+ protected:
+  void AddCard(const std::vector<std::string>& options = {}) const {
+    AddBank("7002");
+    std::vector<std::string> command = {"account", "add",        "--bank",   "Test Card Service",
+                                        "--user",  "alice",      "--number", "371449635398431",
+                                        "--type",  "credit-card"};
+    command.insert(command.end(), options.begin(), options.end());
+    Do(command);
+  }
+
+  void Deliver(const CardStatement& statement) const {
+    std::ofstream(m_client.Folder().PathOf("RVDATA"), std::ios::binary) << statement.Text();
+  }
+};
+
+TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
+  AddCard();
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(m_client.Run({"online"}, "", {"TZ=UTC"}).exit_code, 0);
+  EXPECT_THAT(RequestsWith("ZACREG"), SizeIs(1));
+  EXPECT_THAT(RequestsWith("ZACCHECK"), SizeIs(2));
+  EXPECT_THAT(RequestsWith("ZACCYCLE"), SizeIs(2));
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Balances(), ElementsAre("-30.50"));
+  EXPECT_THAT(Do({"log", "card"}).out,
+              AllOf(HasSubstr("have it already"), HasSubstr("*8431"), Not(HasSubstr("371449635398431"))));
+}
+
+TEST_F(CardService, ShortListOfCyclesEndsTheExchange) {
+  AddCard();
+  m_bank.Order("card-fault short-list");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("(error 6)"));
+  EXPECT_THAT(m_bank.Requests().back(), HasSubstr("ZACCHECK"));
+}
+
+TEST_F(CardService, CycleThatFailedIsAskedForAgain) {
+  AddCard();
+  m_bank.Order("card-fault cut-cycle");
+  Fail({"online"});
+  EXPECT_THAT(Amounts("1"), Not(Contains("42.50")));
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
+TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {
+  AddCard({"--statement-file"});
+  EXPECT_THAT(Fail({"online"}), HasSubstr("44"));
+  Deliver({.count = "4"});
+  EXPECT_THAT(Fail({"online"}), HasSubstr("45"));
+  Deliver({.account = "4000000001000003"});
+  EXPECT_THAT(Fail({"online"}), HasSubstr("47"));
+  EXPECT_THAT(Amounts("1"), IsEmpty());
+
+  Deliver({});
+  Do({"online"});
+  EXPECT_THAT(Do({"online"}).out, HasSubstr("46"));
+  EXPECT_THAT(Amounts("1"), UnorderedElementsAre("12.50", "-12.50", "99999999.99"));
+  EXPECT_THAT(Balances(), ElementsAre("-100.00"));
+  EXPECT_THAT(RequestsWith("ZAC"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zentor

@@ -1,0 +1,204 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/convert/zel_conversion.h"
+#include "engine/convert/convert_zel.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/transactions/cc_statement_closing.h"
+#include "tests/support/branded_bank.h"
+#include "tests/support/host_test.h"
+#include "tests/support/zel_file.h"
+
+namespace zentor {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// A host that takes the file's one account as its account 1, and keeps the log.
+class Recorder : public CZELConverterIF {
+ public:
+  Recorder(std::string path, std::string& log, int records_until_cancel)
+      : m_path(std::move(path)), m_log(log), m_records_left(records_until_cancel) {}
+
+  std::string GetFileName() override { return m_path; }
+  AcctRef KvlAccntRefToZTAccntNum(uint32_t) override { return 1; }
+  AcctRef LookupAccountRef(std::string_view) override { return 1; }
+  bool EnableAccountOLInfo(AcctRef, std::string_view, BID) override {
+    EBCache::FreeCache();
+    return true;
+  }
+  void Log(LogEntryType, std::string_view text) override { m_log += text; }
+  bool Percent(uint32_t) override { return --m_records_left >= 0; }
+  void AllDone(bool) override { m_log += "[all done]"; }
+  bool SetActiveModels() override { return false; }
+
+ private:
+  std::string m_path;
+  std::string& m_log;
+  int m_records_left;
+};
+
+class Conversion : public HostTest {
+ protected:
+  bool ConvertAndLog(int records_until_cancel = 1000) {
+    bool started = false;
+    const bool done = ConvertZELBegin(std::make_unique<Recorder>(m_path, m_log, records_until_cancel)) &&
+                      ConvertZEL(started);
+    ConvertZELEnd();
+    return done;
+  }
+
+  AcctRef ConvertOneAccount() {
+    const Result<ConversionReport> report = ConvertZelFile(GetHost(), m_path);
+    EXPECT_TRUE(report) << report.Error().message;
+    const std::vector<AccountSummary> accounts = HostAccounts::List();
+    return accounts.size() == 1 ? accounts[0].item.acct_ref : kNoAccount;
+  }
+
+  static std::vector<std::string> Amounts(AcctRef account) {
+    std::vector<std::string> amounts;
+    for (const ListedTransaction& entry : HostAccounts::Transactions(account))
+      amounts.push_back(entry.amount.ToString());
+    return amounts;
+  }
+
+  static TagBuff OldTransaction(int32_t cents, const char* direction) {
+    TagBuff body;
+    body.Write(32, PackDate(2025, 3, 4));
+    body.Write(4, "Grocer");
+    body.Write(5, cents);
+    body.Write(39, direction);
+    return body;
+  }
+
+  const std::string m_path = Folder().PathOf("old.ZEL");
+  std::string m_log;
+};
+
+TEST_F(Conversion, NewestScrambledFileIsFoundAgainUnderTheHostsCipher) {
+  {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount();
+    file.AddPayee();
+    file.AddDebit("T1", 12345);
+    file.AddDebit("T2", 500);  // Under the same key as the first.
+
+    TagBuff interval;
+    interval.Write(6, OEPrecisionInteger(98765, 2));
+    file.Add(1033, kAnyId, "1", interval);
+    CCStatementClosing closing(kNoAccount);
+    closing.SetDateTimeClose(OEDateTime(2025, 2, 28));
+    TagBuff closing_body;
+    closing.ConvertToTagBuff(closing_body);
+    file.Add(1038, kAnyId, "1", closing_body);
+    TagBuff pin_status;
+    pin_status.Write(102, int16_t{1});
+    file.Add(1003, kAnyId, fmt::format("20001 {:>32}", file.Scrambled(1003, ZelFile::kUser)), pin_status);
+  }
+  const AcctRef account = ConvertOneAccount();
+
+  ZEBBank store;
+  const AcctSetupInfo setup = store.GetAcctSetupInfo(account).value();
+  EXPECT_EQ(setup.account_number, "10012345");
+  EXPECT_EQ(setup.ssn, ZelFile::kUser);
+  EXPECT_EQ(EBCache::MapBIDToBankName(setup.bid), "Harbor Bank");
+  EXPECT_THAT(Amounts(account), testing::UnorderedElementsAre("-123.45", "-5.00"));
+  EXPECT_EQ(store.GetAcctInfo(account).value().ledger_balance, 98765);
+  EXPECT_EQ(store.GetLastStatementDate(account), PackDate(2025, 2, 28));
+  EXPECT_EQ(store.GetPinStatus(setup.bid, ZelFile::kUser, false), 1);
+
+  const BpPayee payee = GetPayeeInfo("City Power").value();
+  EXPECT_EQ(payee.GetAddress1(), "PO Box 42");
+  EXPECT_EQ(GetPayeeById(payee.GetClientUID()).value().GetAccount(), "555-01");
+
+  for (const RecordType type :
+       {RecordType::kAccountSetup, RecordType::kStatementInterval, RecordType::kPinStatus}) {
+    for (const StoredRecord& record : store.Walk(type)) {
+      EXPECT_THAT(record.name.key + std::string(AsText(record.body)),
+                  Not(testing::AnyOf(HasSubstr("10012345"), HasSubstr(ZelFile::kUser))));
+    }
+  }
+}
+
+TEST_F(Conversion, OlderFileKeepsLookalikesAndDropsMatchedTransactions) {
+  BrandedBank{.fid = "8765"}.Store();  // Another FID than the file's.
+  {
+    ZelFile file(m_path, "1.11");
+    file.AddAccount();
+    for (const char* direction : {"CR", "db", "DB"}) {
+      file.Add(960, kAnyId, ZelFile::kAccountKey, OldTransaction(12345, direction));
+    }
+    TagBuff matched = OldTransaction(777, "DB");
+    matched.Write(24, uint16_t{0x81});
+    file.Add(960, kAnyId, ZelFile::kAccountKey, matched);
+  }
+  const AcctRef account = ConvertOneAccount();
+  EXPECT_THAT(Amounts(account), testing::UnorderedElementsAre("123.45", "-123.45", "-123.45"));
+  EXPECT_TRUE(ZEBBank().GetAcctSetupInfo(account));
+}
+
+TEST_F(Conversion, FileWithOnlyItsVersionNeedsNone) {
+  { const ZelFile file(m_path, "1.11"); }
+  EXPECT_TRUE(ConvertAndLog());
+  EXPECT_THAT(m_log, testing::AllOf(HasSubstr("No Conversion necessary"), Not(HasSubstr("[all done]"))));
+}
+
+TEST_F(Conversion, LogHoldsNoAccountNumber) {
+  {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount();
+    file.AddDebit("T1", 100);
+  }
+  EXPECT_TRUE(ConvertAndLog());
+  EXPECT_THAT(m_log,
+              testing::AllOf(HasSubstr("-00-****2345"), HasSubstr("[all done]"), Not(HasSubstr("10012345"))));
+}
+
+TEST_F(Conversion, CancelAtAnyRecordIsAFailure) {
+  BrandedBank{}.Store();
+  {
+    ZelFile file(m_path, "1.11");
+    file.AddAccount();
+  }
+  for (int records = 0; records < 4; ++records) EXPECT_FALSE(ConvertAndLog(records)) << records;
+  EXPECT_THAT(m_log, Not(HasSubstr("[all done]")));
+}
+
+TEST_F(Conversion, RepeatingPaymentIsNoticedInAScrambledFile) {
+  TagBuff model;
+  model.Write(87, uint16_t{2});
+  ZelFile(m_path, "1.16").Add(958, 1, "PRIMARY", model);
+  EXPECT_FALSE(ConvertAndLog());
+  EXPECT_THAT(m_log, HasSubstr("SetActiveModels failure"));
+}
+
+TEST_F(Conversion, MissingFileIsNotCreated) {
+  EXPECT_FALSE(ConvertAndLog());
+  EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+TEST_F(Conversion, FailureAfterTheAccountLeavesNothingBehind) {
+  {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount();
+    file.Add(1003, kAnyId, "20001 cut", TagBuff());
+  }
+  const Result<ConversionReport> report = ConvertZelFile(GetHost(), m_path);
+  ASSERT_FALSE(report);
+  EXPECT_THAT(report.Error().message, HasSubstr("Unable to parse"));
+  EXPECT_THAT(HostAccounts::List(), testing::IsEmpty());
+  EXPECT_EQ(EBCache::MapBIDToHandle(BID{20001}), kNoBankHandle);
+}
+
+}  // namespace
+}  // namespace zentor
