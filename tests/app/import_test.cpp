@@ -129,7 +129,7 @@ TEST_F(Import, AccountIsFoundAtItsOwnBankWhateverTheFileClaims) {
               ElementsAre(1));
   EXPECT_EQ(HostAccounts::Transactions(online->account).size(), 1);
   EXPECT_EQ(ListBanks().size(), 1);
-  EXPECT_EQ(EBCache::AcctRefToAcctItem(online.account).value().ssn, "alice");
+  EXPECT_EQ(EBCache::AcctRefToAcctItem(online->account).value().ssn, "alice");
 }
 
 TEST_F(Import, FileCannotPassOffATokenOrMailAsTheBanks) {
