@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include "bench/targets.h"
 #include "engine/crypto/cipher/algorithms.h"
 #include "engine/crypto/digest/digest.h"
 #include "engine/crypto/rsa/rsa.h"
@@ -25,26 +25,28 @@ template <typename T>
 using Owned = std::unique_ptr<T, void (*)(T*)>;
 
 constexpr size_t kMessageSize = 1 << 20;
+constexpr double kSlowestRatio = 2.5;
 
-double SecondsFor(benchmark::State& state, const Work& work) {
+double ProcessorSecondsFor(benchmark::State& state, const Work& work) {
   const std::clock_t start = std::clock();
-  if (!work()) state.SkipWithError("an operation failed");
+  if (!work()) FailBenchmark(state, "an operation failed");
   return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-// Both leave their results in the given buffers, which must then agree.
-void Compare(benchmark::State& state, const Work& ours, const Work& theirs, const Bytes& our_result,
-             const Bytes& their_result) {
+// Both leave their results in the given buffers, which must then agree. Gives the ratio.
+double Compare(benchmark::State& state, const Work& ours, const Work& theirs, const Bytes& our_result,
+               const Bytes& their_result) {
   double our_time = 0;
   double their_time = 0;
   for ([[maybe_unused]] auto iteration : state) {
-    our_time += SecondsFor(state, ours);
-    their_time += SecondsFor(state, theirs);
+    our_time += ProcessorSecondsFor(state, ours);
+    their_time += ProcessorSecondsFor(state, theirs);
   }
-  if (our_result != their_result) state.SkipWithError("the results differ");
+  if (our_result != their_result) FailBenchmark(state, "the results differ");
   state.counters["ours_ms"] = {1000 * our_time, benchmark::Counter::kAvgIterations};
   state.counters["openssl_ms"] = {1000 * their_time, benchmark::Counter::kAvgIterations};
   state.counters["ratio"] = our_time / their_time;
+  return our_time / their_time;
 }
 
 void Sha256(benchmark::State& state) {
@@ -59,7 +61,8 @@ void Sha256(benchmark::State& state) {
   const auto digest_theirs = [&] {
     return EVP_Digest(message.data(), message.size(), theirs.data(), nullptr, EVP_sha256(), nullptr) == 1;
   };
-  Compare(state, digest_ours, digest_theirs, ours, theirs);
+  ExpectAtMost("SHA-256, over OpenSSL", Compare(state, digest_ours, digest_theirs, ours, theirs),
+               kSlowestRatio);
 }
 BENCHMARK(Sha256)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +88,9 @@ void AesCbc(benchmark::State& state, CipherDirection direction) {
            EVP_CipherUpdate(aes.get(), theirs.data(), &length, message.data(),
                             static_cast<int>(message.size())) == 1;
   };
-  Compare(state, run_ours, run_theirs, ours, theirs);
+  ExpectAtMost(direction == CipherDirection::kEncrypt ? "AES-CBC encryption, over OpenSSL"
+                                                      : "AES-CBC decryption, over OpenSSL",
+               Compare(state, run_ours, run_theirs, ours, theirs), kSlowestRatio);
 }
 BENCHMARK_CAPTURE(AesCbc, encrypt, CipherDirection::kEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AesCbc, decrypt, CipherDirection::kDecrypt)->Unit(benchmark::kMillisecond);
@@ -110,7 +115,7 @@ void Rsa2048(benchmark::State& state, const CT_INFO_RECORD& type) {
       ctFailed(ctSetKeyInfo(key_object.get(), ctKeyInfoRSAPrivateBER, EncodePrivateKey(key.get()))) ||
       ctFailed(ctSetAlgorithmInfo(rsa.get(), type)) ||
       ctFailed(ctEncryptInit(rsa.get(), key_object.get(), ctEncryptChooser)))
-    return state.SkipWithError("the key was refused");
+    return FailBenchmark(state, "the key was refused");
 
   const Bytes block(256, 'm');
   Bytes ours(block.size()), theirs(block.size());
@@ -136,6 +141,5 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);
     return EXIT_FAILURE;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  return zentor::RunBenchmarks(argc, argv);
 }

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
 #include "app/host/banks/host_bank_list_mgr.h"
+#include "bench/targets.h"
 #include "engine/directory/institutions/ol_bank_info_list.h"
 #include "tests/support/scratch_host.h"
 
@@ -38,25 +38,36 @@ std::unique_ptr<OlBankInfoList> FromStore() {
   return list->LoadFromZEB() ? std::move(list) : nullptr;
 }
 
-void LoadDirectory(benchmark::State& state, std::unique_ptr<OlBankInfoList> (*load)()) {
+using Loader = std::unique_ptr<OlBankInfoList> (*)();
+
+double SecondsToLoad(benchmark::State& state, Loader load, int64_t size) {
   const ScratchHost host;
-  InstallDirectory(host, state.range());
-  for ([[maybe_unused]] auto iteration : state) {
+  InstallDirectory(host, size);
+  return SecondsFor([&] {
     const std::unique_ptr<OlBankInfoList> list = load();
-    if (!list || std::ssize(list->GetEntries()) != state.range())
-      state.SkipWithError("Institutions are missing.");
+    if (!list || std::ssize(list->GetEntries()) != size) FailBenchmark(state, "institutions are missing");
+  });
+}
+
+void LoadDirectory(benchmark::State& state, const char* source, Loader load) {
+  double whole = 0;
+  double tenth = 0;
+  for ([[maybe_unused]] auto iteration : state) {
+    whole += SecondsToLoad(state, load, 5'000);
+    tenth += SecondsToLoad(state, load, 500);
   }
-  state.SetComplexityN(state.range());
+  // Linear is 10; the rest is room for the processor's caches.
+  ExpectAtMost(fmt::format("loading 5,000 institutions from {}, over loading 500", source), whole / tenth,
+               15);
 }
-
-void Sizes(benchmark::internal::Benchmark* bench) {
-  bench->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-}
-
-BENCHMARK_CAPTURE(LoadDirectory, text, FromText)->Apply(Sizes);
-BENCHMARK_CAPTURE(LoadDirectory, store, FromStore)->Apply(Sizes);
+BENCHMARK_CAPTURE(LoadDirectory, text, "text", FromText)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDirectory, store, "the store", FromStore)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return zentor::RunBenchmarks(argc, argv);
+}

@@ -1,16 +1,11 @@
 // `zentor import` as a whole process, against the least that storing its transactions can cost.
-//
-// The goals for 20,000 transactions: `times_insert` at most 4, `times_tenth` at most 12, `peak_MB` at
-// most 55.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "app/host/host.h"
 #include "app/host/store/database.h"
+#include "bench/targets.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
 
@@ -18,13 +13,6 @@ namespace zentor {
 namespace {
 
 constexpr int kTransactions = 20'000;
-
-template <typename Work>
-double SecondsFor(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::vector<RecordRow> StoredTransactions(const ZentorClient& zentor) {
   std::vector<RecordRow> rows;
@@ -73,17 +61,20 @@ void ImportIntoAnEmptyFolder(benchmark::State& state) {
     const std::vector<RecordRow> rows = StoredTransactions(large);
     insert += SecondsFor([&] { succeeded &= InsertDirectly(direct.PathOf(Host::kDataFile), rows); });
     if (!succeeded || rows.size() != kTransactions) {
-      state.SkipWithError("the import failed");
+      FailBenchmark(state, "the import failed");
       return;
     }
   }
-  state.counters["times_insert"] = whole / insert;
-  state.counters["times_tenth"] = whole / tenth;
-  state.counters["peak_MB"] = static_cast<double>(result.peak_memory_kib) * 1024 / 1e6;
+  ExpectAtMost("importing 20,000 transactions, over inserting their rows", whole / insert, 4);
+  ExpectAtMost("importing 20,000 transactions, over importing 2,000", whole / tenth, 12);
+  ExpectAtMost("importing 20,000 transactions, peak memory in MB",
+               static_cast<double>(result.peak_memory_kib) * 1024 / 1e6, 55);
 }
 BENCHMARK(ImportIntoAnEmptyFolder)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return zentor::RunBenchmarks(argc, argv);
+}

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include "bench/targets.h"
 #include "platform/ofx/objects/oe_file.h"
 #include "platform/ofx/text/oe_simple_parser.h"
 
@@ -26,17 +26,31 @@ std::string MakeStatement(int64_t transactions) {
   return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 }
 
-void ParseStatement(benchmark::State& state) {
-  const std::string text = MakeStatement(state.range(0));
-  for ([[maybe_unused]] auto iteration : state) {
+double SecondsToParse(benchmark::State& state, const std::string& text) {
+  return SecondsFor([&] {
     OEFileRs file;
-    if (!IsParsed(OESimpleParser().Parse(text, file))) state.SkipWithError("the statement was refused");
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    if (!IsParsed(OESimpleParser().Parse(text, file))) FailBenchmark(state, "the statement was refused");
+  });
 }
-BENCHMARK(ParseStatement)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+void ParseStatement(benchmark::State& state) {
+  const std::string text = MakeStatement(20'000);
+  const std::string tenfold_text = MakeStatement(200'000);
+  double seconds = 0;
+  double tenfold_seconds = 0;
+  for ([[maybe_unused]] auto iteration : state) {
+    seconds += SecondsToParse(state, text);
+    tenfold_seconds += SecondsToParse(state, tenfold_text);
+  }
+  const auto megabytes = static_cast<double>(text.size() * state.iterations()) / 1e6;
+  ExpectAtLeast("parsing 20,000 transactions, MB/s", megabytes / seconds, 80);
+  ExpectAtMost("parsing 200,000 transactions, over parsing 20,000", tenfold_seconds / seconds, 12);
+}
+BENCHMARK(ParseStatement)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return zentor::RunBenchmarks(argc, argv);
+}

@@ -9,11 +9,14 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_POSITION_INDEPENDENT_CODE ${BUILD_SHARED_LIBS})
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough
                     -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports overlaps that cannot happen inside std::string (GCC bug 105329).
-  add_compile_options(-Wno-restrict -fno-semantic-interposition)
+  # Its plain -Wshadow takes scoped enumerators for shadows too.
+  add_compile_options(-Wno-restrict -Wshadow=local -fno-semantic-interposition)
+else()
+  add_compile_options(-Wshadow)
 endif()
 
 if(ZENTOR_SANITIZE)

@@ -16,7 +16,7 @@ using namespace directory_text;
 enum class FunctionTag : uint16_t { kType = 10, kStatus = 11, kAttributes = 12 };
 enum class EnrollTag : uint16_t { kRoutingNumber = 200, kAccounts = 201, kOtherServices = 202, kJoint = 203 };
 
-constexpr std::initializer_list<std::pair<std::string_view, ONLINE_FUNCTION_ID>> kFunctionNames = {
+const std::initializer_list<std::pair<std::string_view, ONLINE_FUNCTION_ID>> kFunctionNames = {
     {"All", ONLINE_FUNCTION_ID::kAll},
     {"GetData", ONLINE_FUNCTION_ID::kGetData},
     {"GetBalances", ONLINE_FUNCTION_ID::kGetBalances},
