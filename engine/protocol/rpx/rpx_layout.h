@@ -305,6 +305,7 @@ struct Merchant {
   static constexpr Field kMerchantNumber{8, 11};
   static constexpr Field kDaysToPay{19, 1};
   static constexpr PayeeFields kPayee{20};
+  static constexpr Field kPayeeAccount{159, 22};
 };
 
 // The text follows the fixed part.

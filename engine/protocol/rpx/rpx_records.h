@@ -244,6 +244,7 @@ struct _RawMerchantRPX {
   std::string state;
   std::string postal_code;
   std::string phone;
+  std::string payee_account;  // The user's, when a payment caused the change.
 };
 
 }  // namespace zentor

@@ -272,7 +272,8 @@ RPX_RETCD RpxRecvBuff::GetMerchantRecord(_RawMerchantRPX& out, RpxKeep keep) {
          .city = fields.Text(Layout::kPayee.city),
          .state = fields.Text(Layout::kPayee.state),
          .postal_code = fields.Text(Layout::kPayee.postal_code),
-         .phone = fields.Text(Layout::kPayee.phone)};
+         .phone = fields.Text(Layout::kPayee.phone),
+         .payee_account = fields.Text(Layout::kPayeeAccount)};
   return kOk;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/queue/instructions/extended_payment.h"
@@ -21,6 +22,7 @@ class OEPaymentInquiryRq;
 class OEPaymentInquiryRs;
 class OEPaymentModifyRq;
 class OEPaymentModifyRs;
+class OEPaymentProcessingStatus;
 class OEPaymentRq;
 class OEPaymentRs;
 struct RPX_DEBIT_RESP;
@@ -230,6 +232,10 @@ class BpPayment : public OnlineInstruction {
   template <typename Visitor>
   static void ForEachStoredField(Visitor& visit);
 
+  static OEProcCode InquiryLetterToProcCode(char letter);
+
+  template <typename Matches>
+  bool LoadListedPayee(Matches matches);
   void Initialize();
   void CopyPaymentFields(const BpPayment& other);
   bool NeedsExtendedPaymentWritten(const BpPayment* previous) const;
@@ -238,6 +244,7 @@ class BpPayment : public OnlineInstruction {
   void TakePaymentInfo(const OEPaymentInfo& info, std::string_view list_id, InfoSource source);
   void TakePayee(const OEPaymentInfo& info, std::string_view list_id, InfoSource source);
   void UpdatePayeeFromResponse(const OEPaymentRs& response);
+  void TakeProcessingStatus(const OEPaymentProcessingStatus* status);
   void SetProcessingStatus(OEProcCode code, const OEDateTime& date);
   void SwitchToOFX();
 

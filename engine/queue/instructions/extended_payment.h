@@ -34,7 +34,7 @@ struct ExtendedPayment {
   bool Read(const TagItem& item);
   void Write(TagBuff& event) const;
 
-  // A new OFX aggregate that says the same.
+  // A new OFX aggregate that says the same; null when there is nothing to say.
   std::unique_ptr<OEExtendedPayment> ToOFX() const;
 
   OEString description;

@@ -67,9 +67,6 @@ class OlXfer : public OnlineInstruction {
   void SetClientID(int32_t rpx_id) { SetRPXTransUID(rpx_id); }
 
  private:
-  template <typename Visitor>
-  static void ForEachStoredField(Visitor& visit);
-
   void ProcessAccounts(const OEXferInfo& info);
   void ProcessDates(const OEXferProcessingStatus* status, const OEDateTime& posted,
                     const OEDateTime& projected);

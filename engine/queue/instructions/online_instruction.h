@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/dates.h"
 #include "engine/core/eb_status.h"
@@ -191,6 +192,8 @@ class OnlineInstruction {
   void MarkObsolete() { m_fields.local_state |= local_state::kObsolete; }
 
  protected:
+  static constexpr int kAmountDecimals = 2;
+
   OnlineInstruction() = default;
   OnlineInstruction(const OnlineInstruction& other) : m_fields(other.m_fields) {}
   OnlineInstruction& operator=(const OnlineInstruction& other);
@@ -244,6 +247,8 @@ class OnlineInstruction {
 
   template <typename Visitor>
   static void ForEachStoredField(Visitor& visit);
+
+  std::vector<TagItem> EventsOf(TagItems history) const;
 
   Fields m_fields;
   bool m_do_summary = true;

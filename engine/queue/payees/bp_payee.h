@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
 #include "engine/core/tag_item.h"
+#include "engine/queue/payees/payee_address.h"
 #include "platform/ofx/objects/oe_enums.h"
 #include "platform/ofx/values/oe_string.h"
 
@@ -24,24 +26,12 @@ class OEPayeeModifyRq;
 class OEPayeeModifyRs;
 class OEPayeeRq;
 class OEPayeeRs;
+class OEPayeeRsBase;
 class TagBuff;
 struct EP_PAYEE_REC;
 
 // A count of days that nobody has given.
 inline constexpr uint16_t kDaysNotSet = 0xFFFF;
-
-struct PayeeAddress {
-  OEString address1;
-  OEString address2;
-  OEString address3;
-  OEString city;
-  OEString state;
-  OEString country;
-  OEString postal_code;
-  OEString phone;
-
-  friend bool operator==(const PayeeAddress&, const PayeeAddress&) = default;
-};
 
 // Someone whom the user pays, with one entry for each OFX server and user that knows of them.
 //
@@ -69,6 +59,7 @@ class BpPayee {
     void ReplaceBID(BID bid) { m_bid = bid; }
     const OEString& GetUserID() const { return m_user_id; }
     void SetUserID(std::string_view user_id) { m_user_id = user_id; }
+    const OEString12& GetPayeeID() const { return m_ids.payee_id; }
     const OEString12& GetPayeeListID() const { return m_ids.list_id; }
 
     SendStatus GetSendStatus() const { return m_send_status; }
@@ -295,18 +286,22 @@ class BpPayee {
   void DumpRec(AppIO& out) const;
 
  private:
-  OfxPayee& AddEntryOwingAnAdd(BID bid, std::string_view user_id);
-  void ClearAllSendStatuses();
+  // The number of entries when there is no such one.
+  size_t IndexOfEntry(BID bid, std::string_view user_id, size_t skip = 0) const;
+  void RemoveEntryAt(size_t index);
+  OfxPayee& AddEntry(BID bid, std::string_view user_id, SendStatus status);
+  OfxPayee& EntryOrOneOwingAnAdd(BID bid, std::string_view user_id);
   void SetBankAccount(BID bid, std::string_view user_id, std::string_view account);
-  template <typename Response>
-  void MergeResponse(const Response& response, BID bid, std::string_view user_id);
+  void MergeResponse(const OEPayeeRsBase& response, BID bid, std::string_view user_id);
 
+  std::pair<BID, OEString> RespondingServer() const;
   void MakeNameUnique();
   MergeResult AddAsNewPayee();
   void MergeInto(BpPayee& stored, BID bid, std::string_view user_id) const;
   std::string RestoreEntry(BID bid, std::string_view user_id);
 
   void ReadRecord(TagItems record, void (OfxPayee::*read_entry)(TagItems::Iterator&));
+  void ReadField(const TagItem& item);
   void FillGaps(OfxPayee& entry) const;
 
   int32_t m_id = 0;

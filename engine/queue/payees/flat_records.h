@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/queue/payees/payee_address.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -71,5 +72,32 @@ struct _MerchantRPX {
   FlatText<12> merchant_number;
 };
 static_assert(sizeof(_MerchantRPX) == 176);
+
+// A flat record has room for neither a third address line nor a country.
+template <typename Address, typename Record>
+void PutFlatAddress(const Address& address, Record& record) {
+  record.address1 = address.address1;
+  record.address2 = address.address2;
+  record.city = address.city;
+  record.state = address.state;
+  record.postal_code = address.postal_code;
+  record.phone = address.phone;
+}
+
+// The address with the lines that the record has room for taken from there.
+template <typename Record>
+PayeeAddress WithFlatAddress(PayeeAddress address, const Record& record) {
+  address.address1 = record.address1.View();
+  address.address2 = record.address2.View();
+  address.city = record.city.View();
+  address.state = record.state.View();
+  address.postal_code = record.postal_code.View();
+  address.phone = record.phone.View();
+  return address;
+}
+
+inline uint16_t ReadDays(std::string_view text) {
+  return static_cast<uint16_t>(LeadingNumber(text));
+}
 
 }  // namespace zentor

@@ -28,11 +28,11 @@ void epCloseMerchantFile();
 std::optional<BpPayee> epGetMerchantInfo(std::string_view name);
 
 // Adds, replaces or blanks a merchant as the service asks, and brings the payees up to date.
-void epProcessMerchantRec(const _RawMerchantRPX& change, BID bank);
+void epProcessMerchantRec(const _RawMerchantRPX& raw, BID bank);
 
 enum class MerchantSearch { kNoSuchName, kNameFound, kCannotOpenFile };
-// Empties the payee's merchant number. When a merchant has its name and address, the payee takes that
-// merchant's number and days. The file is closed afterwards.
+// Empties the payee's merchant number. When a merchant has its name (or standard name) and address, the payee
+// takes that merchant's number and days. The file is closed afterwards.
 MerchantSearch epFindMerchantForPayee(MERCHANT_FILE& file, BpPayee& payee);
 
 // Makes the merchant the payee's view of that server. The payee's account is emptied.

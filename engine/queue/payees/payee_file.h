@@ -28,6 +28,9 @@ std::optional<BpPayee> GetPayeeByIndex(int index);
 std::optional<BpPayee> GetPayeeByNameAndAccount(std::string_view standard_name, std::string_view account);
 std::optional<BpPayee> GetPayeeInfo(std::string_view name);
 
+// The date that many business days earlier; kDefaultDaysToPay of them for kDaysNotSet.
+OEDateTime CountBackDaysToPay(OEDateTime due, uint16_t days_to_pay, AcctRef account);
+
 struct PayeeCommitDate {
   OEDateTime date;
   bool payee_missing = false;  // The name is not in the file, so kDefaultDaysToPay were counted.

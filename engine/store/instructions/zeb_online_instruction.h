@@ -113,8 +113,8 @@ class ZEBOnlineInstruction : public ZEB {
 
   // Null when the cache holds no such instruction.
   const Instruction_Cache* GetHeaderByUid(RegisterID id);
-  // The same without a store object, for a cache that IsCacheClean.
-  static const Instruction_Cache* FindCachedHeader(RegisterID id);
+  // GetTxType without a store object. Nothing when the headers have to be read first.
+  static std::optional<LocalState> GetCachedTxType(RecordType type, RegisterID id);
 
   // Makes that type's cache the one that the static operations act on.
   static void InitializeCacheIndex(RecordType type);
@@ -122,13 +122,17 @@ class ZEBOnlineInstruction : public ZEB {
   static void FlushHeaderCache();
 
  private:
+  std::optional<StoredRecord> LoadHistory(RegisterID id);
   [[nodiscard]] bool WriteHistory(RegisterID id, const TagBuff& history);
   [[nodiscard]] bool WriteWithinLimit(const OnlineInstruction& instruction, const TagBuff& history);
   void UpdateCacheEntry(const OnlineInstruction& instruction);
+  void LoadHeaderCache();
   void MarkOwnCacheDirty();
 
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
+  std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,
+                                       size_t& index, BID bank);
 };
 
 }  // namespace zentor

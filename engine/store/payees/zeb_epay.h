@@ -61,6 +61,7 @@ class ZEBEPay : public ZEB {
   static bool DumpRec(RecordType type, ByteSpan body, AppIO& out);
 
  private:
+  [[nodiscard]] bool Write(const BpPayee& payee, ZEB_SEARCH_METHOD method);
   void ReadPayeeList(PayeeDuplicates duplicates);
 };
 

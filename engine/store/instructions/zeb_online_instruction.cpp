@@ -1,0 +1,336 @@
+#include "engine/store/instructions/zeb_online_instruction.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/conversions.h"
+#include "engine/queue/instructions/online_instruction.h"
+
+namespace zentor {
+namespace {
+
+using Start = OnlineInstruction::Start;
+
+// The headers of one record type.
+struct HeaderCache {
+  std::vector<Instruction_Cache>::iterator SearchByUid(RegisterID id) {
+    return std::ranges::lower_bound(headers, id, {}, &Instruction_Cache::register_id);
+  }
+  Instruction_Cache* Find(RegisterID id) {
+    const auto found = SearchByUid(id);
+    return found != headers.end() && found->register_id == id ? &*found : nullptr;
+  }
+
+  std::vector<Instruction_Cache> headers;
+  bool clean = false;
+};
+
+std::map<RecordType, HeaderCache> g_caches;
+HeaderCache* g_current_cache = nullptr;
+
+HeaderCache& SelectCache(RecordType type) {
+  g_current_cache = &g_caches[type];
+  return *g_current_cache;
+}
+
+Instruction_Cache HeaderOf(const OnlineInstruction& instruction) {
+  Instruction_Cache header;
+  instruction.FillInstructionCacheInfo(header);
+  return header;
+}
+
+uint32_t RpxIdOf(const Instruction_Cache& header) {
+  return OnlineInstruction::ToRPXTransUID(header.trans_uid);
+}
+
+bool TakesAmount(INSTRUCTION_EVENT_TYPE event) {
+  return event == INSTRUCTION_EVENT_TYPE::kUserChange || event == INSTRUCTION_EVENT_TYPE::kRepeatingChange;
+}
+
+}  // namespace
+
+ZEBOnlineInstruction::ZEBOnlineInstruction(RecordType type, std::string_view file) : ZEB(file) {
+  InitializeCacheIndex(type);
+}
+
+std::string ZEBOnlineInstruction::BuildRecDesc(RegisterID id) const {
+  return UIDToString(id);
+}
+
+std::optional<StoredRecord> ZEBOnlineInstruction::LoadHistory(RegisterID id) {
+  return Load({GetStorageType(), kAnyId, BuildRecDesc(id)});
+}
+
+bool ZEBOnlineInstruction::Get(RegisterID id, OnlineInstruction& target, AsOf as_of) {
+  const std::optional<StoredRecord> record = LoadHistory(id);
+  if (!record) return false;
+  if (as_of == AsOf::kLastAcknowledged) {
+    if (const std::optional<size_t> last_ack = target.GetLastAckEvent(record->Items())) {
+      return target.GetEvent(record->Items(), *last_ack, Start::kAsItIs);
+    }
+  }
+  return target.GetLatestEvent(record->Items());
+}
+
+bool ZEBOnlineInstruction::Get(OnlineInstruction& target, Position position) {
+  const std::optional<StoredRecord> record = Load({GetStorageType()}, position);
+  return record && target.GetLatestEvent(record->Items());
+}
+
+bool ZEBOnlineInstruction::GetByIndex(size_t index, OnlineInstruction& target) {
+  for (const StoredRecord& record : Walk(GetStorageType())) {
+    if (index-- == 0) return target.GetLatestEvent(record.Items());
+  }
+  return false;
+}
+
+bool ZEBOnlineInstruction::GetByTxId(uint32_t rpx_id, OnlineInstruction& target) {
+  size_t index = 0;
+  const std::optional<RegisterID> id = GetRegisterIDByRpxID(rpx_id, index);
+  return id && Get(*id, target);
+}
+
+size_t ZEBOnlineInstruction::GetEventCount(RegisterID id) {
+  const std::optional<StoredRecord> record = LoadHistory(id);
+  const std::unique_ptr<OnlineInstruction> reader = NewOnlineInstruction();
+  return record && reader ? reader->GetEventCount(record->Items()) : 0;
+}
+
+bool ZEBOnlineInstruction::Put(OnlineInstruction& instruction) {
+  if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
+
+  TagBuff history;
+  std::unique_ptr<OnlineInstruction> previous;
+  if (const std::optional<StoredRecord> record = LoadHistory(instruction.GetTxRegisterIDFrom())) {
+    previous = NewOnlineInstruction();
+    if (!previous || !instruction.CopyEvents(record->Items(), history, 0, OnlineInstruction::kAllEvents)) {
+      return false;
+    }
+    if (!previous->GetLatestEvent(record->Items())) previous.reset();
+  }
+  if (!instruction.PutLatestEvent(history, previous.get()) || !WriteWithinLimit(instruction, history)) {
+    return false;
+  }
+  UpdateCacheEntry(instruction);
+  return true;
+}
+
+bool ZEBOnlineInstruction::Modify(RegisterID id, INSTRUCTION_EVENT_TYPE event, OEPrecisionInteger& amount,
+                                  AcctRef* account) {
+  const std::optional<StoredRecord> record = id != kNoRegisterID ? LoadHistory(id) : std::nullopt;
+  const std::unique_ptr<OnlineInstruction> restored = NewOnlineInstruction();
+  const std::unique_ptr<OnlineInstruction> changed = NewOnlineInstruction();
+  if (!record || !restored || !changed) return false;
+
+  const TagItems old_history = record->Items();
+  const std::optional<size_t> last_ack = restored->GetLastAckEvent(old_history);
+  const size_t base = last_ack.value_or(OnlineInstruction::kAllEvents);
+  if (!restored->GetEvent(old_history, base, Start::kAsItIs) ||
+      !changed->GetEvent(old_history, base, Start::kAsItIs)) {
+    return false;
+  }
+
+  TagBuff history;
+  if (last_ack && !changed->CopyEvents(old_history, history, 0, *last_ack + 1)) return false;
+  if (event != INSTRUCTION_EVENT_TYPE::kNone) {
+    changed->SetEventInfo(event);
+    changed->SetSendDate({});
+    changed->SetCurrentRsDate({});
+    if (TakesAmount(event)) changed->SetAmount(amount);
+    // With no event kept, the new one has to hold the whole state.
+    if (!changed->PutLatestEvent(history, last_ack ? restored.get() : nullptr)) return false;
+  }
+
+  // A rollback with nothing to return to leaves the record alone.
+  if (last_ack || event != INSTRUCTION_EVENT_TYPE::kNone) {
+    if (!WriteHistory(id, history)) return false;
+    UpdateCacheEntry(*changed);
+  }
+  amount = changed->GetAmount();
+  if (account != nullptr) *account = changed->GetAccountFrom();
+  return true;
+}
+
+bool ZEBOnlineInstruction::Delete(RegisterID id) {
+  MarkOwnCacheDirty();
+  return DeleteRecord({GetStorageType(), kAnyId, BuildRecDesc(id)});
+}
+
+bool ZEBOnlineInstruction::Delete(const OnlineInstruction& instruction) {
+  return Delete(instruction.GetTxRegisterIDFrom());
+}
+
+bool ZEBOnlineInstruction::ChangeTxUID(RegisterID old_id, RegisterID new_id) {
+  if (old_id == new_id) return true;
+  const std::optional<StoredRecord> record = LoadHistory(old_id);
+  if (!record) return false;
+  const RecordName name{GetStorageType(), record->name.id, BuildRecDesc(new_id)};
+  return PutRecord(name, record->body, ZEB_SEARCH_METHOD::kReplaceByKey) && Delete(old_id);
+}
+
+bool ZEBOnlineInstruction::PutTagBuffInRecord(const OnlineInstruction& instruction, const TagBuff& history) {
+  if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
+  MarkOwnCacheDirty();
+  return WriteWithinLimit(instruction, history);
+}
+
+bool ZEBOnlineInstruction::WriteWithinLimit(const OnlineInstruction& instruction, const TagBuff& history) {
+  const RegisterID id = instruction.GetTxRegisterIDFrom();
+  const size_t size = history.Bytes().size();
+  const size_t limit = GetMaxStorageRecordSize();
+  if (size <= limit) return WriteHistory(id, history);
+
+  TagBuff compressed;
+  return instruction.CompressEvents(history.Items(), compressed, size - limit) &&
+         WriteHistory(id, compressed);
+}
+
+bool ZEBOnlineInstruction::WriteHistory(RegisterID id, const TagBuff& history) {
+  return Save({GetStorageType(), kAnyId, BuildRecDesc(id)}, history, ZEB_SEARCH_METHOD::kReplaceByKey);
+}
+
+void ZEBOnlineInstruction::InitializeCacheIndex(RecordType type) {
+  SelectCache(type);
+}
+
+bool ZEBOnlineInstruction::IsCacheClean() {
+  return g_current_cache != nullptr && g_current_cache->clean;
+}
+
+void ZEBOnlineInstruction::SetCacheDirty() {
+  if (g_current_cache != nullptr) g_current_cache->clean = false;
+}
+
+void ZEBOnlineInstruction::FlushHeaderCache() {
+  if (g_current_cache != nullptr) *g_current_cache = {};
+}
+
+void ZEBOnlineInstruction::MarkOwnCacheDirty() {
+  InitializeCacheIndex(GetStorageType());
+  SetCacheDirty();
+}
+
+void ZEBOnlineInstruction::CleanupOnFileClose() {
+  InitializeCacheIndex(GetStorageType());
+  FlushHeaderCache();
+}
+
+void ZEBOnlineInstruction::ReadHeaderEntries() {
+  HeaderCache fresh;
+  const std::unique_ptr<OnlineInstruction> instruction = NewOnlineInstruction();
+  if (instruction) {
+    for (const StoredRecord& record : Walk(GetStorageType())) {
+      if (!instruction->GetLatestEvent(record.Items())) continue;
+      const RegisterID id = instruction->GetTxRegisterIDFrom();
+      if (fresh.Find(id) == nullptr) fresh.headers.insert(fresh.SearchByUid(id), HeaderOf(*instruction));
+    }
+    fresh.clean = true;
+  }
+  SelectCache(GetStorageType()) = std::move(fresh);
+}
+
+void ZEBOnlineInstruction::UpdateCacheEntry(const OnlineInstruction& instruction) {
+  HeaderCache& cache = SelectCache(GetStorageType());
+  if (!cache.clean) return;
+  const RegisterID id = instruction.GetTxRegisterIDFrom();
+  if (Instruction_Cache* header = cache.Find(id)) {
+    *header = HeaderOf(instruction);
+  } else {
+    cache.headers.insert(cache.SearchByUid(id), HeaderOf(instruction));
+  }
+}
+
+void ZEBOnlineInstruction::LoadHeaderCache() {
+  if (!SelectCache(GetStorageType()).clean) ReadHeaderEntries();
+}
+
+std::span<const Instruction_Cache> ZEBOnlineInstruction::GetHeaders() {
+  LoadHeaderCache();
+  return g_current_cache->headers;
+}
+
+const Instruction_Cache* ZEBOnlineInstruction::GetHeaderByUid(RegisterID id) {
+  LoadHeaderCache();
+  return g_current_cache->Find(id);
+}
+
+std::optional<LocalState> ZEBOnlineInstruction::GetCachedTxType(RecordType type, RegisterID id) {
+  InitializeCacheIndex(type);
+  if (!IsCacheClean()) return std::nullopt;
+  const Instruction_Cache* header = g_current_cache->Find(id);
+  return header != nullptr ? header->local_state : LocalState{0};
+}
+
+template <typename Matches>
+std::optional<RegisterID> ZEBOnlineInstruction::FindHeader(size_t& index, BID bank, Matches matches) {
+  const std::span<const Instruction_Cache> headers = GetHeaders();
+  for (size_t i = index; i < headers.size(); ++i) {
+    if (!matches(headers[i])) continue;
+    // An instruction whose account is unknown belongs to no other bank either.
+    if (const BID own = BankOfAccount(headers[i].account); bank != kNoBID && own != kNoBID && own != bank) {
+      continue;
+    }
+    index = i + 1;
+    return headers[i].register_id;
+  }
+  return std::nullopt;
+}
+
+std::optional<RegisterID> ZEBOnlineInstruction::FindByText(OEString Instruction_Cache::*field,
+                                                           std::string_view text, size_t& index, BID bank) {
+  if (text.empty()) return std::nullopt;
+  return FindHeader(index, bank, [&](const Instruction_Cache& header) { return header.*field == text; });
+}
+
+std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByServerID(std::string_view server_id, BID bank) {
+  size_t index = 0;
+  return FindByText(&Instruction_Cache::server_id, server_id, index, bank);
+}
+
+std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_view trans_uid, BID bank) {
+  size_t index = 0;
+  return FindByText(&Instruction_Cache::trans_uid, trans_uid, index, bank);
+}
+
+std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,
+                                                                      size_t& index, BID bank) {
+  return FindByText(&Instruction_Cache::model_id, model_id, index, bank);
+}
+
+std::optional<RegisterID> ZEBOnlineInstruction::GetRegisterIDByRpxID(uint32_t rpx_id, size_t& index,
+                                                                     BID bank) {
+  if (rpx_id == 0) return std::nullopt;
+  return FindHeader(index, bank, [&](const Instruction_Cache& header) { return RpxIdOf(header) == rpx_id; });
+}
+
+std::optional<ZEBOnlineInstruction::IdPair> ZEBOnlineInstruction::GetZuidAndId(size_t index) {
+  const std::span<const Instruction_Cache> headers = GetHeaders();
+  if (index >= headers.size()) return std::nullopt;
+  return IdPair{headers[index].register_id, RpxIdOf(headers[index])};
+}
+
+std::optional<OEString36> ZEBOnlineInstruction::GetServerIDByZuid(RegisterID id) {
+  const Instruction_Cache* header = GetHeaderByUid(id);
+  return header != nullptr ? std::optional(header->server_id) : std::nullopt;
+}
+
+LocalState ZEBOnlineInstruction::GetTxType(RegisterID id) {
+  const Instruction_Cache* header = GetHeaderByUid(id);
+  return header != nullptr ? header->local_state : 0;
+}
+
+std::optional<ZEBOnlineInstruction::TypeAndId> ZEBOnlineInstruction::GetTxTypeAndId(RegisterID id) {
+  const Instruction_Cache* header = GetHeaderByUid(id);
+  if (header == nullptr) return std::nullopt;
+  return TypeAndId{header->local_state, RpxIdOf(*header)};
+}
+
+ZEBOnlineInstruction::Description ZEBOnlineInstruction::EncryptDescription(std::string_view text) {
+  const size_t blank = text.rfind(' ');
+  if (blank == std::string_view::npos) return {"", std::string(text), false};
+  return {std::string(text.substr(0, blank)), std::string(text.substr(blank + 1)), true};
+}
+
+}  // namespace zentor
