@@ -23,6 +23,10 @@
 namespace zentor {
 namespace {
 
+const Failure kUnreadablePayments{"The payments could not be read.", EBStatus::kOutOfResources};
+constexpr std::string_view kCancelAndEnterAgain =
+    "Cancel them (`zentor payment cancel`), go online, and then enter them again.";
+
 bool IsInProgress(const SPChangeInfo& record) {
   return record.GetMigrationStatus() == SPChangeStatus::kInProgress;
 }
@@ -33,23 +37,21 @@ bool MovesBillPay(const SPChangeInfo& record) {
 
 std::string Announcement(const Bank& bank) {
   std::string text = fmt::format("{} is moving to another service provider.", bank.name);
+  if (!EBCache::HasAnyAccountsSetForBillPay(bank.bid)) return text;
+  text += " After the change, the payments that it has accepted so far can no longer be altered from here.";
   const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
-  if (record && MovesBillPay(*record) && EBCache::HasAnyAccountsSetForBillPay(bank.bid)) {
-    text += fmt::format(
-        " The payees that only this bank knows will be deleted, so note them first (`zentor payee list`), "
-        "and "
-        "payments that are due more than {} days from now must be cancelled.",
-        TheAppProfBrand().SPPendingPmtsInterval());
-  }
-  return text;
+  if (!record || !MovesBillPay(*record)) return text;
+  return text + fmt::format(
+                    " Those due more than {} days from now must be cancelled. The payees that only this bank "
+                    "knows will be deleted, so note them first (`zentor payee list`).",
+                    TheAppProfBrand().SPPendingPmtsInterval());
 }
 
 // Each user's, in a session of their own that carries nothing else.
 Outcome SendCancellations(BID bid, PinCollector& collector) {
   for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
     SendQ queue(bid);
-    if (!queue.Populate(QueueWork::kStopPaymentsOnly))
-      return Failure{"The payments could not be read.", EBStatus::kOutOfResources};
+    if (!queue.Populate(QueueWork::kStopPaymentsOnly)) return kUnreadablePayments;
     if (!queue.GetUserItemIndex(user, 0)) continue;
     queue.RestrictToUser(user);
 
@@ -77,6 +79,17 @@ std::optional<std::string> DescribeBlockingPayments(const Bank& bank) {
       "The provider that {} is leaving will not make the payments with these server ids:", bank.name);
   for (const OEString& id : details.GetPaymentServerIDs()) text += " " + id.Str();
   return text + ".";
+}
+
+// The change makes every payment obsolete, so one that is still queued would never be sent.
+Outcome CheckNothingIsQueued(const Bank& bank) {
+  SendQ queue(bank.bid);
+  if (!queue.Populate(QueueWork::kNewPayments)) return kUnreadablePayments;
+  if (queue.NumItems() == 0) return kDone;
+  return Failure{
+      fmt::format("{} is moving to another service provider, and queued payments cannot move with it. {}",
+                  bank.name, kCancelAndEnterAgain),
+      EBStatus::kPaymentsBlockSPChange};
 }
 
 Failure DescribeAnnouncedChange(const Bank& bank) {
@@ -127,6 +140,7 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
   if (!record || !IsInProgress(*record)) return kDone;
 
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {
+    if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;
     const std::optional<std::string> blocking =
         MovesBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
     if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?"))
@@ -134,8 +148,7 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
     // With those that the user has cancelled, of which the new provider would know nothing.
     if (Outcome sent = SendCancellations(bank.bid, collector); !sent) return sent;
     if (const auto left = blocking ? DescribeBlockingPayments(bank) : std::nullopt) {
-      return Failure{*left + " Cancel them (`zentor payment cancel`), go online, and then enter them again.",
-                     EBStatus::kPaymentsBlockSPChange};
+      return Failure{fmt::format("{} {}", *left, kCancelAndEnterAgain), EBStatus::kPaymentsBlockSPChange};
     }
   }
 
