@@ -46,6 +46,12 @@ std::string Field(std::string_view record, size_t offset, size_t width) {
   return std::string(TrimString(Slice(record, offset, width)));
 }
 
+// By bytes, where fmt would count characters.
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 int64_t NumberAt(std::string_view record, size_t offset, size_t width) {
   return ParseNumber(Field(record, offset, width)).value_or(0);
 }
@@ -196,8 +202,9 @@ std::string RpxBank::Statement(std::string_view record) {
   std::string details;
   for (size_t received = NumberAt(record, 35, 5); received < account->entries.size(); ++received) {
     const Entry& entry = account->entries[received];
-    details += fmt::format("SD{:05}{}{}{}{}{:08}{:08}{:<32}{:71}\r\n", received + 1, entry.type, entry.date,
-                           entry.date, entry.cents < 0 ? 'D' : 'C', 0, std::abs(entry.cents), entry.name, "");
+    details +=
+        fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", received + 1, entry.type, entry.date, entry.date,
+                    entry.cents < 0 ? 'D' : 'C', 0, std::abs(entry.cents), Padded(entry.name, 32), "");
   }
   // A card's balance is what is owed.
   const std::string balance =

@@ -26,8 +26,6 @@ class ConvertCommand : public HostTest {
     for (int i = 0; i < transactions; ++i) file.AddDebit("T" + std::to_string(i), 12345);
   }
 
-  std::string Dump() const { return m_client.Run({"store", "dump"}).out; }
-
   const std::string m_path = Folder().PathOf("old.ZEL");
   ZentorClient m_client;
 };
@@ -49,7 +47,6 @@ TEST_F(ConvertCommand, MakesTheFilesDataTheUsersAndLeavesTheFileAlone) {
 }
 
 TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {
-  const std::string empty = Dump();
   EXPECT_EQ(m_client.Run({"convert", m_path}).exit_code, 1);
 
   WriteFile(100);
@@ -61,7 +58,7 @@ TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {
     EXPECT_EQ(m_client.Run({"convert", m_path}).exit_code, 1) << content.size();
     EXPECT_EQ(ReadWholeFile(m_path), content);
   }
-  EXPECT_EQ(Dump(), empty);
+  EXPECT_THAT(m_client.Run({"store", "dump"}).out, HasSubstr("\n0 Records found"));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(Conversion, NewestScrambledFileIsFoundAgainUnderTheHostsCipher) {
     file.Add(1038, kAnyId, "1", closing_body);
     TagBuff pin_status;
     pin_status.Write(102, int16_t{1});
-    file.Add(1003, kAnyId, fmt::format("20001 {:>32}", file.Scrambled(1003, ZelFile::kUser)), pin_status);
+    file.Add(1003, kAnyId, "20001" + std::string(23, ' ') + file.Scrambled(1003, ZelFile::kUser), pin_status);
   }
   const AcctRef account = ConvertOneAccount();
 
