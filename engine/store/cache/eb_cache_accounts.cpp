@@ -40,8 +40,10 @@ auto WithRef(AcctRef account) {
   return [account](const Account& item) { return item.acct_ref == account; };
 }
 
-auto WithRefOrLink(AcctRef account) {
-  return [account](const Account& item) { return item.acct_ref == account || IsLinkedTo(item, account); };
+// A cash account's own entry wins wherever it stands in the list: its records are keyed by that one.
+const Account* FindOwnOrLinked(std::span<const Account> accounts, AcctRef account) {
+  if (const Account* own = FindAccount(accounts, WithRef(account))) return own;
+  return FindAccount(accounts, [account](const Account& item) { return IsLinkedTo(item, account); });
 }
 
 auto BankOnlineAt(BID bid) {
@@ -121,15 +123,15 @@ std::string GetBankAccountName(AcctRef account) {
 }
 
 BID EBCache::AcctRefToBID(AcctRef account) {
-  return FieldOf(FindAccount(WithRefOrLink(account)), &Account::bid).value_or(kNoBID);
+  return FieldOf(FindOwnOrLinked(GetAcctInfoList(), account), &Account::bid).value_or(kNoBID);
 }
 
 BID EBCache::AcctRefToBPBID(AcctRef account) {
-  return FieldOf(FindAccount(WithRefOrLink(account)), &Account::bill_pay_bid).value_or(kNoBID);
+  return FieldOf(FindOwnOrLinked(GetAcctInfoList(), account), &Account::bill_pay_bid).value_or(kNoBID);
 }
 
 std::optional<EBCache::AcctBank> EBCache::AcctRefToBank(AcctRef account) {
-  const Account* item = FindAccount(WithRefOrLink(account));
+  const Account* item = FindOwnOrLinked(GetAcctInfoList(), account);
   if (item == nullptr) return std::nullopt;
   AcctBank bank{
       .bank_name = item->bank_name, .routing_number = item->routing_number, .broker_id = item->broker_id};
@@ -142,7 +144,7 @@ std::optional<std::string> EBCache::BankAcctNumFromAcctRef(AcctRef account) {
 }
 
 std::optional<std::string> EBCache::BankAcctNumFromAcctRefOrCMA(AcctRef account) {
-  return FieldOf(FindAccount(AccountsAsTheyStand(), WithRefOrLink(account)), &Account::account_number);
+  return FieldOf(FindOwnOrLinked(AccountsAsTheyStand(), account), &Account::account_number);
 }
 
 std::optional<std::string> EBCache::SSNFromAcctRef(AcctRef account) {
@@ -150,7 +152,7 @@ std::optional<std::string> EBCache::SSNFromAcctRef(AcctRef account) {
 }
 
 std::optional<std::string> EBCache::SSNFromAcctRefOrCMA(AcctRef account) {
-  return FieldOf(FindAccount(AccountsAsTheyStand(), WithRefOrLink(account)), &Account::ssn);
+  return FieldOf(FindOwnOrLinked(AccountsAsTheyStand(), account), &Account::ssn);
 }
 
 AcctRef EBCache::GetLinkedCMAAcctRef(AcctRef account) {
@@ -172,7 +174,7 @@ bool EBCache::IsAcctInvest(AcctRef account) {
 }
 
 bool EBCache::IsAcctCreditCard(AcctRef account) {
-  const auto bank_name = FieldOf(FindAccount(WithRefOrLink(account)), &Account::bank_name);
+  const auto bank_name = FieldOf(FindOwnOrLinked(GetAcctInfoList(), account), &Account::bank_name);
   return bank_name && (IsBankZAC(*bank_name) || GetAcctType(account) == EBAccountType::kCreditCard);
 }
 
@@ -202,11 +204,9 @@ std::optional<std::string> EBCache::GetTPAccountIdForExpVelmora(AcctRef account)
 }
 
 bool EBCache::IsAcctRPXBillPay(AcctRef account, BID payer) {
-  const Account* found = FindAccount([account](const Account& item) {
-    return item.acct_ref == account ||
-           (IsLinkedTo(item, account) && item.account_type == EBAccountType::kInvestment);
-  });
-  return HasBillPay(found, payer);
+  const Account* item = FindOwnOrLinked(GetAcctInfoList(), account);
+  return HasBillPay(item, payer) &&
+         (item->acct_ref == account || item->account_type == EBAccountType::kInvestment);
 }
 
 bool EBCache::IsBankAcctRPXBillPay(AcctRef account, BID payer) {

@@ -50,10 +50,8 @@ AcctRef RefOf(const AcctInfoListItem* item, AcctRef none = kAccountNotFound) {
   return item != nullptr ? item->acct_ref : none;
 }
 
-// A linked cash account counts as held where its investment account is, if that comes first in the list.
 bool IsHeldAt(const AcctInfoListItem& item, Filter routing_number, Filter broker_id) {
-  const auto bank = EBCache::AcctRefToBank(item.acct_ref);
-  return bank && Passes(routing_number, bank->routing_number) && Passes(broker_id, bank->broker_id);
+  return Passes(routing_number, item.routing_number) && Passes(broker_id, item.broker_id);
 }
 
 // An express Velmora provider does not report routing numbers.
@@ -147,7 +145,7 @@ AcctRef EBCache::GetAcctRef(FID fid, Filter routing_number, EBAccountType type,
     return item.account_type == type &&
            (BankAcctNumbersAreEqual(item.account_number, account_number) ||
             BankAcctNumbersAreEqualEx(item.account_number, account_number)) &&
-           IsHeldAt(item, routing_number, broker_id) && MapBIDToFID(AcctRefToBID(item.acct_ref)) == fid;
+           IsHeldAt(item, routing_number, broker_id) && MapBIDToFID(item.bid) == fid;
   }));
 }
 

@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+
+#include "app/host/banks/banks.h"
+#include "app/host/store/compaction.h"
+#include "app/host/store/database.h"
+#include "engine/host/app_class.h"
+#include "engine/host/globals.h"
+#include "engine/store/cache/eb_cache.h"
+#include "engine/store/transactions/tran_data_source.h"
+#include "tests/support/accounts_test.h"
+#include "tests/support/downloads.h"
+
+namespace zentor {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Accounts : public AccountsTest {
+ protected:
+  // As a statement item does. Gives the number that the user is told is new.
+  int Deliver(SessionDataSrc source, const std::vector<DownloadedLine>& lines) const {
+    ZEBBank store;
+    EXPECT_TRUE(TranDataSource(m_checking, store).MarkSource(source, store));
+    const auto list = TheAppClass().NewBankTransList(m_checking);
+    list->SetTxSource(source);
+    AppendLines(*list, lines);
+    return list->AddToStorage(store);
+  }
+
+  std::vector<std::string> Listed(bool new_only = false) const {
+    std::vector<std::string> fitids;
+    for (const auto& entry : HostAccounts::Transactions(m_checking, new_only)) fitids.push_back(entry.fitid);
+    return fitids;
+  }
+};
+
+TEST_F(Accounts, AddingAgainUpdatesAndTwoAccountsNeverShareTheirKeys) {
+  const auto again = HostAccounts::Add({m_bid, EBAccountType::kChecking, kRouting, "100-0001", "bob"});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(std::pair(again->account, again->is_new), std::pair(m_checking, false));
+  EXPECT_EQ(EBCache::SSNFromAcctRef(m_checking), "bob");
+  EXPECT_TRUE(EBCache::IsAcctBillPayEnabled(m_checking, m_bid));
+
+  const BID same_fid = BrandedBank{.bid = BID{20002}, .name = "Twin Bank"}.Store();
+  const std::pair<NewAccount, std::string> refused[] = {
+      {{same_fid, EBAccountType::kSavings, kRouting, "1000002"}, "Harbor Bank already"},
+      {{m_bid, EBAccountType::kSavings, kRouting, std::string(27, '1')}, "account number"},
+      {{m_bid, EBAccountType::kSavings, "1234567890", "1"}, "routing number"},
+      {{BID{5}, EBAccountType::kSavings, kRouting, "1"}, "not known"},
+  };
+  for (const auto& [account, reason] : refused) {
+    const auto added = HostAccounts::Add(account);
+    ASSERT_FALSE(added) << reason;
+    EXPECT_THAT(added.Error().message, HasSubstr(reason));
+  }
+  EXPECT_EQ(HostAccounts::List().size(), 3);
+}
+
+TEST_F(Accounts, ReferencesPassOver255AndEndAt32767) {
+  ASSERT_TRUE(GetHost().GetDatabase().SetCounter("record 953", 254));
+  EXPECT_EQ(HostAccounts::NewReference(), 256);
+  ASSERT_TRUE(GetHost().GetDatabase().SetCounter("record 953", 32766));
+  EXPECT_EQ(HostAccounts::NewReference(), 32767);
+  EXPECT_EQ(HostAccounts::NewReference(), kAccountNotFound);
+}
+
+TEST_F(Accounts, WhatIsImportedAndDownloadedIsListedOnceAndAnEqualPurchaseIsNotLost) {
+  EXPECT_EQ(Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB1"}}), 1);
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 1);
+  EXPECT_EQ(Deliver(SessionDataSrc::eDataSrcDirect, {{"D1"}}), 0);
+  EXPECT_THAT(Listed(), ElementsAre("D1"));
+  EXPECT_THAT(Listed(/*new_only=*/true), IsEmpty());
+
+  Deliver(SessionDataSrc::eDataSrcDirect, {{"D2"}});
+  EXPECT_THAT(Listed(), ElementsAre("D1", "D2"));
+  EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("D2"));
+}
+
+TEST_F(Accounts, MoreTransactionsThanSixteenBitsCountAreListed) {
+  std::vector<DownloadedLine> lines(66'000);
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].fitid = "00000000000000000000" + std::to_string(i);
+  Transaction transaction(GetHost().GetDatabase());
+  EXPECT_EQ(StoreDownload(m_checking, lines), 66'000);
+  EXPECT_EQ(Listed().size(), 66'000);
+}
+
+TEST_F(Accounts, RemovingEveryAccountLeavesNothingOfThemOrTheirBank) {
+  Deliver(SessionDataSrc::eDataSrcDirect, {{"A"}});
+  ZEBBank store;
+  ASSERT_TRUE(store.SetStatementSPChanged(m_checking, true));
+  const std::string account_text =
+      EBCache::GetAcctEncDescriptor(&store, m_checking, RecordType::kSyncToken).value();
+  ASSERT_TRUE(store.PutRecord({RecordType::kSyncToken, kAnyId, store.EncryptPIIString(account_text + " 561")},
+                              {}, ZEB_SEARCH_METHOD::kAdd));
+
+  for (const AcctRef account : {m_checking, m_savings, m_card}) {
+    EXPECT_TRUE(FindBank(m_bid));
+    EXPECT_TRUE(HostAccounts::Remove(GetHost(), account));
+  }
+  std::vector<RecordType> left;
+  for (auto step = store.FindNextRecord(Position::kFirst); !step->at_end;
+       step = store.FindNextRecord(Position::kNext)) {
+    left.push_back(step->name.type);
+  }
+  EXPECT_THAT(left, ElementsAre(RecordType::kAccountSetupSummary));
+  EXPECT_FALSE(HostAccounts::Remove(GetHost(), m_card));
+}
+
+TEST_F(Accounts, CompactingKeepsRecordsPaymentsAndCounters) {
+  StoreDownload(m_checking, {{"A"}});
+  for (const RecordType type : {RecordType{910}, RecordType::kPayment}) {
+    ASSERT_TRUE(ZEB().PutRecord({type, kAnyId, "000000002A"}, {}, ZEB_SEARCH_METHOD::kAdd));
+  }
+  Folder().Write("compacted.ZEL", "left by a run that was killed");
+
+  const Outcome compacted = CompactDataFile(GetHost());
+  ASSERT_TRUE(compacted) << compacted.Error().message;
+  Reopen();
+  EXPECT_THAT(Listed(), ElementsAre("A"));
+  EXPECT_TRUE(ZEB().FindRecord({RecordType::kPayment}));
+  EXPECT_FALSE(ZEB().FindRecord({RecordType{910}}));
+  EXPECT_EQ(HostAccounts::NewReference(), 4);
+  EXPECT_FALSE(Folder().Has("compacted.ZEL"));
+}
+
+}  // namespace
+}  // namespace zentor
