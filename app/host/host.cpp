@@ -18,8 +18,12 @@
 #include "app/host/store/database.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
+#include "engine/queue/payees/merchant_file.h"
 #include "engine/session/session_error.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
+#include "engine/store/payees/zeb_epay.h"
 
 namespace zentor {
 
@@ -128,6 +132,10 @@ void Host::ResetCaches() {
   EBCache::FreeCache();
   EBCache::FreeOlFIInfoCache();
   OlTierDefList::Delete();
+  ZEBBillPay().CleanupOnFileClose();
+  ZEBXfer().CleanupOnFileClose();
+  ZEBEPay::CleanupOnFileClose();
+  epCloseMerchantFile();
 }
 
 }  // namespace zentor

@@ -26,6 +26,8 @@ class HostClass final : public AppClass {
   std::unique_ptr<OnlineQItemAcctStmt> NewOnlineQItemAcctStmt(AcctRef account) override;
   std::unique_ptr<OnlineQItemZacAcctStmt> NewOnlineQItemZacAcctStmt(AcctRef account) override;
 
+  std::unique_ptr<BpPayment> NewBpPayment() override;
+  std::unique_ptr<OnlineInstructionList> NewBillPayList() override;
   std::unique_ptr<OnlineQItemPmt> NewOnlineQItemPmt(OnlineInstructionList* list, int16_t index) override;
   std::unique_ptr<OnlineQItemPmtInq> NewOnlineQItemPmtInq(OnlineInstructionList* list,
                                                           int16_t index) override;

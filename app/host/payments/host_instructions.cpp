@@ -1,0 +1,281 @@
+#include "app/host/payments/host_instructions.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/core/tag_buff.h"
+#include "engine/host/host_library.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/session/error_text.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
+
+namespace zentor {
+namespace {
+
+using Event = INSTRUCTION_EVENT_TYPE;
+
+// Well above the engine's own.
+enum class NoteTag : uint16_t { kPayeeName = 1000, kRefusal = 1001, kAsSoonAsPossible = 1002 };
+
+template <typename Instruction, typename Store>
+std::unique_ptr<Instruction> LoadOne(RegisterID id) {
+  auto instruction = std::make_unique<Instruction>();
+  return Store().Get(id, *instruction) ? std::move(instruction) : nullptr;
+}
+
+template <typename Instruction, typename Store>
+std::vector<std::unique_ptr<Instruction>> LoadFrom(AcctRef account) {
+  std::vector<RegisterID> ids;
+  for (const Instruction_Cache& header : Store().GetHeaders()) {
+    if (account == kNoAccount || header.account == account) ids.push_back(header.register_id);
+  }
+  std::vector<std::unique_ptr<Instruction>> instructions;
+  for (const RegisterID id : ids) {
+    if (auto instruction = Instruction::Load(id)) instructions.push_back(std::move(instruction));
+  }
+  return instructions;
+}
+
+bool PutWithID(ZEBOnlineInstruction&& store, OnlineInstruction& instruction) {
+  while (instruction.GetTxRegisterIDFrom() == kNoRegisterID) {
+    const auto id = static_cast<RegisterID>(OlGetNextAutoID(store.GetStorageType()));
+    if (id == 0) return false;
+    // Instructions of an earlier data version keep the ids that they had there.
+    if (!store.GetTxTypeAndId(id)) instruction.SetTxRegisterIDFrom(id);
+  }
+  return store.Put(instruction);
+}
+
+InstructionStanding StandingWhileUnanswered(const OnlineInstruction& instruction) {
+  return instruction.WasSent() ? InstructionStanding::kSent : InstructionStanding::kQueued;
+}
+
+bool IsObsolete(const OnlineInstruction& instruction) {
+  return (instruction.GetTxLocalState() & local_state::kObsolete) != 0;
+}
+
+}  // namespace
+
+std::string_view StandingName(InstructionStanding standing) {
+  switch (standing) {
+    case InstructionStanding::kQueued: return "queued";
+    case InstructionStanding::kSent: return "sent";
+    case InstructionStanding::kAccepted: return "accepted";
+    case InstructionStanding::kProcessed: return "processed";
+    case InstructionStanding::kFailed: return "failed";
+    case InstructionStanding::kCancelled: return "cancelled";
+  }
+  return {};
+}
+
+std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text) {
+  std::string reason = BuildOnlineErrorText(status, account);
+  if (bank_text != nullptr && !bank_text->IsEmpty()) reason += " The bank says: " + bank_text->Str();
+  return reason;
+}
+
+void InstructionNotes::Write(TagBuff& event, const InstructionNotes* previous) const {
+  const InstructionNotes& before = previous != nullptr ? *previous : InstructionNotes();
+  if (payee_name != before.payee_name) event.Write(NoteTag::kPayeeName, payee_name);
+  if (refusal != before.refusal) event.Write(NoteTag::kRefusal, refusal);
+}
+
+bool InstructionNotes::Read(const TagItem& item) {
+  switch (item.Tag<NoteTag>()) {
+    case NoteTag::kPayeeName: item.Read(payee_name); return true;
+    case NoteTag::kRefusal: item.Read(refusal); return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<HostPayment> HostPayment::Load(RegisterID id) {
+  return LoadOne<HostPayment, ZEBBillPay>(id);
+}
+
+std::vector<std::unique_ptr<HostPayment>> HostPayment::LoadAll(AcctRef account) {
+  return LoadFrom<HostPayment, ZEBBillPay>(account);
+}
+
+void HostPayment::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {
+  BpPayment::WriteToTagBuff(event, previous);
+  const auto* before = dynamic_cast<const HostPayment*>(previous);
+  m_notes.Write(event, before != nullptr ? &before->m_notes : nullptr);
+  if (before == nullptr && m_as_soon_as_possible) event.WriteFlag(NoteTag::kAsSoonAsPossible, true);
+}
+
+bool HostPayment::ProcessTag(const TagItem& item) {
+  if (!item.Is(NoteTag::kAsSoonAsPossible)) return m_notes.Read(item) || BpPayment::ProcessTag(item);
+  item.Read(m_as_soon_as_possible);
+  return true;
+}
+
+void HostPayment::ClearObject() {
+  BpPayment::ClearObject();
+  m_notes = {};
+  m_as_soon_as_possible = false;
+}
+
+bool HostPayment::Store() {
+  m_notes.payee_name = PayeeName();
+  return PutWithID(ZEBBillPay(), *this);
+}
+
+bool HostPayment::RecordInstruction(INSTRUCTION_STATE state, TimeValue /*time*/) {
+  if (state != INSTRUCTION_STATE::kReceived) return Store();
+  if (!NoCurrentRsErrors() && GetTxAction() != INSTRUCTION_ACTION::kAdd) {
+    return StoreRefusal(DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom()));
+  }
+  m_notes.refusal.clear();
+  return m_unasked ? StoreNews() : Store();
+}
+
+// The bank's news of a payment must not wipe out a change or cancel that the user has queued for it.
+bool HostPayment::StoreNews() {
+  const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending);
+  const std::unique_ptr<HostPayment> request = has_request ? Load(GetTxRegisterIDFrom()) : nullptr;
+  if (!request || IsCancelPayment() || (request->IsPaymentMod() && request->GetAmount() == GetAmount())) {
+    return Store();
+  }
+  OEPrecisionInteger acknowledged_amount;
+  OEPrecisionInteger wanted_amount = request->GetAmount();
+  SetTxType(INSTRUCTION_TYPE::kUser);
+  return Modify(Event::kNone, acknowledged_amount) && Store() &&
+         Modify(request->MapEventType(INSTRUCTION_STATE::kPrepared), wanted_amount);
+}
+
+bool HostPayment::StoreRefusal(std::string reason) {
+  OEPrecisionInteger amount;
+  if (GetTxAction() != INSTRUCTION_ACTION::kAdd && !Modify(Event::kNone, amount)) return false;
+  const std::unique_ptr<HostPayment> stored = Load(GetTxRegisterIDFrom());
+  if (!stored) return false;
+  stored->m_notes.refusal = std::move(reason);
+  return stored->Store();
+}
+
+InstructionStanding HostPayment::Standing() const {
+  if (!WasAcked() && !IsInquiry()) return StandingWhileUnanswered(*this);
+  switch (GetProcessingState()) {
+    case OEProcCode::kPostedOn:
+    case OEProcCode::kProcessedOn: return InstructionStanding::kProcessed;
+    case OEProcCode::kNoFundsOn:
+    case OEProcCode::kFailedOn: return InstructionStanding::kFailed;
+    case OEProcCode::kCanceledOn: return InstructionStanding::kCancelled;
+    default: return NoCurrentRsErrors() ? InstructionStanding::kAccepted : InstructionStanding::kFailed;
+  }
+}
+
+std::string HostPayment::Refusal() const {
+  if (GetProcessingState() == OEProcCode::kNoFundsOn) return "The account did not hold enough money.";
+  if (GetProcessingState() == OEProcCode::kFailedOn) return "The bank could not make it.";
+  if (!m_notes.refusal.empty() || Standing() != InstructionStanding::kFailed) return m_notes.refusal;
+  return DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom());
+}
+
+std::string HostPayment::PayeeName() const {
+  return GetPayeeName().IsEmpty() ? m_notes.payee_name : GetPayeeName().Str();
+}
+
+void HostPayment::SetDateRange() {
+  const PayeeDateRange range =
+      epGetPayeeDateRange(GetPayeeName(), GetAccountFrom(), GetBidAndUserID().user_id);
+  SetEarliestDate(range.earliest);
+  SetLatestDate(range.latest);
+  if (m_as_soon_as_possible && !WasSent()) SetDueDate(range.earliest);
+}
+
+std::unique_ptr<HostTransfer> HostTransfer::Load(RegisterID id) {
+  return LoadOne<HostTransfer, ZEBXfer>(id);
+}
+
+std::vector<std::unique_ptr<HostTransfer>> HostTransfer::LoadAll(AcctRef account_from) {
+  return LoadFrom<HostTransfer, ZEBXfer>(account_from);
+}
+
+void HostTransfer::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {
+  OlXfer::WriteToTagBuff(event, previous);
+  const auto* before = dynamic_cast<const HostTransfer*>(previous);
+  m_notes.Write(event, before != nullptr ? &before->m_notes : nullptr);
+}
+
+bool HostTransfer::ProcessTag(const TagItem& item) {
+  return m_notes.Read(item) || OlXfer::ProcessTag(item);
+}
+
+void HostTransfer::ClearObject() {
+  OlXfer::ClearObject();
+  m_notes = {};
+}
+
+bool HostTransfer::Store() {
+  return PutWithID(ZEBXfer(), *this);
+}
+
+bool HostTransfer::StoreRefusal(std::string reason) {
+  const std::unique_ptr<HostTransfer> stored = Load(GetTxRegisterIDFrom());
+  if (!stored) return false;
+  stored->m_notes.refusal = std::move(reason);
+  return stored->Store();
+}
+
+InstructionStanding HostTransfer::Standing() const {
+  if (!WasAcked()) return StandingWhileUnanswered(*this);
+  return NoCurrentRsErrors() ? InstructionStanding::kAccepted : InstructionStanding::kFailed;
+}
+
+std::string HostTransfer::Refusal() const {
+  if (Standing() != InstructionStanding::kFailed) return {};
+  return m_notes.refusal.empty() ? "The bank refused it, and gave no reason." : m_notes.refusal;
+}
+
+bool HostPaymentList::IsSelected(const HostPayment& payment, uint16_t mask,
+                                 std::optional<ONLINE_DATE_TYPE> cut_off) {
+  if (IsObsolete(payment)) return false;
+  if (mask & INSTRUCTION_INCLUDE_UNSENT) return MatchElementType(payment, mask);
+
+  // What the bank has is asked for, whatever has been requested of it since.
+  const LocalState bits = payment.GetTxLocalState();
+  if (!(bits & local_state::kAddAcknowledged)) return false;
+  if (!cut_off || (bits & local_state::kSPChangePending)) return true;
+  return payment.GetProcessingState() == OEProcCode::kWillProcessOn &&
+         payment.GetDueDate() > ONLINE_DATE_TYPEToOEDateTime(*cut_off);
+}
+
+bool HostPaymentList::LoadInstructions(AcctRef account, uint16_t mask,
+                                       std::optional<ONLINE_DATE_TYPE> cut_off) {
+  for (std::unique_ptr<HostPayment>& payment : HostPayment::LoadAll(account)) {
+    if (!IsSelected(*payment, mask, cut_off)) continue;
+    // The queue sends only the user's own instructions.
+    if (payment->GetTxType() == INSTRUCTION_TYPE::kSPChangeDelete)
+      payment->SetTxType(INSTRUCTION_TYPE::kUser);
+    if (payment->GetTxAction() == INSTRUCTION_ACTION::kAdd && !payment->WasAcked()) payment->SetDateRange();
+    InsertInstruction(std::move(payment));
+  }
+  return true;
+}
+
+bool HostPaymentList::HasTransmittable(AcctRef account, LocalState bits) const {
+  return std::ranges::any_of(HostPayment::LoadAll(account), [bits](const auto& payment) {
+    const bool is_add = payment->GetTxAction() == INSTRUCTION_ACTION::kAdd;
+    return !payment->WasAcked() && !IsObsolete(*payment) &&
+           (bits & (payment->GetTxLocalState() | (is_add ? local_state::kAddPending : 0)));
+  });
+}
+
+bool HostTransferList::LoadInstructions(AcctRef account, uint16_t mask,
+                                        std::optional<ONLINE_DATE_TYPE> /*cut_off*/) {
+  for (std::unique_ptr<HostTransfer>& transfer : HostTransfer::LoadAll(account)) {
+    if (!IsObsolete(*transfer) && MatchElementType(*transfer, mask)) InsertInstruction(std::move(transfer));
+  }
+  return true;
+}
+
+bool HostTransferList::HasTransmittable(AcctRef account, LocalState /*bits*/) const {
+  return std::ranges::any_of(HostTransfer::LoadAll(), [account](const auto& transfer) {
+    return !transfer->WasAcked() &&
+           (transfer->GetAccountFrom() == account || transfer->GetAccountTo() == account);
+  });
+}
+
+}  // namespace zentor

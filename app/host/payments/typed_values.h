@@ -1,0 +1,29 @@
+// Reading what the user types about payees, payments, transfers and mail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/host/result.h"
+#include "engine/core/eb_types.h"
+#include "platform/ofx/values/oe_date_time.h"
+#include "platform/ofx/values/oe_precision_integer.h"
+
+namespace zentor {
+
+// Above zero, with at most two decimals after a point, and no more than that bank's records can hold.
+Result<OEPrecisionInteger> ReadAmount(std::string_view text, BID bank);
+// YYYY-MM-DD.
+Result<OEDateTime> ReadDay(std::string_view text);
+// Trimmed, not empty, and without control characters. `label` names it in a complaint.
+Result<std::string> ReadLine(std::string_view label, std::string_view text, size_t max_length);
+// The id of a payment or message, as the lists show it.
+std::optional<uint32_t> ReadID(std::string_view text);
+
+// The outcome of storing a `thing`.
+Outcome Stored(bool stored, std::string_view thing);
+
+}  // namespace zentor
