@@ -17,10 +17,11 @@ std::optional<OETagID> FindEmptyPlace(const OEDataObj& object) {
   if (aggregate == nullptr) return std::nullopt;
 
   for (const OEChildRule& rule : aggregate->children) {
+    if (!rule.required || object.ValidateTag(rule.element->tag)) continue;
     const auto fills_place = [&](const OEChildRule& other) {
       return other.place == rule.place && object.ValidateTag(other.element->tag);
     };
-    if (rule.required && std::none_of(aggregate->children.begin(), aggregate->children.end(), fills_place)) {
+    if (std::none_of(aggregate->children.begin(), aggregate->children.end(), fills_place)) {
       return rule.element->tag;
     }
   }

@@ -28,14 +28,18 @@ std::unique_ptr<HostFile> HostFile::Open(const std::string& path, std::string_vi
     close(descriptor);
     return nullptr;
   }
-  return std::make_unique<HostFile>(path, file, mode.starts_with('a'), database);
+  return std::make_unique<HostFile>(path, file, mode, database);
 }
 
-HostFile::HostFile(std::string path, std::FILE* file, bool appends, Database& database)
-    : m_path(std::move(path)), m_file(file, &std::fclose), m_database(database), m_appends(appends) {}
+HostFile::HostFile(std::string path, std::FILE* file, std::string_view mode, Database& database)
+    : m_path(std::move(path)),
+      m_file(file, &std::fclose),
+      m_database(database),
+      m_appends(mode.starts_with('a')),
+      m_is_log(m_appends && mode.find('+') == std::string_view::npos) {}
 
 HostFile::~HostFile() {
-  if (!m_written) return;
+  if (!m_written || m_is_log) return;
   // Pipes and devices cannot be synced, and need not be.
   const bool synced = fsync(fileno(m_file.get())) == 0 ? SyncFolderOf(m_path) : errno == EINVAL;
   if (!synced) {

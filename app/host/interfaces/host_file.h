@@ -19,7 +19,7 @@ class HostFile final : public AppIO {
   // opened.
   static std::unique_ptr<HostFile> Open(const std::string& path, std::string_view mode, Database& database);
 
-  HostFile(std::string path, std::FILE* file, bool appends, Database& database);
+  HostFile(std::string path, std::FILE* file, std::string_view mode, Database& database);
   ~HostFile() override;
 
   size_t Read(void* buffer, size_t item_size, size_t count) override;
@@ -34,6 +34,7 @@ class HostFile final : public AppIO {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file;
   Database& m_database;
   bool m_appends;
+  bool m_is_log;  // Opened only to append. Nothing relies on a log, so it is not worth a sync.
   bool m_written = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "platform/os/text.h"
 
@@ -25,8 +27,16 @@ constexpr int kContinuationBits = 6;
 constexpr uint8_t kContinuationMask = 0x3F;
 constexpr uint8_t kContinuationMark = 0x80;
 
-bool IsAscii(char c) {
-  return static_cast<uint8_t>(c) < kFirstNonAscii;
+// Takes the ASCII that the text begins with off it. Nearly all of a file is, so it goes a word at a time.
+std::string_view TakeAscii(std::string_view& text) {
+  constexpr uint64_t kHighBits = 0x8080'8080'8080'8080;
+  size_t size = 0;
+  for (uint64_t word = 0; size + sizeof word <= text.size(); size += sizeof word) {
+    std::memcpy(&word, text.data() + size, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (size < text.size() && static_cast<uint8_t>(text[size]) < kFirstNonAscii) ++size;
+  return std::exchange(text, text.substr(size)).substr(0, size);
 }
 
 char32_t FromWindows1252(char c) {
@@ -48,11 +58,10 @@ char32_t DecodeUtf8(std::string_view sequence) {
 OECharset DetectCharset(std::string_view bytes) {
   size_t sequences = 0;
   size_t stray_bytes = 0;
-  for (size_t at = 0; at < bytes.size(); ++at) {
-    if (IsAscii(bytes[at])) continue;
-    const size_t size = Utf8CharacterSize(bytes.substr(at));
+  for (TakeAscii(bytes); !bytes.empty(); TakeAscii(bytes)) {
+    const size_t size = Utf8CharacterSize(bytes);
     ++(size != 0 ? sequences : stray_bytes);
-    if (size != 0) at += size - 1;
+    bytes.remove_prefix(std::max<size_t>(size, 1));
   }
   if (stray_bytes == 0) return sequences == 0 ? OECharset::kAscii : OECharset::kUtf8;
   return sequences > stray_bytes ? OECharset::kDamagedUtf8 : OECharset::kWindows1252;
@@ -61,9 +70,8 @@ OECharset DetectCharset(std::string_view bytes) {
 std::string ToUtf8(std::string_view bytes, OECharset charset) {
   std::string text;
   text.reserve(bytes.size());
-  while (!bytes.empty()) {
-    const bool as_it_is = IsAscii(bytes.front()) || charset != OECharset::kWindows1252;
-    const size_t size = as_it_is ? Utf8CharacterSize(bytes) : 0;
+  for (text += TakeAscii(bytes); !bytes.empty(); text += TakeAscii(bytes)) {
+    const size_t size = charset != OECharset::kWindows1252 ? Utf8CharacterSize(bytes) : 0;
     text += bytes.substr(0, size);
     // Every byte of Windows-1252 is a character.
     if (size == 0) std::ignore = AppendUtf8(text, FromWindows1252(bytes.front()));
@@ -75,11 +83,10 @@ std::string ToUtf8(std::string_view bytes, OECharset charset) {
 std::optional<std::string> ToWindows1252(std::string_view utf8) {
   std::string bytes;
   bytes.reserve(utf8.size());
-  while (!utf8.empty()) {
+  for (bytes += TakeAscii(utf8); !utf8.empty(); bytes += TakeAscii(utf8)) {
     const size_t size = Utf8CharacterSize(utf8);
     if (size == 0) return std::nullopt;
-    const char32_t character =
-        size == 1 ? static_cast<char32_t>(utf8.front()) : DecodeUtf8(utf8.substr(0, size));
+    const char32_t character = DecodeUtf8(utf8.substr(0, size));
     utf8.remove_prefix(size);
 
     if (character <= kLastLatin1 && FromWindows1252(static_cast<char>(character)) == character) {

@@ -176,8 +176,10 @@ int64_t OEDateTimeBase::SecondsBetween(const OEDateTimeBase& other) const {
 
 std::string OEDateTimeBase::GetDateString() const {
   if (!m_has_time) return {};
-  std::string text = IsValidDate() ? fmt::format("{:04}{:02}{:02}", m_year, m_month, m_day) : "";
-  text += fmt::format("{:02}{:02}{:02}", m_hour, m_minute, m_second);
+  // Formatted as one number, since a long statement holds tens of thousands of dates.
+  int64_t digits = m_year;
+  for (const int field : {m_month, m_day, m_hour, m_minute, m_second}) digits = digits * 100 + field;
+  std::string text = IsValidDate() ? fmt::format("{:014}", digits) : fmt::format("{:06}", digits);
   if (m_millisecond != 0 || m_has_zone) text += fmt::format(".{:03}", m_millisecond);
   if (!m_has_zone) return text;
 
