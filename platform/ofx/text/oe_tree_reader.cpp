@@ -1,6 +1,7 @@
 #include "platform/ofx/text/oe_tree_reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/ofx/objects/oe_data_obj_factory.h"
@@ -15,8 +16,6 @@ using TokenKind = OEToken::Kind;
 
 constexpr int kMaxPlainDepth = 48;
 constexpr size_t kMaxLoggedLength = 60;
-// Enough for the usual transaction, so that its values are allocated once.
-constexpr size_t kUsualFieldCount = 6;
 
 const OETagDictionary& Dictionary() {
   return OETagDictionary::TheOETagDictionary();
@@ -63,16 +62,19 @@ bool OETreeReader::ReadBodies(OEDataObj& file, OETagID body) {
 
 bool OETreeReader::ReadAggregate(OEDataObj& parent, const OEElement& element) {
   OEDataObj& object = parent.AddChild(element.tag);
-  if (element.role == OERole::kRecords) object.m_fields.reserve(kUsualFieldCount);
-
   const bool empty = m_token.kind == TokenKind::kEmptyTag;
   SkipTag();
   if (empty) return true;
 
   OpenAggregate open{object, element, m_open};
   OpenAggregate* const outer = std::exchange(m_open, &open);
+  const auto first_field = std::ssize(m_fields);
   const bool read = ReadContent();
   m_open = outer;
+
+  object.m_fields.assign(std::make_move_iterator(m_fields.begin() + first_field),
+                         std::make_move_iterator(m_fields.end()));
+  m_fields.erase(m_fields.begin() + first_field, m_fields.end());
   return read;
 }
 
@@ -122,7 +124,6 @@ bool OETreeReader::ReadChild(const OEChildRule& rule) {
 
 bool OETreeReader::ReadElement(const OEChildRule& rule) {
   const OEElement& element = *rule.element;
-  OEDataObj& object = m_open->object;
   const bool in_record = m_open->element.role == OERole::kRecords;
   const OEToken tag = m_token;
   const std::string_view text = TakeText(element);
@@ -139,14 +140,14 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     Warn(kRepeatedElement, tag);
   } else if (std::optional<OEValue> value = ReadOEValue(element, text)) {
     if (element.max_length != 0 && text.size() > element.max_length) Warn(kTextTooLong, tag);
-    object.m_fields.push_back({element.tag, std::move(*value)});
+    m_fields.push_back({element.tag, std::move(*value)});
     m_open->filled.set(rule.place);
     return true;
   } else {
     if (MustBeReadable(rule)) return Fail(kUnreadableValue, tag, text);
     Warn(kIgnoredValue, tag, text);
   }
-  object.AddPlainElement({std::string(element.name), text});
+  m_open->object.AddPlainElement({std::string(element.name), text});
   return true;
 }
 

@@ -70,6 +70,8 @@ class OETreeReader {
   OEScanner m_scanner;
   OEToken m_token;
   OpenAggregate* m_open = nullptr;  // The innermost.
+  // The values of the open aggregates. Each gets its own at its end, in one allocation of the exact size.
+  std::vector<OEField> m_fields;
   std::string m_scratch;
   size_t m_counted = 0;  // The offset that lies in line m_line.
   uint32_t m_line = 1;
