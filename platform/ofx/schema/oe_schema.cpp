@@ -24,7 +24,8 @@ const OEChildRule* OEElement::FindChild(std::string_view child_name, const OEChi
   size_t index = first != nullptr ? static_cast<size_t>(first - children.data()) : 0;
   for (size_t tried = 0; tried < children.size(); ++tried) {
     const std::string_view candidate = children[index].element->name;
-    if (candidate.size() == child_name.size() && EqualsIgnoreCase(candidate, child_name))
+    if (candidate.size() == child_name.size() &&
+        (candidate == child_name || EqualsIgnoreCase(candidate, child_name)))
       return &children[index];
     if (++index == children.size()) index = 0;
   }
