@@ -80,7 +80,6 @@ bool Site::AddFault(const Order& order) {
       {"stall-before", false, kStalled},
       {"http-500", false, kWhole, Reply::kServerError},
       {"html", false, kWhole},
-      {"none", true, kWhole},
       {"drop-after", true, kDropped},
       {"stall-after", true, kStalled},
       {"cut", true, kHalf},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/programs.h"
+#include "tests/support/request_text.h"
 
 namespace zentor {
 
@@ -51,15 +52,6 @@ class OnlineTest : public testing::Test {
     std::vector<std::string> requests = m_bank.Requests();
     std::erase_if(requests, [tag](const std::string& text) { return text.find(tag) == std::string::npos; });
     return requests;
-  }
-
-  // What follows the first `label`, such as "<TRNUID>" or "NEWFILEUID:", up to the end of its line or
-  // element.
-  static std::string ValueAfter(std::string_view text, std::string_view label) {
-    const size_t start = text.find(label);
-    if (start == std::string_view::npos) return {};
-    text.remove_prefix(start + label.size());
-    return std::string(text.substr(0, text.find_first_of("<\r\n")));
   }
 
   TestBankProcess m_bank;

@@ -46,6 +46,11 @@ class HostUI final : public AppUI {
   void StepConversionProgress() override {}
 
   UserSkipItemRetCode ConfirmPaymentItem(BpPayment& payment, bool multi_fi) override;
+  // Whoever goes online wants the statements, however recent the last ones are.
+  UserSkipItemRetCode ConfirmStatementDownload(std::string_view) override {
+    return UserSkipItemRetCode::kSendAnyway;
+  }
+  UserSkipItemRetCode ConfirmStatementDownload(AcctRef) override { return UserSkipItemRetCode::kSendAnyway; }
   UserSkipItemRetCode ConfirmTransferItem(OlXfer& transfer, bool multi_fi) override;
   std::optional<std::string> GetMarketingIndexURL(BID) override { return std::nullopt; }
 

@@ -1,6 +1,7 @@
 #include "app/host/online/pin_collector.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -40,8 +41,13 @@ Failure NotGiven(std::string_view what, const PinListItem& entry) {
 }  // namespace
 
 Outcome PinCollector::Collect(PinList& pins, Change change) {
-  for (PinListItem& entry : pins) {
-    if (Outcome collected = Collect(entry, change); !collected) return collected;
+  std::vector<PinListItem*> entries;
+  for (PinListItem& entry : pins) entries.push_back(&entry);
+  std::ranges::sort(entries, {}, [](const PinListItem* entry) {
+    return std::pair(entry->GetUserID().View(), entry->GetSignonRealm().View());
+  });
+  for (PinListItem* entry : entries) {
+    if (Outcome collected = Collect(*entry, change); !collected) return collected;
   }
   return kDone;
 }

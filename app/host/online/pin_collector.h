@@ -24,7 +24,8 @@ class PinCollector {
 
   explicit PinCollector(Terminal& terminal) : m_terminal(terminal) {}
 
-  // Each entry's PIN, followed by its new PIN where it is to be changed.
+  // Each entry's PIN, followed by its new PIN where it is to be changed. Users are asked in the order of
+  // their IDs, which a script can foresee.
   Outcome Collect(PinList& pins, Change change);
   Outcome Collect(PinListItem& entry, Change change);
   // The bank has accepted the entry's PIN, and its new one if it has any.

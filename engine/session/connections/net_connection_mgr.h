@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/session/connections/connection_mgr.h"
-#include "engine/session/sessions/net_session.h"
+#include "engine/session/sessions/special_sessions.h"
 
 namespace zentor {
 
@@ -65,7 +65,7 @@ class NetConnectionMgr final : public ConnectionMgr {
   OnlineSession* CreateProfileSession(BID bank, const PinListItem* pin = nullptr);
   OnlineSession* CreateAccountInfoSession(BID bank, const PinList& pins);
   OnlineSession* CreateOfxPrelimBillpaySession(BID bank, const SessionItem& user);
-  OnlineSession* CreateDataSyncSession(const SessionItem& item);
+  OnlineSession* CreateDataSyncSession(const SessionItem& item, DataSyncSession::Scope scope);
 
   // Adds nothing to the summary. A session that could not be made gives kOutOfResources.
   EBStatus SendAndProcess(OnlineSession* session);
@@ -74,7 +74,7 @@ class NetConnectionMgr final : public ConnectionMgr {
   EBStatus RunOfxSpecialSessions(BID bank, SessionList& list);
   EBStatus FinishPendingSPChange(BID bank);
   EBStatus RunDataSyncSessions(BID bank, SessionList& list);
-  EBStatus RunDataSyncSession(const SessionItem& item, SessionList& list);
+  EBStatus RunDataSyncSession(const SessionItem& item, DataSyncSession::Scope scope, SessionList& list);
   EBStatus RunPrelimBillpaySessions(BID bank, SessionList& list);
 
   struct BrandingResult {

@@ -25,7 +25,6 @@
 #include "engine/session/session_list.h"
 #include "engine/session/sessions/fi_list_session.h"
 #include "engine/session/sessions/marketing_message_session.h"
-#include "engine/session/sessions/special_sessions.h"
 #include "engine/store/cache/eb_cache.h"
 
 namespace zentor {
@@ -124,6 +123,27 @@ std::vector<BID> BrandedBanks(BID only) {
   return banks;
 }
 
+// Gives a synchronisation the queues and credentials of the user's item for its server. False when the user
+// has none.
+bool TakeUsersItem(SessionItem& sync, std::string_view user_id, const SessionList& list) {
+  SessionList own;
+  for (const SessionItem& item : list) {
+    if (item.MatchesUserID(user_id)) own.Add(item);
+  }
+  const SessionItem* match = OEHelper::FindSessionItem(own, sync);
+  if (match == nullptr) return false;
+  sync.send_queue = match->send_queue;
+  sync.recv_queue = match->recv_queue;
+  sync.access = match->access;
+
+  // The realm's later items hold the new PIN already, so its change has to go with the first request.
+  for (const SessionItem& item : own) {
+    if (!item.access.GetNewPin().IsEmpty() && item.access.GetSignonRealm() == sync.access.GetSignonRealm())
+      sync.access = item.access;
+  }
+  return true;
+}
+
 void KeepFirstFailure(EBStatus& first, EBStatus status) {
   if (first == EBStatus::kOk) first = status;
 }
@@ -206,9 +226,10 @@ OnlineSession* NetConnectionMgr::CreateOfxPrelimBillpaySession(BID bank, const S
   return AddSpecialSession(std::move(session));
 }
 
-OnlineSession* NetConnectionMgr::CreateDataSyncSession(const SessionItem& item) {
+OnlineSession* NetConnectionMgr::CreateDataSyncSession(const SessionItem& item,
+                                                       DataSyncSession::Scope scope) {
   const Endpoint endpoint = GetProcessingURL(item.bank, item.GetMsgSetID(0));
-  auto session = std::make_unique<DataSyncSession>(item, endpoint.url);
+  auto session = std::make_unique<DataSyncSession>(item, endpoint.url, scope);
   endpoint.ApplyTo(*session);
   session->SetRecvQ(item.recv_queue);
   session->SetSourceQueue(item.send_queue);
@@ -301,25 +322,27 @@ EBStatus NetConnectionMgr::RunDataSyncSessions(BID bank, SessionList& list) {
 
   EBStatus result = EBStatus::kOk;
   for (SessionItem& sync : syncs) {
-    const SessionItem* user = OEHelper::FindSessionItem(list, sync);
-    if (user == nullptr) continue;
-    sync.send_queue = user->send_queue;
-    sync.recv_queue = user->recv_queue;
-    sync.access = user->access;
-    KeepFirstFailure(result, RunDataSyncSession(sync, list));
+    DataSyncSession::Scope scope = DataSyncSession::Scope::kBankAndUser;
+    for (const std::string& user_id : list.GetUserIDs()) {
+      if (!TakeUsersItem(sync, user_id, list)) continue;
+      KeepFirstFailure(result, RunDataSyncSession(sync, scope, list));
+      scope = DataSyncSession::Scope::kUser;
+    }
   }
   return result;
 }
 
-EBStatus NetConnectionMgr::RunDataSyncSession(const SessionItem& item, SessionList& list) {
-  OnlineSession* session = CreateDataSyncSession(item);
+EBStatus NetConnectionMgr::RunDataSyncSession(const SessionItem& item, DataSyncSession::Scope scope,
+                                              SessionList& list) {
+  OnlineSession* session = CreateDataSyncSession(item, scope);
   if (session == nullptr) return EBStatus::kOk;
 
   EBStatus status = MapSessionError(*session);
   if (status == EBStatus::kOk) {
     status = ProcessSession(*session);
-  } else if (ErrorRecovery* recovery = session->GetErrorRecovery()) {
-    // A synchronisation moves no money, so it is simply asked for again. A record that stays does no harm.
+  } else if (ErrorRecovery* recovery = session->GetErrorRecovery();
+             recovery != nullptr && !session->HasNewPin()) {
+    // Without a PIN change it has altered nothing at the bank, and is simply asked for again.
     std::ignore = recovery->ClearRecovery();
   }
   AfterSession(*session, status);

@@ -11,6 +11,7 @@
 #include "engine/host/app_test.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/ofx/oe_helper.h"
+#include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/queue/items/online_q_item_acct_info.h"
 #include "engine/queue/items/online_q_item_brand.h"
 #include "engine/queue/items/online_q_item_data_sync.h"
@@ -26,7 +27,7 @@
 namespace zentor {
 namespace {
 
-constexpr std::array kUserSyncs{OETagID::kMailSyncRq};
+constexpr std::array kGeneralSyncs{OETagID::kMailSyncRq};
 constexpr std::array kBankingSyncs{OETagID::kBankMailSyncRq, OETagID::kIntraSyncRq};
 constexpr std::array kBillPaySyncs{OETagID::kPayeeSyncRq, OETagID::kPmtMailSyncRq, OETagID::kPmtSyncRq,
                                    OETagID::kRecPmtSyncRq};
@@ -169,8 +170,8 @@ EBStatus SPChangeSession::ProcessResults() {
 
 // ---- DataSyncSession
 
-DataSyncSession::DataSyncSession(const SessionItem& item, std::string_view url)
-    : SpecialNetSession(item.bank, url, &item.access), m_msg_sets(item.msg_sets) {
+DataSyncSession::DataSyncSession(const SessionItem& item, std::string_view url, Scope scope)
+    : SpecialNetSession(item.bank, url, &item.access), m_msg_sets(item.msg_sets), m_scope(scope) {
   SetGeneralResult(false);
   SetFileRecovery(item.file_based_recovery);
 }
@@ -183,7 +184,7 @@ EBStatus DataSyncSession::ProvideSendQ() {
 }
 
 void DataSyncSession::AddAllSyncItems(SendQ& queue) const {
-  AddSyncItems(kUserSyncs, kNoAccount, queue);
+  AddSyncItems(kGeneralSyncs, kNoAccount, queue);
   for (const AcctRef account : OLAccountList(GetBID(), GetUserID().View())) {
     if (EBCache::IsAcctBankOnline(account)) AddSyncItems(kBankingSyncs, account, queue);
     if (EBCache::IsAcctBillPayEnabled(account, GetBID())) AddSyncItems(kBillPaySyncs, account, queue);
@@ -202,6 +203,7 @@ void DataSyncSession::AddSyncItems(std::span<const OETagID> tags, AcctRef accoun
 
 bool DataSyncSession::Serves(OETagID sync, AcctRef account) const {
   if (std::ranges::find(m_msg_sets, OEMessageSetRq::MsgIDToMsgSetID(sync)) == m_msg_sets.end()) return false;
+  if (m_scope == Scope::kUser && !IsAcctSyncTag(sync) && !IsUserSyncTag(sync)) return false;
   if (sync == OETagID::kIntraSyncRq && EBCache::IsAcctCreditCard(account)) return false;
 
   const OEHelper helper(GetBID(), GetUserID());

@@ -93,7 +93,10 @@ class SPChangeSession final : public SpecialNetSession {
 // keeps none of them, Init gives kSessionSkipped.
 class DataSyncSession final : public SpecialNetSession {
  public:
-  DataSyncSession(const SessionItem& item, std::string_view url);
+  // Some tokens are kept once for the whole bank, so only one of its users can ask with them.
+  enum class Scope { kBankAndUser, kUser };
+
+  DataSyncSession(const SessionItem& item, std::string_view url, Scope scope);
 
   // The run's queue, which is only looked at. Null counts as empty.
   void SetSourceQueue(const SendQ* queue) { m_source = queue; }
@@ -107,6 +110,7 @@ class DataSyncSession final : public SpecialNetSession {
 
   const SendQ* m_source = nullptr;
   std::vector<OETagID> m_msg_sets;
+  Scope m_scope;
 };
 
 }  // namespace zentor

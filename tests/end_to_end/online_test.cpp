@@ -1,0 +1,187 @@
+// Setting up accounts, downloading and changing PINs, and what a user is told when that fails.
+#include "tests/support/online_test.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "engine/core/ol_file.h"
+
+namespace zentor {
+namespace {
+
+using testing::_;
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr size_t kTransactionsInHistory = 11;
+
+class Online : public OnlineTest {
+ protected:
+  std::vector<std::vector<std::string>> Transactions() const { return Do({"transaction", "list"}).Rows(); }
+
+  static std::string StatementStart(const std::string& request) {
+    const size_t start = request.find("<INCTRAN>");
+    return ValueAfter(request.substr(start, request.find("</INCTRAN>") - start), "<DTSTART>");
+  }
+
+  void ExpectInNoFile(std::string_view pin) const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_client.Folder().Path())) {
+      std::string content = m_client.Folder().Read(entry.path().filename().string());
+      EXPECT_EQ(content.find(pin), std::string::npos) << entry.path();
+      ScrambleBytes({reinterpret_cast<uint8_t*>(content.data()), content.size()});
+      EXPECT_EQ(content.find(pin), std::string::npos) << "scrambled in " << entry.path();
+    }
+  }
+};
+
+TEST_F(Online, DownloadsTheHistoryOnceAndThenOnlyWhatIsNew) {
+  SetUpAccounts();
+  EXPECT_THAT(Do({"online"}).out, HasSubstr("Checking at Test Bank: 6 new"));
+
+  EXPECT_THAT(
+      Do({"account", "list"}).Rows(),
+      ElementsAre(ElementsAre("1", kBankName, "checking", "1000001", "5916.63", HasSubstr("bill")),
+                  ElementsAre("2", kBankName, "savings", "1000002", "12012.50", Not(HasSubstr("bill"))),
+                  ElementsAre("3", kBankName, "credit-card", "4000000001000003", "-69.99", _)));
+  EXPECT_THAT(Transactions(), AllOf(SizeIs(kTransactionsInHistory),
+                                    Contains(ElementsAre("1", _, "-4.75", "T1005", "Café Olé", "", "new"))));
+  const std::string first = RequestsWith("<STMTRQ>").back();
+  EXPECT_EQ(StatementStart(first), "");
+  EXPECT_THAT(first, AllOf(HasSubstr("<STMTENDRQ>"), HasSubstr("<CCSTMTENDRQ>")));
+  const std::string log = Do({"log", "ofx"}).out;
+  const std::string last_end = ValueAfter(log.substr(log.find("<BANKTRANLIST>")), "<DTEND>");
+
+  m_bank.Order("advance 1");
+  m_bank.Order("post 1000002 -20.00 Withdrawal");
+  Do({"online", kBankName});
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory + 1));
+  EXPECT_EQ(StatementStart(RequestsWith("<STMTRQ>").back()).substr(0, 8), last_end.substr(0, 8));
+}
+
+TEST_F(Online, ServesAnAccountThatWasNamedAndABankThatWantsAClientId) {
+  m_bank.Order("profile client-uid Y");
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number",
+      "1000002", "--type", "savings"});
+  Do({"online"});
+  EXPECT_THAT(Transactions(), SizeIs(2));
+  EXPECT_THAT(ValueAfter(m_bank.Requests().back(), "<CLIENTUID>"), SizeIs(32));
+
+  Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number", "999",
+      "--type", "checking"});
+  EXPECT_THAT(Fail({"online"}), HasSubstr("(status 304)"));
+  EXPECT_EQ(
+      m_client.Run({"account", "add", "--bank", kBankName, "--user", "alice", "--number", "1"}).exit_code, 2);
+}
+
+TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
+  m_bank.Order("user bob panda456");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+
+  Do({"online", "--change-pin"}, "tiger123\nlion7890\npanda456\nkoala321\n");
+  EXPECT_THAT(Transactions(), SizeIs(2 * kTransactionsInHistory));
+  EXPECT_THAT(RequestsWith("<PINCHRQ>"), SizeIs(2));
+  EXPECT_THAT(RequestsWith("<PMTSYNCRQ>"), SizeIs(2));
+
+  Do({"online"}, "lion7890\nkoala321\n");
+  EXPECT_THAT(Fail({"online"}, "lion7890\npanda456\n"), HasSubstr("(status 332)"));
+  for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
+}
+
+TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
+  SetUpAccounts();
+  const size_t requests = m_bank.Requests().size();
+  EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\nabc\n"), HasSubstr("at least 4 characters"));
+  EXPECT_THAT(Fail({"online"}, ""), HasSubstr("No PIN was given"));
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+
+  m_bank.Order("refuse PINCHRQ 15503 \"Too easy to guess\"");
+  EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\n1234\n"), HasSubstr("Too easy to guess"));
+  Do({"online"});
+}
+
+TEST_F(Online, HasTheFirstPinChangedWhereTheBankInsists) {
+  m_bank.Order("profile change-pin-first Y");
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", kBankName, "--user", "alice"}, "tiger123\nlion7890\n");
+  Do({"online"}, "lion7890\n");
+}
+
+TEST_F(Online, ExplainsEachFailureOfTheLineAndLosesNothing) {
+  m_bank.Order("profile timeout 5");
+  SetUpAccounts();
+  EXPECT_THAT(Fail({"online"}, "mistyped\n"),
+              AllOf(HasSubstr("user ID or password"), HasSubstr("(status 332)")));
+
+  const std::pair<std::string, const char*> faults[] = {
+      {"stall-before", "(status 210)"}, {"http-500", "(status 205)"},   {"html", "(status 221)"},
+      {"cut", "(status 209)"},          {"drop-after", "(status 209)"},
+  };
+  for (const auto& [fault, status] : faults) {
+    m_bank.Order("fault " + fault + " STMTRQ");
+    EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(status), HasSubstr(" again"))) << fault;
+    ExpectInNoFile("tiger123");
+  }
+  EXPECT_THAT(Transactions(), SizeIs(0));
+  Do({"online"});
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("HTTP status 500"));
+}
+
+TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
+  const TestBankProcess impostor({"--wrong-host"});
+  SetUpAccounts();
+  m_client.Trust(impostor);
+  const size_t requests = m_bank.Requests().size();
+  EXPECT_THAT(Fail({"online"}), HasSubstr("nothing was sent"));
+  EXPECT_THAT(ZentorClient().Run({"bank", "add", kBankName, "--url", m_bank.Url()}).err,
+              HasSubstr("(status 245)"));
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+
+  const std::pair<std::string, const char*> servers[] = {
+      {impostor.Url(), "(status 247)"},
+      {"https://127.0.0.1:1/ofx", "(status 244)"},
+      {"http://" + m_bank.Server() + "/ofx", "(status 233)"},
+  };
+  for (const auto& [url, status] : servers) {
+    m_bank.Order("profile url " + url);
+    ZentorClient client;
+    client.Trust(m_bank);
+    ProcessResult result = client.Run({"bank", "add", kBankName, "--url", m_bank.Url()});
+    if (result.exit_code == 0) {
+      client.Trust(impostor);
+      result = client.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin);
+    }
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr(status));
+  }
+  EXPECT_THAT(impostor.Requests(), SizeIs(0));
+}
+
+TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {
+  SetUpAccounts();
+  m_bank.Order("fault stall-after STMTRQ");
+  Process online(m_client.CommandLine({"online"}), kPin);
+  while (RequestsWith("<STMTRQ>").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  online.Signal(SIGINT);
+
+  const ProcessResult cancelled = online.Wait();
+  EXPECT_EQ(cancelled.exit_code, 1);
+  EXPECT_THAT(cancelled.err, HasSubstr("Cancelled"));
+  EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+}
+
+}  // namespace
+}  // namespace zentor

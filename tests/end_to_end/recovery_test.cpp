@@ -1,0 +1,166 @@
+// Money moves exactly once, whenever the line or the process dies.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::Each;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+// A run has far more: fewer would mean that the tracing no longer sees them.
+constexpr int kFewestSteps = 15;
+
+class Recovery : public OnlineTest {
+ protected:
+  void Prepare() const {
+    SetUpAccounts();
+    AddPayee();
+  }
+
+  void QueuePayment() const {
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.34"});
+  }
+
+  void LoseTheAnswerToAPayment() const {
+    QueuePayment();
+    m_bank.Order("fault drop-after PMTRQ");
+    Fail({"online"});
+  }
+
+  void ExpectPaid(size_t count) const {
+    EXPECT_THAT(m_bank.Payments(), SizeIs(count));
+    EXPECT_THAT(Do({"payment", "list"}).Rows(), AllOf(SizeIs(count), Each(Contains("accepted"))));
+  }
+
+  // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.
+  // After each kill one more run must settle it; `check` is told how much has been queued so far.
+  void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check) const {
+    Do({"online"});  // So that every run that follows has the same steps.
+    int step = 0;
+    for (bool killed = true; killed && !HasFailure();) {
+      SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
+      queue();
+      Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
+      killed = run.KillAtStep(step);
+      const ProcessResult result = run.Wait();
+      if (killed) {
+        Do({"online"});
+      } else {
+        EXPECT_EQ(result.exit_code, 0) << result;
+      }
+      check(static_cast<size_t>(step));
+    }
+    EXPECT_GE(step, kFewestSteps);
+  }
+
+  void KillPaymentsAtEveryStep() const {
+    Prepare();
+    KillAtEveryStep([this] { QueuePayment(); }, [this](size_t queued) { ExpectPaid(queued); });
+  }
+
+  std::string SavedRequestName() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_client.Folder().Path())) {
+      if (entry.path().filename().string().starts_with("OFXXMIT")) return entry.path().filename();
+    }
+    return {};
+  }
+};
+
+TEST_F(Recovery, APaymentIsMadeOnceWhereverTheRunIsKilled) {
+  KillPaymentsAtEveryStep();
+}
+
+TEST_F(Recovery, APaymentIsMadeOnceWithoutFileBasedRecoveryToo) {
+  m_bank.Order("profile recovery N");
+  KillPaymentsAtEveryStep();
+}
+
+TEST_F(Recovery, APaymentIsMadeOnceWhereverItsRecoveryIsKilled) {
+  Prepare();
+  KillAtEveryStep([this] { LoseTheAnswerToAPayment(); }, [this](size_t queued) { ExpectPaid(queued); });
+}
+
+TEST_F(Recovery, ATransferIsMadeOnceWhereverTheRunIsKilled) {
+  SetUpAccounts();
+  KillAtEveryStep(
+      [this] {
+        Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "1.00"});
+      },
+      [this](size_t queued) {
+        EXPECT_THAT(m_bank.Transfers(), SizeIs(queued));
+        EXPECT_THAT(Do({"transfer", "list"}).Rows(), AllOf(SizeIs(queued), Each(Contains("accepted"))));
+      });
+}
+
+TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
+  m_bank.Order("profile sync LITE");
+  m_bank.Order("profile recovery N");
+  Prepare();
+  LoseTheAnswerToAPayment();
+  Do({"online"});
+  ExpectPaid(1);
+}
+
+TEST_F(Recovery, TheSavedRequestIsSentAgainAsItWasAndOutlivesAMistypedPin) {
+  Prepare();
+  LoseTheAnswerToAPayment();
+  EXPECT_THAT(Do({"payment", "list"}).Rows(), Each(Contains("sent")));
+  const std::string saved = m_client.Folder().Read(SavedRequestName());
+  const size_t first = m_bank.Requests().size() - 1;
+
+  EXPECT_THAT(Fail({"online"}, "mistyped\n"), HasSubstr("(status 332)"));
+  EXPECT_THAT(m_bank.Requests(), SizeIs(first + 2)) << "nothing else is sent";
+  EXPECT_EQ(m_client.Folder().Read(SavedRequestName()), saved);
+
+  EXPECT_THAT(Do({"online"}).out, HasSubstr("Gas Co"));
+  ExpectPaid(1);
+  const std::vector<std::string> requests = m_bank.Requests();
+  const auto after_sign_on = [](const std::string& text) { return text.substr(text.find("</SONRQ>")); };
+  EXPECT_EQ(after_sign_on(requests.at(first + 2)), after_sign_on(requests.at(first)));
+  EXPECT_EQ(ValueAfter(requests.at(first + 2), "NEWFILEUID:"), ValueAfter(requests.at(first), "NEWFILEUID:"));
+  EXPECT_EQ(ValueAfter(requests.at(first + 3), "OLDFILEUID:"), ValueAfter(requests.at(first), "NEWFILEUID:"));
+  EXPECT_EQ(SavedRequestName(), "");
+}
+
+TEST_F(Recovery, ADamagedRequestIsExplainedAndNothingIsSent) {
+  Prepare();
+  LoseTheAnswerToAPayment();
+  std::string saved = m_client.Folder().Read(SavedRequestName());
+  saved.at(saved.size() / 2) ^= 1;
+  m_client.Folder().Write(SavedRequestName(), saved);
+
+  const size_t requests = m_bank.Requests().size();
+  EXPECT_THAT(Fail({"online"}), HasSubstr("missing or damaged"));
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+}
+
+TEST_F(Recovery, AnInterruptedPinChangeIsFinishedForEachUser) {
+  m_bank.Order("user bob panda456");
+  Prepare();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+  QueuePayment();
+  Do({"payment", "add", "--from", "4", "--payee", "Gas Co", "--amount", "5.00"});
+
+  // The same PINs for both, because the interrupted requests are taken in no particular order.
+  Do({"online", "--change-pin"}, "tiger123\nlion7890\npanda456\nlion7890\n");
+  m_bank.Order("fault drop-after PINCHRQ 2");
+  constexpr std::string_view kBothChanges = "lion7890\nkoala321\nlion7890\nkoala321\n";
+  EXPECT_THAT(Fail({"online", "--change-pin"}, kBothChanges), HasSubstr("has not confirmed the new PIN"));
+
+  EXPECT_THAT(Do({"online"}, kBothChanges).err, AllOf(HasSubstr("of alice"), HasSubstr("of bob")));
+  Do({"online"}, "koala321\nkoala321\n");
+  ExpectPaid(2);
+}
+
+}  // namespace
+}  // namespace zentor

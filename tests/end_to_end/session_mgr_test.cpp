@@ -1,0 +1,158 @@
+// The session manager as a host of another make might drive it, against the test bank.
+#include "engine/session/session_mgr.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/banks/bank_setup.h"
+#include "app/host/interfaces/host_date.h"
+#include "app/host/online/online_run.h"
+#include "engine/host/app_ui.h"
+#include "engine/queue/send_q.h"
+#include "engine/session/pin_list.h"
+#include "tests/support/host_test.h"
+#include "tests/support/programs.h"
+#include "tests/support/statement_file.h"
+
+namespace zentor {
+namespace {
+
+using testing::HasSubstr;
+
+class Manager : public HostTest {
+ protected:
+  Manager() {
+    Reopen(m_server.CaFile());
+    m_bank = *AddBankByURL(GetHost(), "Test Bank", m_server.Url(), {});
+    m_checking =
+        HostAccounts::Add({m_bank.bid, EBAccountType::kChecking, "123456780", "1000001", "alice"})->account;
+  }
+
+  // A queue that asks for the statement, and its PIN.
+  struct Work {
+    explicit Work(BID bank, SessionMgr& manager) : queue(bank) {
+      EXPECT_TRUE(queue.Populate(QueueWork::kStatements));
+      EXPECT_TRUE(manager.BuildPinList(bank, queue, pins));
+      for (PinListItem& entry : pins) entry.SetPin("tiger123");
+    }
+
+    SendQ queue;
+    PinList pins;
+  };
+
+  bool Start(Work& work) { return m_manager.StartSessions(m_bank.bid, work.queue, work.pins, m_params); }
+
+  ptrdiff_t CountRequestsWith(std::string_view tag) const {
+    return std::ranges::count_if(
+        m_server.Requests(), [tag](const std::string& text) { return text.find(tag) != std::string::npos; });
+  }
+
+  size_t StoredTransactions() const { return HostAccounts::Transactions(m_checking).size(); }
+
+  TestBankProcess m_server;
+  Bank m_bank;
+  AcctRef m_checking = kNoAccount;
+  SessionMgr m_manager;
+  SessionParamBlock m_params;
+};
+
+TEST_F(Manager, RunsAgainWithoutRepeatingAnEarlierRunOrLosingItsConnection) {
+  for (int run = 1; run <= 3; ++run) {
+    Work work(m_bank.bid, m_manager);
+    EXPECT_TRUE(Start(work));
+    EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kOk);
+    EXPECT_EQ(CountRequestsWith("<STMTRQ>"), run);
+    EXPECT_EQ(m_manager.EndConnection(nullptr, /*force=*/run == 2), EBStatus::kOk);
+    EXPECT_EQ(m_manager.AlreadyConnected(), run != 2);
+  }
+  EXPECT_EQ(StoredTransactions(), 6U);
+}
+
+TEST_F(Manager, LeavesTheAnswersToAHostThatKeepsTheConnection) {
+  Work work(m_bank.bid, m_manager);
+  m_params.keep_connection = true;
+  ConnectionMgr* connection = m_manager.AcquireConnection();
+  ASSERT_EQ(m_manager.OpenConnection(connection, 0), EBStatus::kOk);
+
+  EXPECT_TRUE(Start(work));
+  EXPECT_EQ(StoredTransactions(), 0U);
+  m_manager.ProcessResponses(*connection, m_manager.GetSessionList());
+  EXPECT_EQ(StoredTransactions(), 6U);
+  EXPECT_TRUE(m_manager.AnySessionsSucceeded());
+}
+
+TEST_F(Manager, ReportsASessionThatCouldNotBePrepared) {
+  struct NoLongerValid final : OnlineQItem {
+    bool IsStillValidItem() override { return false; }
+    UserSkipItemRetCode UserSkipItem() override { return UserSkipItemRetCode::kCancelToEdit; }
+  };
+  Work work(m_bank.bid, m_manager);
+  work.queue.Add(std::make_unique<NoLongerValid>());
+
+  EXPECT_FALSE(Start(work));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kValidationStopped);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, SendsNoWorkAfterAFailedSynchronisation) {
+  m_server.Order("fault http-500 INTRASYNCRQ");
+  Work work(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(work));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, PostsTheUsageOfEachUserSession) {
+  Folder().Write("metrics.ini", "[Main]\nEAID_40000=abc\n[Online]\nFirstTimeOLSetup=1\n");
+  Work work(m_bank.bid, m_manager);
+  EXPECT_TRUE(Start(work));
+  m_server.Order("fault http-500 STMTRQ");
+  Work failing(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(failing));
+
+  EXPECT_THAT(Folder().Read("METRICS.TXT"),
+              testing::AllOf(HasSubstr("EAID_40000=abc?OASUM=001, 000, 000, 000, 000, 000, 000, 000"),
+                             HasSubstr("BID=40000?First_Success_Session="), HasSubstr("Success_on_BID=40000"),
+                             HasSubstr("Fail_on_BID=40000")));
+  EXPECT_THAT(Folder().Read("metrics.ini"), HasSubstr("FirstTimeOLSetup=2"));
+}
+
+TEST_F(Manager, ReadsALocalFileAlsoAfterGoingOnline) {
+  Work work(m_bank.bid, m_manager);
+  EXPECT_TRUE(Start(work));
+  std::string text = StatementFile{.statements = {{.bank_id = "123456780", .number = "1000001"}}}.Text();
+  text.replace(text.find("EUR"), 3, "USD");
+  const std::vector<std::string> files{Folder().Write("whole.ofx", text)};
+
+  EXPECT_TRUE(m_manager.StartLocalSessions(m_bank.bid, files, nullptr, /*add_to_summary=*/false));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kOk);
+  EXPECT_EQ(StoredTransactions(), 7U);
+
+  const std::vector<std::string> missing{Folder().PathOf("missing.ofx")};
+  EXPECT_FALSE(m_manager.StartLocalSessions(m_bank.bid, missing, nullptr, /*add_to_summary=*/false));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kMissingObject);
+}
+
+TEST_F(Manager, StillGoesOnlineAfterFourHundredDays) {
+  input << "tiger123\ntiger123\n";
+  ASSERT_TRUE(GoOnline(GetHost(), m_bank, {}));
+
+  const OEDateTime later = GetHost().Clock().GetToday().PlusDays(400);
+  Reopen(m_server.CaFile());
+  SetToday(later.Year(), later.Month(), later.Day());
+  m_server.Order("advance 400");
+  m_server.Order("post 1000001 -1.00 Later");
+  const Outcome outcome = GoOnline(GetHost(), m_bank, {});
+  ASSERT_TRUE(outcome) << outcome.Error().message;
+  EXPECT_EQ(StoredTransactions(), 7U);
+  EXPECT_EQ(CountRequestsWith("<PROFRQ>"), 2);
+}
+
+}  // namespace
+}  // namespace zentor
