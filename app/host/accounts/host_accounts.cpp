@@ -9,12 +9,8 @@
 #include "app/host/all_or_nothing.h"
 #include "engine/core/conversions.h"
 #include "engine/core/io_buff.h"
-#include "engine/host/app_class.h"
 #include "engine/host/app_util.h"
-#include "engine/host/globals.h"
 #include "engine/host/host_library.h"
-#include "engine/host/host_text.h"
-#include "engine/queue/instructions/online_instruction_list.h"
 #include "engine/store/accounts/account_setup.h"
 #include "engine/store/accounts/et_setup.h"
 #include "engine/store/accounts/zeb_bank.h"
@@ -193,11 +189,6 @@ Result<AddedAccount> HostAccounts::Add(const NewAccount& account) {
 Outcome HostAccounts::Remove(Host& host, AcctRef account) {
   const auto item = EBCache::AcctRefToAcctItem(account);
   if (!item) return Failure{fmt::format("There is no account {}.", account)};
-  // The engine only asks after transfers that have been sent.
-  const auto transfers = TheAppClass().NewXferList();
-  if (transfers && transfers->HasTransmittable(account, local_state::kAddPending)) {
-    return Failure{DODGS(TextId::kAccountHasUnsentTransfers)};
-  }
   if (!OlEbPreDeleteAccount(account)) return Failure{"The account was not removed."};
 
   return AllOrNothing(host, [&]() -> Outcome {

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "app/host/store/database.h"
+#include "engine/queue/instructions/online_instruction.h"
 #include "engine/store/accounts/account_setup.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 #include "engine/store/messages/zeb_message.h"
 #include "tests/support/accounts_test.h"
 
@@ -86,6 +88,45 @@ TEST_F(BillPayRecords, TheFirstCheckNumberBelongsToOneAccountAndType) {
 
   GetHost().GetDatabase().Fail("The disk is full.");
   EXPECT_FALSE(store.SetInitialCheckNumInfo(bank, "1000001", EBAccountType::kChecking, 1));
+}
+
+TEST_F(BillPayRecords, AnOldPaymentIsRewrittenWithItsHistoryAndItsRPXId) {
+  TagBuff added;
+  added.Write(1, int16_t{1});
+  added.Write(11, static_cast<uint16_t>(m_checking));
+  added.Write(14, int32_t{1234});
+  TagBuff answered;
+  answered.Write(1, int16_t{2});
+  answered.Write(7, int32_t{1058227200});
+  TagBuff history;
+  history.WriteNested(0, added);
+  history.WriteNested(50, answered);
+  ZEBBillPay store;
+  ASSERT_TRUE(store.Save({RecordType::kOldPayment, 42, "000000001A"}, history, ZEB_SEARCH_METHOD::kAdd));
+
+  ASSERT_TRUE(store.ConvertPmtsV5ToV6());
+  EXPECT_FALSE(store.FindRecord({RecordType::kOldPayment}));
+  EXPECT_EQ(store.GetEventCount(0x1A), 2);
+  EXPECT_EQ(store.GetTxType(0x1A), local_state::kAddAcknowledged);
+  EXPECT_EQ(store.FindHighestIds(), 42);
+  const auto payment = store.NewOnlineInstruction();
+  ASSERT_TRUE(store.GetByTxId(42, *payment));
+  EXPECT_EQ(payment->GetAmount(), OEPrecisionInteger(1234, 2));
+  EXPECT_EQ(payment->GetAccountFrom(), m_checking);
+}
+
+TEST_F(BillPayRecords, OnlyOldTransfersThatWereNeverSentAreDropped) {
+  constexpr int16_t kPrepared = 1;
+  constexpr int16_t kSent = 3;
+  ZEBXfer store;
+  for (const int16_t state : {kPrepared, kSent}) {
+    TagBuff body;
+    body.Write(6, state);
+    ASSERT_TRUE(store.Save({RecordType::kOldTransfer, ToRecordId(state)}, body, ZEB_SEARCH_METHOD::kAdd));
+  }
+  ASSERT_TRUE(store.ConvertTransferV5toV6());
+  EXPECT_FALSE(store.FindRecord({RecordType::kOldTransfer, kPrepared}));
+  EXPECT_TRUE(store.FindRecord({RecordType::kOldTransfer, kSent}));
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+class AccountCommands : public OnlineTest {
+ protected:
+  void Import() const { Do({"import", SourcePath("examples/statement.ofx")}); }
+  std::string Transactions() const { return Do({"transaction", "list"}).out; }
+};
+
+TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
+  Import();
+  const std::string others =
+      Do({"transaction", "list", "--account", "2"}).out + Do({"transaction", "list", "--account", "3"}).out;
+  EXPECT_THAT(Do({"transaction", "accept", "1"}).out, HasSubstr("Accepted 5 "));
+  EXPECT_EQ(Do({"transaction", "list", "--new"}).out, others);
+  EXPECT_THAT(Do({"store", "dump"}).out, AllOf(HasSubstr("Status: processed,"), HasSubstr(" Records found")));
+  EXPECT_FALSE(m_client.Folder().Has("ZELLOG.TXT"));
+
+  Do({"account", "remove", "1"});
+  EXPECT_EQ(Transactions(), others);
+  for (const char* unknown : {"1", "4294967298", "x"}) {
+    EXPECT_THAT(Fail({"account", "remove", unknown}), HasSubstr("There is no account"));
+  }
+  Do({"account", "remove", "2"});
+  Do({"account", "remove", "3"});
+  EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
+}
+
+TEST_F(AccountCommands, AnAccountIsNotRemovedWhileMoneyWaitsToMove) {
+  SetUpAccounts();
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.34"});
+  Do({"transfer", "add", "--from", kSavings, "--to", kChecking, "--amount", "5.00"});
+  EXPECT_THAT(Fail({"account", "remove", kChecking}), HasSubstr("waiting"));
+  EXPECT_THAT(Fail({"account", "remove", kSavings}), HasSubstr("waiting"));
+
+  Do({"store", "compact"});
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  Do({"account", "remove", kChecking});
+  Do({"account", "remove", kSavings});
+  EXPECT_THAT(Do({"store", "dump"}).out, AllOf(Not(HasSubstr("recType 990")), Not(HasSubstr("recType 992"))));
+}
+
+TEST_F(AccountCommands, CompactingLosesNothingWhereverItIsKilled) {
+  Import();
+  const std::string before = Transactions();
+  int step = 1;
+  for (;; ++step) {
+    Process compact(m_client.CommandLine({"store", "compact"}), "", {}, Process::Tracing::kOn);
+    const bool killed = compact.KillAtStep(step);
+    if (killed) compact.Wait();
+    ASSERT_EQ(Transactions(), before) << "step " << step;
+    if (!killed) break;
+  }
+  EXPECT_GT(step, 3);
+}
+
+}  // namespace
+}  // namespace zentor
