@@ -126,11 +126,17 @@ TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
 }
 
 TEST_F(RpxBank, MailIsSentOnceAndItsAnswerIsStored) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Do({"online"});
+  Do({"mail", "send", "--payment", "1", "--subject", "Late", "--body", "Paid?"});
   Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
   Do({"online"});
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nEMHB"), ElementsAre(HasSubstr("Fees\rWhy?\r\n")));
-  EXPECT_THAT(Do({"mail", "list"}).out, HasSubstr("Re: Fees"));
+  EXPECT_THAT(RequestsWith("\r\nEMPI"),
+              ElementsAre(ContainsRegex("00001500170010001 +[0-9]{6}00000100 +111 +Gas Co")));
+  EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("Re: Fees"), HasSubstr("Re: Late")));
 }
 
 // Each way in which a request with a payment can fail, before or after the bank has acted.

@@ -68,8 +68,10 @@ AccountData DataOf(const NewAccount& account) {
   if (investment) {
     data.BrokerID(account.routing_number);
   } else {
-    const bool card = account.type == EBAccountType::kCreditCard;
-    data.RoutingNum(card ? HostAccounts::kCardRoutingNumber : account.routing_number);
+    // RPX names a card by its routing number too.
+    const bool unrouted_card = account.type == EBAccountType::kCreditCard &&
+                               (account.routing_number.empty() || EBCache::IsBidOFX(account.bid));
+    data.RoutingNum(unrouted_card ? HostAccounts::kCardRoutingNumber : account.routing_number);
   }
   data.UserID(account.user_id);
   data.BOLEnabled(account.statements && !investment);

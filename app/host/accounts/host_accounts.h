@@ -39,7 +39,7 @@ struct AccountSummary {
 struct ListedTransaction {
   AcctRef account;
   OEDateTime posted;
-  OEPrecisionInteger amount;  // With its sign.
+  OEPrecisionInteger amount;  // With the sign that the bank gave it.
   std::string fitid;
   std::string name;
   std::string memo;

@@ -98,6 +98,7 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
   BankTransList list(account);
   list.ReadTransactionsFromStorage(store, /*new_only=*/false);
 
+  const bool sent_reversed = ChargesArePositive(account);
   std::vector<ListedTransaction> listed;
   for (const BankTrans* item : WithoutImportedTwins(store, account, SignedItemsOf(list))) {
     if (new_only && item->IsProcessed()) continue;
@@ -108,6 +109,7 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
                       .name = item->GetName().Str(),
                       .memo = item->GetMemo().Str(),
                       .accepted = item->IsProcessed()});
+    if (sent_reversed) listed.back().amount.Negate();
   }
   std::stable_sort(listed.begin(), listed.end(),
                    [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });

@@ -238,10 +238,8 @@ class TransactionReader {
 
 // The file keeps an amount's direction in its debit code, but storing a download takes it from the sign.
 void SignAmount(BankTrans& transaction, AcctRef account) {
-  const bool charges_are_positive =
-      IsLiability(EBCache::GetAcctType(account)) && !EBCache::IsBidOFX(EBCache::AcctRefToBID(account));
   OEPrecisionInteger amount = transaction.GetTransactionAmount();
-  if (amount.IsNegative() || transaction.IsDebit() == charges_are_positive) return;
+  if (amount.IsNegative() || transaction.IsDebit() == ChargesArePositive(account)) return;
   amount.Negate();
   transaction.SetTransactionAmount(amount);
 }

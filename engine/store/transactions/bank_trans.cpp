@@ -125,6 +125,12 @@ bool BankTrans::IsLiability() const {
   return type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine;
 }
 
+bool ChargesArePositive(AcctRef account) {
+  const EBAccountType type = EBCache::GetAcctType(account);
+  return (type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine) &&
+         !EBCache::IsBidOFX(EBCache::AcctRefToBID(account));
+}
+
 bool BankTrans::IsAmountNegative() const {
   return IsDebit() != IsLiability();
 }

@@ -40,6 +40,10 @@ enum class EBStmtTransactionType : int32_t {
 // Every type without an OFX counterpart, kGeneric too, becomes "other".
 OEBankTxType MapRPXTxTypeToOEType(EBStmtTransactionType type);
 
+// True for a card or credit line at an RPX bank or a card service, which send a charge as a positive amount.
+// BankTrans::GetSignedAmount gives it as a negative one, as for every other bank.
+bool ChargesArePositive(AcctRef account);
+
 // Adds the engine's bookkeeping to the OFX fields. A record keeps the amount without its sign, at two
 // decimals, beside a debit code; GetSignedAmount puts the two together again.
 //

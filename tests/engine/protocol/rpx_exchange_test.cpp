@@ -37,6 +37,7 @@ using testing::ElementsAre;
 using testing::StartsWith;
 
 constexpr char kUser[] = "123-45-6789";
+constexpr char kStoredUser[] = "123456789";
 constexpr TimeValue kSessionTime = 1'741'338'900;
 
 class PaymentItem final : public OnlineQItemPmt {
@@ -155,7 +156,7 @@ TEST_F(RpxExchange, NoTextCanStartARecordOfItsOwn) {
 TEST_F(RpxExchange, SavedRequestIsRebuiltWithThePinOfNowUnlessItWasChanged) {
   WriteStatementRequest();
   RpxErrorRecovery recovery(m_bank);
-  recovery.SetUserID(kUser);
+  recovery.SetUserID(kStoredUser);
   ASSERT_TRUE(recovery.SaveTransmission(m_writer));
   ASSERT_TRUE(recovery.BeginRecoverySession(kSessionTime, &m_writer, /*upgrade=*/false));
   EXPECT_EQ(recovery.CheckTransmission(), TransmissionCheck::kUsable);
@@ -170,7 +171,7 @@ TEST_F(RpxExchange, SavedRequestIsRebuiltWithThePinOfNowUnlessItWasChanged) {
   EXPECT_EQ(time, kSessionTime);
 
   const std::string path =
-      GetHost().Folder().Resolve(TheAppFileClass().GetRPXErrorRecoveryFileName(m_bank, kUser));
+      GetHost().Folder().Resolve(TheAppFileClass().GetRPXErrorRecoveryFileName(m_bank, kStoredUser));
   std::fstream(path, std::ios::in | std::ios::out).seekp(100).put('!');
   EXPECT_EQ(recovery.CheckTransmission(), TransmissionCheck::kDamaged);
   std::ofstream(path) << "SO";
