@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/host/accounts/host_accounts.h"
 #include "engine/core/ol_file.h"
 #include "engine/protocol/ofx/import_ofx_rs.h"
 #include "engine/protocol/ofx/oe_helper.h"
@@ -26,8 +25,7 @@
 #include "engine/session/ol_access_info.h"
 #include "platform/ofx/objects/oe_file.h"
 #include "platform/os/system_state.h"
-#include "tests/support/branded_bank.h"
-#include "tests/support/host_test.h"
+#include "tests/support/accounts_test.h"
 
 namespace zentor {
 namespace {
@@ -38,7 +36,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::string_view kCheckingElements = "<BANKID>123456780<ACCTID>1001<ACCTTYPE>CHECKING";
+constexpr std::string_view kCheckingElements = "<BANKID>123456780<ACCTID>1000001<ACCTTYPE>CHECKING";
 
 class Transfer : public OnlineQItemIntraXfer {
  public:
@@ -73,12 +71,8 @@ class Work : public OnlineQItem {
   std::string m_user;
 };
 
-class OfxProtocol : public HostTest {
+class OfxProtocol : public AccountsTest {
  protected:
-  AcctRef AddAccount(EBAccountType type, std::string number, std::string user = "alice") const {
-    return HostAccounts::Add({m_bid, type, "123456780", std::move(number), std::move(user)})->account;
-  }
-
   OlAccessInfo Credentials(std::string_view pin, std::string_view new_pin = {}) const {
     OlAccessInfo access;
     access.SetBank(m_bid);
@@ -122,10 +116,6 @@ class OfxProtocol : public HostTest {
     EXPECT_TRUE(recovery.BeginRecoverySession(1700000000, &writer, /*upgrade=*/false));
     return sent;
   }
-
-  const BID m_bid = BrandedBank{}.Store();
-  const AcctRef m_checking = AddAccount(EBAccountType::kChecking, "1001");
-  const AcctRef m_card = AddAccount(EBAccountType::kCreditCard, "4111");
 };
 
 TEST(OfxMaps, KnowTheEdgesOfEachBlockOfCodes) {
@@ -164,13 +154,14 @@ TEST_F(OfxProtocol, WritesTheSignOnAndThenEachServiceInOrderOfFirstUse) {
       HasSubstr("<USERID>alice<USERPASS>1234<GENUSERKEY>N<LANGUAGE>ENG<FI><ORG>HARBOR<FID>4321</FI><APPID>"));
   EXPECT_THAT(
       text,
-      EndsWith(
-          "</SIGNONMSGSRQV1><CREDITCARDMSGSRQV1><CCSTMTTRNRQ><TRNUID>C<CCSTMTRQ><CCACCTFROM><ACCTID>4111</"
-          "CCACCTFROM>"
-          "<INCTRAN><INCLUDE>Y</INCTRAN></CCSTMTRQ></CCSTMTTRNRQ></CREDITCARDMSGSRQV1>"
-          "<BANKMSGSRQV1><STMTTRNRQ><TRNUID>B<STMTRQ><BANKACCTFROM>" +
-          std::string(kCheckingElements) +
-          "</BANKACCTFROM><INCTRAN><INCLUDE>Y</INCTRAN></STMTRQ></STMTTRNRQ></BANKMSGSRQV1></OFX>"));
+      EndsWith("</"
+               "SIGNONMSGSRQV1><CREDITCARDMSGSRQV1><CCSTMTTRNRQ><TRNUID>C<CCSTMTRQ><CCACCTFROM><ACCTID>"
+               "4000000001000003</"
+               "CCACCTFROM>"
+               "<INCTRAN><INCLUDE>Y</INCTRAN></CCSTMTRQ></CCSTMTTRNRQ></CREDITCARDMSGSRQV1>"
+               "<BANKMSGSRQV1><STMTTRNRQ><TRNUID>B<STMTRQ><BANKACCTFROM>" +
+               std::string(kCheckingElements) +
+               "</BANKACCTFROM><INCTRAN><INCLUDE>Y</INCTRAN></STMTRQ></STMTTRNRQ></BANKMSGSRQV1></OFX>"));
 }
 
 TEST_F(OfxProtocol, SignsOnAnonymouslyWithoutCredentials) {
@@ -198,8 +189,9 @@ TEST_F(OfxProtocol, SendsEveryTransferOnceWhetherOrNotItsSyncWasFiled) {
   EXPECT_EQ(writer.AddTransfer(other_kind), RPX_RETCD::kFailed);
 
   const std::string from = "<BANKACCTFROM>" + std::string(kCheckingElements) + "</BANKACCTFROM>";
-  const std::string request = "<INTRARQ><XFERINFO>" + from +
-                              "<CCACCTTO><ACCTID>4111</CCACCTTO><TRNAMT>0</XFERINFO></INTRARQ></INTRATRNRQ>";
+  const std::string request =
+      "<INTRARQ><XFERINFO>" + from +
+      "<CCACCTTO><ACCTID>4000000001000003</CCACCTTO><TRNAMT>0</XFERINFO></INTRARQ></INTRATRNRQ>";
   EXPECT_THAT(Finish(writer),
               EndsWith("<BANKMSGSRQV1><INTRASYNCRQ><TOKEN>0<REJECTIFMISSING>N" + from +
                        "<INTRATRNRQ><TRNUID>WRAPPED" + request + "</INTRASYNCRQ><INTRATRNRQ><TRNUID>ORPHAN" +
@@ -216,7 +208,7 @@ TEST_F(OfxProtocol, ARequestThatCannotBeWrittenWholeIsAFailure) {
 }
 
 TEST_F(OfxProtocol, EachUserGetsOneSessionWithAllOfTheirServices) {
-  AddAccount(EBAccountType::kSavings, "2002", "bob");
+  Add({m_bid, EBAccountType::kSavings, kRouting, "2002", "bob"});
   SendQ queue(m_bid);
   for (const char* user : {"alice", "bob"}) {
     for (int i = 0; i < 200; ++i) queue.Add(std::make_unique<Work>(kPmtRq, user));
@@ -356,7 +348,7 @@ TEST_F(OfxProtocol, AChangedOrMissingSavedRequestIsNoticed) {
   ASSERT_TRUE(OFXReadErrRecoveryFile(m_bid, "alice", saved));
   std::string text(saved.View());
   EXPECT_THAT(text, Not(HasSubstr("old-pin")));
-  text[text.find("4111")] = '5';
+  text[text.find("4000000001000003")] = '5';
   ASSERT_TRUE(OFXWriteErrRecoveryData(m_bid, "alice", text));
   EXPECT_EQ(recovery.CheckTransmission(), TransmissionCheck::kDamaged);
 
