@@ -52,12 +52,6 @@ class HostUI final : public AppUI {
   }
   UserSkipItemRetCode ConfirmStatementDownload(AcctRef) override { return UserSkipItemRetCode::kSendAnyway; }
   UserSkipItemRetCode ConfirmTransferItem(OlXfer& transfer, bool multi_fi) override;
-  // The engine would leave out a statement that was fetched today, but whoever runs `online` has asked for
-  // it.
-  UserSkipItemRetCode ConfirmStatementDownload(std::string_view) override {
-    return UserSkipItemRetCode::kSendAnyway;
-  }
-  UserSkipItemRetCode ConfirmStatementDownload(AcctRef) override { return UserSkipItemRetCode::kSendAnyway; }
   std::optional<std::string> GetMarketingIndexURL(BID) override { return std::nullopt; }
 
  private:
