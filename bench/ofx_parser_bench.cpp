@@ -46,7 +46,10 @@ void ParseTenfold(benchmark::State& state) {
   double seconds = 0;
   double tenfold_seconds = 0;
   for ([[maybe_unused]] auto iteration : state) {
+    // Both sizes start without spare pages, or only the larger would pay for getting them.
+    malloc_trim(0);
     seconds += SecondsToParse(state, text);
+    malloc_trim(0);
     tenfold_seconds += SecondsToParse(state, tenfold_text);
   }
   state.counters["MB/s, new memory"] = MegabytesOf(text, state) / seconds;

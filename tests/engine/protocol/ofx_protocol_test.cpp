@@ -104,7 +104,9 @@ class OfxProtocol : public AccountsTest {
     writer.SetFileUIDs("FILE-2", "FILE-1");
     SignOn(writer, &access);
     OnlineQItemChangePin change(access, m_bid);
-    if (!access.GetNewPin().IsEmpty()) EXPECT_EQ(writer.AddPinChange(change), RPX_RETCD::kOk);
+    if (!access.GetNewPin().IsEmpty()) {
+      EXPECT_EQ(writer.AddPinChange(change), RPX_RETCD::kOk);
+    }
     Transfer transfer(m_checking, m_card, "T-1");
     EXPECT_EQ(writer.AddTransfer(transfer), RPX_RETCD::kOk);
     std::string sent = Finish(writer);
