@@ -75,24 +75,24 @@ UserSkipItemRetCode OnlineQItem::UserSkipItem() {
   return UserSkipItemRetCode::kSkipItem;
 }
 
-EBStatus OnlineQItem::MapStatus(const OEStatus* status) {
+EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   SessionError& run_error = SessionError::TheSessionError();
   run_error.ClearLastOnlineErrorString();
-  const EBStatus mapped = status != nullptr ? MapOFXStatus(status->GetCode()) : EBStatus::kOk;
+  const EBStatus mapped = MapOFXStatus(status.GetCode());
   if (mapped == EBStatus::kOk) return mapped;
 
-  const OEString& message = status->GetMessage();
+  const OEString& message = status.GetMessage();
   if (!message.IsEmpty()) TheAppUtil().AddConnLogMsg(message, LogLevel::kError, {});
-  if (status->GetSeverity() == OESeverity::kError) {
+  if (status.GetSeverity() == OESeverity::kError) {
     m_fi_error_text = message;
     run_error.SetLastOnlineErrorString(message, /*complete=*/false);
-    run_error.SetOnlineErrorCode(status->GetCode());
+    run_error.SetOnlineErrorCode(status.GetCode());
   }
   return mapped;
 }
 
 EBStatus OnlineQItem::MapStatusOf(const OEDataObj& response) {
-  return MapStatus(&OEStatus::Of(response));
+  return MapStatus(OEStatus::Of(response));
 }
 
 void OnlineQItem::AddFIErrorToSummary(SummaryList& list, std::string_view bank_name) const {

@@ -185,8 +185,7 @@ class OnlineQItem {
   void SetID(uint32_t id) { m_identity.id = id; }
 
   // The engine's status for an OFX one. An error's message is logged, and kept here and in SessionError.
-  // A missing status counts as success.
-  EBStatus MapStatus(const OEStatus* status);
+  EBStatus MapStatus(const OEStatus& status);
   // The same for the status inside a response.
   EBStatus MapStatusOf(const OEDataObj& response);
   // Appends the institution's error text, if there is one, under a heading that names `bank_name`.

@@ -27,7 +27,7 @@ EBStatus OnlineQItemAcctInfo::ProcessResponse(OEDataObj& response) {
     return EBStatus::kUnexpectedResponse;
   }
 
-  SetDownloadStatus(MapStatus(status));
+  SetDownloadStatus(MapStatus(*status));
   if (status->GetSeverity() != OESeverity::kError) {
     const auto* accounts = response.ChildOf<OEAccountInfoRs>(OETagID::kAcctInfoRs);
     if (accounts == nullptr) {

@@ -45,7 +45,7 @@ EBStatus OnlineQItemBrand::ProcessResponse(OEDataObj& response) {
   if (response.GetType() != OETagID::kVarnBrandTrnRs) return FinishWith(EBStatus::kUnexpectedResponse);
   const OEStatus& status = OEStatus::Of(response);
   if (status.GetCode() != kOFXSuccess && status.GetCode() != kOFXClientUpToDate)
-    return FinishWith(MapStatus(&status));
+    return FinishWith(MapStatus(status));
 
   const auto* branding = response.ChildOf<OEVarnBrandRs>(OETagID::kVarnBrandRs);
   return FinishWith(branding != nullptr ? ProcessBrandResponse(*branding) : EBStatus::kUnexpectedResponse);

@@ -69,7 +69,7 @@ EBStatus OnlineQItemProfile::ProcessResponse(OEDataObj& response) {
     HandleUpToDate();
     return FinishWith(EBStatus::kOk);
   }
-  if (status.GetCode() != kOFXSuccess) return FinishWith(MapStatus(&status));
+  if (status.GetCode() != kOFXSuccess) return FinishWith(MapStatus(status));
 
   auto* profile = answer->ChildOf<OlProfileRs>(OETagID::kProfRs);
   if (profile == nullptr) return FinishWith(EBStatus::kUnexpectedResponse);

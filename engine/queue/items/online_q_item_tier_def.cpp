@@ -30,7 +30,7 @@ EBStatus OnlineQItemTierDef::ProcessResponse(OEDataObj& response) {
   if (response.GetType() != OETagID::kVarnMktTierTrnRs) return FinishWith(EBStatus::kUnexpectedResponse);
   const OEStatus& status = OEStatus::Of(response);
   if (status.GetCode() == kOFXClientUpToDate) return FinishWith(HandleUpToDate());
-  if (status.GetCode() != kOFXSuccess) return FinishWith(MapStatus(&status));
+  if (status.GetCode() != kOFXSuccess) return FinishWith(MapStatus(status));
 
   const auto* tiers = response.ChildOf<OEVarnMktTierRs>(OETagID::kVarnMktTierRs);
   return FinishWith(tiers != nullptr ? HandleTierResponse(*tiers) : EBStatus::kUnexpectedResponse);

@@ -9,6 +9,7 @@
 #include "app/host/payments/mail.h"
 #include "app/host/payments/payees.h"
 #include "app/host/payments/payments.h"
+#include "app/host/store/database.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/queue/items/online_q_item_pmt.h"
@@ -16,6 +17,7 @@
 #include "engine/queue/items/payment_summary.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
+#include "engine/store/messages/zeb_message.h"
 #include "tests/engine/queue/queue_fixture.h"
 
 namespace zentor {
@@ -23,6 +25,7 @@ namespace {
 
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -75,6 +78,14 @@ TEST_F(InstructionItems, OnlyWhatThisSessionWroteIsRecordedAsSent) {
   EXPECT_EQ(StateOf(of_other_session), 0);
   m_recv << m_send;
   EXPECT_EQ(m_recv.NumItems(), 1);
+}
+
+TEST_F(InstructionItems, RequestMustNotLeaveWhenTheStoreRefusesTheSentRecord) {
+  Pay("1.00");
+  ASSERT_TRUE(m_send.Populate(kPayments));
+  Write(*m_send.GetItem(0));
+  GetHost().GetDatabase().Fail("The disk is full.");
+  EXPECT_FALSE(m_send.RecordBeforeSend(std::time(nullptr), SendQ::Recording::kSending));
 }
 
 TEST_F(InstructionItems, RebuildKeepsMarksAndThePaymentsBehindTheItems) {
@@ -133,6 +144,48 @@ TEST_F(InstructionItems, CancellationOfAnUnknownPaymentIsPassedOver) {
             EBStatus::kOk);
   EXPECT_THAT(HostPayment::LoadAll(), IsEmpty());
   EXPECT_THAT(Reported(SummaryCategory::kErrors), IsEmpty());
+}
+
+TEST_F(InstructionItems, RefusedPaymentMailIsNotStoredAsSent) {
+  const uint32_t id =
+      *ZEBMessage().Add(EbPIMessage{.status = MessageStatus::kUnsent, .account_number = "1001"});
+  const std::string uid = Send(QueueWork::kPaymentEmail);
+  EXPECT_EQ(Answer(Wrapped("BILLPAYMSGSRSV1", Transaction("PMTMAILTRNRS", uid, 2000))), EBStatus::kOk);
+
+  EbPIMessage stored;
+  ASSERT_TRUE(ZEBMessage().Get(id, stored));
+  EXPECT_NE(stored.status, MessageStatus::kSent);
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("No way"));
+  EXPECT_THAT(Reported(SummaryCategory::kPaymentMailSent), IsEmpty());
+}
+
+TEST_F(InstructionItems, MailFromTheBankIsStoredUnlessItsAccountIsUnknown) {
+  const auto mail = [](const std::string& subject) {
+    return Wrapped("MAIL", "<USERID>u<DTCREATED>20250303<FROM>Bank<TO>You<SUBJECT>" + subject +
+                               "<MSGBODY>Text</MSGBODY>");
+  };
+  const auto about = [&](std::string_view number) {
+    return Transaction("BANKMAILTRNRS", "0", 0,
+                       Wrapped("BANKMAILRS", BankAccount(number, "SAVINGS") + mail(std::string(number))));
+  };
+  const std::string payment =
+      Wrapped("PMTINFO", BankAccount("1001", "CHECKING") + "<TRNAMT>1.50<PAYACCT>1<DTDUE>20250310");
+  ASSERT_EQ(
+      Answer(Wrapped("BANKMSGSRSV1", about("2002") + about("7777")) +
+             Wrapped("BILLPAYMSGSRSV1",
+                     Transaction("PMTMAILTRNRS", "0", 0,
+                                 Wrapped("PMTMAILRS", mail("Paid") + "<SRVRTID>5" + payment))) +
+             Wrapped("EMAILMSGSRSV1", Transaction("MAILTRNRS", "0", 0, Wrapped("MAILRS", mail("To all"))))),
+      EBStatus::kOk);
+
+  const std::vector<Mail> stored = ListMail();
+  ASSERT_THAT(stored, ElementsAre(Field(&Mail::subject, "2002"), Field(&Mail::subject, "Paid"),
+                                  Field(&Mail::subject, "To all")));
+  EbHBMessage first;
+  ASSERT_TRUE(ZEBMessage().Get(stored[0].id, first));
+  EXPECT_EQ(first.account_type, EBAccountType::kSavings);
+  EXPECT_EQ(first.bid, m_bid);
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("7777"));
 }
 
 TEST_F(InstructionItems, PaymentBlockShowsTheDatesOfTheBanksModel) {
@@ -203,6 +256,21 @@ TEST_F(RpxInstructionItems, BlockWithoutItsSummaryIsReportedAndDoesNotCostTheNex
 
   EXPECT_EQ(StateOf(first), local_state::kAddAcknowledged);
   EXPECT_EQ(StateOf(second), local_state::kAddAcknowledged);
+  EXPECT_EQ(m_summary.Errors().GetCount(), 1);
+}
+
+TEST_F(RpxInstructionItems, ServiceRecordsThatNobodyAskedForReachTheSummary) {
+  const auto check_number = [](std::string_view account) {
+    return fmt::format("CN01{}{:<22}0500C{:20}\r\n", kRouting, account, "");
+  };
+  const std::string answer =
+      fmt::format("BD{:<10}{:<14}000025030300000495{:11}{:<96}\r\n", "FEE1", "1001", "", "Monthly fee") +
+      check_number("1001") + check_number("7777");
+  RpxRecvBuff reader(AsBytes(answer));
+  EXPECT_EQ(m_recv.ProcessResponse(reader), EBStatus::kOk);
+
+  EXPECT_THAT(Reported(SummaryCategory::kBillingDebits), HasSubstr("4.95"));
+  EXPECT_THAT(Reported(SummaryCategory::kNotices), AllOf(HasSubstr("1001"), HasSubstr("500")));
   EXPECT_EQ(m_summary.Errors().GetCount(), 1);
 }
 
