@@ -45,10 +45,13 @@ class RpxBank : public HubTest {
  protected:
   void SetUp() override {
     AddBank("7001");
-    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
-      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
-          "--number", number, "--type", type, "--bill-pay"});
-    }
+    AddAccount("70010001", "checking");
+    AddAccount("70010002", "savings");
+  }
+
+  void AddAccount(const std::string& number, const std::string& type) const {
+    Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+        number, "--type", type, "--bill-pay"});
   }
 
   void Pay(const std::string& account, const std::string& amount, const std::string& payee = "Gas Co") const {
@@ -90,8 +93,10 @@ TEST_F(RpxBank, PaymentThatDoesNotFitOrIsRejectedCostsNoOther) {
   Pay(kChecking, "9000.00");  // More than the account holds.
   Pay(kChecking, "2.00");
   Fail({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1000000.00"});
+  AddAccount("123456789012345", "checking");  // Too long for a block's header.
+  Pay("3", "3.00");
   Fail({"online"});
-  EXPECT_THAT(PaymentStates(), ElementsAre("failed", "accepted"));
+  EXPECT_THAT(PaymentStates(), ElementsAre("failed", "accepted", "queued"));
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
 }
 
@@ -157,6 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedRpxPayment,
                          testing::Values("fault drop-before =PH7", "fault drop-after =PH7", "fault cut =PH7",
                                          "hub-error 100008:0:RPX: =PH7", "hub-error 100008:5:RPX: =PH7"));
 
+TEST_F(RpxBank, PaymentAndTransferAreMadeOnceWhereverTheRunIsKilled) {
+  AddPayee();
+  const auto queue = [this] {
+    Pay(kChecking, "1.00");
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "1.00"});
+  };
+  size_t total = 0;
+  KillAtEveryStep(queue, [&](size_t queued) {
+    EXPECT_THAT(m_bank.Payments(), SizeIs(queued));
+    total = queued;
+  });
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), AllOf(SizeIs(total), testing::Each("accepted")));
+  EXPECT_THAT(Amounts(kSavings), SizeIs(1 + total));
+}
+
 TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
   AddPayee();
   Pay(kChecking, "12.00");
@@ -203,6 +224,17 @@ TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
   EXPECT_THAT(Balances(), ElementsAre("-30.50"));
   EXPECT_THAT(Do({"log", "card"}).out,
               AllOf(HasSubstr("have it already"), HasSubstr("*8431"), Not(HasSubstr("371449635398431"))));
+}
+
+TEST_F(CardService, FetchesOnlyTheCycleAfterTheLastStatement) {
+  AddCard({"--statement-file"});
+  Deliver({.closing_date = "021425", .count = "0"});
+  Do({"online"});
+  Do({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398431",
+      "--type", "credit-card"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("ZACCYCLE"), SizeIs(1));
+  EXPECT_THAT(Amounts("1"), ElementsAre("-42.50", "12.50", "18.00"));
 }
 
 TEST_F(CardService, ShortListOfCyclesEndsTheExchange) {

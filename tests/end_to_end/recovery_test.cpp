@@ -17,9 +17,6 @@ using testing::Each;
 using testing::HasSubstr;
 using testing::SizeIs;
 
-// A run has far more: fewer would mean that the tracing no longer sees them.
-constexpr int kFewestSteps = 15;
-
 class Recovery : public OnlineTest {
  protected:
   void Prepare() const {
@@ -40,27 +37,6 @@ class Recovery : public OnlineTest {
   void ExpectPaid(size_t count) const {
     EXPECT_THAT(m_bank.Payments(), SizeIs(count));
     EXPECT_THAT(Do({"payment", "list"}).Rows(), AllOf(SizeIs(count), Each(Contains("accepted"))));
-  }
-
-  // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.
-  // After each kill one more run must settle it; `check` is told how much has been queued so far.
-  void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check) const {
-    Do({"online"});  // So that every run that follows has the same steps.
-    int step = 0;
-    for (bool killed = true; killed && !HasFailure();) {
-      SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
-      queue();
-      Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
-      killed = run.KillAtStep(step);
-      const ProcessResult result = run.Wait();
-      if (killed) {
-        Do({"online"});
-      } else {
-        EXPECT_EQ(result.exit_code, 0) << result;
-      }
-      check(static_cast<size_t>(step));
-    }
-    EXPECT_GE(step, kFewestSteps);
   }
 
   void KillPaymentsAtEveryStep() const {

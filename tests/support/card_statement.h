@@ -6,18 +6,19 @@
 
 namespace zentor {
 
-// The text of a card-statement file that closes on 28 February 2025 with 100.00 owed.
+// The text of a card-statement file with 100.00 owed.
 struct CardStatement {
   std::string Text() const {
     return fmt::format(
-        "{}\r\n01.00\r\n02.10\r\nx\r\nx\r\n{}\r\nO\r\n022825\r\n032825\r\nx\r\n10000\r\n2500\r\n032525\r\n{}"
+        "{}\r\n01.00\r\n02.10\r\nx\r\nx\r\n{}\r\nO\r\n{}\r\n032825\r\nx\r\n10000\r\n2500\r\n032525\r\n{}"
         "\r\n"
         "Test Card Services\r\nPO Box 12/Portland, ME\r\n032825\r\n}}\r\n{}",
-        magic, account, count, transactions);
+        magic, account, closing_date, count, transactions);
   }
 
   std::string magic = "RV";
   std::string account = "371449635398431";
+  std::string closing_date = "022825";
   std::string count = "3";
   std::string transactions =
       "020325O'BRIEN'S  CAFE #2~1250~05812\r\n"

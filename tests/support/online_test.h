@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,29 @@ class OnlineTest : public testing::Test {
   void AddPayee(const std::string& name = "Gas Co", const std::string& number = "111") const {
     Do({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem", "--state",
         "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  }
+
+  // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.
+  // After each kill one more run must settle it; `check` is told how much has been queued so far.
+  void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check) const {
+    // A run has far more: fewer would mean that the tracing no longer sees them.
+    constexpr int kFewestSteps = 15;
+    Do({"online"});  // So that every run that follows has the same steps.
+    int step = 0;
+    for (bool killed = true; killed && !HasFailure();) {
+      SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
+      queue();
+      Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
+      killed = run.KillAtStep(step);
+      const ProcessResult result = run.Wait();
+      if (killed) {
+        Do({"online"});
+      } else {
+        EXPECT_EQ(result.exit_code, 0) << result;
+      }
+      check(static_cast<size_t>(step));
+    }
+    EXPECT_GE(step, kFewestSteps);
   }
 
   // The requests so far that hold the tag, oldest first.

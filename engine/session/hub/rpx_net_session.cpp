@@ -123,7 +123,9 @@ bool RpxNetSession::WriteItems() {
       if (queue.LastConsecutiveItem(index, OLQUEUE_ITEM_TYPE::kPayment)) block.Close();
     } else {
       block.Close();
-      if (auto* transfer = dynamic_cast<OnlineQItemXfer*>(&item)) transfer->GenerateRPXXferID();
+      // One that went out before keeps its identifier, by which the bank can tell that it has it.
+      auto* transfer = dynamic_cast<OnlineQItemXfer*>(&item);
+      if (transfer != nullptr && transfer->GetUniqueID() == 0) transfer->GenerateRPXXferID();
       WriteItem(item);
     }
   }
