@@ -65,6 +65,7 @@ TEST_F(Downloads, ClientUIdFoldsTheDigestOfUserBankAndInstallation) {
   std::array<uint8_t, 16> random;
   std::iota(random.begin(), random.end(), 0);
   EXPECT_EQ(ComputeClientUId("alice", BID{9500}, random), "da83eaeef243b5f9d488348d44ed75f9");
+  EXPECT_EQ(ComputeClientUId("abc", BID{1}, std::array<uint8_t, 16>{}), "256323f0df3385014425cc1c7f5786f4");
   EXPECT_EQ(ComputeClientUId("", BID{9500}, random), "");
 }
 
