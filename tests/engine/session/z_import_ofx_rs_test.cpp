@@ -33,7 +33,9 @@ TEST_F(ImportPreparation, KnownAccountChangesItsUserOnlyWhenOneIsGiven) {
 }
 
 TEST_F(ImportPreparation, RefusesAConflictingOrUnknownTypeAndAFileWithoutABank) {
-  OEMessageSetRs conflicting = BankStatement("1000001", OEBankAccountType::kSavings);
+  const AcctRef first = EBCache::GetNthAcctNumForEB(0, "Harbor Bank");
+  OEMessageSetRs conflicting =
+      BankStatement(EBCache::BankAcctNumFromAcctRef(first).value(), OEBankAccountType::kMoneyMarket);
   OEMessageSetRs unknown = BankStatement("5", OEBankAccountType::kNone);
   OEMessageSetRs sound = BankStatement("5", OEBankAccountType::kSavings);
   EXPECT_FALSE(ZImportOFXRs(m_bid, conflicting).PrepareForSession(""));
