@@ -108,7 +108,12 @@ Customer::Customer(int number, std::string pin, BankState& bank)
 
 bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
   if (const Operation* operation = FindOperation(request)) {
-    response_set.AppendChild(Transact(*operation, request).Clone());
+    const OEDataObj answer = Transact(*operation, request);
+    if (request.ChildOf(operation->request)->GetTagName() == m_bank.unanswered) {
+      m_bank.unanswered.clear();
+    } else {
+      response_set.AppendChild(answer.Clone());
+    }
     return true;
   }
   for (const auto& [request_tag, response_tag] : kSynchronisations) {

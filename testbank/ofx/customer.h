@@ -25,6 +25,7 @@ struct BankState {
   OEDateTime today;  // At noon UTC.
   std::vector<Refusal> refusals;
   Journal& journal;
+  std::string unanswered{};  // The next transaction of this kind is carried out in silence.
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.

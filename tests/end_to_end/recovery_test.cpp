@@ -87,6 +87,16 @@ TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   ExpectPaid(1);
 }
 
+TEST_F(Recovery, APaymentThatTheAnswerPassesOverIsNotReportedAsDone) {
+  m_bank.Order("profile sync LITE");
+  Prepare();
+  QueuePayment();
+  m_bank.Order("omit PMTRQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered"));
+  Do({"online"});
+  ExpectPaid(1);
+}
+
 TEST_F(Recovery, TheSavedRequestIsSentAgainAsItWasAndOutlivesAMistypedPin) {
   Prepare();
   LoseTheAnswerToAPayment();

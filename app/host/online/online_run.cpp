@@ -25,6 +25,7 @@
 #include "engine/queue/online_summary.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
+#include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
@@ -81,10 +82,18 @@ Outcome CollectPins(SendQ& queue, PinList& pins, PinCollector& collector, const 
   return collector.Collect(pins, PinCollector::Change::kAlways);
 }
 
-bool ArePinChangesConfirmed(const PinList& pins, const OnlineSummary& summary) {
-  const auto& notices = summary.List(SummaryCategory::kNotices).GetLines();
-  return std::ranges::count(notices, DODGS(TextId::kPinChanged)) >=
-         std::ranges::count_if(pins, &PinListItem::IsPinChanging);
+// The engine says nothing of an item that no session took, or that the bank's answer passed over.
+Outcome CheckAllSettled(const SendQ& sent_from) {
+  const auto left = std::ranges::count_if(sent_from, [](const auto& item) { return IsInstruction(*item); });
+  if (left != 0)
+    return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
+
+  SendQ pending(sent_from.GetBID());
+  if (pending.Populate(QueueWork::kNewPayments | QueueWork::kPaymentInquiries | QueueWork::kTransfers) &&
+      pending.IsEmpty()) {
+    return kDone;
+  }
+  return Failure{"The bank has not answered for every payment and transfer. Go online again to settle them."};
 }
 
 Failure DescribeStop(const SessionMgr& manager) {
@@ -105,11 +114,23 @@ Outcome Send(SendQ& queue, const PinList& pins) {
   SessionError::TheSessionError().ClearLastOnlineErrorString();
   const bool sent = manager.StartSessions(queue.GetBID(), queue, pins, params);
   if (!sent || manager.GetLastOnlineError() != EBStatus::kOk) return DescribeStop(manager);
+  return CheckAllSettled(queue);
+}
 
-  // What a session has sent is no longer in the queue.
-  const auto left = std::ranges::count_if(queue, [](const auto& item) { return IsInstruction(*item); });
-  if (left == 0) return kDone;
-  return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
+// After a failure of the line the user cannot know which PIN holds; after a refusal the bank has said so.
+Outcome CheckPinChanges(const PinList& pins, const OnlineSummary& summary, const Outcome& sent) {
+  const auto& notices = summary.List(SummaryCategory::kNotices).GetLines();
+  const auto confirmed = std::ranges::count(notices, DODGS(TextId::kPinChanged));
+  if (confirmed >= std::ranges::count_if(pins, &PinListItem::IsPinChanging)) return sent;
+
+  Failure failure = sent ? Failure{} : sent.Error();
+  if (failure.status == EBStatus::kCannotChangePin || !ErrorRecovery::NeedsErrorRecovery(failure.status) ||
+      failure.status == EBStatus::kSignonInvalid) {
+    return failure;
+  }
+  if (!failure.message.empty()) failure.message += '\n';
+  failure.message += "The bank has not confirmed the new PIN. If it refuses the old one, use the new one.";
+  return failure;
 }
 
 Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options, OnlineSummary& summary) {
@@ -126,12 +147,7 @@ Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& option
   if (EBCache::IsBankZAC(bank.name) && queue.NumMarkedItems() == 0) return kDone;
   if (Outcome collected = CollectPins(queue, pins, collector, options); !collected) return collected;
 
-  const Outcome sent = Send(queue, pins);
-  if (ArePinChangesConfirmed(pins, summary)) return sent;
-  Failure failure = sent ? Failure{} : sent.Error();
-  if (!failure.message.empty()) failure.message += '\n';
-  failure.message += "The bank has not confirmed the new PIN. If it refuses the old one, use the new one.";
-  return failure;
+  return CheckPinChanges(pins, summary, Send(queue, pins));
 }
 
 }  // namespace
