@@ -69,6 +69,7 @@ class OnlineTest : public testing::Test {
       check(static_cast<size_t>(step));
     }
     EXPECT_GE(step, kFewestSteps);
+    RecordProperty("steps", step);
   }
 
   // The requests so far that hold the tag, oldest first.

@@ -27,6 +27,7 @@ void HostSession::ShowStatusText(std::string_view text) {
 }
 
 void HostSession::ShowProgress(uint32_t done, uint32_t total) {
+  if (total == 0) return;
   m_host.GetTerminal().ShowProgress(fmt::format("{} ({} of {} bytes)", m_status_text, done, total));
 }
 

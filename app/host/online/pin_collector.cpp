@@ -85,7 +85,7 @@ Outcome PinCollector::AskNewPin(PinListItem& entry) {
 }
 
 PinCollector::Secret PinCollector::Read(std::string_view what, const PinListItem& entry) {
-  return {m_terminal.ReadSecret(fmt::format("{} for {}: ", what, Whose(entry)))};
+  return {m_terminal.ReadSecret(fmt::format("{} for {}", what, Whose(entry)))};
 }
 
 }  // namespace zentor
