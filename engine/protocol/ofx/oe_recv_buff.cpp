@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/printf.h>
@@ -59,9 +60,14 @@ bool IsPassedOver(OETagID response) {
 
 OERecvBuff::OERecvBuff(const OEBuffer& received) : m_received(received) {}
 
+OERecvBuff::OERecvBuff(const OEBuffer& received, std::unique_ptr<OEFileRs> parsed)
+    : m_received(received), m_parsed_already(std::move(parsed)) {}
+
 OERecvBuff::~OERecvBuff() = default;
 
 EBStatus OERecvBuff::Parse() {
+  m_file = std::move(m_parsed_already);
+  if (m_file != nullptr) return EBStatus::kOk;
   m_file = std::make_unique<OEFileRs>();
   return ParseAndCheck(m_received, *m_file);
 }

@@ -21,6 +21,8 @@ class OERecvBuff : public RecvBuff {
  public:
   // `received` must outlive the calls of Parse and ValidateResponse.
   explicit OERecvBuff(const OEBuffer& received);
+  // For a caller that has the complete objects of that text already, or null: Parse then takes those.
+  OERecvBuff(const OEBuffer& received, std::unique_ptr<OEFileRs> parsed);
   ~OERecvBuff() override;
 
   EBStatus Parse() override;
@@ -44,6 +46,7 @@ class OERecvBuff : public RecvBuff {
   OnlineQItem* FindItem(const OETransRs& transaction) const;
 
   const OEBuffer& m_received;
+  std::unique_ptr<OEFileRs> m_parsed_already;
   std::unique_ptr<OEFileRs> m_file;
   RecvQ* m_queue = nullptr;
 };

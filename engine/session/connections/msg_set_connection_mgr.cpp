@@ -39,24 +39,22 @@ const OEMessageSetRs* FindLastSecurityList(const OEResponse& response) {
   return last;
 }
 
-// The text of a file that holds the sign-on and one message set of `source`.
-std::optional<OEBuffer> WriteAsOwnFile(OEResponse& source, OEMessageSetRs& set, const OESignOnRs* signon) {
-  OEFileRs file;
-  file.SetFactory(TheOEDataObjFactory());
-  OEDataObj& response = file.AddChild(OETagID::kOfxRs);
+// A file that holds the sign-on and one message set of `source`.
+std::unique_ptr<OEFileRs> MakeOwnFile(OEResponse& source, OEMessageSetRs& set, const OESignOnRs* signon) {
+  auto file = std::make_unique<OEFileRs>();
+  file->SetFactory(TheOEDataObjFactory());
+  OEDataObj& response = file->AddChild(OETagID::kOfxRs);
   OEDataObj& signon_set = response.AddChild(OETagID::kSignOnMsgsRsV1);
   if (signon != nullptr) signon_set.AppendChild(signon->Clone());
 
-  // A statement can be large, so it is lent rather than copied.
-  response.AppendChild(source.DisconnectChild(&set));
-  if (set.GetType() == OETagID::kInvStmtMsgsRsV1) {
+  // A statement can be large, so it is moved. A security list stays for the statements that refer to it.
+  const OETagID type = set.GetType();
+  response.AppendChild(type == OETagID::kSecListMsgsRsV1 ? set.Clone() : source.DisconnectChild(&set));
+  if (type == OETagID::kInvStmtMsgsRsV1) {
     if (const OEMessageSetRs* securities = FindLastSecurityList(source))
       response.AppendChild(securities->Clone());
   }
-  OEBuffer text;
-  const bool built = OEBuilder().Build(text, file);
-  source.AppendChild(response.DisconnectChild(&set));
-  return built ? std::optional(std::move(text)) : std::nullopt;
+  return file;
 }
 
 }  // namespace
@@ -111,25 +109,31 @@ bool MsgSetConnectionMgr::ImportFile(const std::string& path, BID& bank, std::st
           user_id = signon->GetVarnUserId();
         }
       } else if (offer(*set)) {
-        any |= AddMessageSetSession(bank, WriteAsOwnFile(*response, *set, signon), list);
+        std::unique_ptr<OEFileRs> answer = MakeOwnFile(*response, *set, signon);
+        for (const OEHeader header : {OEHeader::kOfxHeader, OEHeader::kVersion})
+          answer->SetHeader(header, file.GetHeader(header));
+        any |= AddMessageSetSession(bank, std::move(answer), list);
       }
     }
   }
   return any;
 }
 
-bool MsgSetConnectionMgr::AddMessageSetSession(BID bank, std::optional<OEBuffer> answer, SessionList& list) {
+bool MsgSetConnectionMgr::AddMessageSetSession(BID bank, std::unique_ptr<OEFileRs> answer,
+                                               SessionList& list) {
   SessionItem& item = AddLocalItem(bank, m_send_queue, m_recv_queue, list);
   MsgSetFileSession& session = *CreateSession(bank, item)->AsMsgSetFileSession();
-  if (!answer) {
+  OEBuffer text;
+  if (!OEBuilder().Build(text, *answer)) {
     // The host has accepted the set, so the import must not pass for complete without it.
     item.ready = false;
     item.prepare_status = EBStatus::kMissingElements;
     SessionError::TheSessionError().AddSendResult(item.prepare_status, item.session_handle);
     return false;
   }
-  OFXLogRecvData(answer->View(), "Velmora Download");
-  session.SetDataBuffer(std::move(*answer));
+  OFXLogRecvData(text.View(), "Velmora Download");
+  session.SetDataBuffer(std::move(text));
+  session.SetParsedData(std::move(answer));
   return true;
 }
 

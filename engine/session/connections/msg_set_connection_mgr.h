@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 namespace zentor {
 
+class OEFileRs;
 class OEMessageSetRs;
 
 // Imports downloaded OFX files. It offers each of their message sets to the host, and makes a session for
@@ -40,7 +40,7 @@ class MsgSetConnectionMgr final : public LocalConnectionMgr {
   // Takes `bank` and `user_id` from the file's sign-on unless the bank is known. True when it made a session.
   bool ImportFile(const std::string& path, BID& bank, std::string& user_id, const Offer& offer,
                   SessionList& list);
-  bool AddMessageSetSession(BID bank, std::optional<OEBuffer> answer, SessionList& list);
+  bool AddMessageSetSession(BID bank, std::unique_ptr<OEFileRs> answer, SessionList& list);
 
   SendQ* m_send_queue = nullptr;
   RecvQ* m_recv_queue = nullptr;

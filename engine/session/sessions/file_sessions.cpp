@@ -21,6 +21,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/cc_statement_closing.h"
+#include "platform/ofx/objects/oe_file.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -75,6 +76,18 @@ EBStatus NetFileSession::ValidateResponse() {
 }
 
 // ---- MsgSetFileSession
+
+MsgSetFileSession::MsgSetFileSession(BID bank) : NetFileSession(bank) {}
+
+MsgSetFileSession::~MsgSetFileSession() = default;
+
+void MsgSetFileSession::SetParsedData(std::unique_ptr<OEFileRs> parsed) {
+  m_parsed = std::move(parsed);
+}
+
+std::unique_ptr<RecvBuff> MsgSetFileSession::CreateRecvBuff(OEBuffer& answer) {
+  return std::make_unique<OERecvBuff>(answer, std::move(m_parsed));
+}
 
 EBStatus MsgSetFileSession::Transmit() {
   if (GetRecvQ() == nullptr) return EBStatus::kMissingObject;

@@ -13,6 +13,7 @@
 namespace zentor {
 
 class NetFileSession;
+class OEFileRs;
 class ZACFileSession;
 
 class LocalFileSession : public OnlineSession {
@@ -56,12 +57,22 @@ class NetFileSession : public LocalFileSession {
 // Processes one message set of an imported file, which its manager hands over with SetDataBuffer.
 class MsgSetFileSession final : public NetFileSession {
  public:
-  using NetFileSession::NetFileSession;
+  explicit MsgSetFileSession(BID bank);
+  ~MsgSetFileSession() override;
 
   MsgSetFileSession* AsMsgSetFileSession() override { return this; }
   EBStatus Init(const SessionItem* /*item*/) override { return EBStatus::kOk; }
   EBStatus Transmit() override;
   SessionDataSrc GetDataSrc() const override { return SessionDataSrc::eDataSrcBrowser; }
+
+  // The objects that the data buffer was written from, which spare parsing it.
+  void SetParsedData(std::unique_ptr<OEFileRs> parsed);
+
+ protected:
+  std::unique_ptr<RecvBuff> CreateRecvBuff(OEBuffer& answer) override;
+
+ private:
+  std::unique_ptr<OEFileRs> m_parsed;
 };
 
 // Reads and stores a card statement that was delivered as a file. Without a file name it takes the one on
