@@ -17,6 +17,7 @@ namespace {
 constexpr uint8_t kScrambleMask = 0x15;
 constexpr size_t kWritePiece = 16'384;
 constexpr size_t kReadPiece = 2'048;
+constexpr int64_t kMostReserved = 64 << 20;  // The host's word for a file's size is only a hint.
 
 }  // namespace
 
@@ -79,6 +80,7 @@ std::optional<size_t> OlFile::Read(std::span<uint8_t> bytes, std::optional<int32
 
 size_t OlFile::ReadAll(OEBuffer& out, Decoding decoding) {
   std::vector<uint8_t> content;
+  content.reserve(static_cast<size_t>(std::clamp<int64_t>(GetFileSize(), 0, kMostReserved)));
   std::array<uint8_t, kReadPiece> piece;
   while (true) {
     const std::optional<size_t> count = Read(piece);

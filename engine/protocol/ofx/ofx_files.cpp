@@ -40,9 +40,10 @@ std::optional<size_t> FindBody(std::string_view text) {
 bool WriteLogEntry(const char* heading, std::string_view url, std::string_view text) {
   std::string entry = "\r\n" + fmt::sprintf(heading, url, GetTimeString(), GetDateString()) + "\r\n";
   const std::optional<size_t> body = FindBody(text);
-  if (body)
-    entry.append("\r\n<!--\r\n").append(text.substr(0, *body)).append("-->\r\n").append(text.substr(*body));
-  return OFXLog().Append(entry, OlFile::Coding::kScrambled) && (body || text.empty());
+  if (body) entry.append("\r\n<!--\r\n").append(text.substr(0, *body)).append("-->\r\n");
+  const LogFile log = OFXLog();
+  if (!log.Append(entry, OlFile::Coding::kScrambled)) return false;
+  return body ? log.Append(text.substr(*body), OlFile::Coding::kScrambled) : text.empty();
 }
 
 bool WriteWithoutPins(std::string_view name, bool in_exe_dir, std::string_view request,

@@ -103,6 +103,14 @@ class BodyWriter {
   std::string m_text;
 };
 
+// Growing a long text costs more than writing it.
+size_t EstimateSize(const OEDataObj& object) {
+  constexpr size_t kUsualLine = 24;
+  size_t size = (object.Fields().size() + 1) * kUsualLine;
+  for (const auto& child : object.Children()) size += EstimateSize(*child);
+  return size;
+}
+
 // Every server reads Windows-1252, so UTF-8 is only for what that cannot hold or could be mistaken for.
 OECharset Encode(std::string& body) {
   if (DetectCharset(body) == OECharset::kAscii) return OECharset::kAscii;
@@ -148,6 +156,7 @@ bool OEBuilder::Build(OEBuffer& out, const OEFile& file) const {
   if (!OEUtility::AllRequiredPresent(file)) return false;
 
   BodyWriter writer(m_mode);
+  writer.Text().reserve(EstimateSize(file));
   for (const auto& body : file.Children()) {
     const OEElement* element = OETagDictionary::TheOETagDictionary().Find(body->GetType());
     if (element != nullptr && element->role == OERole::kFile) writer.WriteAggregate(*body, *element);
