@@ -6,6 +6,7 @@
 #include "engine/directory/branding/ol_bid_request_list.h"
 #include "engine/directory/branding/ol_brand_details.h"
 #include "engine/store/accounts/et_setup.h"
+#include "engine/store/accounts/setup_record.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/os/text.h"
@@ -15,16 +16,6 @@ namespace {
 
 enum class BrandTag : uint16_t { kDetails = 1, kBID = 2 };
 
-enum class AccountTag : uint16_t {
-  kAccountName = 101,
-  kBankName = 102,
-  kUserID = 103,
-  kRoutingNumber = 104,
-  kAccountNumber = 105,
-  kAccountType = 112,
-  kBID = 122,
-};
-
 constexpr size_t kAccountNumberWidth = 27;
 constexpr size_t kBankNameWidth = 67;
 
@@ -33,9 +24,8 @@ template <typename Transform>
 TagBuff WithPersonalData(ByteSpan body, Transform transform) {
   TagBuff copy;
   for (const TagItem& item : TagItems(body)) {
-    const auto tag = item.Tag<AccountTag>();
-    if (tag == AccountTag::kUserID || tag == AccountTag::kRoutingNumber ||
-        tag == AccountTag::kAccountNumber) {
+    const auto tag = item.Tag<SetupTag>();
+    if (tag == SetupTag::kSSN || tag == SetupTag::kRoutingNumber || tag == SetupTag::kAccountNumber) {
       copy.Write(tag, transform(item.Text()));
     } else {
       copy.Write(item);
@@ -173,8 +163,8 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
     const TagItems items(record.data);
     std::string name;
     EBAccountType type{};
-    if (!ReadRequired(context, items, AccountTag::kAccountName, "BI_ACCT_NAME", name) ||
-        !ReadRequired(context, items, AccountTag::kAccountType, "BI_BANK_ACCT_TYPE", type)) {
+    if (!ReadRequired(context, items, SetupTag::kAccountName, "BI_ACCT_NAME", name) ||
+        !ReadRequired(context, items, SetupTag::kAccountType, "BI_BANK_ACCT_TYPE", type)) {
       return false;
     }
     if (type == EBAccountType::kInvestment) {
@@ -185,8 +175,8 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
 
     std::string number;
     std::string bank_name;
-    if (!ReadRequired(context, items, AccountTag::kAccountNumber, "BI_CARD_ID", number) ||
-        !ReadRequired(context, items, AccountTag::kBankName, "bank name", bank_name)) {
+    if (!ReadRequired(context, items, SetupTag::kAccountNumber, "BI_CARD_ID", number) ||
+        !ReadRequired(context, items, SetupTag::kBankName, "bank name", bank_name)) {
       return false;
     }
     std::vector<uint8_t> body = record.data;
@@ -197,7 +187,7 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
 
  private:
   template <typename Value>
-  static bool ReadRequired(ZelContext& context, const TagItems& items, AccountTag tag, std::string_view label,
+  static bool ReadRequired(ZelContext& context, const TagItems& items, SetupTag tag, std::string_view label,
                            Value& value) {
     const std::optional<TagItem> item = items.Find(tag);
     if (!item) return context.ZelError(fmt::format("Unable to find {} in data record.", label));
@@ -209,9 +199,9 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
   static std::optional<BID> SettleBID(ZelContext& context, std::vector<uint8_t>& body,
                                       std::string_view bank_name) {
     BID old_bid = kNoBID;
-    if (!TagItems(body).Find(AccountTag::kBID)) {
+    if (!TagItems(body).Find(SetupTag::kBID)) {
       context.ZelLog("   No BID in data record\n");
-    } else if (!ReadRequired(context, TagItems(body), AccountTag::kBID, "BID", old_bid)) {
+    } else if (!ReadRequired(context, TagItems(body), SetupTag::kBID, "BID", old_bid)) {
       return std::nullopt;
     }
     const BID new_bid = EBCache::MapBankNameToBID(bank_name);
@@ -220,7 +210,7 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
     if (old_bid == kNoBID) return new_bid;
     if (new_bid == kNoBID || new_bid == old_bid) return old_bid;
 
-    auto changed = WithItemReplaced(body, AccountTag::kBID, AccountTag::kBID, new_bid);
+    auto changed = WithItemReplaced(body, SetupTag::kBID, SetupTag::kBID, new_bid);
     if (!changed) {
       context.ZelError("Unable to change BID in data record.");
       return old_bid;

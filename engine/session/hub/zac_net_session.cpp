@@ -84,7 +84,6 @@ EBStatus ZacNetSession::NoteStatus(EBStatus status) {
 
 EBStatus ZacNetSession::Execute(OENetAccess& net) {
   if (!m_replies) return NoteStatus(kCannotWriteRequest);
-  if (const EBStatus status = CheckURL(); status != kOk) return NoteStatus(status);
   const ScopedRequest request(*this, net);
   if (!request || !PrepareRequest()) return NoteStatus(kCannotPrepareRequest);
   AddCertificateIDs();

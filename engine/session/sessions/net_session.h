@@ -90,9 +90,6 @@ class NetSession : public OnlineSession {
   // Has the item write its request. One that is refused is unmarked and reported in the run's summary.
   bool WriteItem(OnlineQItem& item);
   void RefuseItem(OnlineQItem& item, EBStatus status);
-
-  // Whether credentials may be sent to the session's URL.
-  [[nodiscard]] EBStatus CheckURL() const;
   // Queues a sign-on item for `service`, not yet written.
   OnlineQItem& QueueSignonItem(SERVICE_TYPE service);
 
@@ -115,6 +112,7 @@ class NetSession : public OnlineSession {
   void AddQueuedItem(OnlineQItem& queued);
   OnlineQItem* FindSyncItem(OETagID tag, AcctRef account) const;
 
+  EBStatus CheckURL() const;
   bool RecordItemsAsSent();
   bool SaveForRecovery(ErrorRecovery& recovery);
   bool IsFailureForced() const;

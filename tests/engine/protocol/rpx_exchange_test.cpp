@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include "app/host/accounts/host_accounts.h"
+#include "app/host/payments/mail.h"
+#include "app/host/payments/payments.h"
 #include "engine/core/ol_file.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
@@ -203,6 +205,20 @@ TEST_F(RpxExchange, DebitIsNegativeOnCheckingAndPositiveOnACardWhateverComesBefo
           Detail(1, 'D', 1234, "Grocer"));
   EXPECT_THAT(Amounts(m_checking), ElementsAre("-12.34"));
   EXPECT_THAT(Amounts(card), ElementsAre("12.34"));
+}
+
+TEST_F(RpxExchange, StoresABroadcastAndTheServicesOwnDebit) {
+  const AcctRef paying =
+      HostAccounts::Add({m_bank, EBAccountType::kChecking, "011000015", "3003", kUser, true, true})->account;
+  Receive("BM00007250307091500Closed\ron Monday\r\n" +
+          fmt::format("BDFEE000001 3003          099925030100000495{:11}{:<32}{:64}\r\n", "", "Bill Pay Fee",
+                      ""));
+  EXPECT_THAT(ListMail(), ElementsAre(testing::Field(&Mail::body, "Closed\non Monday\n")));
+
+  const auto debit = PaymentNamed("1");
+  ASSERT_TRUE(debit);
+  EXPECT_EQ((*debit)->GetAccountFrom(), paying);
+  EXPECT_EQ((*debit)->GetAmount().ToString(), "4.95");
 }
 
 TEST_F(RpxExchange, StatementWithADamagedLineIsNotStoredInPart) {
