@@ -37,7 +37,8 @@ Outcome Online(Host& host, const Arguments& arguments) {
       host.GetTerminal().Report(outcome.Error());
       all_worked = false;
     }
-    if (InterruptGuard::WasInterrupted()) return Failure{};
+    if (InterruptGuard::WasInterrupted() && &bank != &banks->back())
+      return Failure{"The remaining banks were left out."};
   }
   return all_worked ? Outcome(kDone) : Failure{};
 }

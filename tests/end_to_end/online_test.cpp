@@ -84,6 +84,15 @@ TEST_F(Online, ServesAnAccountThatWasNamedAndABankThatWantsAClientId) {
       m_client.Run({"account", "add", "--bank", kBankName, "--user", "alice", "--number", "1"}).exit_code, 2);
 }
 
+TEST_F(Online, ServesABankFromTheBrandingServer) {
+  m_client.Folder().Write("settings.ini", "[servers]\nbranding = " + m_bank.Server() + "\n");
+  m_bank.Order("brand name Branded");
+  Do({"bank", "add", "--bid", "9500"});
+  Do({"account", "add", "--bank", "Branded", "--user", "alice"});
+  Do({"online"});
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+}
+
 TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   m_bank.Order("user bob panda456");
   SetUpAccounts();
