@@ -31,7 +31,7 @@ std::string Remark(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
   if (const std::string refusal = payment.Refusal(); !refusal.empty()) {
     return payment.Standing() == InstructionStanding::kFailed
-               ? fmt::format("Payment {} was refused. {}", id, refusal)
+               ? fmt::format("Payment {} failed. {}", id, refusal)
                : fmt::format("The last request about payment {} was refused. {}", id, refusal);
   }
   if (payment.WasAcked() || !(payment.IsCancelPayment() || payment.IsPaymentMod())) return {};

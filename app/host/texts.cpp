@@ -165,8 +165,8 @@ constexpr Text kTexts[] = {
      "Your bank no longer has every change since you were last online. Go online again to bring your records "
      "up to date."},
     {TextId::kStatusLostSyncOnRefresh,
-     "Your bank could not bring your records up to date. Compare your payments and transfers with your "
-     "bank's records."},
+     "Your bank no longer has every change since you were last online. Go online again to fetch its records "
+     "afresh, and compare your payments and transfers with them."},
     {TextId::kStatusResponseAccountInvalid,
      "The bank's answer names an account that is not set up, or could not be used. Check the account's "
      "set-up."},

@@ -56,6 +56,10 @@ bool IsObsolete(const OnlineInstruction& instruction) {
   return (instruction.GetTxLocalState() & local_state::kObsolete) != 0;
 }
 
+bool IsStranded(const HostPayment& payment) {
+  return IsObsolete(payment) && payment.WasNeverSent();
+}
+
 }  // namespace
 
 std::string_view StandingName(InstructionStanding standing) {
@@ -128,7 +132,17 @@ bool HostPayment::RecordInstruction(INSTRUCTION_STATE state, TimeValue /*time*/)
     return StoreRefusal(DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom()));
   }
   m_notes.refusal.clear();
-  return m_unasked ? StoreNews() : Store();
+  return m_unasked ? StoreNews() : DropCopyFromRefresh() && Store();
+}
+
+// A refresh names no TRNUID, so it brings a payment whose answer was lost as a second one.
+bool HostPayment::DropCopyFromRefresh() {
+  ZEBBillPay store;
+  const std::optional<RegisterID> known = store.GetZuidByServerID(GetServerID(), GetBidAndUserID().bid);
+  const std::unique_ptr<HostPayment> other =
+      known && *known != GetTxRegisterIDFrom() ? Load(*known) : nullptr;
+  const bool is_copy = other && !other->WasSent() && other->GetAmount() == GetAmount();
+  return !is_copy || store.Delete(*known);
 }
 
 // The bank's news of a payment must not wipe out a change or cancel that the user has queued for it.
@@ -155,6 +169,7 @@ bool HostPayment::StoreRefusal(std::string reason) {
 }
 
 InstructionStanding HostPayment::Standing() const {
+  if (IsStranded(*this)) return InstructionStanding::kFailed;
   if (!WasAcked() && !IsInquiry()) return StandingWhileUnanswered(*this);
   switch (GetProcessingState()) {
     case OEProcCode::kPostedOn:
@@ -167,10 +182,19 @@ InstructionStanding HostPayment::Standing() const {
 }
 
 std::string HostPayment::Refusal() const {
+  if (IsStranded(*this)) return "The bank changed its provider before it was sent. Add it again.";
   if (GetProcessingState() == OEProcCode::kNoFundsOn) return "The account did not hold enough money.";
   if (GetProcessingState() == OEProcCode::kFailedOn) return "The bank could not make it.";
   if (!m_notes.refusal.empty() || Standing() != InstructionStanding::kFailed) return m_notes.refusal;
   return DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom());
+}
+
+bool HostPayment::WasNeverSent() const {
+  return GetTxAction() == INSTRUCTION_ACTION::kAdd && !WasSent() && !WasAcked();
+}
+
+bool HostPayment::IsWaiting() const {
+  return !WasAcked() && !IsObsolete(*this);
 }
 
 std::string HostPayment::PayeeName() const {
@@ -258,7 +282,7 @@ bool HostPaymentList::LoadInstructions(AcctRef account, uint16_t mask,
 bool HostPaymentList::HasTransmittable(AcctRef account, LocalState bits) const {
   return std::ranges::any_of(HostPayment::LoadAll(account), [bits](const auto& payment) {
     const bool is_add = payment->GetTxAction() == INSTRUCTION_ACTION::kAdd;
-    return !payment->WasAcked() && !IsObsolete(*payment) &&
+    return payment->IsWaiting() &&
            (bits & (payment->GetTxLocalState() | (is_add ? local_state::kAddPending : 0)));
   });
 }

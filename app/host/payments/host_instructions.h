@@ -44,6 +44,9 @@ class HostPayment final : public BpPayment {
   [[nodiscard]] bool StoreRefusal(std::string reason);
 
   InstructionStanding Standing() const;
+  bool WasNeverSent() const;
+  // Whether some request about the payment has yet to be sent or answered.
+  bool IsWaiting() const;
   // Empty unless the payment failed, or the latest request about it was refused.
   std::string Refusal() const;
   std::string PayeeName() const;
@@ -62,6 +65,7 @@ class HostPayment final : public BpPayment {
  private:
   bool RecordInstruction(INSTRUCTION_STATE state, TimeValue time) override;
   bool StoreNews();
+  bool DropCopyFromRefresh();
 
   InstructionNotes m_notes;
   bool m_as_soon_as_possible = false;

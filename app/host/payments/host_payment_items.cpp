@@ -1,7 +1,6 @@
 // The reference host's queue items for payments, transfers, payees and mail, and its answers to what the
 // engine asks about them. Writes that fail here need no report: the data file remembers, and the command
 // fails.
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +28,7 @@
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/online_summary.h"
 #include "engine/queue/payees/payee_file.h"
-#include "engine/store/messages/zeb_message.h"
+#include "engine/store/instructions/zeb_xfer.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 
 namespace zentor {
@@ -84,6 +83,9 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
     if (const EBStatus status = StatusOf(response); status != EBStatus::kOk) {
       std::ignore = static_cast<HostTransfer&>(*GetTransfer())
                         .StoreRefusal(DescribeRefusal(status, AcctRefFrom(), GetFIErrorText()));
+    } else if (!IsReceivedOnly() && GetTransfer()->GetTxRegisterIDFrom() != GetID()) {
+      // A refresh had brought the transfer as a second one, which has now taken the answer.
+      std::ignore = ZEBXfer().Delete(GetID());
     }
     return result;
   }

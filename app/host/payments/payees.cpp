@@ -189,7 +189,7 @@ Outcome FitPayeeForRpx(BpPayee payee) {
 
 bool HasUnansweredPayment(int32_t payee_id) {
   return std::ranges::any_of(HostPayment::LoadAll(), [payee_id](const auto& payment) {
-    return payment->GetClientUID() == payee_id && !payment->WasAcked();
+    return payment->GetClientUID() == payee_id && payment->IsWaiting();
   });
 }
 

@@ -58,10 +58,6 @@ Outcome TakeOrder(const NewPayment& order, HostPayment& payment) {
   return TakeDueDate(order.due, payment);
 }
 
-bool WasNeverSent(const HostPayment& payment) {
-  return payment.GetTxAction() == INSTRUCTION_ACTION::kAdd && !payment.WasSent() && !payment.WasAcked();
-}
-
 // Whether the bank can be asked anything about the payment now.
 Outcome CheckOpenToRequests(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
@@ -114,7 +110,7 @@ Result<PaymentEdit> ChangePayment(Host& host, std::string_view id, std::string_v
   if (payment.GetPayeeName().IsEmpty()) {
     return Failure{"The payee has been removed, so the payment can only be cancelled."};
   }
-  if (!WasNeverSent(payment)) return QueueRequest(host, payment, Event::kUserChange, *value);
+  if (!payment.WasNeverSent()) return QueueRequest(host, payment, Event::kUserChange, *value);
 
   payment.SetAmount(*value);
   return DoneIf(AllOrNothing(host, [&] { return Stored(payment.Store(), "payment"); }));
@@ -124,7 +120,7 @@ Result<PaymentEdit> CancelPayment(Host& host, std::string_view id) {
   const Result<std::unique_ptr<HostPayment>> found = PaymentNamed(id);
   if (!found) return found.Error();
   HostPayment& payment = **found;
-  if (!WasNeverSent(payment)) return QueueRequest(host, payment, Event::kUserDelete, {});
+  if (!payment.WasNeverSent()) return QueueRequest(host, payment, Event::kUserDelete, {});
   return DoneIf(AllOrNothing(
       host, [&] { return Stored(bpDeleteTxExtension(payment.GetTxRegisterIDFrom()), "change"); }));
 }

@@ -253,7 +253,7 @@ std::optional<std::string> BpPayee::ProcessFailedRs(BpPayee* sent, BID bid, std:
 
   std::string name = sent->RestoreEntry(bid, user_id);
   std::ignore = Rewrite(*sent);
-  if (!m_name.IsEmpty() || name.empty()) name = (m_name.IsEmpty() ? m_standard_name : m_name).Str();
+  if (name.empty()) name = sent->GetStandardName().Str();
   return "Modification failed for payee " + name +
          " at this FI. The payee's address "
          "information at this bank has been restored to its previous values. If this is not "

@@ -1,0 +1,114 @@
+// `zentor online` as a whole process, with many payments to send and with many to take in.
+#include <sstream>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/host/host.h"
+#include "app/host/payments/payees.h"
+#include "app/host/payments/payments.h"
+#include "app/host/terminal.h"
+#include "bench/targets.h"
+#include "tests/support/programs.h"
+
+namespace zentor {
+namespace {
+
+constexpr std::string_view kPin = "tiger123\n";
+constexpr AcctRef kChecking = 1;
+constexpr AcctRef kSavings = 2;
+
+// A user whose accounts at the test bank are set up.
+struct Customer {
+  Customer() {
+    zentor.Trust(bank);
+    is_ready = Do({"bank", "add", "Test Bank", "--url", bank.Url()}) &&
+               Do({"account", "add", "--bank", "Test Bank", "--user", "alice"});
+  }
+
+  bool Do(const std::vector<std::string>& command) const { return zentor.Run(command, kPin).exit_code == 0; }
+  size_t Count(const std::string& kind) const { return zentor.Run({kind, "list"}).Rows().size(); }
+
+  TestBankProcess bank;
+  ZentorClient zentor;
+  bool is_ready;
+};
+
+bool QueueWork(const ZentorClient& zentor, int payments) {
+  std::stringstream streams;
+  Terminal terminal(streams, streams, streams);
+  const Result<std::unique_ptr<Host>> host = Host::Open({zentor.Folder().Path(), ""}, terminal);
+  bool queued = host &&
+                CreatePayee(**host, {"Gas Co", "111", "1 Main Street", "Salem", "OR", "97301", "555"}) &&
+                QueueTransfer(**host, kChecking, kSavings, "1.00");
+  for (int i = 1; queued && i <= payments; ++i) {
+    queued = static_cast<bool>(QueuePayment(**host, {kChecking, "Gas Co", std::to_string(i)}));
+  }
+  return queued;
+}
+
+void SendPaymentsWithATransferAndAStatement(benchmark::State& state) {
+  constexpr int kPayments = 200;
+  for (auto _ : state) {
+    const Customer customer;
+    bool sent = customer.is_ready && QueueWork(customer.zentor, kPayments);
+    state.SetIterationTime(SecondsFor([&] { sent = sent && customer.Do({"online"}); }));
+    if (!sent || customer.bank.Transfers().size() != 1 || customer.Count("transaction") == 0) {
+      FailBenchmark(state, "the run failed");
+      return;
+    }
+    ExpectAtLeast("payments that one run gets to the bank, of 200",
+                  static_cast<double>(customer.bank.Payments().size()), kPayments);
+  }
+}
+BENCHMARK(SendPaymentsWithATransferAndAStatement)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The time of a first run, whose refresh brings that many payees with four payments each. Negative when it
+// fails.
+double SecondsToRefresh(size_t payees) {
+  constexpr size_t kPaymentsEach = 4;
+  const Customer customer;
+  std::string orders;
+  for (size_t i = 0; i < payees; ++i) {
+    orders += fmt::format("payee Payee{0} {0}\n", i);
+    for (size_t k = 1; k <= kPaymentsEach; ++k) orders += fmt::format("payment Payee{} {}.00\n", i, k);
+  }
+  customer.bank.Order(orders);
+  // The bank carries out its orders at its next request, which is not to be timed.
+  if (!customer.is_ready || !customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"}))
+    return -1;
+
+  bool refreshed = false;
+  const double seconds = SecondsFor([&] { refreshed = customer.Do({"online"}); });
+  return refreshed && customer.Count("payee") == payees && customer.Count("payment") == payees * kPaymentsEach
+             ? seconds
+             : -1;
+}
+
+void RefreshPayeesAndPayments(benchmark::State& state) {
+  double whole = 0;
+  double tenth = 0;
+  for (auto _ : state) {
+    const double large = SecondsToRefresh(500);
+    const double small = SecondsToRefresh(50);
+    if (large < 0 || small < 0) {
+      FailBenchmark(state, "the refresh failed");
+      return;
+    }
+    state.SetIterationTime(large);
+    whole += large;
+    tenth += small;
+  }
+  ExpectAtMost("refreshing 500 payees and 2,000 payments, over a tenth of them", whole / tenth, 15);
+}
+BENCHMARK(RefreshPayeesAndPayments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zentor
+
+int main(int argc, char** argv) {
+  return zentor::RunBenchmarks(argc, argv);
+}

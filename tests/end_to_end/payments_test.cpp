@@ -1,0 +1,310 @@
+// Payees, payments, transfers and mail between the real `zentor` and the test bank. Every command is a
+// process of its own, so whatever a test sees has survived a restart.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "app/host/host.h"
+#include "platform/os/sqlite.h"
+#include "platform/os/text.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::_;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Not;
+using testing::SizeIs;
+
+class BillPay : public OnlineTest {
+ protected:
+  BillPay() {
+    SetUpAccounts();
+    AddPayee();
+  }
+
+  void Pay(const std::string& amount, const std::string& payee = "Gas Co",
+           const std::string& from = kChecking) const {
+    Do({"payment", "add", "--from", from, "--payee", payee, "--amount", amount});
+  }
+
+  // "amount state" for each payment.
+  std::vector<std::string> Payments() const {
+    std::vector<std::string> payments;
+    for (const auto& row : Do({"payment", "list"}).Rows()) payments.push_back(row.at(3) + " " + row.at(5));
+    return payments;
+  }
+
+  // Of the first stored payment.
+  int LocalState() const { return LeadingNumber(ValueAfter(Do({"store", "dump"}).out, "Local state: ")); }
+};
+
+TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
+  Pay("12.34");
+  EXPECT_EQ(LocalState(), 0x000);
+
+  m_bank.Order("fault drop-after PMTRQ");
+  Fail({"online"});
+  EXPECT_EQ(LocalState(), 0x040);
+  const std::string request = RequestsWith("<PMTRQ>").at(0);
+  EXPECT_THAT(Do({"store", "dump"}).out,
+              HasSubstr("Trans UID: " + ValueAfter(request.substr(request.find("<PMTTRNRQ>")), "<TRNUID>")));
+  EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("not yet answered"));
+  Do({"online"});
+  EXPECT_EQ(LocalState(), 0x001);
+  EXPECT_THAT(Do({"payment", "list"}).Rows(),
+              ElementsAre(ElementsAre("1", kChecking, "Gas Co", "12.34", _, "accepted", "P1")));
+
+  Do({"payment", "change", "1", "--amount", "20"});
+  EXPECT_EQ(LocalState(), 0x011);
+  m_bank.Order("fault drop-after PMTMODRQ");
+  Fail({"online"});
+  EXPECT_EQ(LocalState(), 0x051);
+  Do({"online"});
+  EXPECT_EQ(LocalState(), 0x001);
+  EXPECT_THAT(Payments(), ElementsAre("20.00 accepted"));
+
+  Do({"payment", "cancel", "1"});
+  EXPECT_EQ(LocalState(), 0x005);
+  Do({"online"});
+  EXPECT_EQ(LocalState(), 0x009);
+  EXPECT_THAT(Payments(), ElementsAre("20.00 cancelled"));
+
+  const size_t sent = RequestsWith("<PMTTRNRQ>").size();
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PMTTRNRQ>"), SizeIs(sent));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+}
+
+TEST_F(BillPay, UnsentPaymentIsEditedWithoutTheBank) {
+  Pay("1.00");
+  Pay("2.00");
+  Do({"payment", "cancel", "1"});
+  Do({"payment", "change", "2", "--amount", "3.50"});
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("3.50 accepted"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("3.50")));
+}
+
+TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {
+  Pay("1.00");
+  Pay("2.00");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
+  m_bank.Order("refuse INTRARQ 2000 \"Not on Sundays\"");
+  m_bank.Order("refuse BANKMAILRQ 2000 \"Mailbox full\"");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Not on Sundays"), HasSubstr("Mailbox full")));
+  Do({"online"});
+
+  EXPECT_THAT(Payments(), ElementsAre("1.00 failed", "2.00 accepted"));
+  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("Too little money"));
+  EXPECT_THAT(Do({"transfer", "list"}).out, AllOf(HasSubstr("failed"), HasSubstr("Not on Sundays")));
+  EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("refused"), HasSubstr("Mailbox full")));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(m_bank.Transfers(), IsEmpty());
+  EXPECT_THAT(RequestsWith("<BANKMAILRQ>"), SizeIs(1));
+}
+
+TEST_F(BillPay, RefusedRequestLeavesThePaymentAsTheBankHasIt) {
+  Pay("1.00");
+  Do({"online"});
+  const std::pair<std::string, std::vector<std::string>> requests[] = {
+      {"PMTMODRQ", {"payment", "change", "1", "--amount", "9.00"}},
+      {"PMTCANCRQ", {"payment", "cancel", "1"}},
+      {"PMTINQRQ", {"payment", "inquire", "1"}}};
+  for (const auto& [tag, command] : requests) {
+    Do(command);
+    m_bank.Order("refuse " + tag + " 2000 No" + tag);
+    Fail({"online"});
+    EXPECT_THAT(Payments(), ElementsAre("1.00 accepted")) << tag;
+    EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("No" + tag));
+    EXPECT_EQ(LocalState(), 0x001) << tag;
+  }
+}
+
+TEST_F(BillPay, BankReportsWhatBecameOfPayments) {
+  Pay("1.00");
+  Do({"online"});
+  m_bank.Order("process PROCESSEDON");
+  m_bank.Order("payment \"Gas Co\" 2.00");
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 processed", "2.00 accepted"));
+  Fail({"payment", "cancel", "1"});
+
+  m_bank.Order("process NOFUNDSON");
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 processed", "2.00 failed"));
+}
+
+TEST_F(BillPay, NothingIsPostedWhenTheStoreRefusesToRecordTheSending) {
+  Pay("1.00");
+  {
+    SqlConnection data(m_client.Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    ASSERT_TRUE(
+        data.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN NEW.type = 992 "
+                     "BEGIN SELECT RAISE(FAIL, 'no room'); END"));
+  }
+  Fail({"online"});
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(Payments(), ElementsAre("1.00 queued"));
+}
+
+TEST_F(BillPay, BanksThatUseTheSameServerIdKeepTheirPaymentsApart) {
+  Pay("1.00");
+  Do({"online"});
+
+  const TestBankProcess other({"--order", "user bob tiger123"});
+  m_client.Trust(other);
+  Do({"bank", "add", "Other Bank", "--url", other.Url()});
+  Do({"account", "add", "--bank", "Other Bank", "--user", "bob"});
+  Pay("2.00", "Gas Co", "4");
+  Do({"online", "Other Bank"});
+  Do({"payment", "cancel", "2"});
+  Do({"online", "Other Bank"});
+
+  // Without its tokens the client gets the second bank's whole history again, unasked.
+  {
+    SqlConnection data(m_client.Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    ASSERT_TRUE(data.Execute("DELETE FROM records WHERE type = 982"));
+  }
+  Do({"online", "Other Bank"});
+  EXPECT_THAT(Do({"payment", "list"}).Rows(),
+              ElementsAre(ElementsAre("1", "1", _, "1.00", _, "accepted", "P1"),
+                          ElementsAre("2", "4", _, "2.00", _, "cancelled", "P1")));
+}
+
+TEST_F(BillPay, BanksOwnPayeeGetsANameOfItsOwnAndReplaysChangeNothing) {
+  Pay("1.00");
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+  Do({"online"});
+  m_bank.Order("payee \"Gas Co\" 222");
+  m_bank.Order("mail Hello \"Good news\"");
+  Do({"online"});
+  EXPECT_THAT(Do({"payee", "list"}).Rows(), ElementsAre(ElementsAre("Gas Co", "111", _, _, _, _, _),
+                                                        ElementsAre("Gas Co{222}", "222", _, _, _, _, _)));
+
+  const auto lists = [this] {
+    return Do({"payee", "list"}).out + Do({"payment", "list"}).out + Do({"transfer", "list"}).out +
+           Do({"mail", "list"}).out;
+  };
+  const std::string before = lists();
+  m_bank.Order("replay");
+  Do({"online"});
+  EXPECT_EQ(lists(), before);
+
+  Pay("2.00", "Gas Co{222}");
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PMTRQ>").back(), AllOf(HasSubstr("<PAYACCT>222"), Not(HasSubstr("{"))));
+}
+
+TEST_F(BillPay, LostSynchronisationLeadsToARefresh) {
+  Pay("1.00");
+  Do({"online"});
+  m_bank.Order("payee Water 333");
+  m_bank.Order("payment Water 7.00");
+  m_bank.Order("lose-sync");
+  // A run stops at the first list that is lost: the payees, and then the payments.
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
+  const size_t refreshes = RequestsWith("REFRESH>Y").size();
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("REFRESH>Y"), SizeIs(refreshes + 1));
+  EXPECT_THAT(Payments(), ElementsAre("1.00 accepted", "7.00 accepted"));
+  EXPECT_THAT(Do({"payee", "list"}).Rows(), SizeIs(2));
+}
+
+TEST_F(BillPay, RefreshDoesNotDoubleWhatWasSentButNotAnswered) {
+  m_bank.Order("profile recovery N");
+  const std::pair<std::string, std::vector<std::string>> orders[] = {
+      {"PMTRQ", {"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"}},
+      {"INTRARQ", {"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "1.00"}}};
+  for (const auto& [tag, command] : orders) {
+    Do({"online"});
+    Do(command);
+    m_bank.Order("fault drop-after " + tag);
+    Fail({"online"});
+    m_bank.Order("lose-sync");
+    EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
+    Do({"online"});
+    EXPECT_THAT(Do({command[0], "list"}).Rows(), ElementsAre(IsSupersetOf({"accepted"}))) << tag;
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+}
+
+TEST_F(BillPay, PayeeChangesReachOnlyABankThatListsThePayee) {
+  Do({"payee", "change", "gas co", "--city", "Eugene"});
+  Pay("1.00");
+  EXPECT_THAT(Fail({"payee", "remove", "Gas Co"}), HasSubstr("is waiting"));
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PAYEEMODRQ>"), IsEmpty());
+
+  Do({"payee", "change", "Gas Co", "--city", "Bend"});
+  m_bank.Order("refuse PAYEEMODRQ 10511");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Modification failed for payee Gas Co"));
+  EXPECT_THAT(Do({"payee", "list"}).out, HasSubstr("Eugene"));
+
+  Do({"payee", "change", "Gas Co", "--city", "Albany"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PAYEEMODRQ>").back(), HasSubstr("<CITY>Albany"));
+
+  Do({"payee", "remove", "Gas Co"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PAYEEDELRQ>"), SizeIs(1));
+  EXPECT_THAT(Do({"payment", "list"}).out, HasSubstr("Gas Co"));
+  AddPayee();
+}
+
+TEST_F(BillPay, MailGoesOutOnceAndTheBanksIsShown) {
+  Pay("1.00");
+  Do({"online"});
+  Do({"mail", "send", "--payment", "1", "--subject", "Late?", "--body", "Has it left?"});
+  m_bank.Order("mail Hello \"Good news\"");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PMTMAILRQ>"), ElementsAre(HasSubstr("<SRVRTID>P1")));
+  const auto mail = Do({"mail", "list"}).Rows();
+  ASSERT_THAT(mail, ElementsAre(IsSupersetOf({"sent", "Late?"}), IsSupersetOf({"received", "Hello"})));
+  EXPECT_THAT(Do({"mail", "show", mail[1][0]}).out, HasSubstr("Good news"));
+}
+
+TEST_F(BillPay, WrongOrdersAreRefusedWhenTheyAreTyped) {
+  struct Order {
+    std::string from = kChecking;
+    std::string payee = "Gas Co";
+    std::string amount = "1.00";
+    std::string due{};
+    int exit_code = 2;
+  };
+  for (const Order& order : std::vector<Order>{{.amount = "0.00"},
+                                               {.amount = "-1"},
+                                               {.amount = "1,250"},
+                                               {.amount = "1.005"},
+                                               {.amount = "30000000", .exit_code = 1},
+                                               {.payee = "Nobody", .exit_code = 1},
+                                               {.from = kSavings, .exit_code = 1},
+                                               {.due = "2031-02-30"},
+                                               {.due = "2001-02-01", .exit_code = 1},
+                                               {.due = "2089-02-01", .exit_code = 1}}) {
+    std::vector<std::string> command{
+        "payment", "add", "--from", order.from, "--payee", order.payee, "--amount=" + order.amount};
+    if (!order.due.empty()) command.push_back("--due=" + order.due);
+    EXPECT_EQ(m_client.Run(command).exit_code, order.exit_code) << testing::PrintToString(command);
+  }
+  EXPECT_NE(m_client.Run({"transfer", "add", "--from", "1", "--to", "1", "--amount", "1"}).exit_code, 0);
+  EXPECT_NE(m_client.Run({"transfer", "add", "--from", "1", "--to", "9", "--amount", "1"}).exit_code, 0);
+  AddPayee("Water");
+  EXPECT_THAT(Fail({"payee", "change", "Water", "--name", "GAS CO"}), HasSubstr("already"));
+  EXPECT_THAT(Do({"payment", "list"}).out + Do({"transfer", "list"}).out, IsEmpty());
+}
+
+}  // namespace
+}  // namespace zentor
