@@ -1,6 +1,7 @@
 // `zentor online` as a whole process, with many payments to send and with many to take in.
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -71,12 +72,11 @@ BENCHMARK(SendPaymentsWithATransferAndAStatement)
 double SecondsToRefresh(size_t payees) {
   constexpr size_t kPaymentsEach = 4;
   const Customer customer;
-  std::string orders;
   for (size_t i = 0; i < payees; ++i) {
-    orders += fmt::format("payee Payee{0} {0}\n", i);
-    for (size_t k = 1; k <= kPaymentsEach; ++k) orders += fmt::format("payment Payee{} {}.00\n", i, k);
+    customer.bank.Order(fmt::format("payee Payee{0} {0}", i));
+    for (size_t k = 1; k <= kPaymentsEach; ++k)
+      customer.bank.Order(fmt::format("payment Payee{} {}.00", i, k));
   }
-  customer.bank.Order(orders);
   // The bank carries out its orders at its next request, which is not to be timed.
   if (!customer.is_ready || !customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"}))
     return -1;
