@@ -93,15 +93,12 @@ Result<Bank> Introduce(Host& host, BID bid) {
   return RecordProviders(entry->GetProfileRs(), bid) ? Result<Bank>(*bank) : kNotStored;
 }
 
-// Renames the bank in its accounts too.
+// Accounts take their bank's name from its branding whenever they are read.
 [[nodiscard]] bool Rename(BID bid, std::string_view name) {
   OlBrandList::TheOlBrandList().GetBrandInfo(bid)->SetName(name, /*save=*/false);
   if (!OlBrandList::TheOlBrandList().SaveAllDirty()) return false;
-  EtSetup accounts;
-  accounts.SetBankNameForBrandIDAccts(bid, name);
-  const bool saved = accounts.SaveAcctInfo();
   EtSetup::RefreshCache();
-  return saved;
+  return true;
 }
 
 [[nodiscard]] bool Adopt(BID bid, std::string_view name, std::string_view url) {

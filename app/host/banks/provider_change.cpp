@@ -161,11 +161,7 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
 
 Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
                           const Outcome& run) {
-  const EBStatus status = run ? EBStatus::kOk : run.Error().status;
-  if (status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
-  if (status == EBStatus::kBankRenamed && TheAppProfBrand().SyncAppDataFile() != EBStatus::kOk) {
-    return Failure{"The bank's new name could not be stored.", EBStatus::kOutOfResources};
-  }
+  if (!run && run.Error().status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
   if (!visit.FoundNewProvider()) return run;
   const Outcome offered = OfferProviderChange(host, bank);
   return run ? offered : run;

@@ -1,0 +1,236 @@
+// Adding and removing banks, the branding server, and a bank's change of provider.
+#include <ctime>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "app/host/host.h"
+#include "app/host/interfaces/host_date.h"
+#include "app/host/online/online_run.h"
+#include "app/host/terminal.h"
+#include "platform/ofx/values/oe_date_time.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using Row = std::vector<std::string>;
+
+constexpr const char* kBrandedName = "Zentor Test Bank";
+
+class Banks : public OnlineTest {
+ protected:
+  void NameBrandingServer() const {
+    m_client.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
+  }
+
+  void SetUpBrandedAccounts() const {
+    NameBrandingServer();
+    Do({"bank", "add", "--bid", "9500"});
+    Do({"account", "add", "--bank", kBrandedName, "--user", "alice"});
+  }
+
+  // Goes online with the first bank, in this process, whose clock can be set. Gives the run's status; what it
+  // said goes into m_said.
+  EBStatus OnlineInDays(int days) {
+    std::istringstream in{std::string(kPin)};
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const std::unique_ptr<Host> host =
+        std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
+    host->Clock().SetNow(Now().PlusDays(days).GetTimeT());
+    const Outcome outcome = GoOnline(*host, ListBanks().front(), {});
+    if (!outcome) terminal.Report(outcome.Error());
+    m_said = out.str();
+    EXPECT_TRUE(outcome || outcome.Error().status != EBStatus::kOk) << m_said;
+    return outcome ? EBStatus::kOk : outcome.Error().status;
+  }
+
+  static OEDateTime Now() { return OEDateTime::FromLocalTimeT(std::time(nullptr)); }
+
+  std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
+
+  std::string m_said;
+};
+
+TEST_F(Banks, OneAddedThroughTheBrandingServerDownloadsItsHistoryOnce) {
+  SetUpBrandedAccounts();
+  EXPECT_THAT(List("bank"), ElementsAre(Row{kBrandedName, "9500", "TESTBANK", "9500", m_bank.Url()}));
+  EXPECT_THAT(RequestsWith("<VARN.BRANDRQ>"), ElementsAre(HasSubstr("<VARN.MKTTIERRQ>")));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+  EXPECT_THAT(
+      RequestsWith("<STMTRQ>"),
+      ElementsAre(AllOf(HasSubstr("<ORG>TESTBANK"), Not(HasSubstr("<DTSTART>"))), HasSubstr("<DTSTART>")));
+}
+
+TEST_F(Banks, AFailedAddLeavesNothingBehind) {
+  EXPECT_EQ(m_client.Run({"bank", "add", "B", "--url", "http://127.0.0.1/ofx"}).exit_code, 2);
+  EXPECT_EQ(m_client.Run({"bank", "add", "B"}).exit_code, 2);
+  EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("No branding server"));
+  EXPECT_THAT(m_bank.Requests(), IsEmpty());
+
+  NameBrandingServer();
+  EXPECT_THAT(Fail({"bank", "add", "--bid", "12"}), HasSubstr("knows no bank"));
+  m_bank.Order("fault http-500 PROFRQ 2");
+  Fail({"bank", "add", "--bid", "9500"});
+  Fail({"bank", "add", "B", "--url", m_bank.Url()});
+  m_bank.Order("profile url http://127.0.0.1/https");
+  EXPECT_THAT(Fail({"bank", "add", "B", "--url", m_bank.Url()}), HasSubstr("233"));
+  EXPECT_THAT(List("bank"), IsEmpty());
+}
+
+TEST_F(Banks, OneIsRemovedOnlyWithoutAccountsAndItsBIDIsNotUsedAgain) {
+  SetUpAccounts();
+  EXPECT_THAT(Fail({"bank", "add", "test bank", "--url", m_bank.Url()}), HasSubstr("already"));
+  EXPECT_THAT(Fail({"bank", "remove", kBankName}), HasSubstr("still has accounts"));
+  Do({"bank", "add", "Second", "--url", m_bank.Url()});
+  Do({"bank", "remove", "second"});
+  Do({"bank", "add", "Third", "--url", m_bank.Url()});
+  EXPECT_THAT(List("bank"), ElementsAre(Contains("40000"), AllOf(Contains("Third"), Contains("40002"))));
+}
+
+TEST_F(Banks, TheBrandingServerNeverHearsOfALocalOne) {
+  NameBrandingServer();
+  SetUpAccounts();
+  EXPECT_EQ(OnlineInDays(40), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+  EXPECT_THAT(RequestsWith("<VARN.BRANDRQ>"), IsEmpty());
+}
+
+TEST_F(Banks, ABrandedOneStillWorksAfterFourHundredDaysAndFollowsItsNewName) {
+  SetUpBrandedAccounts();
+  EXPECT_EQ(OnlineInDays(400), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+
+  m_bank.Order("brand name \"Renamed Bank\"");
+  EXPECT_EQ(OnlineInDays(402), EBStatus::kBankRenamed) << m_said;
+  EXPECT_EQ(OnlineInDays(402), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains("Renamed Bank"))));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
+TEST_F(Banks, OneKnownFromAnImportKeepsItsAccountsAndItsProfileStaysFresh) {
+  Do({"import", SourcePath("examples/statement.ofx")});
+  Do({"bank", "add", kBankName, "--url", m_bank.Url(), "--org", "Banque du Phare", "--fid", "7310"});
+  Do({"account", "add", "--bank", kBankName, "--user", "alice"});
+  EXPECT_THAT(List("bank"), SizeIs(1));
+  EXPECT_THAT(List("account"), AllOf(SizeIs(6), testing::Each(Contains(kBankName))));
+
+  EXPECT_EQ(OnlineInDays(100), EBStatus::kOk) << m_said;
+  EXPECT_THAT(RequestsWith("<PROFRQ>"), SizeIs(2));
+  EXPECT_THAT(RequestsWith("<STMTRQ>"), ElementsAre(Not(HasSubstr("00012345601"))))
+      << "imported accounts stay so";
+  EXPECT_THAT(List("transaction"), SizeIs(10 + 11));
+}
+
+TEST_F(Banks, WithoutConsentAProfileNamingAnotherProviderIsNotUsed) {
+  SetUpAccounts();
+  m_bank.Order("profile provider \"New Services\"");
+  m_bank.Order("profile url https://127.0.0.1:1/ofx");
+  Do({"online"});  // Its sign-on brings word of a newer profile.
+  EXPECT_THAT(Do({"online"}).err, HasSubstr("The old provider is still being used"));
+  EXPECT_THAT(RequestsWith("<STMTRQ>"), SizeIs(2));
+}
+
+class MovingBank : public Banks {
+ protected:
+  enum Column { kID, kAmount = 3, kServerID = 6 };
+
+  MovingBank() {
+    SetUpBrandedAccounts();
+    AddPayee();
+  }
+
+  void Pay(const char* account, const char* amount, int days) const {
+    const OEDateTime due = Now().PlusDays(days);
+    Do({"payment", "add", "--from", account, "--payee", "Gas Co", "--amount", amount, "--due",
+        fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
+  }
+
+  Row Payment(std::string_view amount) const {
+    for (const Row& row : List("payment")) {
+      if (row.at(kAmount) == amount) return row;
+    }
+    return {};
+  }
+
+  void AnnounceMove() const {
+    m_bank.Order("profile provider \"New Services\"");
+    m_bank.Order("brand move \"We are moving house.\"");
+  }
+
+  // A Friday, so that ten and eleven days later are business days, by when the branding is due again.
+  static int DaysToMove() {
+    constexpr int64_t kSecondsPerDay = 86400;
+    const OEDateTime now = Now();
+    const int64_t days_since_a_thursday =
+        OEDateTime(now.Year(), now.Month(), now.Day()).GetTimeT() / kSecondsPerDay;
+    return static_cast<int>(15 - days_since_a_thursday % 7);
+  }
+
+  const int m_move = DaysToMove();
+};
+
+TEST_F(MovingBank, WaitsForPaymentsDueAfterTenDaysAndLeavesOtherBanksAlone) {
+  m_bank.Order("user bob tiger123");
+  Do({"bank", "add", "Other", "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", "Other", "--user", "bob"});
+  Pay(kChecking, "10.00", m_move + 10);
+  Pay(kChecking, "11.00", m_move + 11);
+  Pay(/*bob's checking account*/ "4", "99.00", m_move + 11);
+  Do({"online", kBrandedName});
+  Do({"online", "Other"});
+  const Row others = Payment("99.00");
+  const Row late = Payment("11.00");
+  ASSERT_THAT(late, Contains("accepted"));
+
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected);
+  EXPECT_THAT(m_said, AllOf(HasSubstr("We are moving house."), HasSubstr("payees")));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange);
+  EXPECT_THAT(m_said, HasSubstr(fmt::format("server ids: {}.", late[kServerID])));
+  EXPECT_EQ(Payment("11.00"), late) << "a refused change alters nothing";
+
+  Do({"payment", "cancel", late[kID]});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"),
+              ElementsAre(AllOf(HasSubstr("<SRVRTID>" + late[kServerID]), Not(HasSubstr("<STMTRQ>")),
+                                Not(HasSubstr("<PMTRQ>")))));
+  EXPECT_EQ(Payment("99.00"), others);
+  EXPECT_THAT(List("payee"), SizeIs(1)) << "the other bank still knows it";
+
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(2)) << "nothing is paid again";
+  EXPECT_THAT(List("transaction"), SizeIs(2 * 11));
+}
+
+TEST_F(MovingBank, DropsNoQueuedPayment) {
+  Do({"online"});
+  Pay(kChecking, "5.00", m_move + 10);
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected);
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange);
+  ASSERT_THAT(Payment("5.00"), Contains("queued"));
+
+  Do({"payment", "cancel", Payment("5.00")[kID]});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Payments(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zentor
