@@ -17,27 +17,40 @@ namespace {
 // About 140 bytes for each transaction.
 std::string MakeStatement(int64_t transactions) {
   std::string text =
-      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><"
-      "CURDEF>USD"
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n"
+      "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><CURDEF>USD"
       "<BANKACCTFROM><BANKID>123456789<ACCTID>42<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>\r\n";
   for (int64_t i = 0; i < transactions; ++i) {
     text += fmt::format(
-        "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>2024{:02}{:02}120000\r\n<TRNAMT>-{}.{:02}\r\n<FITID>{:012}"
-        "\r\n<NAME>Corner Grocery {}\r\n</STMTTRN>\r\n",
+        "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>2024{:02}{:02}120000\r\n<TRNAMT>-{}.{:02}\r\n"
+        "<FITID>{:012}\r\n<NAME>Corner Grocery {}\r\n</STMTTRN>\r\n",
         i % 12 + 1, i % 28 + 1, i % 500, i % 100, i, i % 1000);
   }
   return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 }
 
+void Parse(benchmark::State& state, const std::string& text, OEFileRs& file) {
+  if (!IsParsed(OESimpleParser().Parse(text, file))) FailBenchmark(state, "the statement was refused");
+}
+
+// Freeing the tree is counted too.
 double SecondsToParse(benchmark::State& state, const std::string& text) {
   return SecondsFor([&] {
     OEFileRs file;
-    if (!IsParsed(OESimpleParser().Parse(text, file))) FailBenchmark(state, "the statement was refused");
+    Parse(state, text, file);
   });
 }
 
 double MegabytesOf(const std::string& text, const benchmark::State& state) {
   return static_cast<double>(text.size() * state.iterations()) / 1e6;
+}
+
+// In new memory, the kernel has to supply this much before the parser is done.
+double TreeMegabytesOf(benchmark::State& state, const std::string& text) {
+  const size_t before = mallinfo2().uordblks;
+  OEFileRs file;
+  Parse(state, text, file);
+  return static_cast<double>(mallinfo2().uordblks - before) / 1e6;
 }
 
 void ParseTenfold(benchmark::State& state) {
@@ -53,12 +66,14 @@ void ParseTenfold(benchmark::State& state) {
     tenfold_seconds += SecondsToParse(state, tenfold_text);
   }
   state.counters["MB/s, new memory"] = MegabytesOf(text, state) / seconds;
+  state.counters["MB of tree"] = TreeMegabytesOf(state, text);
   ExpectAtMost("parsing 200,000 transactions, over parsing 20,000", tenfold_seconds / seconds, 12);
 }
 BENCHMARK(ParseTenfold)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // On some virtual machines getting new pages from the kernel takes several times as long as the parsing, so
-// here the heap keeps its pages from one round to the next.
+// here the heap keeps its pages from one round to the next. A process that parses one file gets the speed in
+// new memory, which ParseTenfold prints and which has no target.
 void ParseStatement(benchmark::State& state) {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   const std::string text = MakeStatement(20'000);

@@ -25,7 +25,14 @@ bool ImportAndTell(Host& host, const std::string& path) {
     terminal.Report(report.Error());
     return false;
   }
-  for (const ImportReport::Account& account : report->accounts) terminal.Print(Describe(account));
+  for (const ImportReport::Account& account : report->accounts) {
+    terminal.Print(Describe(account));
+    if (account.superseded == 0) continue;
+    terminal.Tell(fmt::format(
+        "Check account {} against your statement: the bank gave different transactions one FITID. Only the "
+        "last of them counts, so {} {} left out.",
+        account.account, account.superseded, account.superseded == 1 ? "was" : "were"));
+  }
   for (const std::string& statement : report->skipped) {
     terminal.Report({fmt::format("{} holds {}, which cannot be stored and was skipped.", path, statement)});
   }

@@ -76,6 +76,10 @@ TEST_F(Import, RefusedFileLeavesNothingBehind) {
        "told apart"},
       {StatementFile{.statements = {{.number = "7"}, {.type = kCard, .number = "7"}}}.Text(), "told apart"},
       {StatementFile{.statements = {{.number = ""}, {.number = ""}}}.Text(), "told apart"},
+      {StatementFile{.statements = {{.number = "123-45"}, {.number = "1234-5"}}}.Text(), "told apart"},
+      {StatementFile{.statements = {{.bank_id = "1<BRANCHID>8"}, {.bank_id = "1<BRANCHID>9"}}}.Text(),
+       "at branch 9"},
+      {StatementFile{.statements = {{.status = "<SEVERITY>ERROR"}}}.Text(), "<CODE>"},
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(reason);
@@ -102,6 +106,20 @@ TEST_F(Import, WideOrMissingNumbersKeepTheirAccountsApart) {
   Reopen();
   EXPECT_EQ(Added(file), std::vector(9, 0));
   EXPECT_EQ(HostAccounts::List().size(), 9);
+}
+
+TEST_F(Import, CardsNamedLikeBankAccountsInFilesWithoutASignOnStayApart) {
+  for (const std::string number : {"4111", "4222", "4111"}) {
+    const Result<ImportReport> report =
+        Run("<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><BANKACCTFROM><BANKID>1<ACCTID>" + number +
+            "</BANKACCTFROM><BANKTRANLIST>" + Purchases(1) +
+            "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>");
+    ASSERT_TRUE(report) << report.Error().message;
+    const AcctRef card = report->accounts.at(0).account;
+    EXPECT_EQ(EBCache::BankAcctNumFromAcctRef(card), number);
+    EXPECT_TRUE(EBCache::IsAcctCreditCard(card));
+    EXPECT_EQ(HostAccounts::Transactions(card).size(), 1);
+  }
 }
 
 TEST_F(Import, MaskedCardNumbersOfTwoBanksNeverMerge) {

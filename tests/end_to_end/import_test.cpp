@@ -77,6 +77,15 @@ TEST_F(ImportCommand, OverlappingFileAddsOnlyWhatIsNewEvenAfterAccepting) {
   EXPECT_THAT(Transactions(), SizeIs(3));
 }
 
+TEST_F(ImportCommand, WarnsWhenDifferentTransactionsShareAFitid) {
+  const std::string last = Posting("A", "20240105", "-1.00", "Fee");
+  const std::string postings = Posting("A", "20240105", "-40.00", "Hotel") + last + last;
+  const ProcessResult result =
+      m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = postings}}})});
+  EXPECT_THAT(result.out, HasSubstr("1 new, 2 duplicates")) << result;
+  EXPECT_THAT(result.err, HasSubstr("1 was left out"));
+}
+
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
   const ProcessResult result =
       m_zentor.Run({"import", m_files.PathOf("missing.ofx"), Write("good.ofx", {.statements = {{}}})});

@@ -1,6 +1,9 @@
 #include "app/host/import/file_import.h"
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -15,13 +18,19 @@
 namespace zentor {
 namespace {
 
-Outcome CheckStatus(const OEStatus& verdict) {
-  const EBStatus status = MapOFXStatus(verdict.GetCode());
+// Of a sign-on or of a transaction.
+Outcome CheckStatus(const OEDataObj& response) {
+  const auto* verdict = response.ChildOf<OEStatus>(OETagID::kStatus);
+  if (verdict == nullptr) return kDone;
+  if (!OEUtility::AllRequiredPresent(*verdict)) {
+    return Failure{"A <STATUS> in it lacks its <CODE>. Download it again.", EBStatus::kMissingElements};
+  }
+  const EBStatus status = MapOFXStatus(verdict->GetCode());
   if (status == EBStatus::kOk) return kDone;
   std::string message =
-      fmt::format("The bank wrote error {} into the file in place of a statement.", verdict.GetCode());
-  if (!verdict.GetMessage().IsEmpty()) {
-    message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), verdict.GetMessage().View());
+      fmt::format("The bank wrote error {} into the file in place of a statement.", verdict->GetCode());
+  if (!verdict->GetMessage().IsEmpty()) {
+    message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), verdict->GetMessage().View());
   }
   return Failure{message, status};
 }
@@ -42,14 +51,35 @@ Outcome CheckStatement(const OEGenericStatementRs& statement, const FileAccount&
 
 // Null unless it is of a type that fits the statement. A card that the file leaves out is an unnumbered one.
 OEBankOrCCAccount* AccountOf(OEGenericStatementRs& statement) {
-  if (statement.GetAccountFrom() == nullptr && statement.GetType() == OETagID::kCcStmtRs) {
-    statement.AddChild(OETagID::kCcAcctFrom);
-  }
   OEBankOrCCAccount* account = statement.GetAccountFrom();
-  if (account == nullptr || account->IsCard() != (statement.GetType() == OETagID::kCcStmtRs)) return nullptr;
+  if (statement.GetType() == OETagID::kCcStmtRs) {
+    (account != nullptr ? *account : statement.AddChild(OETagID::kCcAcctFrom)).SetType(OETagID::kCcAcctFrom);
+    return statement.GetAccountFrom();
+  }
+  if (account == nullptr) return nullptr;
   const EBAccountType type = MapOEToEBAcctType(account->GetAccountType());
-  return type != EBAccountType::kAny && (type == EBAccountType::kCreditCard) == account->IsCard() ? account
-                                                                                                  : nullptr;
+  return type != EBAccountType::kAny && type != EBAccountType::kCreditCard ? account : nullptr;
+}
+
+std::string DescribeUntyped(const OEGenericStatementRs& statement) {
+  const OEBankOrCCAccount* account = statement.GetAccountFrom();
+  if (account == nullptr || account->GetAccountID().IsEmpty()) return "a statement that names no account";
+  return fmt::format("a statement for an unknown type of account ({})", account->GetAccountID().View());
+}
+
+auto DayAndAmount(const OEBankStatementTx& transaction) {
+  const OEDateTime posted = transaction.GetDateTimePosted();
+  return std::tuple(posted.Year(), posted.Month(), posted.Day(), transaction.GetTransactionAmount());
+}
+
+// Of the transactions that share a FITID, the engine stores the last.
+int CountSuperseded(const OEBankTransactionList& list) {
+  const std::vector<OEBankStatementTx*> transactions = list.Transactions();
+  std::unordered_map<std::string_view, const OEBankStatementTx*> last;
+  for (const OEBankStatementTx* each : transactions) last[each->GetFITId()] = each;
+  return static_cast<int>(std::ranges::count_if(transactions, [&](const OEBankStatementTx* each) {
+    return !each->GetFITId().IsEmpty() && DayAndAmount(*each) != DayAndAmount(*last[each->GetFITId()]);
+  }));
 }
 
 Failure CannotTellApart(const FileAccount& account, const FileAccount& other) {
@@ -69,8 +99,7 @@ Failure CannotSetUp(const FileAccount& account) {
 void FileImport::NoteSignOn(const OESignOnRs& signon) {
   const OEFI* fi = signon.GetFI();
   m_source = fi != nullptr ? BankIdentity{fi->GetOrg().Str(), fi->GetFId().Str()} : BankIdentity{};
-  if (const Outcome accepted = CheckStatus(signon.GetStatus()); !accepted && !m_failure)
-    m_failure = accepted.Error();
+  if (const Outcome accepted = CheckStatus(signon); !accepted && !m_failure) m_failure = accepted.Error();
 }
 
 bool FileImport::BeginMessageSet(OEMessageSetRs& set) {
@@ -117,11 +146,11 @@ Result<std::vector<FileAccount>> FileImport::KeepOnlyStatements(OEMessageSetRs& 
 
   std::vector<FileAccount> accounts;
   for (OETransRs* transaction : set.Transactions()) {
-    if (const Outcome accepted = CheckStatus(transaction->GetStatus()); !accepted) return accepted.Error();
+    if (const Outcome accepted = CheckStatus(*transaction); !accepted) return accepted.Error();
     auto* statement = transaction->ChildOfClass<OEGenericStatementRs>();
     OEBankOrCCAccount* aggregate = statement != nullptr ? AccountOf(*statement) : nullptr;
     if (aggregate == nullptr) {
-      if (statement != nullptr) m_report.skipped.emplace_back("a statement for an unknown type of account");
+      if (statement != nullptr) m_report.skipped.push_back(DescribeUntyped(*statement));
       set.DisconnectChild(transaction);
       continue;
     }
@@ -142,14 +171,14 @@ Result<BID> FileImport::ChooseBank(const FileAccount& account) {
 Outcome FileImport::CheckApart(const FileAccount& account, BID bank) {
   if (const std::optional<FileAccount> other = FindClash(account, bank))
     return CannotTellApart(account, *other);
-  if (account.has_number) return kDone;
 
-  // With a number, a second statement is another period of the same account. Without one, nobody can tell.
-  const auto is_same = [&](const auto& earlier) {
-    return earlier.first == bank && earlier.second.IsTakenFor(account);
-  };
-  if (std::ranges::any_of(m_unnumbered, is_same)) return CannotTellApart(account, account);
-  m_unnumbered.emplace_back(bank, account);
+  // The engine overlooks branches, dashes and blanks, so it would take 123-45 and 1234-5 for one account.
+  for (const auto& [earlier_bank, earlier] : m_accounts_seen) {
+    if (earlier_bank != bank || !earlier.IsTakenFor(account)) continue;
+    if (!earlier.IsWrittenAs(account)) return CannotTellApart(account, earlier);
+    return kDone;
+  }
+  m_accounts_seen.emplace_back(bank, account);
   return kDone;
 }
 
@@ -157,13 +186,18 @@ BID FileImport::BankOfNextStatement() const {
   return m_statement_banks.empty() ? kNoBID : m_statement_banks.front();
 }
 
-void FileImport::NoteStored(AcctRef account, int added, int duplicates) {
+void FileImport::NoteStored(AcctRef account, const OEGenericStatementRs& statement, int added) {
   if (!m_statement_banks.empty()) m_statement_banks.pop_front();
   std::vector<ImportReport::Account>& accounts = m_report.accounts;
   auto entry = std::ranges::find(accounts, account, &ImportReport::Account::account);
   if (entry == accounts.end()) entry = accounts.insert(entry, {.account = account});
+
+  const OEBankTransactionList* list = statement.GetBankTransactionList();
+  if (list == nullptr) return;
+  const int duplicates = static_cast<int>(list->GetNumTransactions()) - added;
   entry->added += added;
   entry->duplicates += duplicates;
+  if (duplicates > 0) entry->superseded += CountSuperseded(*list);
 }
 
 }  // namespace zentor

@@ -12,6 +12,7 @@
 
 namespace zentor {
 
+class OEGenericStatementRs;
 class OEMessageSetRs;
 class OESignOnRs;
 
@@ -20,6 +21,9 @@ struct ImportReport {
     AcctRef account = kNoAccount;
     int added = 0;
     int duplicates = 0;
+    // The duplicates that gave way to another transaction of their statement, with the same FITID but a
+    // different day or amount.
+    int superseded = 0;
   };
 
   std::vector<Account> accounts;     // In the order of the file.
@@ -38,7 +42,7 @@ class FileImport {
 
   // It then processes the accepted statements in that order, and for each asks the one and tells the other.
   BID BankOfNextStatement() const;
-  void NoteStored(AcctRef account, int added, int duplicates);
+  void NoteStored(AcctRef account, const OEGenericStatementRs& statement, int added);
 
   // The first reason found for refusing the file.
   const std::optional<Failure>& GetFailure() const { return m_failure; }
@@ -52,7 +56,7 @@ class FileImport {
   Result<BID> ChooseBank(const FileAccount& account);
 
   BankIdentity m_source;
-  std::vector<std::pair<BID, FileAccount>> m_unnumbered;
+  std::vector<std::pair<BID, FileAccount>> m_accounts_seen;
   std::deque<BID> m_statement_banks;  // Of the statements that are accepted and not yet stored.
   std::optional<Failure> m_failure;
   ImportReport m_report;

@@ -60,7 +60,8 @@ bool NameOtherBanks(const BankIdentity& a, const BankIdentity& b) {
 FileAccount FileAccount::Fit(OEBankOrCCAccount& aggregate) {
   FileAccount account{.type = MapOEToEBAcctType(aggregate.GetAccountType()),
                       .routing = aggregate.GetBankID().Str(),
-                      .number = aggregate.GetAccountID().Str()};
+                      .number = aggregate.GetAccountID().Str(),
+                      .branch = aggregate.GetBranchID().Str()};
 
   const std::string clean = CleanAccountNumber(account.number);
   if (clean.empty()) {
@@ -88,12 +89,17 @@ FileAccount FileAccount::Fit(OEBankOrCCAccount& aggregate) {
 }
 
 std::string FileAccount::Describe() const {
-  return fmt::format("{} account {}", AccountTypeName(type), number);
+  return fmt::format("{} account {}{}{}", AccountTypeName(type), number, branch.empty() ? "" : " at branch ",
+                     branch);
 }
 
 bool FileAccount::IsTakenFor(const FileAccount& other) const {
   return EBCache::BankAcctNumbersAreEqual(number, other.number) &&
          (IsCard() || other.IsCard() || EqualsIgnoreCase(routing, other.routing));
+}
+
+bool FileAccount::IsWrittenAs(const FileAccount& other) const {
+  return has_number && number == other.number && branch == other.branch;
 }
 
 std::optional<BID> FindBankHolding(const FileAccount& account, const BankIdentity& source) {

@@ -23,10 +23,13 @@ struct FileAccount {
   std::string Describe() const;
   // Whether the engine would take the two, at one bank, for the same account. It looks at no type.
   bool IsTakenFor(const FileAccount& other) const;
+  // Whether a bank that writes both in one file means one account by them.
+  bool IsWrittenAs(const FileAccount& other) const;
 
   EBAccountType type = EBAccountType::kAny;
   std::string routing;
   std::string number;
+  std::string branch;  // The engine has no place for it.
   bool has_routing = true;
   bool has_number = true;
   // Whether the numbers are likely to name this account among those of all banks. A masked one does not.

@@ -2,6 +2,7 @@
 
 #include "app/host/import/file_import.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/schema/oe_tag_id.h"
 
 namespace zentor {
@@ -16,7 +17,7 @@ EBStatus HostStatementItem::ProcessResponse(OEDataObj& response) {
   EBCache::SetBIDcontextForProcessingOFX(outer_context);
 
   if (status == EBStatus::kOk)
-    m_import->NoteStored(GetAcctRef(), GetNumNew(), GetNumReceived() - GetNumNew());
+    m_import->NoteStored(GetAcctRef(), *response.ChildOfClass<OEGenericStatementRs>(), GetNumNew());
   return status;
 }
 

@@ -237,7 +237,6 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
 
 // After a failure the interval must stay as it is, so that the next download brings them again.
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
-  m_num_received = transactions.GetNumTrans();
   m_num_new = transactions.AddToStorage(store);
   return !transactions.HasStoreFailed();
 }

@@ -58,8 +58,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
 
   const std::string& GetAccountNumber() const { return m_number; }
   const std::string& GetRoutingNumber() const { return m_routing; }
-  // Of the processed statement: how many transactions it held, and how many were not stored before.
-  int GetNumReceived() const { return m_num_received; }
+  // How many of the processed statement's transactions were not stored before.
   int GetNumNew() const { return m_num_new; }
 
   // Tells the host that the statement has been dealt with, and how. For hosts to call.
@@ -80,7 +79,6 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   std::string m_number;
   EBAccountType m_type = EBAccountType::kAny;
   uint16_t m_download_interval_hours = 0;
-  int m_num_received = 0;
   int m_num_new = 0;
   bool m_has_card_balance = false;
   std::shared_ptr<RpxStatement> m_rpx;  // What the handlers collect. Null between statements.

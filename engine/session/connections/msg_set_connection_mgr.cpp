@@ -26,6 +26,7 @@ bool ReadAndParse(const std::string& path, OEFileRs& parsed) {
     return false;
   }
   const EBStatus status = ParseOFXFile(text.View(), parsed);
+  LogParseDetails();
   if (status != EBStatus::kOk)
     ConnLog(LogLevel::kError, "Import: status {} parsing {}", ToNumber(status), path);
   return status == EBStatus::kOk;
@@ -44,8 +45,8 @@ std::unique_ptr<OEFileRs> MakeOwnFile(OEResponse& source, OEMessageSetRs& set, c
   auto file = std::make_unique<OEFileRs>();
   file->SetFactory(TheOEDataObjFactory());
   OEDataObj& response = file->AddChild(OETagID::kOfxRs);
-  OEDataObj& signon_set = response.AddChild(OETagID::kSignOnMsgsRsV1);
-  if (signon != nullptr) signon_set.AppendChild(signon->Clone());
+  // The reader does without a sign-on set, but refuses an empty one.
+  if (signon != nullptr) response.AddChild(OETagID::kSignOnMsgsRsV1).AppendChild(signon->Clone());
 
   // A statement can be large, so it is moved. A security list stays for the statements that refer to it.
   const OETagID type = set.GetType();

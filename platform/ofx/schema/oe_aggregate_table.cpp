@@ -268,8 +268,9 @@ constexpr OEAggregateRow kMessages[] = {
     {kBankMailRs, "BANKMAILRS", kNew<&Factory::NewBankMailRs>, "BANKACCTFROM|CCACCTFROM MAIL"},
     {kChkMailRs, "CHKMAILRS", kNew<&Factory::NewBankMailRs>, "BANKACCTFROM MAIL CHECKNUM TRNAMT DTUSER FEE"},
     {kDepMailRs, "DEPMAILRS", kNew<&Factory::NewBankMailRs>, "BANKACCTFROM MAIL TRNAMT DTUSER FEE"},
+    // Some issuers name the card as they would a bank account.
     {kCcStmtRs, "CCSTMTRS", kNew<&Factory::NewCCStatementRs>,
-     "CURDEF CCACCTFROM! BANKTRANLIST LEDGERBAL AVAILBAL MKTGINFO"},
+     "CURDEF CCACCTFROM|BANKACCTFROM! BANKTRANLIST LEDGERBAL AVAILBAL MKTGINFO"},
     {kCcStmtEndRs, "CCSTMTENDRS", kNew<&Factory::NewCCStatementEndRs>, "CURDEF CCACCTFROM! CCCLOSING*"},
     {kPayeeRs, "PAYEERS", kNew<&Factory::NewPayeeRs>, "PAYEELSTID PAYEE BANKACCTTO EXTDPAYEE PAYACCT*"},
     {kPayeeModRs, "PAYEEMODRS", kNew<&Factory::NewPayeeModifyRs>,
@@ -343,10 +344,11 @@ constexpr OEAggregateRow kRecordLists[] = {
 constexpr OEAggregateRow kDetails[] = {
     {kFi, "FI", kNew<&Factory::NewFI>, "ORG FID"},
     {kSvcAdd, "SVCADD", kPlain, "BANKACCTTO|CCACCTTO|INVACCTTO PREAUTHTOKEN"},
+    // In a statement the other party's account is often left blank, so these two require nothing.
     {kBankAcctTo, "BANKACCTTO", kNew<&Factory::NewPaymentBankAcctTo>,
-     "BANKID BRANCHID ACCTID! ACCTTYPE ACCTKEY EXTBANKACCTTO"},
+     "BANKID BRANCHID ACCTID ACCTTYPE ACCTKEY EXTBANKACCTTO"},
+    {kCcAcctTo, "CCACCTTO", kNew<&Factory::NewCCAccount>, "ACCTID ACCTKEY"},
     {kExtBankAcctTo, "EXTBANKACCTTO", kPlain, "BANKNAME BANKBRANCH BANKCITY BANKPOSTALCODE CHE.PTTACCTID"},
-    {kCcAcctTo, "CCACCTTO", kNew<&Factory::NewCCAccount>, "ACCTID! ACCTKEY"},
     {kInvAcctTo, "INVACCTTO", kNew<&Factory::NewInvAcctFrom>, "BROKERID ACCTID!"},
     {kSvcChg, "SVCCHG", kPlain, "BANKACCTFROM|CCACCTFROM|INVACCTFROM BANKACCTTO|CCACCTTO|INVACCTTO"},
     {kBankAcctFrom, "BANKACCTFROM", kNew<&Factory::NewBankAccount>,

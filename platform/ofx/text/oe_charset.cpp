@@ -39,12 +39,6 @@ std::string_view TakeAscii(std::string_view& text) {
   return std::exchange(text, text.substr(size)).substr(0, size);
 }
 
-char32_t FromWindows1252(char c) {
-  const char32_t number = static_cast<uint8_t>(c);
-  const bool in_block = number >= kFirstNonAscii && number - kFirstNonAscii < kWindowsBlock.size();
-  return in_block ? kWindowsBlock[number - kFirstNonAscii] : number;
-}
-
 // Of a whole sequence of two or more bytes.
 char32_t DecodeUtf8(std::string_view sequence) {
   char32_t character = static_cast<uint8_t>(sequence.front()) & (0xFFU >> (sequence.size() + 1));
@@ -64,7 +58,13 @@ OECharset DetectCharset(std::string_view bytes) {
     bytes.remove_prefix(std::max<size_t>(size, 1));
   }
   if (stray_bytes == 0) return sequences == 0 ? OECharset::kAscii : OECharset::kUtf8;
-  return sequences > stray_bytes ? OECharset::kDamagedUtf8 : OECharset::kWindows1252;
+  return sequences >= stray_bytes ? OECharset::kDamagedUtf8 : OECharset::kWindows1252;
+}
+
+char32_t FromWindows1252(char c) {
+  const char32_t number = static_cast<uint8_t>(c);
+  const bool in_block = number >= kFirstNonAscii && number - kFirstNonAscii < kWindowsBlock.size();
+  return in_block ? kWindowsBlock[number - kFirstNonAscii] : number;
 }
 
 std::string ToUtf8(std::string_view bytes, OECharset charset) {

@@ -17,6 +17,8 @@ enum class OECharset {
 // By the bytes alone, since headers often name the wrong one.
 OECharset DetectCharset(std::string_view bytes);
 
+char32_t FromWindows1252(char c);
+
 // Where UTF-8 is expected, a byte that is none is read as Windows-1252.
 std::string ToUtf8(std::string_view bytes, OECharset charset);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,21 @@ constexpr size_t kMaxEntityLength = 12;
 
 constexpr std::pair<std::string_view, char> kEntities[] = {
     {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
+};
+
+// Banks that export through their web pages use HTML's names. These are by character number, in their case.
+constexpr char32_t kFirstNamedCharacter = 0xA1;
+constexpr std::string_view kLatin1Names[] = {
+    "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
+    "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34",
+    "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave",
+    "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve",
+    "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",
+    "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",
+    "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
+    "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
 };
 
 constexpr bool IsBlank(char c) {
@@ -108,7 +124,10 @@ bool AppendEntity(std::string& out, std::string_view name) {
   if (name.starts_with('#')) {
     const bool hex = StartsWithIgnoreCase(name, "#x");
     const std::optional<int64_t> number = hex ? ParseNumber(name.substr(2), 16) : ParseNumber(name.substr(1));
-    return number && std::in_range<uint32_t>(*number) && AppendUtf8(out, static_cast<char32_t>(*number));
+    if (!number || !std::in_range<uint32_t>(*number)) return false;
+    // A small number is one of Windows-1252, as in HTML: &#146; is an apostrophe.
+    return AppendUtf8(out, std::in_range<uint8_t>(*number) ? FromWindows1252(static_cast<char>(*number))
+                                                           : static_cast<char32_t>(*number));
   }
   for (const auto& [known, character] : kEntities) {
     if (EqualsIgnoreCase(name, known)) {
@@ -116,7 +135,9 @@ bool AppendEntity(std::string& out, std::string_view name) {
       return true;
     }
   }
-  return false;
+  const auto* known = std::find(std::begin(kLatin1Names), std::end(kLatin1Names), name);
+  return known != std::end(kLatin1Names) &&
+         AppendUtf8(out, kFirstNamedCharacter + static_cast<char32_t>(known - std::begin(kLatin1Names)));
 }
 
 // Appends what `text` begins with, and gives the number of bytes that it took.

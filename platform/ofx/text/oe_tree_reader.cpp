@@ -21,9 +21,12 @@ const OETagDictionary& Dictionary() {
   return OETagDictionary::TheOETagDictionary();
 }
 
-// Read as absent, these would be a wrong amount or date. A balance without an amount is simply no balance.
+// Read as absent, these would be a wrong amount or date. A balance without an amount is simply no balance,
+// and nothing is reckoned with an exchange rate.
 bool MustBeReadable(const OEChildRule& rule) {
-  return rule.required || (rule.element->kind == OEKind::kAmount && rule.element->tag != OETagID::kBalAmt);
+  const OETagID tag = rule.element->tag;
+  return rule.required ||
+         (rule.element->kind == OEKind::kAmount && tag != OETagID::kBalAmt && tag != OETagID::kCurRate);
 }
 
 bool IsEmpty(const OEPlainElement& plain) {
@@ -48,16 +51,20 @@ bool OETreeReader::ReadBodies(OEDataObj& file, OETagID body) {
   const auto at_body = [&] { return m_token.Opens() && m_token.IsNamed(element.name); };
   if (!at_body()) return Fail(kNotOfx, m_token);
 
+  size_t last_body_end = 0;
   while (m_token.kind != TokenKind::kEndOfText) {
     if (at_body()) {
       if (!ReadAggregate(file, element)) return false;
+      last_body_end = m_passed;
     } else if (m_token.Opens() && IsAtRecords()) {
       return Fail(kMisplacedRecords, m_token);
     } else {
       Advance();
     }
   }
-  return true;
+  // Downloads are often joined into one file. Headers without a body are one that is missing.
+  if (m_source.find("OFXHEADER", last_body_end) == std::string_view::npos) return true;
+  return Fail(kCutOff, {.name = element.name, .begin = m_token.begin});
 }
 
 bool OETreeReader::ReadAggregate(OEDataObj& parent, const OEElement& element) {

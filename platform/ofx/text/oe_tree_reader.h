@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ofx/objects/oe_data_obj.h"
@@ -58,7 +59,7 @@ class OETreeReader {
   bool IsClosedLater();
   bool IsAtRecords() const;
 
-  void Advance() { m_token = m_scanner.Next(); }
+  void Advance() { m_passed = std::exchange(m_token, m_scanner.Next()).end; }
   void SkipTag();
   void SkipElement();
   void Warn(OEParseProblem problem, const OEToken& token, std::string_view value = {});
@@ -69,6 +70,7 @@ class OETreeReader {
   OEParseLogger& m_log;
   OEScanner m_scanner;
   OEToken m_token;
+  size_t m_passed = 0;              // Where the tag before it ends.
   OpenAggregate* m_open = nullptr;  // The innermost.
   // The values of the open aggregates. Each gets its own at its end, in one allocation of the exact size.
   std::vector<OEField> m_fields;

@@ -14,6 +14,7 @@ namespace {
 constexpr int64_t kMaxUnits = std::numeric_limits<int64_t>::max();
 constexpr size_t kDecimalsOffset = sizeof(int64_t);
 constexpr int kCentDecimals = 2;
+constexpr size_t kDecimalsOfOverlongAmount = 6;  // Rounded to cents, these give what all of them would.
 
 constexpr int64_t PowerOfTen(int exponent) {
   int64_t power = 1;
@@ -64,6 +65,11 @@ std::optional<OEPrecisionInteger> OEPrecisionInteger::Parse(std::string_view tex
   if (!units) {
     // Some banks pad the decimals with more zeros than can be held.
     while (fraction.ends_with('0')) fraction.remove_suffix(1);
+    units = UnitsOf(whole, fraction);
+  }
+  if (!units && IsAllDigits(fraction)) {
+    // Others print every digit of a binary fraction, as in 0.1000000000000000055511.
+    fraction = fraction.substr(0, kDecimalsOfOverlongAmount);
     units = UnitsOf(whole, fraction);
   }
   if (!units) return std::nullopt;

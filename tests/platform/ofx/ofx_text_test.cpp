@@ -33,8 +33,8 @@ constexpr std::string_view kBody =
     "<BANKACCTFROM>\n<BANKID>123\n<ACCTID>42\n<ACCTTYPE>SAVINGS\n</BANKACCTFROM>\n<BANKTRANLIST>\n"
     "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-12.50\n<FITID>A\n<NAME>Shop\n</STMTTRN>\n"
     "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240106\n<TRNAMT>7\n<FITID>B\n</STMTTRN>\n"
-    "</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>99.00\n</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</"
-    "OFX>\n";
+    "</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>99.00\n</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n"
+    "</BANKMSGSRSV1>\n</OFX>\n";
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   EXPECT_THAT(text, HasSubstr(std::string(from)));
@@ -146,6 +146,8 @@ TEST(OfxParser, WarnsOfFlawsThatLoseNothing) {
       {"<FITID>A", "<FITID>A<CHECKNUM>1234567890123", kTextTooLong},
       {"<TRNTYPE>DEBIT", "<TRNTYPE>HOLD", kIgnoredValue},
       {"<TRNAMT>7", "<DTUSER>00000000<TRNAMT>7", kIgnoredValue},
+      {"<NAME>Shop", "<NAME>Shop<CURRENCY><CURRATE>n/a</CURRENCY>", kIgnoredValue},
+      {"<NAME>Shop", "<NAME>Shop<BANKACCTTO><BANKID><ACCTID></BANKACCTTO>", kEmptyElement},
       {"</STMTTRN>", "", kMissingEndTag},
       {"</BANKACCTFROM>", "</BANKACCTFROM></FOO>", kStrayEndTag},
   };
@@ -164,12 +166,13 @@ TEST(OfxParser, GivesEveryTextAsUtf8AndWritesItBack) {
       {"AT&T; R & D", "AT&T; R & D"},
       {"&lt;a&gt; &amp;amp; &quot;b&apos;&nbsp;&unknown;", "<a> &amp; \"b' &unknown;"},
       {"Caf&#233; &#x20AC; &#0;", "Café € &#0;"},
+      {"&iexcl;&Eacute;&eacute;&yuml; Joe&#146;s", "¡Ééÿ Joe’s"},
       {"1 < 2 <3 <a@b.c> what<?", "1 < 2 <3 <a@b.c> what<?"},
       {"<![CDATA[<b>&amp;]]> <![ CDATA [c]]>", "<b>&amp; c"},
       {"Caf\xE9 \x80\x92", "Café €’"},
       {"Café 東京 😀", "Café 東京 😀"},
       {"Ã©", "Ã©"},  // In Windows-1252 this would be the UTF-8 of é.
-      {"Müller & Söhne \xC3", "Müller & Söhne Ã"},
+      {"Müller & S\xC3", "Müller & SÃ"},
       {"A name that is far longer than the 32 characters allowed",
        "A name that is far longer than the 32 characters allowed"},
   };
@@ -222,6 +225,7 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
        kSyntaxError, "<BANKTRANLIST>"},
       {StatementWith("BANKTRANLIST", "TRANLIST"), kSyntaxError, "<STMTTRN>"},
       {Statement().substr(0, Statement().find("<LEDGERBAL>")) + Statement(), kSyntaxError, "<OFX>"},
+      {Statement() + std::string(kHeader), kSyntaxError, "cut off"},
       {StatementWith("<TRNUID>1", deep), kSyntaxError, "nested too deeply"},
   };
   for (const auto& [text, status, reason] : cases) {
@@ -265,10 +269,10 @@ TEST(OfxRoundTrip, KeepsPrivateElementsPlainTreesAndMarkup) {
   const OEFileRs file = Parsed(
       "<OFX><SIGNONMSGSRSV1><SONRS><ACME.ID>77<VARN.BID>9500</SONRS></SIGNONMSGSRSV1>"
       "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>5<INVSTMTRS><DTASOF>20240101<INVTRANLIST><INVBANKTRAN><STMTTRN>"
-      "<TRNAMT>1.5<MEMO><FITID>F</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS></"
-      "INVSTMTTRNRS></INVSTMTMSGSRSV1>"
-      "<EMAILMSGSRSV1><MAILTRNRS><MAILRS><MAIL><MSGBODY><p>Hi "
-      "<b>you</b></MSGBODY></MAIL></MAILRS></MAILTRNRS></EMAILMSGSRSV1>"
+      "<TRNAMT>1.5<MEMO><FITID>F</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST>"
+      "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
+      "<EMAILMSGSRSV1><MAILTRNRS><MAILRS><MAIL><MSGBODY><p>Hi <b>you</b></MSGBODY>"
+      "</MAIL></MAILRS></MAILTRNRS></EMAILMSGSRSV1>"
       "<LOANMSGSRSV1><LOANSTMTRS><RATE>3</LOANSTMTRS></LOANMSGSRSV1></OFX>");
   EXPECT_EQ(file.GetResponse()->GetMessageSet(1)->GetTrans(0)->GetActualTrans()->GetType(), kInvStmtRs);
   EXPECT_EQ(file.GetResponse()->GetMessageSet(3)->GetTagName(), "LOANMSGSRSV1");
@@ -276,10 +280,10 @@ TEST(OfxRoundTrip, KeepsPrivateElementsPlainTreesAndMarkup) {
   const std::string text = Built(file, OEOutputMode::kOneLine);
   EXPECT_EQ(text.substr(text.find('<')),
             "<OFX><SIGNONMSGSRSV1><SONRS><VARN.BID>9500<ACME.ID>77</ACME.ID></SONRS></SIGNONMSGSRSV1>"
-            "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>5<INVSTMTRS><DTASOF>20240101</"
-            "DTASOF><INVTRANLIST><INVBANKTRAN><STMTTRN>"
-            "<TRNAMT>1.5</TRNAMT><FITID>F</FITID></STMTTRN><SUBACCTFUND>CASH</SUBACCTFUND></INVBANKTRAN></"
-            "INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
+            "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>5<INVSTMTRS><DTASOF>20240101</DTASOF>"
+            "<INVTRANLIST><INVBANKTRAN><STMTTRN>"
+            "<TRNAMT>1.5</TRNAMT><FITID>F</FITID></STMTTRN><SUBACCTFUND>CASH</SUBACCTFUND></INVBANKTRAN>"
+            "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>"
             "<EMAILMSGSRSV1><MAILTRNRS><MAILRS><MAIL><MSGBODY>&lt;p&gt;Hi "
             "&lt;b&gt;you&lt;/b&gt;</MSGBODY></MAIL></MAILRS></MAILTRNRS></EMAILMSGSRSV1>"
             "<LOANMSGSRSV1><LOANSTMTRS><RATE>3</RATE></LOANSTMTRS></LOANMSGSRSV1></OFX>");

@@ -28,6 +28,7 @@ TEST(OfxAmount, ReadsTheFormsThatBanksWrite) {
       {" 4. ", "4"},
       {"000123.40", "123.40"},
       {"1.250000000000000000000000", "1.25"},
+      {"-1234.5599999999999454303", "-1234.559999"},
       {"9223372036854775807", "9223372036854775807"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Amount(text).ToString(), expected);
@@ -35,7 +36,7 @@ TEST(OfxAmount, ReadsTheFormsThatBanksWrite) {
 
 TEST(OfxAmount, IsNeverGuessed) {
   for (const char* text :
-       {"", "-", ".", "1,234.56", "1.2.3", "$5", "1e3", "5-", "1 000", "9223372036854775808"}) {
+       {"", "-", ".", "1,234.56", "1.2.3", "$5", "1e3", "5-", "1 000", "1.234567,8", "9223372036854775808"}) {
     EXPECT_EQ(OEPrecisionInteger::Parse(text), std::nullopt) << text;
   }
 }
