@@ -38,10 +38,20 @@ BerStatus ReadHeader(ByteSpan input, BerHeader& header) {
 // Throughout, `end` is the position in the source that an element must not pass.
 class Decoder {
  public:
-  Decoder(BerSource& source, BerFields fields) : m_source(source), m_fields(fields) {}
+  Decoder(BerSource& source, BerFields fields, std::string* path)
+      : m_source(source), m_fields(fields), m_path(path) {}
 
-  // An optional element that is absent takes nothing from the source.
-  BerStatus DecodeRow(BerTemplate rows, size_t end) {
+  // An optional element that is absent takes nothing from the source. `index` counts the elements of a
+  // repeated row, which cannot be absent.
+  BerStatus DecodeRow(BerTemplate rows, size_t end, std::optional<size_t> index = {}) {
+    const BerStatus status =
+        MatchRow(rows, end, /*may_be_absent=*/!index && rows.front().Has(CT_BER_OPTIONAL));
+    if (ctFailed(status)) PrependMember(rows.front(), index, m_path);
+    return status;
+  }
+
+ private:
+  BerStatus MatchRow(BerTemplate rows, size_t end, bool may_be_absent) {
     const CT_BER_TEMPLATE_ROW& row = rows.front();
     BerHeader header;
     if (const BerStatus status = ReadHeader(Peek(0, kHeaderLookahead, end), header); ctFailed(status))
@@ -51,14 +61,13 @@ class Decoder {
     const bool in_pieces = matches && !at_hand && row.Has(CT_BER_CHUNKED);
     if (in_pieces && !m_source.IsStream()) return BerStatus::kNoSource;
     if (header.Total() > end - m_source.Position()) return BerStatus::kTruncated;
-    if (!matches) return row.Has(CT_BER_OPTIONAL) ? BerStatus::kOk : BerStatus::kWrongIdentifier;
+    if (!matches) return may_be_absent ? BerStatus::kOk : BerStatus::kWrongIdentifier;
 
     const BerStatus status = in_pieces ? DeliverPieces(row, header) : DecodeElement(rows, header, end);
     if (row.Has(CT_BER_STREAM_READ)) m_source.Refill();
     return status;
   }
 
- private:
   // What is at hand from `offset` on: at least `count` bytes, if the source has them before `end`.
   ByteSpan Peek(size_t offset, size_t count, size_t end) {
     const size_t room = end - m_source.Position();
@@ -106,7 +115,7 @@ class Decoder {
     const ByteSpan whole = m_source.Take(total);
     if (descends) {
       BerSource element(whole);
-      if (const BerStatus inner = Decoder(element, m_fields).DecodeContent(rows, header, total);
+      if (const BerStatus inner = Decoder(element, m_fields, m_path).DecodeContent(rows, header, total);
           ctFailed(inner))
         return inner;
     }
@@ -135,7 +144,7 @@ class Decoder {
     BerTemplate members = rows.subspan(1);
     BerStatus status = BerStatus::kOk;
     if (row.Has(CT_BER_REPEATED)) {
-      while (!ctFailed(status) && !used_up()) status = DecodePresentRow(members, end);
+      for (size_t i = 0; !ctFailed(status) && !used_up(); ++i) status = DecodeRow(members, end, i);
     } else if (row.IsExplicitTag()) {
       status = DecodeRow(members, end);
     } else {
@@ -145,15 +154,17 @@ class Decoder {
     if (ctFailed(status)) return status;
     if (!used_up()) return header.indefinite ? BerStatus::kTruncated : BerStatus::kContentLeftOver;
     if (header.indefinite) m_source.Take(kEndOfContentsLength);
-    while (row.OpensGroup() && !members.front().IsEnd())
-      if (!TakeExtent(members).front().Has(CT_BER_OPTIONAL)) return BerStatus::kMemberMissing;
-    return BerStatus::kOk;
+    return row.OpensGroup() ? CheckAllOptional(members) : BerStatus::kOk;
   }
 
-  BerStatus DecodePresentRow(BerTemplate rows, size_t end) {
-    const size_t start = m_source.Position();
-    const BerStatus status = DecodeRow(rows, end);
-    return ctFailed(status) || m_source.Position() > start ? status : BerStatus::kWrongIdentifier;
+  BerStatus CheckAllOptional(BerTemplate members) const {
+    while (!members.front().IsEnd()) {
+      const CT_BER_TEMPLATE_ROW& member = TakeExtent(members).front();
+      if (member.Has(CT_BER_OPTIONAL)) continue;
+      PrependMember(member, {}, m_path);
+      return BerStatus::kMemberMissing;
+    }
+    return BerStatus::kOk;
   }
 
   BerStatus DeliverPieces(const CT_BER_TEMPLATE_ROW& row, const BerHeader& header) {
@@ -173,11 +184,13 @@ class Decoder {
 
   BerSource& m_source;
   BerFields m_fields;
+  std::string* m_path;
 };
 
-Output<BerStatus> DecodeUpTo(size_t end, BerTemplate rows, BerSource& source, BerFields fields) {
+Output<BerStatus> DecodeUpTo(size_t end, BerTemplate rows, BerSource& source, BerFields fields,
+                             std::string* path) {
   const size_t start = source.Position();
-  const BerStatus status = Decoder(source, fields).DecodeRow(TakeExtent(rows), end);
+  const BerStatus status = Decoder(source, fields, path).DecodeRow(TakeExtent(rows), end);
   return {status, ctFailed(status) ? 0 : source.Position() - start};
 }
 
@@ -188,13 +201,13 @@ BerStatus ctBerParseHeader(ByteSpan input, BerHeader& header) {
   return ctFailed(status) || header.Total() <= input.size() ? status : BerStatus::kTruncated;
 }
 
-Output<BerStatus> ctBerDecode(BerTemplate rows, ByteSpan input, BerFields fields) {
+Output<BerStatus> ctBerDecode(BerTemplate rows, ByteSpan input, BerFields fields, std::string* path) {
   BerSource source(input);
-  return DecodeUpTo(input.size(), rows, source, fields);
+  return DecodeUpTo(input.size(), rows, source, fields, path);
 }
 
-Output<BerStatus> ctBerDecode(BerTemplate rows, BerSource& source, BerFields fields) {
-  return DecodeUpTo(std::numeric_limits<size_t>::max(), rows, source, fields);
+Output<BerStatus> ctBerDecode(BerTemplate rows, BerSource& source, BerFields fields, std::string* path) {
+  return DecodeUpTo(std::numeric_limits<size_t>::max(), rows, source, fields, path);
 }
 
 }  // namespace zentor

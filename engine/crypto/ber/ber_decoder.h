@@ -19,9 +19,12 @@ struct BerHeader {
 // Also checks that a definite element lies within the input.
 BerStatus ctBerParseHeader(ByteSpan input, BerHeader& header);
 
-// Decodes the first element of the input, and gives its length. Bytes after it are no error.
-Output<BerStatus> ctBerDecode(BerTemplate rows, ByteSpan input, BerFields fields);
+// Decodes the first element of the input, and gives its length. Bytes after it are no error. A failure
+// writes its member path into `path`, which is passed empty.
+Output<BerStatus> ctBerDecode(BerTemplate rows, ByteSpan input, BerFields fields,
+                              std::string* path = nullptr);
 // From a stream, the handlers must use or copy what they are given at once.
-Output<BerStatus> ctBerDecode(BerTemplate rows, BerSource& source, BerFields fields);
+Output<BerStatus> ctBerDecode(BerTemplate rows, BerSource& source, BerFields fields,
+                              std::string* path = nullptr);
 
 }  // namespace zentor

@@ -68,23 +68,17 @@ BerStatus Serialise(std::span<const Chunk>& chunks, SecureBytes& out) {
 
 class BerEncoder {
  public:
-  BerEncoder(BerFields fields, const BerSink& sink) : m_fields(fields), m_sink(sink) {}
+  BerEncoder(BerFields fields, const BerSink& sink, std::string* path)
+      : m_fields(fields), m_sink(sink), m_path(path) {}
 
   void Add(const Chunk& chunk) { m_chunks.push_back(chunk); }
   ByteSpan Copy(ByteSpan data) { return m_pool.emplace_back(data.begin(), data.end()); }
 
-  BerStatus EncodeRow(BerTemplate rows) {
-    const CT_BER_TEMPLATE_ROW& row = rows.front();
-    const size_t chunks_before = m_chunks.size();
-    if (const BerStatus status = AddValue(row); ctFailed(status)) return status;
-    if (m_chunks.size() > chunks_before) {
-      if (RemoveEndChunk()) return EncodeGroup(rows, [] { return BerStatus::kOk; });
-      return BerStatus::kOk;
-    }
-    if (rows.size() == 1 || rows[1].IsEnd())
-      return row.Has(CT_BER_OPTIONAL) ? BerStatus::kOk : BerStatus::kValueMissing;
-    if (row.Has(CT_BER_REPEATED)) return EncodeGroup(rows, [&] { return EncodeRepeats(rows); });
-    return EncodeGroup(rows, [&] { return EncodeMembers(rows); });
+  // `index` counts the elements of a repeated row.
+  BerStatus EncodeRow(BerTemplate rows, std::optional<size_t> index = {}) {
+    const BerStatus status = AddRow(rows);
+    if (ctFailed(status)) PrependMember(rows.front(), index, m_path);
+    return status;
   }
 
   // Hands the finished elements to the sink.
@@ -100,6 +94,20 @@ class BerEncoder {
  private:
   static bool Streams(BerTemplate rows) {
     return std::ranges::any_of(rows, [](const auto& row) { return row.Has(CT_BER_STREAMED); });
+  }
+
+  BerStatus AddRow(BerTemplate rows) {
+    const CT_BER_TEMPLATE_ROW& row = rows.front();
+    const size_t chunks_before = m_chunks.size();
+    if (const BerStatus status = AddValue(row); ctFailed(status)) return status;
+    if (m_chunks.size() > chunks_before) {
+      const bool is_empty_collection = RemoveEndChunk();
+      return is_empty_collection ? EncodeGroup(rows, [] { return BerStatus::kOk; }) : BerStatus::kOk;
+    }
+    if (rows.size() == 1 || rows[1].IsEnd())
+      return row.Has(CT_BER_OPTIONAL) ? BerStatus::kOk : BerStatus::kValueMissing;
+    if (row.Has(CT_BER_REPEATED)) return EncodeGroup(rows, [&] { return EncodeRepeats(rows); });
+    return EncodeGroup(rows, [&] { return EncodeMembers(rows); });
   }
 
   BerStatus AddValue(const CT_BER_TEMPLATE_ROW& row) {
@@ -130,8 +138,8 @@ class BerEncoder {
     return BerStatus::kOk;
   }
 
-  BerStatus EncodeMember(BerTemplate member, BerTemplate group) {
-    const BerStatus status = EncodeRow(member);
+  BerStatus EncodeMember(BerTemplate member, BerTemplate group, std::optional<size_t> index = {}) {
+    const BerStatus status = EncodeRow(member, index);
     return ctFailed(status) || !Streams(group) ? status : Flush();
   }
 
@@ -143,8 +151,9 @@ class BerEncoder {
 
   BerStatus EncodeRepeats(BerTemplate group) {
     if (group.front().handlers.encode == nullptr) return BerStatus::kBadArgument;
-    while (true) {
-      if (const BerStatus status = EncodeMember(group.subspan(1), group); ctFailed(status)) return status;
+    for (size_t index = 0;; ++index) {
+      if (const BerStatus status = EncodeMember(group.subspan(1), group, index); ctFailed(status))
+        return status;
       const size_t chunks_before = m_chunks.size();
       if (const BerStatus status = AddValue(group.front()); ctFailed(status)) return status;
       if (m_chunks.size() > chunks_before && RemoveEndChunk()) return BerStatus::kOk;
@@ -153,23 +162,25 @@ class BerEncoder {
 
   BerFields m_fields;
   const BerSink& m_sink;
+  std::string* m_path;
   std::vector<Chunk> m_chunks;
   std::vector<SecureBytes> m_pool;
 };
 
-CtError ctBerEncode(BerTemplate rows, BerFields fields, const BerSink& sink) {
-  BerEncoder encoder(fields, sink);
+CtError ctBerEncode(BerTemplate rows, BerFields fields, const BerSink& sink, std::string* path) {
+  BerEncoder encoder(fields, sink, path);
   const BerStatus status = encoder.EncodeRow(TakeExtent(rows));
   return ctBerMapError(ctFailed(status) ? status : encoder.Flush());
 }
 
-CtError ctBerEncode(BerTemplate rows, BerFields fields, SecureBytes& out) {
+CtError ctBerEncode(BerTemplate rows, BerFields fields, SecureBytes& out, std::string* path) {
   SecureBytes encoding;
-  const CtError error = ctBerEncode(rows, fields, [&](ByteSpan bytes) {
+  const BerSink memory_sink = [&](ByteSpan bytes) {
     if (!encoding.empty()) return BerStatus::kBadArgument;
     Append(encoding, bytes);
     return BerStatus::kOk;
-  });
+  };
+  const CtError error = ctBerEncode(rows, fields, memory_sink, path);
   out = ctFailed(error) ? SecureBytes() : std::move(encoding);
   return error;
 }

@@ -41,4 +41,12 @@ BerTemplate TakeExtent(BerTemplate& rows) {
   return TakeFront(rows, count);
 }
 
+void PrependMember(const CT_BER_TEMPLATE_ROW& row, std::optional<size_t> index, std::string* path) {
+  if (path == nullptr) return;
+  std::string member(row.name);
+  if (index) member += '[' + std::to_string(*index) + ']';
+  if (!member.empty() && !path->empty()) member += '.';
+  *path = member + *path;
+}
+
 }  // namespace zentor

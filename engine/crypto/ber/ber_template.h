@@ -6,7 +6,10 @@
 
 #include <any>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "engine/crypto/toolkit/memory.h"
 #include "engine/crypto/toolkit/status.h"
@@ -49,16 +52,14 @@ inline constexpr BerKind CT_BER_ANY = 0x102;
 inline constexpr BerKind CT_BER_END = 0x103;
 inline constexpr BerKind CT_BER_OPTIONAL = 0x200;
 inline constexpr BerKind CT_BER_REPEATED = 0x400;
-inline constexpr BerKind CT_BER_CHUNKED = 0x800;     // May come in pieces; on a piece, that more follow.
-inline constexpr BerKind CT_BER_CONTAINER = 0x1000;  // A SEQUENCE or SET under an implicit tag.
-inline constexpr BerKind CT_BER_SORTED = 0x2000;     // The container is a SET.
-inline constexpr BerKind CT_BER_STREAMED =
-    0x4000;  // It and all around it are written with indefinite length.
+inline constexpr BerKind CT_BER_CHUNKED = 0x800;       // May come in pieces; on a piece, that more follow.
+inline constexpr BerKind CT_BER_CONTAINER = 0x1000;    // A SEQUENCE or SET under an implicit tag.
+inline constexpr BerKind CT_BER_SORTED = 0x2000;       // The container is a SET.
+inline constexpr BerKind CT_BER_STREAMED = 0x4000;     // It and all around it get an indefinite length.
 inline constexpr BerKind CT_BER_STREAM_READ = 0x8000;  // The source moves its window on after the element.
 
 // A pointer to where a row's value is read into or written from, of the type that its handlers expect;
-// without handlers, a CT_ITEM* for the whole element. Empty for a row that has no value, as field 0 always
-// is.
+// without handlers, a CT_ITEM* for the whole element. Empty for field 0, which is for rows without a value.
 using BerField = std::any;
 using BerFields = std::span<const BerField>;
 
@@ -89,6 +90,7 @@ struct CT_BER_TEMPLATE_ROW {
   BerKind kind;
   BerHandlers handlers = {};
   size_t field = 0;
+  std::string_view name = {};  // Only for the member path.
 
   bool Has(BerKind flags) const { return (kind & flags) == flags; }
   // The identifier octet, CT_BER_ANY or CT_BER_END.
@@ -102,5 +104,10 @@ using BerTemplate = std::span<const CT_BER_TEMPLATE_ROW>;
 
 // Removes the first row, with all the rows that belong to it, and gives them.
 BerTemplate TakeExtent(BerTemplate& rows);
+
+// A member path tells where the codec failed, by the names of the rows that lead there:
+// "key.primes[2].prime". This puts a row in front of it; `index` is for an element of a repeated row. A null
+// path is left alone.
+void PrependMember(const CT_BER_TEMPLATE_ROW& row, std::optional<size_t> index, std::string* path);
 
 }  // namespace zentor

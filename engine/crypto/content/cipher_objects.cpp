@@ -1,7 +1,6 @@
 #include "engine/crypto/content/cipher_objects.h"
 
 #include "engine/crypto/content/steps.h"
-#include "engine/crypto/digest/block_hash.h"
 #include "engine/crypto/wrappers/randgen.h"
 
 namespace zentor::SCE {
@@ -31,12 +30,16 @@ Result RSAAESEncryption::SealDigest(Buffer& digest) {
 
 Result RSAAESEncryption::OpenDigest(Buffer& block) {
   if (const Result result = RsaDecrypt(block); ctFailed(result) || !CarriesKey()) return result;
-  if (block.Length() < Sha1::kLength + (CarriesIv() ? m_key_length + kIvSize : 1))
+  // The key follows the digest, whose length depends on the algorithm that was set.
+  Buffer any_digest;
+  if (const Result result = ComputeDigest(Buffer(), any_digest); ctFailed(result)) return result;
+  const size_t digest_length = any_digest.Length();
+  if (block.Length() < digest_length + (CarriesIv() ? m_key_length + kIvSize : 1))
     return Result::kInputTooShort;
-  ByteSpan rest = block.Bytes().subspan(Sha1::kLength);
+  ByteSpan rest = block.Bytes().subspan(digest_length);
   m_cipher_key.emplace(ctKeyInfoItem, Buffer(TakeFront(rest, CarriesIv() ? m_key_length : rest.size())));
   if (CarriesIv()) SetBuffer(BufferId::kIv, rest);
-  block.SetLength(Sha1::kLength);
+  block.SetLength(digest_length);
   return Result::kOk;
 }
 

@@ -43,6 +43,7 @@ class EncryptBase : public ISecureObject {
   Result RsaEncrypt(Buffer& data);
   Result RsaDecrypt(Buffer& data);
   size_t RsaBlockSize() const;
+  Result ComputeDigest(const Buffer& data, Buffer& digest) const;
 
   std::optional<Key> m_cipher_key;
   size_t m_key_length;
@@ -51,7 +52,6 @@ class EncryptBase : public ISecureObject {
  private:
   Result MakeBlob(Buffer& data);
   Result ReadBlob(Buffer& blob);
-  Result ComputeDigest(const Buffer& data, Buffer& digest) const;
   Result Prepend(Buffer part, Buffer& blob) const;
   Result TakePart(size_t size, Buffer& blob, Buffer& part) const;
   Result CheckHeader(Buffer& blob) const;

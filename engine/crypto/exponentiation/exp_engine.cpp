@@ -7,12 +7,6 @@
 namespace zentor {
 namespace {
 
-struct StatusRange {
-  int32_t first;
-  int32_t last;
-  MethodStatus status;
-};
-
 constexpr auto kStatusRanges = std::to_array<StatusRange>({
     {0, 0, MethodStatus::kOk},
     {10002, 10004, MethodStatus::kCancelled},
@@ -60,10 +54,7 @@ void BigNumberDeleter::operator()(BN_MONT_CTX* montgomery) const {
 }
 
 MethodStatus ctExpStatus(ExpStatus status) {
-  const auto number = static_cast<int32_t>(status);
-  for (const StatusRange& range : kStatusRanges)
-    if (range.first <= number && number <= range.last) return range.status;
-  return ctMpStatus(MpStatus::kEngineFailed);
+  return FindStatus(kStatusRanges, static_cast<int32_t>(status), ctMpStatus(MpStatus::kEngineFailed));
 }
 
 const CT_EXP_METHOD* ctExpLookup(size_t modulus_bits, CT_EXP_REGISTRY registry) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -119,11 +120,11 @@ class SimdExponentiation : public WipedObject {
     m_modulus.Assign(m);
   }
 
-  MpStatus Run(const CT_MPINT& a, std::span<const SimdStep> plan, CT_MPINT& r) {
+  MpStatus Run(const CT_MPINT& a, const SimdPlan& plan, CT_MPINT& r) {
     if (const MpStatus status = ctSimdToMont(a, m_table[1]); ctFailed(status)) return status;
-    if (!plan.empty()) BuildTable(std::ranges::max(plan, {}, &SimdStep::entry).entry);
+    BuildTable(plan.chain);
     m_power = m_table[1];
-    for (const SimdStep& step : plan) {
+    for (const SimdStep& step : plan.steps) {
       for (int i = 0; i < step.squarings; ++i) ctSimdMontSqr(m_power, m_power);
       if (step.entry != 0) ctSimdMontMul(m_power, m_table[step.entry], m_power);
     }
@@ -143,9 +144,10 @@ class SimdExponentiation : public WipedObject {
     return MpStatus::kOk;
   }
 
-  void BuildTable(size_t last_entry) {
-    if (last_entry > 1) ctSimdMontSqr(m_table[1], m_table[0]);
-    for (size_t i = 2; i <= last_entry; ++i) ctSimdMontMul(m_table[0], m_table[i - 1], m_table[i]);
+  void BuildTable(std::span<const SimdLink> chain) {
+    if (!chain.empty()) ctSimdMontSqr(m_table[1], m_table[0]);
+    for (const SimdLink& link : chain)
+      ctSimdMontMul(m_table[link.first], m_table[link.second], m_table[link.product]);
   }
 
   void ctSimdMontSqr(const Digits& x, Digits& out) { ctSimdMontMul(x, x, out); }
@@ -161,8 +163,7 @@ class SimdExponentiation : public WipedObject {
     std::copy_n(&m_columns[m_digits], m_digits, out.Lanes());
   }
 
-  // Adds the multiple of m that makes the digits of two columns zero, and carries what is left of them
-  // upward.
+  // Adds the multiple of m that makes the digits of two columns zero, and carries the rest of them upward.
   void ReduceTwoColumns(size_t i) {
     m_columns.MakeRoom(i);
     const uint64_t* m = m_modulus.Lanes();
@@ -182,10 +183,30 @@ class SimdExponentiation : public WipedObject {
   Columns m_columns;
 };
 
-void AddStep(SecureVector<SimdStep>& plan, size_t squarings, size_t entry) {
+void AddStep(SecureVector<SimdStep>& steps, size_t squarings, uint8_t entry) {
   constexpr uint8_t kMost = std::numeric_limits<uint8_t>::max();
-  for (; squarings > kMost; squarings -= kMost) plan.push_back({kMost, 0});
-  plan.push_back({static_cast<uint8_t>(squarings), static_cast<uint8_t>(entry)});
+  for (; squarings > kMost; squarings -= kMost) steps.push_back({kMost, 0});
+  steps.push_back({static_cast<uint8_t>(squarings), entry});
+}
+
+uint8_t EntryOf(size_t odd_power) {
+  return static_cast<uint8_t>((odd_power + 1) / 2);
+}
+
+// The odd powers that the chain may build on.
+using PowerMarks = std::bitset<1 << kMaxWindow>;
+
+// Appends the links that build x^n, for an odd n: x^2 * x^(n - 2), or else a square times x or x^3.
+void ctSimdChainStep(size_t n, PowerMarks& marks, SecureVector<SimdLink>& chain) {
+  if (marks[n - 2]) {
+    chain.push_back({0, EntryOf(n - 2), EntryOf(n)});
+    return;
+  }
+  const size_t root = (n / 2 - 1) | 1;
+  if (!marks[root]) ctSimdChainStep(root, marks, chain);
+  marks.set(root);
+  chain.push_back({EntryOf(root), EntryOf(root), EntryOf(n)});
+  chain.push_back({EntryOf(n), EntryOf(n - 2 * root), EntryOf(n)});
 }
 
 }  // namespace
@@ -195,9 +216,11 @@ size_t ctExpWindow(size_t exponent_bits) {
   return kMaxWindow - std::ranges::count_if(kWiderFrom, [&](size_t bits) { return exponent_bits < bits; });
 }
 
-SecureVector<SimdStep> ctSimdPlan(const CT_MPINT& e) {
+SimdPlan ctSimdPlan(const CT_MPINT& e) {
   const size_t window = ctExpWindow(ctMpBitLength(e));
-  SecureVector<SimdStep> plan;
+  SimdPlan plan;
+  PowerMarks marks;
+  size_t highest = 1;
   size_t done = ctMpBitLength(e) - 1;  // The lowest bit that the plan accounts for.
   for (size_t bit = done; bit-- > 0;) {
     if (!ctMpTestBit(bit, e)) continue;
@@ -205,10 +228,15 @@ SecureVector<SimdStep> ctSimdPlan(const CT_MPINT& e) {
     while (!ctMpTestBit(lowest, e)) ++lowest;
     size_t value = 0;
     for (size_t i = bit + 1; i-- > lowest;) value = 2 * value + ctMpTestBit(i, e);
-    AddStep(plan, done - lowest, (value + 1) / 2);
+    AddStep(plan.steps, done - lowest, EntryOf(value));
+    marks.set(value);
+    highest = std::max(highest, value);
     done = bit = lowest;
   }
-  if (done > 0) AddStep(plan, done, 0);
+  if (done > 0) AddStep(plan.steps, done, 0);
+
+  marks.set(1).set(3);
+  for (size_t n = 3; n <= highest; n += 2) ctSimdChainStep(n, marks, plan.chain);
   return plan;
 }
 

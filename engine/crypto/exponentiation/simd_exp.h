@@ -20,9 +20,22 @@ struct SimdStep {
   bool operator==(const SimdStep&) const = default;
 };
 
+// Entry `product` of the table is entry `first` times entry `second`. Entry 0 is x^2.
+struct SimdLink {
+  uint8_t first;
+  uint8_t second;
+  uint8_t product;
+
+  bool operator==(const SimdLink&) const = default;
+};
+
+struct SimdPlan {
+  SecureVector<SimdLink> chain;  // Builds the odd powers, up to the highest that a step needs.
+  SecureVector<SimdStep> steps;  // Lead from x to x^e.
+};
+
 // The width of the sliding window for an exponent of that many bits.
 size_t ctExpWindow(size_t exponent_bits);
-// The steps that lead from x to x^e.
-SecureVector<SimdStep> ctSimdPlan(const CT_MPINT& e);
+SimdPlan ctSimdPlan(const CT_MPINT& e);
 
 }  // namespace zentor

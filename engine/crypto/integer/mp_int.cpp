@@ -1,10 +1,32 @@
 #include "engine/crypto/integer/mp_int.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <utility>
 
 namespace zentor {
+
+namespace {
+
+// What arithmetic other than the toolkit's own may report.
+constexpr auto kForeignStatuses = std::to_array<StatusRange>({
+    {100, 101, MethodStatus::kBadInput},
+    {257, 257, MethodStatus::kBadInput},
+    {259, 259, MethodStatus::kBadInput},
+    {500, 501, MethodStatus::kBadInput},
+    {503, 504, MethodStatus::kBadInput},
+    {505, 505, MethodStatus::kOutputTooSmall},
+    {507, 507, MethodStatus::kBadInput},
+    {1001, 1001, MethodStatus::kNoMemory},
+    {1002, 1002, MethodStatus::kBadInput},
+    {1007, 1007, MethodStatus::kBadInput},
+    {1008, 1008, MethodStatus::kOutputTooSmall},
+    {1009, 1012, MethodStatus::kBadInput},
+    {1201, 1203, MethodStatus::kBadInput},
+});
+
+}  // namespace
 
 MethodStatus ctMpStatus(MpStatus status) {
   switch (status) {
@@ -20,7 +42,8 @@ MethodStatus ctMpStatus(MpStatus status) {
     case kNegative:
     case kBothZero:
     case kNoInverse: return MethodStatus::kBadInput;
-    default: return static_cast<MethodStatus>(status);
+    default:
+      return FindStatus(kForeignStatuses, static_cast<int32_t>(status), static_cast<MethodStatus>(status));
   }
 }
 

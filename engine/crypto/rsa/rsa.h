@@ -11,6 +11,22 @@ extern const KeyInfoRecord ctKeyInfoRSAPrivate;     // RsaPrivateKey
 extern const KeyInfoRecord ctKeyInfoRSAPublicBER;   // A CT_ITEM with an X.509 SubjectPublicKeyInfo.
 extern const KeyInfoRecord ctKeyInfoRSAPrivateBER;  // A CT_ITEM with a PKCS #8 PrivateKeyInfo.
 
+// A private key as the eight numbers of PKCS #1.
+struct RsaTwoPrimeKey {
+  CT_ITEM modulus;
+  CT_ITEM public_exponent;
+  CT_ITEM private_exponent;
+  CT_ITEM prime1;
+  CT_ITEM prime2;
+  CT_ITEM exponent1;
+  CT_ITEM exponent2;
+  CT_ITEM coefficient;
+};
+
+// Both results view the bytes of the argument. A key with another number of primes has no two-prime form.
+RsaPrivateKey FromTwoPrimeKey(const RsaTwoPrimeKey& key);
+CtError ToTwoPrimeKey(const RsaPrivateKey& key, RsaTwoPrimeKey& two_prime);
+
 // The bare operation, on blocks as long as the modulus and below it. No value.
 extern const CT_INFO_RECORD ctInfoRSAPublic;
 extern const CT_INFO_RECORD ctInfoRSAPrivate;

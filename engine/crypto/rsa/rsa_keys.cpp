@@ -42,22 +42,12 @@ struct PrivateKeyInfo {
 
 struct Pkcs1PrivateKey {
   uint16_t version = kTwoPrimeVersion;
-  RsaPrivateKey key{.primes = std::vector<CT_ITEM>(2),
-                    .exponents = std::vector<CT_ITEM>(2),
-                    .coefficients = std::vector<CT_ITEM>(1)};
+  RsaTwoPrimeKey key;
   CT_ITEM other_primes;
 
   std::vector<BerField> Fields() {
-    return {{},
-            &version,
-            &key.modulus,
-            &key.public_exponent,
-            &key.private_exponent,
-            &key.primes[0],
-            &key.primes[1],
-            &key.exponents[0],
-            &key.exponents[1],
-            &key.coefficients[0],
+    return {{},           &version,    &key.modulus,   &key.public_exponent, &key.private_exponent,
+            &key.prime1,  &key.prime2, &key.exponent1, &key.exponent2,       &key.coefficient,
             &other_primes};
   }
   static constexpr auto kRows = std::to_array<CT_BER_TEMPLATE_ROW>({
@@ -168,12 +158,15 @@ CtError ctRsaGetPublicKey(CT_KEY& key, InfoValue& value) {
   return CtError::kOk;
 }
 
+bool HasNumbersForEachPrime(const RsaPrivateKey& key) {
+  const size_t count = key.primes.size();
+  return count >= 2 && key.exponents.size() == count && key.coefficients.size() == count - 1;
+}
+
 CtError ctRsaSetPrivateKey(CT_KEY& key, const InfoValue& value) {
   if (!std::holds_alternative<RsaPrivateKey>(value)) return CtError::kBadInfo;
   auto copy = std::get<RsaPrivateKey>(value);
-  const size_t count = copy.primes.size();
-  if (count < 2 || copy.exponents.size() != count || copy.coefficients.size() != count - 1)
-    return CtError::kBadInfo;
+  if (!HasNumbersForEachPrime(copy)) return CtError::kBadInfo;
   std::vector<CT_ITEM*> numbers{&copy.modulus, &copy.public_exponent, &copy.private_exponent};
   for (std::vector<CT_ITEM>* list : {&copy.primes, &copy.exponents, &copy.coefficients})
     for (CT_ITEM& number : *list) numbers.push_back(&number);
@@ -184,6 +177,12 @@ CtError ctRsaSetPrivateKey(CT_KEY& key, const InfoValue& value) {
 
 CtError RefuseToDerivePrivateKey(CT_KEY&, InfoValue&) {
   return CtError::kKeyInfoUnavailable;
+}
+
+// Whatever else the key has goes into the list of other primes.
+RsaTwoPrimeKey WithFirstTwoPrimes(const RsaPrivateKey& key) {
+  return {key.modulus,   key.public_exponent, key.private_exponent, key.primes[0],
+          key.primes[1], key.exponents[0],    key.exponents[1],     key.coefficients[0]};
 }
 
 CtError ReadOtherPrimes(ByteSpan list, RsaPrivateKey& key) {
@@ -217,16 +216,19 @@ CtError ReadPrivateKey(CT_KEY& key, const InfoValue& value) {
   if (const CtError error = ctBerDecodePrivateKeyInfo(value, inner); ctFailed(error)) return error;
   Pkcs1PrivateKey pkcs1;
   if (const CtError error = DecodeStructure(inner, pkcs1); ctFailed(error)) return error;
-  if (const CtError error = ReadOtherPrimes(pkcs1.other_primes, pkcs1.key); ctFailed(error)) return error;
-  return pkcs1.version > kMultiPrimeVersion ? CtError::kBadInput : ctRsaSetPrivateKey(key, pkcs1.key);
+  RsaPrivateKey numbers = FromTwoPrimeKey(pkcs1.key);
+  if (const CtError error = ReadOtherPrimes(pkcs1.other_primes, numbers); ctFailed(error)) return error;
+  return pkcs1.version > kMultiPrimeVersion ? CtError::kBadInput : ctRsaSetPrivateKey(key, numbers);
 }
 
 CtError WritePrivateKey(CT_KEY& key, InfoValue& value) {
-  InfoValue numbers;
-  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, numbers); ctFailed(error)) return error;
-  Pkcs1PrivateKey pkcs1{.key = std::get<RsaPrivateKey>(numbers)};
+  InfoValue private_key;
+  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, private_key); ctFailed(error))
+    return error;
+  const auto& numbers = std::get<RsaPrivateKey>(private_key);
+  Pkcs1PrivateKey pkcs1{.key = WithFirstTwoPrimes(numbers)};
   SecureBytes other_primes;
-  if (const CtError error = WriteOtherPrimes(pkcs1.key, other_primes); ctFailed(error)) return error;
+  if (const CtError error = WriteOtherPrimes(numbers, other_primes); ctFailed(error)) return error;
   if (!other_primes.empty()) {
     pkcs1.version = kMultiPrimeVersion;
     pkcs1.other_primes = other_primes;
@@ -255,6 +257,21 @@ CtError WritePublicKey(CT_KEY& key, InfoValue& value) {
 }
 
 }  // namespace
+
+RsaPrivateKey FromTwoPrimeKey(const RsaTwoPrimeKey& key) {
+  return {.modulus = key.modulus,
+          .public_exponent = key.public_exponent,
+          .private_exponent = key.private_exponent,
+          .primes = {key.prime1, key.prime2},
+          .exponents = {key.exponent1, key.exponent2},
+          .coefficients = {key.coefficient}};
+}
+
+CtError ToTwoPrimeKey(const RsaPrivateKey& key, RsaTwoPrimeKey& two_prime) {
+  if (key.primes.size() != 2 || !HasNumbersForEachPrime(key)) return CtError::kKeyInfoUnavailable;
+  two_prime = WithFirstTwoPrimes(key);
+  return CtError::kOk;
+}
 
 constinit const KeyInfoRecord ctKeyInfoRSAPublic{ctRsaSetPublicKey, ctRsaGetPublicKey};
 constinit const KeyInfoRecord ctKeyInfoRSAPrivate{ctRsaSetPrivateKey, RefuseToDerivePrivateKey};

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/crypto/digest/block_hash.h"
-#include "engine/crypto/exponentiation/mod_exp.h"
-#include "engine/crypto/integer/arithmetic.h"
 #include "engine/crypto/random/digest_counter.h"
 #include "engine/crypto/rsa/rsa.h"
+#include "engine/crypto/rsa/rsa_arithmetic.h"
 
 namespace zentor {
 namespace {
@@ -46,6 +45,7 @@ class RsaContext : public CipherMethod {
   // Works in place, on a number below the modulus.
   virtual MpStatus Transform(CT_MPINT& x, const StopCallback& stop) const = 0;
 
+  const RsaArithmetic m_arithmetic = ctRsaSetArithmetic();
   CT_MPINT m_modulus;
   CT_MPINT m_public_exponent;  // Zero when the key has none.
 
@@ -75,7 +75,7 @@ class CT_RSA_PUBKEY_CONTEXT final : public RsaContext {
 
  private:
   MpStatus Transform(CT_MPINT& x, const StopCallback& stop) const override {
-    return ctModExp(x, m_public_exponent, m_modulus, x, stop);
+    return m_arithmetic.power(x, m_public_exponent, m_modulus, x, stop);
   }
 };
 
@@ -99,7 +99,7 @@ class CT_RSA_PRIVKEY_CONTEXT : public RsaContext {
 
  protected:
   MpStatus Transform(CT_MPINT& x, const StopCallback& stop) const override {
-    return ctModExpCrt(x, m_key, x, stop);
+    return m_arithmetic.multi_prime_power(x, m_key, x, stop);
   }
 
   CrtKey m_key;
@@ -125,7 +125,7 @@ class BlindedPrivateKeyContext final : public CT_RSA_PRIVKEY_CONTEXT {
     CT_MPINT inverse;
     if (const MpStatus status = ctRsaBlind(x, inverse, stop); ctFailed(status)) return status;
     if (const MpStatus status = CT_RSA_PRIVKEY_CONTEXT::Transform(x, stop); ctFailed(status)) return status;
-    return ctModMul(x, inverse, m_modulus, x);
+    return m_arithmetic.product(x, inverse, m_modulus, x);
   }
 
   // x *= r^e, and inverse = 1 / r.
@@ -133,13 +133,12 @@ class BlindedPrivateKeyContext final : public CT_RSA_PRIVKEY_CONTEXT {
     CT_MPINT r;
     CT_MPINT power;
     MpStatus status = ctMpFromBytes(BlindingBytes(x), r);
-    if (!ctFailed(status)) status = ctModExp(r, m_public_exponent, m_modulus, power, stop);
-    if (!ctFailed(status)) status = ctModInv(r, m_modulus, inverse);
-    return ctFailed(status) ? status : ctModMul(power, x, m_modulus, x);
+    if (!ctFailed(status)) status = m_arithmetic.power(r, m_public_exponent, m_modulus, power, stop);
+    if (!ctFailed(status)) status = m_arithmetic.inverse(r, m_modulus, inverse);
+    return ctFailed(status) ? status : m_arithmetic.product(power, x, m_modulus, x);
   }
 
-  // They come from the primes and the input, so no generator is needed, and nobody without the key can tell
-  // them.
+  // They come from the primes and the input: no generator is needed, and only the key's owner can tell them.
   SecureBytes BlindingBytes(const CT_MPINT& x) const {
     Md5 md5;
     Md5::Value seed =

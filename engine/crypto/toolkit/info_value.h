@@ -82,8 +82,8 @@ struct CT_EC_PARAMS {
   CT_EC_CURVE curve;
   CT_ITEM point;
   // Null unless the field is prime; see curve/curve.h.
-  MethodOutput (*multiply)(const CT_EC_CURVE& curve, ByteSpan scalar, ByteSpan point,
-                           MutableBytes out) = nullptr;
+  MethodOutput (*multiply)(const CT_EC_CURVE& curve, ByteSpan scalar, ByteSpan point, MutableBytes out,
+                           ByteSpan comb_table) = nullptr;
   CurveId id{};
 };
 

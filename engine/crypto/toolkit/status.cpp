@@ -4,31 +4,22 @@
 
 namespace zentor {
 
+MethodStatus FindStatus(std::span<const StatusRange> ranges, int32_t number, MethodStatus otherwise) {
+  for (const StatusRange& range : ranges)
+    if (range.first <= number && number <= range.last) return range.status;
+  return otherwise;
+}
+
 CtError ctMapStatus(MethodStatus status) {
   using enum CtError;
+  // clang-format off
   static constexpr std::array kErrorOfStatus{
-      kOk,  // 0
-      kCancelled,
-      kFailed,
-      kDeviceFailed,
-      kDeviceMissing,
-      kBadInput,  // 1-5
-      kBadInputLength,
-      kModulusTooLong,
-      kFailed,
-      kNotSupported,
-      kOutputTooSmall,  // 6-10
-      kNotKeyed,
-      kBadKeyLength,
-      kKeyInfoUnavailable,
-      kFailed,
-      kBadInfo,  // 11-15
-      kNoMemory,
-      kExponentIsOne,
-      kMethodAborted,
-      kMethodRefused,
-      kMethodUnavailable,  // 16-20
-  };
+      /*  0 */ kOk,             kCancelled,      kFailed,         kDeviceFailed,       kDeviceMissing,
+      /*  5 */ kBadInput,       kBadInputLength, kModulusTooLong, kFailed,             kNotSupported,
+      /* 10 */ kOutputTooSmall, kNotKeyed,       kBadKeyLength,   kKeyInfoUnavailable, kFailed,
+      /* 15 */ kBadInfo,        kNoMemory,       kExponentIsOne,  kMethodAborted,      kMethodRefused,
+      /* 20 */ kMethodUnavailable};
+  // clang-format on
   const auto index = static_cast<uint32_t>(status);
   return index < kErrorOfStatus.size() ? kErrorOfStatus[index] : kFailed;
 }

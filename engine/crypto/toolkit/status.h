@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace zentor {
 
@@ -80,6 +81,15 @@ struct [[nodiscard]] Output {
 
 using CtOutput = Output<CtError>;
 using MethodOutput = Output<MethodStatus>;
+
+// Statuses of a lower layer, from `first` to `last`, and what a method reports for them.
+struct StatusRange {
+  int32_t first;
+  int32_t last;
+  MethodStatus status;
+};
+
+MethodStatus FindStatus(std::span<const StatusRange> ranges, int32_t number, MethodStatus otherwise);
 
 CtError ctMapStatus(MethodStatus status);
 

@@ -135,6 +135,34 @@ TEST(BerCodec, SortsARepeatedSetAndReadsItBack) {
             kWrongIdentifier);
 }
 
+TEST(BerCodec, NamesTheMemberThatFailed) {
+  const Rows rows{{kBerSequence, {}, 0, "key"},
+                  {kBerSequence | CT_BER_REPEATED, {nullptr, Strings::EndIfDone}, 2},
+                  {kBerSequence, {}, 0, "primes"},
+                  {kBerInteger, kAsUnsigned, 1, "prime"},
+                  {CT_BER_END},
+                  {CT_BER_END}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"30 07 3005 3003020105", ""},
+      {"30 0C 300A 3003020105 3003020180", "key.primes[1].prime"},
+      {"30 04 3002 3000", "key.primes[0].prime"},
+      {"30 04 3002 0500", "key.primes[0]"},
+      {"31 00", "key"},
+  };
+  for (const auto& [input, expected] : cases) {
+    CT_ITEM number;
+    std::string path;
+    EXPECT_EQ(ctFailed(ctBerDecode(rows, Hex(input), Fields{{}, &number}, &path).status), !expected.empty());
+    EXPECT_EQ(path, expected);
+  }
+
+  Strings one_element{{Hex("05")}};
+  SecureBytes out;
+  std::string path;
+  EXPECT_EQ(ctBerEncode(rows, Fields{{}, {}, &one_element}, out, &path), CtError::kFailed);
+  EXPECT_EQ(path, "key.primes[0].prime");
+}
+
 TEST(BerCodec, StreamsMembersOutAsTheyAreFinished) {
   Strings strings{{Hex("09"), Hex("03")}};
   const Fields fields{{}, &strings, &strings};

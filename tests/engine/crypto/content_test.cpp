@@ -8,6 +8,7 @@
 
 #include "engine/crypto/content/key_derivation.h"
 #include "engine/crypto/content/secure_content_engine.h"
+#include "engine/crypto/digest/digest.h"
 #include "engine/crypto/rsa/rsa.h"
 #include "engine/crypto/sharing/secret_sharing.h"
 #include "engine/crypto/wrappers/buffer.h"
@@ -197,6 +198,23 @@ TEST_F(RsaBlob, CarriesAFreshKeyAndIvForEachMessage) {
   EXPECT_EQ(
       Copy(ByteSpan(first).last(24)),
       OpenSslBase64(OpenSslEncrypt(EVP_aes_128_cbc(), parts.subspan(20, 16), parts.last(16), kMessage)));
+}
+
+TEST_F(RsaBlob, FindsItsKeyBehindADigestOfAnyLength) {
+  for (const CT_INFO_RECORD* digest : {&ctInfoMD5, &ctInfoSHA256}) {
+    const auto make = [&](SecureProperty property, const CT_INFO_RECORD& scheme) {
+      auto object = SecureContentEngine::Instance().CreateObject(property);
+      object->SetValue(ValueId::kDigest, *digest);
+      object->SetValue(ValueId::kRsaScheme, scheme);
+      return object;
+    };
+    Bytes blob, message;
+    ASSERT_EQ(make(WithPublicKey(kRsaOaepAesSealed), ctInfoRSAOAEPPublic)->Process(kMessage, blob, {}),
+              Result::kOk);
+    EXPECT_EQ(make(WithPrivateKey(kRsaOaepAesSealed), ctInfoRSAOAEPPrivate)->Reverse(blob, message, {}),
+              Result::kOk);
+    EXPECT_EQ(message, kMessage);
+  }
 }
 
 TEST_F(RsaBlob, WithTheFixedIvUsesAtMost24BytesOfAKey) {

@@ -191,6 +191,11 @@ TEST_F(Numbers, PowersSurviveLongRunsOfZerosInTheExponent) {
       ExpectPowerOnEveryPath(OddWithBits(90), PowerOfTwo(bit, offset), OddWithBits(100));
 }
 
+TEST_F(Numbers, PowersSurviveAnExponentThatUsesFewOfTheOddPowers) {
+  for (const int window : {7, 9, 23, 45, 63})
+    ExpectPowerOnEveryPath(OddWithBits(50), PowerOfTwo(1020, window), OddWithBits(60));
+}
+
 TEST_F(Numbers, PowersSurviveModuliOfNearlyAllOnes) {
   for (const int bits : {928, 1024, 1536, 1854, 1970, 2048})
     for (const int below : {1, 3, 189})
@@ -229,8 +234,9 @@ TEST(ModExp, RecodesExponentsIntoWindows) {
   EXPECT_EQ(Copy(ctRecodeExponent(*Big(Hex("05 00000038")))), Hex("0008 03 04  05 1D  07 03  00 00"));
   EXPECT_EQ(Copy(ctRecodeExponent(*PowerOfTwo(600, 1))),
             Hex("000C 05 10  01 5A  00 FF  00 FF  01 00  00 00"));
-  EXPECT_EQ(ctSimdPlan(CT_MPINT(65537)), (SecureVector<SimdStep>{{16, 1}}));
-  EXPECT_EQ(ctSimdPlan(CT_MPINT(0b1011000)), (SecureVector<SimdStep>{{3, 2}, {3, 0}}));
+  EXPECT_TRUE(ctSimdPlan(CT_MPINT(65537)).chain.empty());
+  EXPECT_EQ(ctSimdPlan(CT_MPINT(65537)).steps, (SecureVector<SimdStep>{{16, 1}}));
+  EXPECT_EQ(ctSimdPlan(CT_MPINT(0b1011000)).steps, (SecureVector<SimdStep>{{3, 2}, {3, 0}}));
 }
 
 TEST(ModExp, TheRegistryPrefersAnExactEntryToAFallback) {
@@ -258,6 +264,24 @@ constexpr CurveName kPrimeCurves[] = {
     {CurveId::kP384, NID_secp384r1},
 };
 
+constexpr CurveName kBinaryCurves[] = {
+    {CurveId::kC2pnb163v1, NID_X9_62_c2pnb163v1}, {CurveId::kC2pnb163v2, NID_X9_62_c2pnb163v2},
+    {CurveId::kC2pnb163v3, NID_X9_62_c2pnb163v3}, {CurveId::kC2pnb176w1, NID_X9_62_c2pnb176v1},
+    {CurveId::kC2tnb191v1, NID_X9_62_c2tnb191v1}, {CurveId::kC2tnb191v2, NID_X9_62_c2tnb191v2},
+    {CurveId::kC2tnb191v3, NID_X9_62_c2tnb191v3}, {CurveId::kC2pnb208w1, NID_X9_62_c2pnb208w1},
+    {CurveId::kC2tnb239v1, NID_X9_62_c2tnb239v1}, {CurveId::kC2tnb239v2, NID_X9_62_c2tnb239v2},
+    {CurveId::kC2tnb239v3, NID_X9_62_c2tnb239v3}, {CurveId::kC2pnb272w1, NID_X9_62_c2pnb272w1},
+    {CurveId::kC2pnb304w1, NID_X9_62_c2pnb304w1}, {CurveId::kC2tnb359v1, NID_X9_62_c2tnb359v1},
+    {CurveId::kC2pnb368w1, NID_X9_62_c2pnb368w1}, {CurveId::kC2tnb431r1, NID_X9_62_c2tnb431r1},
+};
+
+// In as few bytes as possible, unless a size is given.
+Bytes BytesOf(const BIGNUM* number, int size = 0) {
+  Bytes bytes(std::max(size, BN_num_bytes(number)));
+  BN_bn2binpad(number, bytes.data(), static_cast<int>(bytes.size()));
+  return bytes;
+}
+
 class Curves : public Numbers {
  protected:
   CT_EC_PARAMS Parameters(const InfoValue& value) {
@@ -267,9 +291,9 @@ class Curves : public Numbers {
     return std::get<CT_EC_PARAMS>(parameters);
   }
 
-  static Bytes Multiply(const CT_EC_PARAMS& parameters, ByteSpan scalar) {
+  static Bytes Multiply(const CT_EC_PARAMS& parameters, ByteSpan scalar, ByteSpan comb_table = {}) {
     Bytes point(parameters.curve.base_point.size());
-    EXPECT_EQ(parameters.multiply(parameters.curve, scalar, parameters.curve.base_point, point),
+    EXPECT_EQ(parameters.multiply(parameters.curve, scalar, parameters.curve.base_point, point, comb_table),
               (MethodOutput{MethodStatus::kOk, point.size()}));
     return point;
   }
@@ -278,14 +302,69 @@ class Curves : public Numbers {
     const Owned<EC_GROUP> group(EC_GROUP_new_by_curve_name(nid), EC_GROUP_free);
     const Owned<EC_POINT> product(EC_POINT_new(group.get()), EC_POINT_free);
     EC_POINT_mul(group.get(), product.get(), Big(scalar), nullptr, nullptr, Work());
-    Bytes point(200);
-    point.resize(EC_POINT_point2oct(group.get(), product.get(), POINT_CONVERSION_UNCOMPRESSED, point.data(),
-                                    point.size(), Work()));
-    return point;
+    return Encoded(group.get(), product.get(), POINT_CONVERSION_UNCOMPRESSED);
+  }
+
+  Bytes Encoded(const EC_GROUP* group, const EC_POINT* point, point_conversion_form_t form) {
+    Bytes bytes(200);
+    bytes.resize(EC_POINT_point2oct(group, point, form, bytes.data(), bytes.size(), Work()));
+    return bytes;
+  }
+
+  void ExpectOpenSslsValues(const CurveName& name, FieldKind kind) {
+    SCOPED_TRACE(OBJ_nid2sn(name.nid));
+    const Owned<EC_GROUP> owned(EC_GROUP_new_by_curve_name(name.nid), EC_GROUP_free);
+    const EC_GROUP* group = owned.get();
+    const Big field, a, b;
+    ASSERT_TRUE(group != nullptr && EC_GROUP_get_curve(group, field, a, b, Work()) == 1);
+    const int bits = EC_GROUP_get_degree(group);
+    const bool hybrid = name.id < CurveId::kP224;
+
+    const CT_EC_CURVE curve = Parameters(name.id).curve;
+    EXPECT_EQ(curve.field_kind, kind);
+    EXPECT_EQ(curve.field_bits, static_cast<uint32_t>(bits));
+    EXPECT_EQ(Copy(curve.field), BytesOf(field));
+    EXPECT_EQ(Copy(curve.a), BytesOf(a, (bits + 7) / 8));
+    EXPECT_EQ(Copy(curve.b), BytesOf(b, (bits + 7) / 8));
+    EXPECT_EQ(curve.hybrid_form, hybrid);
+    EXPECT_EQ(Copy(curve.base_point),
+              Encoded(group, EC_GROUP_get0_generator(group),
+                      hybrid ? POINT_CONVERSION_HYBRID : POINT_CONVERSION_UNCOMPRESSED));
+    EXPECT_EQ(Copy(curve.order), BytesOf(EC_GROUP_get0_order(group)));
+    EXPECT_EQ(Copy(curve.cofactor), BytesOf(EC_GROUP_get0_cofactor(group)));
   }
 
   std::unique_ptr<CT_ALGORITHM> m_object;
 };
+
+TEST_F(Curves, EveryNamedCurveHasOpenSslsValues) {
+  for (const CurveName& name : kPrimeCurves) ExpectOpenSslsValues(name, FieldKind::kPrime);
+  for (const CurveName& name : kBinaryCurves) ExpectOpenSslsValues(name, FieldKind::kBinaryPolynomialBasis);
+}
+
+TEST_F(Curves, ACombTableServesOnlyWhenItFits) {
+  const CT_EC_PARAMS parameters = Parameters(CurveId::kPrime192v1);
+  const auto times = [&](const Bytes& scalar) { return OpenSslMultiply(NID_X9_62_prime192v1, scalar); };
+  const auto table_of = [&](const std::vector<std::string>& multiples) {
+    Bytes table = Hex("02 08");
+    for (const std::string& multiple : multiples)
+      table = table + Copy(ByteSpan(times(Hex(multiple))).subspan(1));
+    return table;
+  };
+  const Bytes table = table_of({"01", "0100", "0101"});
+  for (const char* scalar : {"01", "8000", "C5A3", "FFFF", "01C5A3"})
+    EXPECT_EQ(Multiply(parameters, Hex(scalar), table), times(Hex(scalar))) << scalar;
+  // A false entry shows that the table is really used.
+  EXPECT_EQ(Multiply(parameters, Hex("0100"), table_of({"01", "07", "0101"})), times(Hex("07")));
+
+  const Bytes unusable[] = {Hex("02"),
+                            Hex("0008"),
+                            Hex("FF08"),
+                            table_of({"01", "0100"}),
+                            table_of({"02", "0200", "0202"}),
+                            table_of({"01", "0100"}) + Bytes(48, 0xFF)};
+  for (const Bytes& other : unusable) EXPECT_EQ(Multiply(parameters, Hex("C5A3"), other), times(Hex("C5A3")));
+}
 
 TEST_F(Curves, PointMultiplicationAgreesWithOpenSsl) {
   for (const auto& [id, nid] : kPrimeCurves) {

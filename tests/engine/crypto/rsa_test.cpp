@@ -142,6 +142,21 @@ TEST(RsaKeys, UnusableNumbersAreRefused) {
   EXPECT_EQ(encrypt(Bytes(16, 0xFF), Hex("03"), ctInfoRSAPrivate), kKeyInfoUnavailable);
 }
 
+TEST(RsaKeys, OnlyAKeyWithTwoPrimesHasTheTwoPrimeForm) {
+  for (const int primes : {2, 3}) {
+    const OpenSslRsaKey judge(1024, primes);
+    const auto key = MakeKey(judge.PrivateBer(), ctKeyInfoRSAPrivateBER);
+    InfoValue numbers;
+    ASSERT_EQ(ctGetKeyInfo(key.get(), ctKeyInfoRSAPrivate, numbers), kOk);
+    RsaTwoPrimeKey two_prime;
+    ASSERT_EQ(ToTwoPrimeKey(std::get<RsaPrivateKey>(numbers), two_prime),
+              primes == 2 ? kOk : kKeyInfoUnavailable);
+    if (primes != 2) continue;
+    const auto rebuilt = MakeKey(FromTwoPrimeKey(two_prime), ctKeyInfoRSAPrivate);
+    EXPECT_EQ(EncodingOf(rebuilt.get(), ctKeyInfoRSAPrivateBER), judge.PrivateBer());
+  }
+}
+
 // An element with a short length.
 Bytes Element(uint8_t identifier, const Bytes& content) {
   return Bytes{identifier, static_cast<uint8_t>(content.size())} + content;
