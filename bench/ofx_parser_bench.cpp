@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -33,12 +34,15 @@ void Parse(benchmark::State& state, const std::string& text, OEFileRs& file) {
   if (!IsParsed(OESimpleParser().Parse(text, file))) FailBenchmark(state, "the statement was refused");
 }
 
+// Processor time, the kernel's included, since on a busy machine a long parse waits more than a short one.
 // Freeing the tree is counted too.
 double SecondsToParse(benchmark::State& state, const std::string& text) {
-  return SecondsFor([&] {
+  const std::clock_t start = std::clock();
+  {
     OEFileRs file;
     Parse(state, text, file);
-  });
+  }
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 double MegabytesOf(const std::string& text, const benchmark::State& state) {
