@@ -14,8 +14,6 @@
 namespace zentor {
 namespace {
 
-constexpr size_t kMaxUserIdLength = 32;
-
 bool NamesAccount(const Arguments& arguments) {
   return arguments.Has("--routing") || arguments.Has("--number") || arguments.Has("--type") ||
          arguments.Has("--bill-pay") || arguments.Has("--statement-file");

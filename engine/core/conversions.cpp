@@ -1,11 +1,13 @@
 #include "engine/core/conversions.h"
 
 #include <charconv>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
+#include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -38,11 +40,11 @@ std::string AddDashesToSSN(std::string_view ssn) {
 }
 
 std::string RemoveDashesFromSSN(std::string_view ssn) {
-  return Without(ssn, "-", kMaxUserIDLength);
+  return Without(ssn, "-", kMaxUserIdLength);
 }
 
 std::string RemoveDashesFromAccountNumber(std::string_view number) {
-  return Without(number, "- ", kMaxAccountNumberLength);
+  return Without(number, "- ", kMaxAcctNumLength);
 }
 
 std::string CleanAccountNumber(std::string_view number) {
@@ -51,6 +53,11 @@ std::string CleanAccountNumber(std::string_view number) {
 
 std::string CleanAccountNumberEx(std::string_view number) {
   return std::string(TrimStringLeadingChar(CleanAccountNumber(number), '0'));
+}
+
+int32_t CentsOrZero(const OEPrecisionInteger& amount) {
+  const int64_t cents = amount.Cents().value_or(0);
+  return std::in_range<int32_t>(cents) ? static_cast<int32_t>(cents) : 0;
 }
 
 std::string CurrencyToString(int32_t cents, int16_t flag) {

@@ -7,8 +7,7 @@
 namespace zentor {
 
 void EBNestedObject::DumpRec(AppIO& file) const {
-  using namespace std::string_view_literals;
-  LogText(file, "???\0"sv);
+  LogPiece(file, "???");
 }
 
 bool EBNestedObject::AppendAsNestedTagBuff(TagBuff& outer, ItemTag tag) const {

@@ -1,5 +1,6 @@
 #include "engine/core/record_dump.h"
 
+#include <string>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -7,7 +8,6 @@
 #include "engine/core/conversions.h"
 #include "engine/core/dates.h"
 #include "engine/host/app_io.h"
-#include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -19,6 +19,10 @@ constexpr size_t kMaxFieldText = 255;
 
 void LogText(AppIO& file, std::string_view text) {
   std::ignore = file.Write(text.data(), 1, text.size());
+}
+
+void LogPiece(AppIO& file, std::string_view text) {
+  LogText(file, std::string(text) + '\0');
 }
 
 void LogIndent(AppIO& file) {
@@ -34,9 +38,7 @@ void LogDateField(AppIO& file, std::string_view label, const OEDateTime& date) {
 }
 
 void LogAmountField(AppIO& file, std::string_view label, const OEPrecisionInteger& amount) {
-  OEPrecisionInteger cents = amount;
-  cents.Decimal(2);
-  LogStringField(file, label, CurrencyToString(cents.GetOESLong()));
+  LogStringField(file, label, CurrencyToString(CentsOrZero(amount)));
 }
 
 }  // namespace zentor

@@ -10,6 +10,8 @@ class OEDateTime;
 class OEPrecisionInteger;
 
 void LogText(AppIO& file, std::string_view text);
+// The text and a NUL, with which the dumps of some record types end each of their pieces.
+void LogPiece(AppIO& file, std::string_view text);
 // Starts a new, indented line.
 void LogIndent(AppIO& file);
 // Each writes one labelled field; an empty text or an invalid date is left out.

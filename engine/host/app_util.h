@@ -82,7 +82,7 @@ class AppUtil {
   // A new account is offered numbered names until one is accepted, so a host must override this.
   virtual bool IsUniqueAcctName(std::string_view /*name*/) { return false; }
   virtual bool IsValidAccount(AcctRef /*account*/) { return false; }
-  // Writes the 4-byte register ids of the account's payments and transfers.
+  // Writes the 4-byte register ids of the account's payments, which are then deleted with the account.
   [[nodiscard]] virtual bool BuildTxList(AcctRef /*account*/, IoBuffBig& /*ids*/) { return false; }
 
   // True when the host works from imported files alone; statements in any currency are then accepted.

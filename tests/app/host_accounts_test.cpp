@@ -48,6 +48,8 @@ TEST_F(Accounts, AddingAgainUpdatesAndTwoAccountsNeverShareTheirKeys) {
       {{same_fid, EBAccountType::kSavings, kRouting, "1000002"}, "Harbor Bank already"},
       {{m_bid, EBAccountType::kSavings, kRouting, std::string(27, '1')}, "account number"},
       {{m_bid, EBAccountType::kSavings, "1234567890", "1"}, "routing number"},
+      {{.bid = m_bid, .type = EBAccountType::kCreditCard, .account_number = "1", .bill_pay = true},
+       "credit card"},
       {{BID{5}, EBAccountType::kSavings, kRouting, "1"}, "not known"},
   };
   for (const auto& [account, reason] : refused) {

@@ -42,8 +42,13 @@ bool FitsField(std::string_view text, size_t width) {
 Outcome Check(const NewAccount& account) {
   if (!FitsField(account.account_number, kMaxAcctNumLength) ||
       CleanAccountNumber(account.account_number).empty()) {
-    return Failure{fmt::format("The account number \"{}\" cannot be used. It must have 1 to {} characters.",
-                               account.account_number, kMaxAcctNumLength)};
+    return Failure{
+        fmt::format("The account number \"{}\" cannot be used. It must have 1 to {} characters, "
+                    "and not only dashes and blanks.",
+                    account.account_number, kMaxAcctNumLength)};
+  }
+  if (account.bill_pay && account.type == EBAccountType::kCreditCard) {
+    return Failure{"Bills cannot be paid from a credit card. Add it without bill pay."};
   }
   if (account.statement_file && !EBCache::IsBankZAC(EBCache::MapBIDToHandle(account.bid)))
     return Failure{"Only a card service delivers statement files."};

@@ -19,7 +19,7 @@ constexpr int64_t kApplicationId = 0x5A4E5452;  // "ZNTR"
 constexpr int64_t kBeforeFirst = 0;
 constexpr auto kLowestType = static_cast<RecordType>(std::numeric_limits<int16_t>::min());
 
-// Most records have no id of their own, and stay out of the index by id.
+// Most records have no id of their own (4294967295 is kAnyId), and stay out of the index by id.
 constexpr const char* kSchema = R"(
   BEGIN;
   PRAGMA application_id = 0x5A4E5452;
@@ -97,8 +97,8 @@ Database::Database(std::string path, SqlConnection connection)
           "ORDER BY type, key, sequence"),
       m_next_with_id(m_connection,
                      "SELECT type, key, sequence, id, body FROM records INDEXED BY records_by_id "
-                     "WHERE type = ? AND id = ? AND id <> 4294967295 AND (key, sequence) > (?, ?) ORDER BY "
-                     "key, sequence"),
+                     "WHERE type = ? AND id = ? AND id <> 4294967295 AND (key, sequence) > (?, ?) "
+                     "ORDER BY key, sequence"),
       m_insert(m_connection, "INSERT INTO records VALUES(?, ?, ?, ?, ?)"),
       m_update(
           m_connection,

@@ -71,8 +71,8 @@ Result<TextCipher> TextCipher::Load(const std::string& path, bool may_create) {
   }
   if (stored || errno != ENOENT || !may_create) {
     return Failure{
-        fmt::format("The key file {} is missing or damaged, and the data cannot be read without it. Restore "
-                    "it from a backup.",
+        fmt::format("The key file {} is missing or damaged, and the data cannot be read without it. "
+                    "Restore it from a backup.",
                     path)};
   }
   if (!GetRandomBytes(key) || !ReplaceFile(path, AsText(key))) {

@@ -3,6 +3,7 @@
 
 #include "engine/convert/rzconv/converters.h"
 #include "engine/convert/zel_record_types.h"
+#include "engine/core/account_fields.h"
 #include "engine/core/dates.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_trans_list.h"
@@ -36,10 +37,6 @@ constexpr std::string_view kMatchFlagNames[] = {
 std::optional<std::string_view> NameOf(std::span<const std::string_view> names, int value) {
   if (value < 0 || static_cast<size_t>(value) >= names.size()) return std::nullopt;
   return names[value];
-}
-
-bool IsLiability(EBAccountType type) {
-  return type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine;
 }
 
 // Fills the list's current transaction from a record's items, and logs each of them. An item has an older

@@ -29,7 +29,7 @@ void OlBrandingEnv::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
   OlBrandingEnv environment;
   TagBuff items(body, BytesUse::kBorrow);
   environment.RestoreFromTagBuff(items);
-  LogText(out, fmt::sprintf("\n\tBranding URL: %s", environment.m_url.View()) + '\0');
+  LogPiece(out, fmt::sprintf("\n\tBranding URL: %s", environment.m_url.View()));
 }
 
 bool OlBrandingEnv::SaveToTagBuff(TagBuff& body) const {

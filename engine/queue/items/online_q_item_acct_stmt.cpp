@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_date.h"
@@ -43,10 +44,6 @@ OEPrecisionInteger FromHundredths(int64_t hundredths) {
 }
 
 // The accounts on which a debit adds to the balance, which is what the user owes.
-bool IsLiability(EBAccountType type) {
-  return type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine;
-}
-
 EBStatus StatusOfHeader(char letter) {
   switch (letter) {
     case 'C': return EBStatus::kRpxStatementAccountClosed;

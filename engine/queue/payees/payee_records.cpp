@@ -108,7 +108,7 @@ bool ReadAddressLine(const TagItem& item, PayeeAddress& address) {
 // Each line goes out with its NUL.
 template <typename... Args>
 void DumpLine(AppIO& out, std::string_view format, const Args&... args) {
-  LogText(out, std::string(Cut(fmt::sprintf(format, args...), kMaxDumpLine)) + '\0');
+  LogPiece(out, Cut(fmt::sprintf(format, args...), kMaxDumpLine));
 }
 
 std::string_view NameOf(BpPayee::SendStatus status) {
@@ -139,7 +139,7 @@ void BpPayee::OfxPayee::operator>>(TagBuff& record) const {
 
 void BpPayee::OfxPayee::operator<<(TagItems::Iterator& item) {
   GetBpOfxPayeeBeforeUpgrade(item);
-  m_user_id = Cut(ZEB().DecryptPIIString(m_user_id), kMaxUserIDLength);
+  m_user_id = Cut(ZEB().DecryptPIIString(m_user_id), kMaxUserIdLength);
 }
 
 void BpPayee::OfxPayee::GetBpOfxPayeeBeforeUpgrade(TagItems::Iterator& item) {

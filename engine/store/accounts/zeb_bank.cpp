@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/conversions.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
@@ -207,9 +208,9 @@ std::optional<ZEBAcctData> ZEBBank::GetAcctInfo(AcctRef account) {
   const auto interval = StoredInterval(*this, OrCurrent(account));
   if (!interval) return std::nullopt;
   return ZEBAcctData{.last_num_tx = static_cast<uint16_t>(interval->GetLastNumTx()),
-                     .ledger_balance = interval->GetLedgerBalance().GetOESLong(),
-                     .previous_ledger_balance = interval->GetAmountTag7().GetOESLong(),
-                     .available_balance = interval->GetAvailBalance().GetOESLong(),
+                     .ledger_balance = CentsOrZero(interval->GetLedgerBalance()),
+                     .previous_ledger_balance = CentsOrZero(interval->GetAmountTag7()),
+                     .available_balance = CentsOrZero(interval->GetAvailBalance()),
                      .ledger_balance_date = OEDateTimeToDate(interval->GetLedgerBalanceDate()),
                      .last_accessed_date = OEDateTimeToDate(interval->GetLastAccessedDate()),
                      .next_online_date = OEDateTimeToDate(interval->GetNextOnlineDate()),

@@ -23,7 +23,8 @@ class CCStatementClosing;
 class TagBuff;
 class TransList;
 
-// An account's statement state, from its statement interval. A balance that does not fit reads as 0.
+// An account's statement state, from its statement interval. Balances are in hundredths, and one that does
+// not fit reads as 0.
 struct ZEBAcctData {
   uint16_t last_num_tx = 0;
   int32_t ledger_balance = 0;

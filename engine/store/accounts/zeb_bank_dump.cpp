@@ -1,13 +1,13 @@
 // The bank store's records as text.
 #include <fmt/printf.h>
 
+#include "engine/core/record_dump.h"
 #include "engine/directory/branding/ol_brand_info.h"
 #include "engine/directory/branding/ol_branding_env.h"
 #include "engine/directory/profiles/ol_fi_info.h"
 #include "engine/store/accounts/setup_record.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
-#include "engine/store/tools/dump_piece.h"
 
 namespace zentor {
 namespace {

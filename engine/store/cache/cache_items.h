@@ -1,23 +1,13 @@
 // The records that the bank and account cache holds and hands out.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/core/account_fields.h"
 #include "engine/core/eb_types.h"
 
 namespace zentor {
-
-// The most characters that each of an account's texts keeps. Record keys depend on these widths.
-inline constexpr size_t kMaxAcctNameLength = 30;
-inline constexpr size_t kMaxBankNameLength = 64;
-inline constexpr size_t kMaxUserIdLength = 32;
-inline constexpr size_t kMaxRoutingNumLength = 9;
-inline constexpr size_t kMaxAcctNumLength = 26;
-inline constexpr size_t kMaxBrokerIdLength = 22;
-inline constexpr size_t kMaxTPAccountIdLength = 19;
-inline constexpr size_t kMaxCardFieldLength = 8;
 
 // How an account prefers to get its statements.
 enum class CONNECTION_TYPE : int32_t {

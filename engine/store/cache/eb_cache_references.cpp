@@ -141,11 +141,15 @@ bool EBCache::BankAcctNumbersAreEqualEx(std::string_view a, std::string_view b) 
 
 AcctRef EBCache::GetAcctRef(FID fid, Filter routing_number, EBAccountType type,
                             std::string_view account_number, Filter broker_id) {
+  const auto is_there = [&](const AcctInfoListItem& item) {
+    return item.account_type == type && IsHeldAt(item, routing_number, broker_id) &&
+           MapBIDToFID(item.bid) == fid;
+  };
+  // Two accounts may differ in their leading zeros alone, so those are ignored only when nothing else
+  // matches.
+  if (const AcctInfoListItem* exact = FindByNumber(account_number, is_there)) return exact->acct_ref;
   return RefOf(FindAccount([&](const AcctInfoListItem& item) {
-    return item.account_type == type &&
-           (BankAcctNumbersAreEqual(item.account_number, account_number) ||
-            BankAcctNumbersAreEqualEx(item.account_number, account_number)) &&
-           IsHeldAt(item, routing_number, broker_id) && MapBIDToFID(item.bid) == fid;
+    return BankAcctNumbersAreEqualEx(item.account_number, account_number) && is_there(item);
   }));
 }
 

@@ -29,9 +29,6 @@ constexpr int kMaxOFXEmailLength = 2000;
 constexpr int kMaxRPXEmailLength = 1080;
 constexpr size_t kMaxLoginURLLength = 255;
 
-// Only branding knows this service.
-constexpr Service kInvestmentBillPayService{7};
-
 constexpr std::string_view kBankStatementFeature = "STMTRS";
 constexpr std::string_view kCardStatementFeature = "CCSTMTRS";
 constexpr std::string_view kInvestmentStatementFeature = "INVSTMTRS";
@@ -107,12 +104,12 @@ std::optional<std::string_view> StatementFeatureFor(EBAccountType type) {
 }
 
 std::optional<OEVarnService> BrandServiceFor(Service service) {
-  if (service == kInvestmentBillPayService) return OEVarnService::kInvestmentBillPay;
   switch (service) {
     case Service::kBanking: return OEVarnService::kBanking;
     case Service::kBillPay: return OEVarnService::kBillPay;
     case Service::kInvestment: return OEVarnService::kInvestment;
     case Service::kCreditCard: return OEVarnService::kCreditCard;
+    case Service::kOther: return OEVarnService::kInvestmentBillPay;
     default: return std::nullopt;
   }
 }

@@ -4,8 +4,8 @@
 
 #include <fmt/printf.h>
 
+#include "engine/core/record_dump.h"
 #include "engine/store/accounts/account_records.h"
-#include "engine/store/tools/dump_piece.h"
 #include "engine/store/transactions/old_items.h"
 
 namespace zentor {

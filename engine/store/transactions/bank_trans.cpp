@@ -3,10 +3,10 @@
 #include <fmt/printf.h>
 
 #include "engine/core/conversions.h"
+#include "engine/core/record_dump.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
 #include "engine/store/cache/eb_cache.h"
-#include "engine/store/tools/dump_piece.h"
 #include "engine/store/transactions/old_items.h"
 #include "engine/store/zeb.h"
 #include "platform/os/text.h"
@@ -55,6 +55,10 @@ enum class OldTransTag : uint16_t {
   kMemo = 40,
   kSequenceString = 43,
 };
+
+bool IsLiabilityAccount(AcctRef account) {
+  return IsLiability(EBCache::GetAcctType(account));
+}
 
 TxBankCode DebitIf(bool debit) {
   return debit ? TxBankCode::kDebit : TxBankCode::kCredit;
@@ -120,19 +124,12 @@ void BankTrans::SetSeqString(std::string_view text) {
   if (!text.empty()) m_sequence_string = text;
 }
 
-bool BankTrans::IsLiability() const {
-  const EBAccountType type = EBCache::GetAcctType(m_account);
-  return type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine;
-}
-
 bool ChargesArePositive(AcctRef account) {
-  const EBAccountType type = EBCache::GetAcctType(account);
-  return (type == EBAccountType::kCreditCard || type == EBAccountType::kCreditLine) &&
-         !EBCache::IsBidOFX(EBCache::AcctRefToBID(account));
+  return IsLiabilityAccount(account) && !EBCache::IsBidOFX(EBCache::AcctRefToBID(account));
 }
 
 bool BankTrans::IsAmountNegative() const {
-  return IsDebit() != IsLiability();
+  return IsDebit() != IsLiabilityAccount(m_account);
 }
 
 OEPrecisionInteger BankTrans::GetSignedAmount() const {
@@ -143,7 +140,7 @@ OEPrecisionInteger BankTrans::GetSignedAmount() const {
 
 TxBankCode BankTrans::CodeToStore() const {
   if (!m_state.downloaded) return m_state.debit_credit;
-  const bool reversed = IsLiability() && EBCache::IsBidOFX(EBCache::AcctRefToBID(m_account));
+  const bool reversed = IsLiabilityAccount(m_account) && EBCache::IsBidOFX(EBCache::AcctRefToBID(m_account));
   return DebitIf(GetTransactionAmount().IsNegative() != reversed);
 }
 
@@ -217,7 +214,7 @@ void BankTrans::Dump(AppIO& out) {
   LogPiece(out, fmt::sprintf("Payee: %s, ", GetName().View()));
   LogPiece(out, fmt::sprintf("Desc: %s, ", GetMemo().View()));
   LogPiece(out, "\n    ");
-  LogPiece(out, fmt::sprintf("Amount: %s, ", CurrencyToString(GetTransactionAmount().GetOESLong())));
+  LogPiece(out, fmt::sprintf("Amount: %s, ", CurrencyToString(CentsOrZero(GetTransactionAmount()))));
   dump_text("Check number: %s, ", GetCheckNum());
   LogPiece(out, "\n    ");
   dump_date("Posting date: %s, ", GetDateTimePosted());
@@ -423,7 +420,8 @@ void BankTrans::ApplyOldItem(const TagItem& item) {
       SetTransactionType(MapRPXTxTypeToOEType(item.Get<EBStmtTransactionType>()));
       break;
     case OldTransTag::kDebitCreditText:
-      m_state.debit_credit = DebitIf(StartsWithIgnoreCase(item.Text(), kOldDebitText) != IsLiability());
+      m_state.debit_credit =
+          DebitIf(StartsWithIgnoreCase(item.Text(), kOldDebitText) != IsLiabilityAccount(m_account));
       break;
     case OldTransTag::kMemo: SetMemo(item.Text()); break;
     case OldTransTag::kSequenceString: item.Read(m_sequence_string); break;

@@ -174,7 +174,6 @@ class BankTrans : public OEBankStatementTx {
   };
 
   TagBuff RecordBody();
-  bool IsLiability() const;
   bool SharesItsKey(const TransKeys& keys) const;
   TxBankCode CodeToStore() const;
   OEPrecisionInteger AmountToStore() const;

@@ -166,6 +166,26 @@ TEST_F(AccountSetup, AnUpgradeGivesAnInvestmentAccountItsBrokerID) {
   EXPECT_EQ(Count(953, 10), 1);
 }
 
+TEST_F(AccountSetup, AStoredTransferTellsApartAccountsThatDifferInLeadingZeros) {
+  const AcctRef padded = Add({m_bid, EBAccountType::kSavings, kRouting, "0077"});
+  const std::string unpadded = EBCache::MakeAcctRefString(4321, kRouting, EBAccountType::kSavings, "77");
+  EXPECT_EQ(EBCache::StringToAcctRef(unpadded), padded);
+  const AcctRef plain = Add({m_bid, EBAccountType::kSavings, kRouting, "77"});
+
+  TagBuff body;
+  body.Write(101, EBCache::AcctRefToString(padded).value());
+  body.Write(102, unpadded);
+  body.Write(103, int32_t{2500});
+  body.Write(105, int16_t{-1});
+  ASSERT_TRUE(m_store.Save({RecordType{951}, 8}, body, ZEB_SEARCH_METHOD::kAdd));
+
+  const FundsTransferInfo transfer = m_store.GetTransferInfo(8).value();
+  EXPECT_EQ(transfer.to_account, padded);
+  EXPECT_EQ(transfer.from_account, plain);
+  EXPECT_EQ(transfer.amount, 2500);
+  EXPECT_EQ(transfer.status, -1);
+}
+
 TEST_F(AccountSetup, TheTrackerNumbersItsNamesAndMasksTheUserInItsDump) {
   const AcctRef second = Add({m_bid, EBAccountType::kSavings, kRouting, "7", "123456789"});
   EXPECT_EQ(EBCache::AcctRefToAcctName(second), "Savings 2 at Harbor Bank");

@@ -236,11 +236,13 @@ TEST_F(Downloads, ANewBrokerIDTakesTheAccountsRecordsAlong) {
   const AcctRef fund = Add({m_bid, EBAccountType::kInvestment, "old.example", "F-1", kUser});
   StoreDownload(fund, {{"1234567890123"}, {"1234567890124"}});
   ASSERT_TRUE(BankStatementInterval(fund).Store(m_store));
+  ASSERT_TRUE(TranDataSource(fund, m_store).MarkSource(SessionDataSrc::eDataSrcDirect, m_store));
 
   EXPECT_TRUE(EtSetup().SetBrokerIDForBrandIDAccts(m_bid, "new.example"));
   EXPECT_THAT(EBCache::AcctRefToString(fund), testing::Optional(HasSubstr("new.example")));
   EXPECT_EQ(Stored(fund).size(), 2);
   EXPECT_TRUE(m_store.GetAcctInfo(fund));
+  EXPECT_TRUE(TranDataSource(fund, m_store).HasSource(SessionDataSrc::eDataSrcDirect));
   EXPECT_EQ(KeysOf(RecordType::kAccountSetup).size(), 4);
 }
 
@@ -293,6 +295,13 @@ TEST_F(Statements, TheIntervalReadsTheOlderLayoutAndRefusesACountThatWouldWrap) 
   EXPECT_EQ(data.ledger_balance_date, ONLINE_DATE_TYPE{1775});
   EXPECT_EQ(data.total_num_tx, 70000);
   EXPECT_EQ(data.sequence_number, 9);
+
+  // A bank may write a balance with any number of decimals.
+  interval.SetLedgerBalance({75, 1});
+  interval.SetAvailBalance({100, 0});
+  ASSERT_TRUE(interval.Store(m_store));
+  EXPECT_EQ(m_store.GetAcctInfo(m_checking)->ledger_balance, 750);
+  EXPECT_EQ(m_store.GetAcctInfo(m_checking)->available_balance, 10000);
 
   interval.SetLastNumTx(32768);
   EXPECT_FALSE(interval.Store(m_store));
