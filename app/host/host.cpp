@@ -61,11 +61,13 @@ Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& termi
 
   // A new key over old data would make every account look unknown.
   const std::string data_file = folder->Resolve(kDataFile);
+  const std::string key_file = folder->Resolve("zentor.key");
   const Result<TextCipher> cipher =
-      TextCipher::Load(folder->Resolve("zentor.key"), /*may_create=*/access(data_file.c_str(), F_OK) != 0);
+      TextCipher::Load(key_file, /*may_create=*/access(data_file.c_str(), F_OK) != 0);
   if (!cipher) return cipher.Error();
   Result<std::unique_ptr<Database>> database = Database::Open(data_file);
   if (!database) return database.Error();
+  if (const Outcome paired = cipher->PairWith(**database, key_file); !paired) return paired.Error();
 
   return std::unique_ptr<Host>(new Host(std::move(*folder), options.ca_file, std::move(*settings), *cipher,
                                         std::move(*database), terminal));

@@ -155,7 +155,9 @@ TEST_F(DataFolderTest, RefusesASecondUser) {
   ExpectRefused("is locked");
 }
 
-TEST_F(DataFolderTest, NeverMakesANewKeyForOldData) {
+TEST_F(DataFolderTest, OpensOldDataOnlyWithItsOwnKey) {
+  m_folder.Write("data/zentor.key", std::string(64, 'k'));
+  ExpectRefused("the same backup");
   std::filesystem::remove(m_folder.PathOf("data/zentor.key"));
   ExpectRefused("key file");
 }

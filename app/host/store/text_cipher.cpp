@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
+#include "app/host/store/database.h"
 #include "platform/os/bytes.h"
 #include "platform/os/fatal.h"
 #include "platform/os/files.h"
@@ -19,6 +20,7 @@ namespace zentor {
 namespace {
 
 constexpr int kTagSize = 16;
+constexpr std::string_view kKeyMarkCounter = "key mark";
 
 enum class Direction { kDecrypt = 0, kEncrypt = 1 };
 
@@ -81,6 +83,18 @@ Result<TextCipher> TextCipher::Load(const std::string& path, bool may_create) {
   return TextCipher(key);
 }
 
+Outcome TextCipher::PairWith(Database& database, std::string_view path) const {
+  // Never 0, which is what a counter starts at.
+  const auto mark = static_cast<int64_t>(Digest(kKeyMarkCounter) | 1);
+  const int64_t stored = database.GetCounter(kKeyMarkCounter);
+  if (stored == 0 && !database.SetCounter(kKeyMarkCounter, mark)) return database.Health();
+  if (stored == 0 || stored == mark) return kDone;
+  return Failure{
+      fmt::format("The key file {} is not the one that the data was written with. "
+                  "Restore both from the same backup.",
+                  path)};
+}
+
 std::string TextCipher::Encrypt(std::string_view text, Purpose purpose) const {
   if (text.empty()) return {};
   std::vector<uint8_t> message(kTagSize + text.size());
@@ -98,8 +112,12 @@ std::string TextCipher::Decrypt(std::string_view text, Purpose purpose) const {
 }
 
 std::string TextCipher::Fingerprint(std::string_view text) const {
+  return fmt::format("{:016x}", Digest(text));
+}
+
+uint64_t TextCipher::Digest(std::string_view text) const {
   const std::vector<uint8_t> message = FromBase64(Encrypt(fmt::format("={}", text), Purpose::kFingerprint));
-  return fmt::format("{:016x}", LoadBigEndian<uint64_t>(message));
+  return LoadBigEndian<uint64_t>(message);
 }
 
 }  // namespace zentor

@@ -9,6 +9,8 @@
 
 namespace zentor {
 
+class Database;
+
 // Protects the personal data in record keys and bodies with AES-256-SIV, written as base64. Equal texts give
 // equal results, as keys need; docs/security.md says what that protects and what it does not.
 class TextCipher {
@@ -23,6 +25,10 @@ class TextCipher {
   // Reads the key from its file, or with `may_create` makes a random one when there is none.
   static Result<TextCipher> Load(const std::string& path, bool may_create);
 
+  // Fails when the data file was written with another key than this one, which came from `path`. A data file
+  // is marked with the first key that it is paired with.
+  Outcome PairWith(Database& database, std::string_view path) const;
+
   // An empty text stays empty.
   std::string Encrypt(std::string_view text, Purpose purpose) const;
   // Empty for a text that Encrypt did not make with this key.
@@ -31,6 +37,8 @@ class TextCipher {
   std::string Fingerprint(std::string_view text) const;
 
  private:
+  uint64_t Digest(std::string_view text) const;
+
   Key m_key;
 };
 
