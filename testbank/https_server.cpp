@@ -55,6 +55,8 @@ std::optional<uint16_t> HttpsServer::Bind(uint16_t port) {
 void HttpsServer::Serve(Site& site) {
   const auto answer = [&site](const httplib::Request& request, httplib::Response& response) {
     Send(site.Answer(request.path, request.body), response);
+    // To the same place, so that a client that follows it is seen asking twice.
+    if (response.status == Reply::kTemporaryRedirect) response.set_header("Location", request.path);
   };
   m_server->Get(".*", answer).Post(".*", answer).listen_after_bind();
 }

@@ -12,8 +12,8 @@ class Order {
   static constexpr std::string_view kHelp =
       R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
-                              act on drop-before, stall-before, http-500 and html; it does on drop-after,
-                              stall-after and cut. A TAG of "=TEXT" stands for that text, as in a hub request.
+                              act on drop-before, stall-before, http-500, redirect and html; it does on
+                              drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.

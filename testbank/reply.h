@@ -9,6 +9,7 @@ struct Reply {
   enum class Delivery { kWhole, kHalf, kDropped, kStalled };
 
   static constexpr int kOk = 200;
+  static constexpr int kTemporaryRedirect = 307;
   static constexpr int kBadRequest = 400;
   static constexpr int kNotFound = 404;
   static constexpr int kServerError = 500;

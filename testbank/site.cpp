@@ -79,6 +79,7 @@ bool Site::AddFault(const Order& order) {
       {"drop-before", false, kDropped},
       {"stall-before", false, kStalled},
       {"http-500", false, kWhole, Reply::kServerError},
+      {"redirect", false, kWhole, Reply::kTemporaryRedirect},
       {"html", false, kWhole},
       {"drop-after", true, kDropped},
       {"stall-after", true, kStalled},

@@ -70,9 +70,8 @@ void SessionError::AddErrorsToSummary(OnlineSummary& summary) {
   }
   if (m_user_sessions_failed && AnySessionsSucceeded()) {
     text +=
-        "\nZentor may have failed to send some of the items in your Items To Send list due to a connection "
-        "error."
-        "\nYou should go online and try to send them again.";
+        "\nZentor may have failed to send some of the items in your Items To Send list "
+        "due to a connection error.\nYou should go online and try to send them again.";
   }
   summary.SetSessionErrorText(text);
 }

@@ -290,7 +290,8 @@ bool SessionMgr::StartSPChangeSession(BID bank, SendQ& queue, const PinList* pin
   PinList collected;
   const bool has_work = pins != nullptr
                             ? BuildSessionList(bank, queue)
-                            : BuildPinList(bank, queue, collected) && TheAppSession().CollectPins(collected);
+                            : BuildPinList(bank, queue, collected) && collected.GetNumPins() != 0 &&
+                                  TheAppSession().CollectPins(collected);
   const EBStatus status =
       has_work ? DoSPChangeSession(bank, pins != nullptr ? *pins : collected, params) : EBStatus::kOk;
   EndRunConnection(params);
@@ -435,6 +436,10 @@ bool SessionMgr::AnySessionsSucceeded() const {
 
 void SessionMgr::AddSessionErrorsToSummary(OnlineSummary& summary) const {
   Errors().AddErrorsToSummary(summary);
+}
+
+std::vector<OnlineQItem*> SessionMgr::GetUnsummarizedItems() const {
+  return m_net_manager ? m_net_manager->GetUnsummarizedItems() : std::vector<OnlineQItem*>();
 }
 
 }  // namespace zentor

@@ -17,6 +17,7 @@ namespace zentor {
 class ConnectionMgr;
 class LocalConnectionMgr;
 class MsgSetConnectionMgr;
+class OnlineQItem;
 class OnlineSummary;
 class PinList;
 class PinListItem;
@@ -98,6 +99,9 @@ class SessionMgr {
   ErrorDetail GetLastErrorDetail() const;
   bool AnySessionsSucceeded() const;
   void AddSessionErrorsToSummary(OnlineSummary& summary) const;
+  // An error in a bank's answer ends its processing and keeps all of that session's items out of the summary,
+  // though those before the error are stored. These are the items, valid until the manager's next operation.
+  std::vector<OnlineQItem*> GetUnsummarizedItems() const;
 
   static std::vector<std::string> BuildUserIDArray(BID bank);
 

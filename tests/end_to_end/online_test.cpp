@@ -123,7 +123,10 @@ TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
 TEST_F(Online, HasTheFirstPinChangedWhereTheBankInsists) {
   m_bank.Order("profile change-pin-first Y");
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
-  Do({"account", "add", "--bank", kBankName, "--user", "alice"}, "tiger123\nlion7890\n");
+  m_bank.Order("fault drop-before PINCHRQ");
+  const std::vector<std::string> add{"account", "add", "--bank", kBankName, "--user", "alice"};
+  EXPECT_THAT(Fail(add, "tiger123\nlion7890\n"), HasSubstr("has not confirmed the new PIN"));
+  Do(add, "tiger123\nlion7890\n");
   Do({"online"}, "lion7890\n");
 }
 
@@ -176,6 +179,45 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
     EXPECT_THAT(result.err, HasSubstr(status));
   }
   EXPECT_THAT(impostor.Requests(), SizeIs(0));
+}
+
+TEST_F(Online, DoesNotFollowARedirectWithThePin) {
+  SetUpAccounts();
+  m_bank.Order("fault redirect STMTRQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("(status 207)"));
+  EXPECT_THAT(RequestsWith("<STMTRQ>"), SizeIs(1));
+
+  // Whoever redirected it has seen the request, so it is kept.
+  EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+}
+
+TEST_F(Online, SaysWhatWasPaidWhenOneAccountsErrorEndsTheAnswer) {
+  SetUpAccounts();
+  AddPayee();
+  Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number", "999",
+      "--type", "checking"});
+
+  for (const bool recovered : {false, true}) {
+    SCOPED_TRACE(recovered ? "recovered" : "first attempt");
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount",
+        recovered ? "56.78" : "12.34"});
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+    if (recovered) {
+      m_bank.Order("fault drop-after PMTRQ");
+      Fail({"online"});
+    }
+    const ProcessResult run = m_client.Run({"online"}, kPin);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.out, AllOf(HasSubstr("accepted this payment"), HasSubstr(recovered ? "56.78" : "12.34")));
+    // The transfer's answer comes after the error.
+    EXPECT_THAT(run.err, AllOf(HasSubstr("may have carried out 1 more"), HasSubstr("(status 304)")));
+    if (!recovered) {
+      EXPECT_THAT(run.err, HasSubstr("account number 999"));
+    }
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
 }
 
 TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {

@@ -2,6 +2,7 @@
 #include "engine/session/session_mgr.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/banks/bank_setup.h"
 #include "app/host/interfaces/host_date.h"
+#include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
+#include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/pin_list.h"
 #include "tests/support/host_test.h"
@@ -106,6 +110,38 @@ TEST_F(Manager, SendsNoWorkAfterAFailedSynchronisation) {
   EXPECT_FALSE(Start(work));
   EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
   EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, GivesTheHostItsTurnBeforeTheUsersSessionsAndGoesOnWhenItFails) {
+  struct BusyHost final : AppSession {
+    bool NeedsClientSession() override { return true; }
+    bool DoClientOnLineTasks() override {
+      task();
+      return false;
+    }
+    void ShowStatusText(std::string_view) override {}
+    void ShowProgress(uint32_t, uint32_t) override {}
+    OnlineSummary* GetOnlineSummary() override { return nullptr; }
+    std::string GetAppVersion(BID) override { return {}; }
+    std::string GetAppID(BID) override { return {}; }
+    bool TestBrandingHook(OENetRequest&) override { return false; }
+    bool TestRequestHook(OENetRequest&) override { return false; }
+    bool TestResponseHook(OENetRequest&) override { return false; }
+
+    std::function<void()> task;
+  } host;
+  std::vector<ptrdiff_t> statements_before_each_turn;
+  host.task = [&] { statements_before_each_turn.push_back(CountRequestsWith("<STMTRQ>")); };
+  const auto install = [](AppSession& session) {
+    InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);
+  };
+
+  install(host);
+  Work work(m_bank.bid, m_manager);
+  EXPECT_TRUE(Start(work));
+  install(GetHost().GetSession());
+  EXPECT_THAT(statements_before_each_turn, testing::ElementsAre(0));
+  EXPECT_EQ(StoredTransactions(), 6U);
 }
 
 TEST_F(Manager, PostsTheUsageOfEachUserSession) {

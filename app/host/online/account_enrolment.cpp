@@ -91,15 +91,17 @@ Result<std::vector<NewAccount>> FetchAccounts(Host& host, const Bank& bank, std:
     return CannotList(bank);
 
   PinList pins;
-  pins.AddPin(PinListItem(bank.bid, user_id, *realm, /*init=*/true));
+  const PinListItem& pin = pins.AddPin(PinListItem(bank.bid, user_id, *realm, /*init=*/true));
   if (const Outcome collected =
           PinCollector(host.GetTerminal()).Collect(pins, PinCollector::Change::kIfRequired);
       !collected)
     return collected.Error();
 
   EBCache::DeleteAccountInfoList();
-  if (manager.StartAccountInfoSession(bank.bid, pins, params) != EBStatus::kOk)
-    return DescribeFailure(manager);
+  if (manager.StartAccountInfoSession(bank.bid, pins, params) != EBStatus::kOk) {
+    const Failure failure = DescribeFailure(manager);
+    return pin.IsPinChanging() ? WithUnconfirmedPinChange(failure) : failure;
+  }
   const OlAccountInfo* listing = EBCache::GetOlAccountInfo(bank.bid, user_id);
   if (listing == nullptr) return CannotList(bank);
   return AccountsOf(*listing);

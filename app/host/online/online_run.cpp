@@ -25,25 +25,12 @@
 #include "engine/queue/online_summary.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
-#include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
 
 namespace zentor {
 namespace {
-
-bool IsInstruction(const OnlineQItem& item) {
-  switch (item.GetItemType()) {
-    case OLQUEUE_ITEM_TYPE::kPayment:
-    case OLQUEUE_ITEM_TYPE::kPaymentInquiry:
-    case OLQUEUE_ITEM_TYPE::kPaymentEmail:
-    case OLQUEUE_ITEM_TYPE::kBankEmail:
-    case OLQUEUE_ITEM_TYPE::kTransfer:
-    case OLQUEUE_ITEM_TYPE::kIntraTransfer: return true;
-    default: return false;
-  }
-}
 
 // Gets its user a bill-pay session even when no payment is queued. Without one, changes of payees would wait,
 // and so would the bank's news of earlier payments.
@@ -97,11 +84,11 @@ Outcome CheckAllSettled(const SendQ& sent_from) {
 }
 
 Failure DescribeStop(const SessionMgr& manager) {
-  if (manager.GetLastOnlineError() != EBStatus::kOk) return DescribeFailure(manager);
+  if (manager.GetLastOnlineError() != EBStatus::kOk) return DescribeFailedRun(manager);
   if (SessionError::TheSessionError().GetAbortFlag())
     return {
-        "The bank refused a change of payee, so nothing else was sent. Correct the payee and go online "
-        "again."};
+        "The bank refused a change of payee, so nothing else was sent. "
+        "Correct the payee and go online again."};
   return {
       "The bank has changed its services or how it dates payments, so nothing was sent. Check the due dates "
       "of the queued payments and go online again."};
@@ -117,20 +104,11 @@ Outcome Send(SendQ& queue, const PinList& pins) {
   return CheckAllSettled(queue);
 }
 
-// After a failure of the line the user cannot know which PIN holds; after a refusal the bank has said so.
 Outcome CheckPinChanges(const PinList& pins, const OnlineSummary& summary, const Outcome& sent) {
   const auto& notices = summary.List(SummaryCategory::kNotices).GetLines();
   const auto confirmed = std::ranges::count(notices, DODGS(TextId::kPinChanged));
   if (confirmed >= std::ranges::count_if(pins, &PinListItem::IsPinChanging)) return sent;
-
-  Failure failure = sent ? Failure{} : sent.Error();
-  if (failure.status == EBStatus::kCannotChangePin || !ErrorRecovery::NeedsErrorRecovery(failure.status) ||
-      failure.status == EBStatus::kSignonInvalid) {
-    return failure;
-  }
-  if (!failure.message.empty()) failure.message += '\n';
-  failure.message += "The bank has not confirmed the new PIN. If it refuses the old one, use the new one.";
-  return failure;
+  return WithUnconfirmedPinChange(sent ? Failure{} : sent.Error());
 }
 
 Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options, OnlineSummary& summary) {
@@ -163,6 +141,8 @@ std::vector<Bank> ListOnlineBanks() {
 Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
   OnlineSummary summary;
   host.GetSession().SetOnlineSummary(&summary);
+  // The engine keeps a bank's last message, which would be quoted as this bank's.
+  SessionError::TheSessionError().ClearLastOnlineErrorString();
   const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
   const Outcome outcome = FollowBankChanges(host, bank, visit, RecoverAndSend(host, bank, options, summary));
   host.GetSession().SetOnlineSummary(nullptr);

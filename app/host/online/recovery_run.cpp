@@ -1,7 +1,7 @@
 #include "app/host/online/recovery_run.h"
 
+#include <memory>
 #include <string>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
-#include "engine/session/recovery/recovery_info.h"
+#include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/eb_cache.h"
 
@@ -29,7 +29,15 @@ std::string_view Risk(const Bank& bank) {
          "before anything is sent again, or they may be made twice.";
 }
 
-Outcome OfferToGiveUp(Host& host, const Bank& bank, Failure failure) {
+// The requests of the bank's other users may still be sound, so they stay.
+Outcome GiveUp(const Bank& bank, const RecoveryInfo& info) {
+  const std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank.name);
+  recovery->SetUserID(info.GetUserID());
+  if (recovery->Get(RECOVERY_READ_DESC::kByBankAndUser) && recovery->ClearRecovery()) return kDone;
+  return Failure{"The interrupted request could not be given up.", EBStatus::kCannotStore};
+}
+
+Outcome OfferToGiveUp(Host& host, const Bank& bank, const RecoveryInfo& info, Failure failure) {
   Terminal& terminal = host.GetTerminal();
   failure.message += fmt::format("\n{}", Risk(bank));
   if (!terminal.CanAsk()) {
@@ -39,17 +47,26 @@ Outcome OfferToGiveUp(Host& host, const Bank& bank, Failure failure) {
   }
   terminal.Report(failure);
   if (!terminal.AskYesNo("Give up the interrupted request and go on?")) return Failure{};
-  ClearErrorRecovery(bank.name);
-  return host.GetDatabase().Health();
+  return GiveUp(bank, info);
 }
 
-// These can last for good, as when the bank has moved, so the user needs a way out.
+// These can last for good, so the user needs a way out: the bank has moved, or chokes on the request, or
+// gives the same unreadable answer each time that it is sent.
 bool MayLast(EBStatus status) {
   switch (status) {
     case EBStatus::kNoSession:
     case EBStatus::kHttpRequestRefused:
     case EBStatus::kUnexpectedHttpStatus:
+    case EBStatus::kServerUnavailable:
     case EBStatus::kServerUnreachable:
+    case EBStatus::kCertificateWrongHost:
+    case EBStatus::kAnswerTooLarge:
+    case EBStatus::kParseSyntaxError:
+    case EBStatus::kParseBadHeader:
+    case EBStatus::kParseBadValue:
+    case EBStatus::kUnexpectedResponse:
+    case EBStatus::kMissingElements:
+    case EBStatus::kUnsupportedVersion:
     case EBStatus::kBankGeneralError:
     case EBStatus::kMustChangePin:
     case EBStatus::kRpxSignonMustChangePin: return true;
@@ -78,36 +95,50 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   SessionMgr manager;
   SessionParamBlock params;
   const InterruptGuard interrupts(manager);
-  if (manager.StartRecoverySession(bank.bid, nullptr, pin, params) != 0) return DescribeFailure(manager);
+  if (manager.StartRecoverySession(bank.bid, nullptr, pin, params) != 0) {
+    Failure failure = DescribeFailedRun(manager);
+    if (pin.IsPinChanging() && failure.status == EBStatus::kSignonInvalid)
+      failure.message += "\nIf the bank has made the change already, give the new PIN both times.";
+    return failure;
+  }
   if (Outcome stored = host.GetDatabase().Health(); !stored) return stored;
   if (IsStillInterrupted(bank, info)) {
     return Failure{"The bank's answer did not accept the sign-on. Go online again later.",
                    EBStatus::kUnexpectedResponse};
   }
+  if (InterruptGuard::WasInterrupted()) return CancelledRun();
   collector.Remember(pin);
   return kDone;
+}
+
+Outcome Finish(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollector& collector) {
+  Outcome resent = Resend(host, bank, info, collector);
+  const bool may_give_up = !resent && host.GetTerminal().CanAsk() && MayLast(resent.Error().status) &&
+                           IsStillInterrupted(bank, info);
+  return may_give_up ? OfferToGiveUp(host, bank, info, resent.Error()) : resent;
+}
+
+Failure SavedCopyUnusable(const Bank& bank, const RecoveryInfo& info) {
+  return {
+      fmt::format("The last request of {} to {} was interrupted, and its saved copy is missing or damaged, "
+                  "so it cannot be sent again.",
+                  info.GetUserID(), bank.name),
+      EBStatus::kCannotWriteRequest};
 }
 
 }  // namespace
 
 Outcome FinishInterruptedTransmissions(Host& host, const Bank& bank, PinCollector& collector) {
-  RecoveryInfo info;
-  RECOVERY_STATUS status = GetRecoveryInfoForBID(bank.bid, info);
-  for (; status == RECOVERY_STATUS::kRecoverable; status = GetRecoveryInfoForBID(bank.bid, info)) {
-    const Outcome resent = Resend(host, bank, info, collector);
-    if (resent) continue;
-    const bool may_give_up = host.GetTerminal().CanAsk() && MayLast(resent.Error().status);
-    return may_give_up ? OfferToGiveUp(host, bank, resent.Error()) : resent;
-  }
-  if (status != RECOVERY_STATUS::kUnrecoverable) return kDone;
+  while (true) {
+    RecoveryInfo info;
+    const RECOVERY_STATUS status = GetRecoveryInfoForBID(bank.bid, info);
+    if (status != RECOVERY_STATUS::kRecoverable && status != RECOVERY_STATUS::kUnrecoverable) return kDone;
 
-  return OfferToGiveUp(
-      host, bank,
-      {fmt::format(
-           "The last request of {} to {} was interrupted, and its saved copy is missing or damaged, so it "
-           "cannot be sent again.",
-           info.GetUserID(), bank.name),
-       EBStatus::kCannotWriteRequest});
+    Outcome settled = status == RECOVERY_STATUS::kRecoverable
+                          ? Finish(host, bank, info, collector)
+                          : OfferToGiveUp(host, bank, info, SavedCopyUnusable(bank, info));
+    if (!settled) return settled;
+  }
 }
 
 }  // namespace zentor

@@ -4,10 +4,24 @@
 
 namespace zentor {
 
+class OnlineQItem;
 class SessionMgr;
+
+// A payment, transfer, inquiry or message: something that the user queued.
+bool IsInstruction(const OnlineQItem& item);
+
+Failure CancelledRun();
 
 // Why the manager's last operation failed, in the engine's words and with the bank's own message, if any.
 // Only when it has recorded a status, and before any other manager is made or destroyed.
 Failure DescribeFailure(const SessionMgr& manager);
+
+// The same for a run that sent the user's work. When an error ended the bank's answer part-way, what the bank
+// did before it is added to the run's summary, and the failure says what remains unknown.
+Failure DescribeFailedRun(const SessionMgr& manager);
+
+// For a request that carried a PIN change which the bank has not confirmed: says so, unless the failure shows
+// that the old PIN still holds.
+Failure WithUnconfirmedPinChange(Failure failure);
 
 }  // namespace zentor

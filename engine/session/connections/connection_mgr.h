@@ -13,6 +13,7 @@
 
 namespace zentor {
 
+class OnlineQItem;
 class PinList;
 class PinListItem;
 class SessionList;
@@ -69,6 +70,8 @@ class ConnectionMgr {
   [[nodiscard]] virtual EBStatus GetFIList(SendQ&) { return EBStatus::kOk; }
   [[nodiscard]] virtual EBStatus UpdateSingleBrand(BID, bool /*with_marketing*/) { return EBStatus::kOk; }
   [[nodiscard]] virtual EBStatus FinishSingleBrand() { return EBStatus::kOk; }
+
+  virtual std::vector<OnlineQItem*> GetUnsummarizedItems() const { return {}; }
 
   // Whether finished sessions add their items to the host's summary, as they do at first.
   void SetAddToSummary(bool add) { m_add_to_summary = add; }

@@ -1,6 +1,7 @@
 #include "engine/session/connections/net_connection_mgr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -147,6 +148,15 @@ EBStatus NetConnectionMgr::AbortConnection() {
     if (NetSession* session = GetSessionAt(i).AsNetSession()) session->Abort();
   }
   return EBStatus::kOk;
+}
+
+std::vector<OnlineQItem*> NetConnectionMgr::GetUnsummarizedItems() const {
+  std::vector<OnlineQItem*> items;
+  for (size_t i = 0; i < GetSessionCount(); ++i) {
+    if (const NetSession* session = GetSessionAt(i).AsNetSession())
+      std::ranges::copy(session->GetUnsummarizedItems(), std::back_inserter(items));
+  }
+  return items;
 }
 
 EBStatus NetConnectionMgr::HandleSend(OnlineSession& session) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/session/connections/connection_mgr.h"
 #include "engine/session/sessions/special_sessions.h"
@@ -37,6 +38,8 @@ class NetConnectionMgr final : public ConnectionMgr {
                                 bool with_marketing) override;
   EBStatus GetFIList(SendQ& queue) override;
   EBStatus UpdateSingleBrand(BID bank, bool with_marketing) override;
+
+  std::vector<OnlineQItem*> GetUnsummarizedItems() const override;
 
  private:
   // Where the bank's profile sends a message set. Without a profile the URL is empty.

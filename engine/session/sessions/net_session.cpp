@@ -405,7 +405,21 @@ EBStatus NetSession::ProcessResults() {
   const EBStatus status = GetRecvBuff()->ProcessResponses(*GetRecvQ());
   EBCache::SetBIDcontextForProcessingOFX(kNoBID);
   if (IsRecoverySession()) FinishRecoveryOnceSignedOn();
+  m_processed_in_part = status != EBStatus::kOk && IsSignedOn();
   return status;
+}
+
+bool NetSession::IsSignedOn() const {
+  return m_signon != nullptr && m_signon->GetDownloadStatus() == EBStatus::kOk;
+}
+
+std::vector<OnlineQItem*> NetSession::GetUnsummarizedItems() const {
+  if (!m_processed_in_part) return {};
+  std::vector<OnlineQItem*> items;
+  for (const auto& item : *GetRecvQ()) {
+    if (item->MatchesSession(GetSessionHandle()) && !item->IsSummarized()) items.push_back(item.get());
+  }
+  return items;
 }
 
 // When a write below fails, the record stays unfinished. That is safe: the next run sends the same request
@@ -425,7 +439,7 @@ void NetSession::UpdateRecovery(ErrorRecovery& recovery, EBStatus status) {
 
 void NetSession::FinishRecoveryOnceSignedOn() {
   ErrorRecovery& recovery = *GetErrorRecovery();
-  if (!recovery.IsFinished() && m_signon->GetDownloadStatus() == EBStatus::kOk) FinishTransmission(recovery);
+  if (!recovery.IsFinished() && IsSignedOn()) FinishTransmission(recovery);
 }
 
 void NetSession::FinishTransmission(ErrorRecovery& recovery) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/session/sessions/online_session.h"
 #include "platform/ofx/net/oe_net_access.h"
@@ -46,6 +47,10 @@ class NetSession : public OnlineSession {
   void SetTimeout(uint16_t seconds) { m_timeout = seconds; }
   void SetCertificateIDs(const CertificateIDs& ids) { m_certificate_ids = ids; }
   SendState GetSendState() const { return m_send_state; }
+
+  // The session's items, if the bank accepted its sign-on and the rest of the answer could not all be
+  // processed.
+  std::vector<OnlineQItem*> GetUnsummarizedItems() const;
 
  protected:
   // Holds one of the connection's request objects for a scope, where Abort and GetRequest find it.
@@ -118,6 +123,7 @@ class NetSession : public OnlineSession {
   bool IsFailureForced() const;
   EBStatus PostAndRead(const OEBuffer& body);
   EBStatus Exchange(const OEBuffer& body);
+  bool IsSignedOn() const;
   void UpdateRecovery(ErrorRecovery& recovery, EBStatus status);
   void FinishRecoveryOnceSignedOn();
   void FinishTransmission(ErrorRecovery& recovery);
@@ -132,6 +138,7 @@ class NetSession : public OnlineSession {
   std::string m_new_file_uid;
   OnlineQItem* m_signon = nullptr;  // Owned by the queue that holds it.
   OEBuffer m_answer;
+  bool m_processed_in_part = false;
 };
 
 }  // namespace zentor

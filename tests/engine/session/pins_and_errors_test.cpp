@@ -152,5 +152,37 @@ TEST_F(RunErrors, AStatusWithoutAMessageShowsNothingOrTheGeneralText) {
   EXPECT_THAT(GetFullStatusText(EBStatus::kNoRecoveryRecord), HasSubstr("(error 91)"));
 }
 
+TEST_F(RunErrors, TheDialogsShowOurTextTheBanksOrNothing) {
+  using testing::AllOf;
+  using testing::Not;
+  using enum EBStatus;
+  const BID bank = BrandedBank{}.Store();
+  const auto shown = [this] {
+    std::string text = errors.str();
+    errors.str("");
+    return text;
+  };
+  const auto ours = HasSubstr("did not answer in time");
+
+  ShowErrorDialog(kCancelled);
+  ShowSummaryErrorDialog(kCancelled, "No marks");
+  EXPECT_EQ(shown(), "");
+  ShowErrorDialog(kTimedOut);
+  EXPECT_THAT(shown(), AllOf(ours, HasSubstr("(status 210)")));
+
+  ShowErrorDialog(bank, kTimedOut, "Back at %s");
+  EXPECT_THAT(shown(), AllOf(ours, HasSubstr("Message from Harbor Bank:\n\nBack at %s")));
+  ShowErrorDialog(BID{777}, kTimedOut, "Back soon");
+  EXPECT_THAT(shown(), HasSubstr("Message from your bank:\n\nBack soon"));
+  // A notice, and so without the status number that an error gets.
+  ShowErrorDialog(bank, kUnsupportedVersion, "");
+  EXPECT_THAT(shown(), AllOf(Not(""), Not(HasSubstr("(status")), Not(HasSubstr("Message from"))));
+
+  ShowSummaryErrorDialog(kTimedOut, "~UCall us.");
+  EXPECT_THAT(shown(), AllOf(Not(ours), HasSubstr("Call us.")));
+  ShowSummaryErrorDialog(kServerTextOnly, "As ~Iit stands");
+  EXPECT_THAT(shown(), HasSubstr("As ~Iit stands"));
+}
+
 }  // namespace
 }  // namespace zentor
