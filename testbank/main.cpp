@@ -1,5 +1,7 @@
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -79,5 +81,10 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
-  return zentor::testbank::Main(argc, argv);
+  try {
+    return zentor::testbank::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zentor-testbank: cannot go on: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
 }

@@ -1,4 +1,7 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -104,5 +107,10 @@ ExitCode Main(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A closed pipe or socket is an error to report, not a reason to die between sending and storing.
   std::signal(SIGPIPE, SIG_IGN);
-  return zentor::Main(argc, argv);
+  try {
+    return zentor::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zentor: cannot go on: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
 }

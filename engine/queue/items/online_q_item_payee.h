@@ -35,6 +35,7 @@ class OnlineQItemPayee : public OnlineQItem {
   virtual void operator<<(const OEPayeeDeleteRs& response);
   virtual void operator<<(const OEPayeeModifyRs& response);
 
+  // NOLINTNEXTLINE(bugprone-virtual-near-miss): the host's own question, not the queue's IsValidItem.
   virtual bool isValidItem() { return true; }
   // For a host's subclass: a response of that kind has brought a payee that is new to the file.
   virtual void NotifyClientNewPayee(const BpPayee& /*payee*/, OETagID /*response*/) {}
