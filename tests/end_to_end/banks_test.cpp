@@ -230,6 +230,7 @@ TEST_F(MovingBank, DropsNoQueuedPayment) {
   Do({"payment", "cancel", Payment("5.00")[kID]});
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_bank.Payments(), IsEmpty());
+  EXPECT_THAT(List("payee"), IsEmpty()) << "no other bank knew it";
 }
 
 }  // namespace

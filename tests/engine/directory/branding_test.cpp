@@ -1,6 +1,7 @@
-#include <memory>
+#include <initializer_list>
+#include <optional>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +9,7 @@
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/host/app_prof_brand.h"
+#include "engine/host/app_test.h"
 #include "engine/host/globals.h"
 #include "engine/queue/items/online_q_item_brand.h"
 #include "engine/queue/items/online_q_item_tier_def.h"
@@ -102,6 +104,26 @@ TEST_F(Branding, ThatNobodyAskedForCannotRedirectAnotherBank) {
   EBCache::SetBIDcontextForProcessingOFX(kNoBID);
   EXPECT_EQ(Answer(item, {forged}), EBStatus::kOk);
   EXPECT_EQ(Brand(victim)->GetCurrentProfileURL(), "https://elsewhere.example") << "as from a start-up file";
+}
+
+TEST_F(Branding, AnEmptyListIsFilledFromTheStartUpFile) {
+  struct Switches : AppTest {
+    bool UseStartupBrandingFile() override { return true; }
+  } switches;
+  struct Policy : DefaultPolicy {
+    std::optional<OEString> GetStartupBrandingPathName() override { return "start.ofx"; }
+  } policy;
+  Folder().Write(
+      "start.ofx",
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><VARN.BRANDMSGSRSV1><VARN.BRANDTRNRS><TRNUID>3213"
+      "<STATUS><CODE>0<SEVERITY>INFO</STATUS><VARN.BRANDRS><VARN.BRANDDATA><VARN.BIDINFO><VARN.BID>77"
+      "</VARN.BIDINFO><VARN.BRANDDETAILS><VARN.BRANDNAME>Start Bank</VARN.BRANDDETAILS></VARN.BRANDDATA>"
+      "</VARN.BRANDRS></VARN.BRANDTRNRS></VARN.BRANDMSGSRSV1></OFX>");
+  AppTest& usual = TheAppTest();
+  InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &switches, nullptr, nullptr);
+  Host::ResetCaches();
+  EXPECT_EQ(EBCache::MapBIDToBankName(BID{77}), "Start Bank");
+  InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &usual, nullptr, nullptr);
 }
 
 TEST_F(Branding, AStandInTakesItsNameAndProtocolFromWhatIsBuiltIn) {

@@ -49,12 +49,12 @@ class ProviderChange : public HostTest {
     OfferBranding(data);
   }
 
-  AcctRef AddAccount(EBAccountType type, std::string number) const {
+  AcctRef AddAccount(EBAccountType type, std::string number, std::string user_id = "alice") const {
     EXPECT_TRUE(HostAccounts::Add({.bid = m_bank.bid,
                                    .type = type,
                                    .routing_number = "123456780",
                                    .account_number = number,
-                                   .user_id = "alice"}));
+                                   .user_id = user_id}));
     return EBCache::GetFirstAcctRef(m_bank.bid, std::nullopt, number, std::nullopt);
   }
 
@@ -159,6 +159,24 @@ TEST_F(ProviderChange, OneAnnouncedByBrandingIsReportedOnceAsNewAndThenCarriedOu
 
   OfferBranding(m_moved.Branding());
   EXPECT_TRUE(m_policy.SPGetCleanMsg(m_bid).IsEmpty());
+}
+
+TEST_F(ProviderChange, OneUsersObjectionStandsWhateverTheNextUserAnswers) {
+  struct AliceObjects : DefaultPolicy {
+    EBStatus StmtSPChangeOK(OETagID /*set*/, BID /*bid*/, std::string_view user_id,
+                            std::span<const AcctRef> /*accounts*/, SPChangeDetails& /*details*/) override {
+      return user_id == "alice" ? EBStatus::kPaymentsBlockSPChange : EBStatus::kOk;
+    }
+  } policy;
+  AddAccount(EBAccountType::kChecking, "1", "adam");
+  const AcctRef alices = AddAccount(EBAccountType::kChecking, "2");
+  AddAccount(EBAccountType::kChecking, "3", "bob");
+  AnnounceChange();
+  ASSERT_EQ(OfferProfile(m_moved.Profile()), EBStatus::kSPNameChanged);
+  ASSERT_EQ(policy.CheckPendingSPChange(m_bid), EBStatus::kSPChangeDetected);
+
+  EXPECT_EQ(policy.HandlePendingOFXChange(m_bid), EBStatus::kPaymentsBlockSPChange);
+  EXPECT_FALSE(HasMoved(alices));
 }
 
 TEST_F(ProviderChange, ADataFileIsSynchronisedOnlyWhenBrandingIsNewerThanIt) {
