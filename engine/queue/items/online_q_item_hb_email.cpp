@@ -3,9 +3,6 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/host/app_file_class.h"
-#include "engine/host/app_ui.h"
-#include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/ofx/ofx_maps.h"
@@ -15,7 +12,6 @@
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
 #include "engine/store/cache/eb_cache.h"
-#include "engine/store/messages/zeb_message.h"
 #include "platform/ofx/objects/oe_mail.h"
 #include "platform/os/text.h"
 
@@ -57,15 +53,8 @@ EbHBMessage ReceivedMessageOf(const OEMail& mail) {
 }
 
 OnlineQItemHBEmail::OnlineQItemHBEmail(uint32_t message_id)
-    : OnlineQItem(OLQUEUE_ITEM_TYPE::kBankEmail, ServiceLetter::kBanking, OETagID::kBankMailRq,
-                  Sync::kNeeded) {
-  SetID(message_id);
-}
-
-const EbHBMessage* OnlineQItemHBEmail::GetEmailMessage(bool reload) const {
-  if (!m_loaded || reload) m_loaded = ZEBMessage().Get(GetID(), m_message);
-  return m_loaded ? &m_message : nullptr;
-}
+    : OnlineQItemEmail(OLQUEUE_ITEM_TYPE::kBankEmail, ServiceLetter::kBanking, OETagID::kBankMailRq,
+                       message_id) {}
 
 AcctRef OnlineQItemHBEmail::GetAcctRef() const {
   const EbHBMessage* message = GetEmailMessage();
@@ -82,35 +71,16 @@ AcctRef OnlineQItemHBEmail::GetAcctRef() const {
   return account == kAccountNotFound ? kNoAccount : account;
 }
 
-bool OnlineQItemHBEmail::MatchesSSN(std::string_view user_id) const {
-  return GetEmailMessage() != nullptr && IsSameUser(user_id, m_message.user_id);
-}
-
-void OnlineQItemHBEmail::NotifyClients() const {
-  if (GetDownloadStatus() == EBStatus::kOk) TheAppUI().NotifyMailReceived();
-}
-
 EBStatus OnlineQItemHBEmail::PrepareSendData(SendBuff& writer) {
   return NoteWritten(writer.AddHBEmail(*this));
-}
-
-EBStatus OnlineQItemHBEmail::Acknowledge() {
-  if (GetEmailMessage() == nullptr) return EBStatus::kNoUsableResponse;
-  m_message.status = MessageStatus::kSent;
-  return ZEBMessage().Put(GetID(), m_message) ? EBStatus::kOk : EBStatus::kCannotStore;
-}
-
-EBStatus OnlineQItemHBEmail::ProcessWithoutReply() {
-  SetDownloadStatus(Acknowledge());
-  return EBStatus::kOk;
 }
 
 EBStatus OnlineQItemHBEmail::ProcessResponse(RpxRecvBuff& reader) {
   RPX_HBEMAIL_INFO record;
   const RPX_RETCD read = reader.GetHBEmail(record, RpxKeep::kNo);
   if (read == RPX_RETCD::kOk) {
-    SetDownloadStatus(StoreReceived(ReceivedMessageOf(record),
-                                    EBCache::BankNameFromInfo(record.routing_number, record.account_number)));
+    SetDownloadStatus(StoreForBank(ReceivedMessageOf(record),
+                                   EBCache::BankNameFromInfo(record.routing_number, record.account_number)));
   } else {
     SetDownloadStatus(read == RPX_RETCD::kBadRecord ? EBStatus::kNoUsableResponse : RPXToEB(read));
   }
@@ -146,21 +116,17 @@ EBStatus OnlineQItemHBEmail::Receive(const OEBankMailRs* answer) {
   const AcctRef account =
       AcctRefFromOEAccount(about, card ? kNoBID : EBCache::GetBIDcontextForProcessingOFX());
   const std::optional<EBCache::AcctBank> bank = EBCache::AcctRefToBank(account);
-  return StoreReceived(std::move(message), bank ? std::optional(bank->bank_name) : std::nullopt);
+  return StoreForBank(std::move(message), bank ? std::optional(bank->bank_name) : std::nullopt);
 }
 
-EBStatus OnlineQItemHBEmail::StoreReceived(EbHBMessage message, const std::optional<std::string>& bank_name) {
+EBStatus OnlineQItemHBEmail::StoreForBank(EbHBMessage message, const std::optional<std::string>& bank_name) {
   if (!bank_name) {
     m_unknown_account = message.account_number;
     return EBStatus::kMailBankUnknown;
   }
-  SetID(TheAppFileClass().GetNextMessageID());
-  m_message = std::move(message);
-  m_message.message_id = GetID();
-  m_message.fid = EBCache::MapBankNameToFID(*bank_name);
-  m_message.bid = EBCache::MapBankNameToBID(*bank_name);
-  m_loaded = ZEBMessage().Put(GetID(), m_message);
-  return m_loaded ? EBStatus::kOk : EBStatus::kCannotStore;
+  message.fid = EBCache::MapBankNameToFID(*bank_name);
+  message.bid = EBCache::MapBankNameToBID(*bank_name);
+  return StoreReceived(std::move(message));
 }
 
 void OnlineQItemHBEmail::AddToSummary(OnlineSummary& summary) {

@@ -1,11 +1,8 @@
 #include "engine/queue/items/online_q_item_pi_email.h"
 
-#include <ctime>
 #include <utility>
 
 #include "engine/host/app_class.h"
-#include "engine/host/app_file_class.h"
-#include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
@@ -16,7 +13,6 @@
 #include "engine/session/error_text.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
-#include "engine/store/messages/zeb_message.h"
 #include "platform/ofx/objects/oe_mail.h"
 #include "platform/os/text.h"
 
@@ -48,42 +44,16 @@ void CopyPaymentInfo(const OEPaymentInfo& info, EbPIMessage& message) {
 }  // namespace
 
 OnlineQItemPIEmail::OnlineQItemPIEmail(uint32_t message_id)
-    : OnlineQItem(OLQUEUE_ITEM_TYPE::kPaymentEmail, ServiceLetter::kBillPay, OETagID::kPmtMailRq,
-                  Sync::kNeeded) {
-  SetID(message_id);
-}
-
-const EbPIMessage* OnlineQItemPIEmail::GetEmailMessage(bool reload) const {
-  if (!m_loaded || reload) m_loaded = ZEBMessage().Get(GetID(), m_message);
-  return m_loaded ? &m_message : nullptr;
-}
+    : OnlineQItemEmail(OLQUEUE_ITEM_TYPE::kPaymentEmail, ServiceLetter::kBillPay, OETagID::kPmtMailRq,
+                       message_id) {}
 
 AcctRef OnlineQItemPIEmail::GetAcctRef() const {
   if (GetEmailMessage() == nullptr) return kNoAccount;
   return EBCache::GetFirstBankPOLAcctWithAcctNum(m_message.account_number);
 }
 
-bool OnlineQItemPIEmail::MatchesSSN(std::string_view user_id) const {
-  return GetEmailMessage() != nullptr && IsSameUser(user_id, m_message.user_id);
-}
-
-void OnlineQItemPIEmail::NotifyClients() const {
-  if (GetDownloadStatus() == EBStatus::kOk) TheAppUI().NotifyMailReceived();
-}
-
 EBStatus OnlineQItemPIEmail::PrepareSendData(SendBuff& writer) {
   return NoteWritten(writer.AddPIEmail(*this));
-}
-
-EBStatus OnlineQItemPIEmail::Acknowledge() {
-  if (GetEmailMessage() == nullptr) return EBStatus::kNoUsableResponse;
-  m_message.status = MessageStatus::kSent;
-  return ZEBMessage().Put(GetID(), m_message) ? EBStatus::kOk : EBStatus::kCannotStore;
-}
-
-EBStatus OnlineQItemPIEmail::ProcessWithoutReply() {
-  SetDownloadStatus(Acknowledge());
-  return GetDownloadStatus();
 }
 
 EBStatus OnlineQItemPIEmail::ProcessResponse(RpxRecvBuff& reader) {
@@ -142,15 +112,6 @@ EBStatus OnlineQItemPIEmail::Receive(const OEPaymentMailRs& answer) {
   if (info.GetBankAcctFrom() == nullptr) return EBStatus::kOk;  // Messages are filed by their account.
   CopyPaymentInfo(info, message);
   return StoreReceived(std::move(message));
-}
-
-EBStatus OnlineQItemPIEmail::StoreReceived(EbPIMessage message) {
-  SetID(TheAppFileClass().GetNextMessageID());
-  m_message = std::move(message);
-  m_message.status = MessageStatus::kReceived;
-  m_message.receipt_time = std::time(nullptr);
-  m_loaded = ZEBMessage().Put(GetID(), m_message);
-  return m_loaded ? EBStatus::kOk : EBStatus::kCannotStore;
 }
 
 void OnlineQItemPIEmail::AddToSummary(OnlineSummary& summary) {

@@ -1,0 +1,63 @@
+#include "engine/queue/items/online_q_item_email.h"
+
+#include <ctime>
+#include <optional>
+#include <utility>
+
+#include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
+#include "engine/store/messages/zeb_message.h"
+
+namespace zentor {
+
+template <typename Message>
+OnlineQItemEmail<Message>::OnlineQItemEmail(OLQUEUE_ITEM_TYPE type, ServiceLetter service, OETagID msg_id,
+                                            uint32_t message_id)
+    : OnlineQItem(type, service, msg_id, Sync::kNeeded) {
+  SetID(message_id);
+}
+
+template <typename Message>
+const Message* OnlineQItemEmail<Message>::GetEmailMessage(bool reload) const {
+  if (!m_loaded || reload) m_loaded = ZEBMessage().Get(GetID(), m_message);
+  return m_loaded ? &m_message : nullptr;
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::MatchesSSN(std::string_view user_id) const {
+  return GetEmailMessage() != nullptr && IsSameUser(user_id, m_message.user_id);
+}
+
+template <typename Message>
+void OnlineQItemEmail<Message>::NotifyClients() const {
+  if (GetDownloadStatus() == EBStatus::kOk) TheAppUI().NotifyMailReceived();
+}
+
+template <typename Message>
+EBStatus OnlineQItemEmail<Message>::ProcessWithoutReply() {
+  SetDownloadStatus(Acknowledge());
+  return GetDownloadStatus();
+}
+
+template <typename Message>
+EBStatus OnlineQItemEmail<Message>::Acknowledge() {
+  if (GetEmailMessage() == nullptr) return EBStatus::kNoUsableResponse;
+  m_message.status = MessageStatus::kSent;
+  return ZEBMessage().Put(GetID(), m_message) ? EBStatus::kOk : EBStatus::kCannotStore;
+}
+
+template <typename Message>
+EBStatus OnlineQItemEmail<Message>::StoreReceived(Message message) {
+  m_message = std::move(message);
+  m_message.status = MessageStatus::kReceived;
+  m_message.receipt_time = std::time(nullptr);
+  const std::optional<uint32_t> id = ZEBMessage().Add(m_message);
+  m_loaded = id.has_value();
+  SetID(id.value_or(kNoItemID));
+  return id ? EBStatus::kOk : EBStatus::kCannotStore;
+}
+
+template class OnlineQItemEmail<EbHBMessage>;
+template class OnlineQItemEmail<EbPIMessage>;
+
+}  // namespace zentor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/queue/online_q_item.h"
+#include "engine/store/messages/eb_message.h"
+
+namespace zentor {
+
+// What the two kinds of mail item share: the stored message that the item's id names. A host derives from
+// those to show them, and makes them in its factory.
+template <typename Message>
+class OnlineQItemEmail : public OnlineQItem {
+ public:
+  std::string GetWindowItemText() const override = 0;
+  bool Zoom() override = 0;
+  void Delete() override = 0;
+
+  bool MatchesSSN(std::string_view user_id) const override;
+  EBStatus ProcessWithoutReply() override;
+
+  // The stored message, which is read once unless `reload` is set. Null when it cannot be read.
+  const Message* GetEmailMessage(bool reload = false) const;
+
+  // Tells the host of a message that was dealt with. For hosts to call.
+  void NotifyClients() const;
+
+ protected:
+  OnlineQItemEmail(OLQUEUE_ITEM_TYPE type, ServiceLetter service, OETagID msg_id, uint32_t message_id);
+
+  // Stores that the bank has the message.
+  EBStatus Acknowledge();
+  // Stores a message that has just arrived under a new id, which becomes the item's.
+  EBStatus StoreReceived(Message message);
+
+  mutable Message m_message;
+
+ private:
+  mutable bool m_loaded = false;
+};
+
+extern template class OnlineQItemEmail<EbHBMessage>;
+extern template class OnlineQItemEmail<EbPIMessage>;
+
+}  // namespace zentor
