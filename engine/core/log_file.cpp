@@ -19,4 +19,8 @@ void LogFile::RotateIfBig() const {
   if (TheAppUtil().GetFileSize(name).value_or(0) >= size_limit) Rotate();
 }
 
+void LogFile::RotateUnlessSmall() const {
+  if (TheAppUtil().GetFileSize(name).value_or(size_limit) >= size_limit) Rotate();
+}
+
 }  // namespace zentor

@@ -17,6 +17,8 @@ struct LogFile {
   void Rotate() const;
   // Rotates a log that has reached its size limit.
   void RotateIfBig() const;
+  // The same, and also a log whose size cannot be read.
+  void RotateUnlessSmall() const;
 
   std::string name;
   std::string old_name;

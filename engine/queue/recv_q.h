@@ -88,7 +88,6 @@ class RecvQ : public OnlineQ {
   OnlineQItem* AddFundsTransferResponseItem(const OlXfer& reply);
 
   uint16_t m_session_handle = 0;
-  bool m_signon_failed = false;
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcUnknown;
   const OlAccessInfo* m_access_info = nullptr;
   std::vector<std::unique_ptr<OlXfer>> m_unrequested_transfers;  // Borrowed by their items.

@@ -2,6 +2,7 @@
 //
 // A pass reads a record to find its item, and the item then reads it again, so records are kept held
 // (RpxKeep::kYes); moving on to the next record of the type lets go of them.
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -90,6 +91,14 @@ bool IsStatementAnswered(EBStatus status) {
          status == kRpxStatementUnavailable || status == kRpxStatementAccountNotFound;
 }
 
+// The queue holds the items of all of a run's sessions, each of which signs on by itself.
+bool SignonFailed(const OnlineQ& queue, uint16_t session) {
+  return std::ranges::any_of(queue, [session](const auto& item) {
+    return item->IsA(OLQUEUE_ITEM_TYPE::kSignon) && item->MatchesSession(session) &&
+           item->GetDownloadStatus() != EBStatus::kOk;
+  });
+}
+
 // An item that stands for an account that is not set up has nothing to process.
 bool IsPlaceholder(const OnlineQItem& item) {
   return item.GetDownloadStatus() == EBStatus::kAccountNotSetUp;
@@ -98,12 +107,8 @@ bool IsPlaceholder(const OnlineQItem& item) {
 }  // namespace
 
 EBStatus RecvQ::ProcessCritical(RpxRecvBuff& reader) {
-  m_signon_failed = false;
   if (const EBStatus signon = ProcessSignon(reader); signon != EBStatus::kRpxSignonAccepted) {
-    const bool go_on = TheAppTest().ContinueCallOnSignonError();
-    if (go_on && signon == EBStatus::kNoUsableResponse) return signon;
-    m_signon_failed = true;
-    if (!go_on) return signon;
+    if (signon == EBStatus::kNoUsableResponse || !TheAppTest().ContinueCallOnSignonError()) return signon;
   }
 
   const CachedTransactions together;
@@ -248,8 +253,12 @@ OnlineQItem* RecvQ::AddBadStmtResponseItem(std::string_view number, std::string_
 }
 
 EBStatus RecvQ::HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type) {
+  // Mail gets no answer of its own: it has arrived when the sign-on that it travelled behind was accepted.
+  const bool signon_failed = SignonFailed(*this, m_session_handle);
   for (const auto& item : *this) {
-    if (m_signon_failed || !item->IsA(type) || item->IsProcessed()) continue;
+    if (signon_failed || !item->IsA(type) || !item->MatchesSession(m_session_handle) || item->IsProcessed()) {
+      continue;
+    }
     // The item keeps the result as its download status.
     if (item->GetDownloadStatus() != EBStatus::kRecordedNotSent) std::ignore = item->ProcessWithoutReply();
   }

@@ -60,7 +60,8 @@ class OL_BRAND_V1 final : public RecordConverter {
     OlBrandDetails details;
     TagBuff details_body(details_item->Data(), BytesUse::kBorrow);
     details.RestoreFromTagBuff(details_body);
-    context.AddBankMapEntry(bid, details.GetFID());
+    context.AddBankMapEntry(
+        {.bid = bid, .is_ofx = details.GetVarnRPXFlag() == OEVarnRPXFlag::kOfx, .fid = details.GetFID()});
 
     if (context.HasNewestLayout()) MoveBrand(context, record);
     OlBIDRequestList::TheOlBIDRequestList().AddBID(bid);
@@ -174,13 +175,12 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
     }
 
     std::string number;
-    std::string bank_name;
-    if (!ReadRequired(context, items, SetupTag::kAccountNumber, "BI_CARD_ID", number) ||
-        !ReadRequired(context, items, SetupTag::kBankName, "bank name", bank_name)) {
-      return false;
-    }
+    if (!ReadRequired(context, items, SetupTag::kAccountNumber, "BI_CARD_ID", number)) return false;
+    const std::optional<TagItem> bank_name = items.Find(SetupTag::kBankName);
+    if (!bank_name) return context.ZelError("Error: Unable to find bank name in data record.");
+
     std::vector<uint8_t> body = record.data;
-    const std::optional<BID> bid = SettleBID(context, body, Cut(bank_name, kBankNameWidth));
+    const std::optional<BID> bid = SettleBID(context, body, Cut(bank_name->Text(), kBankNameWidth));
     return bid && StoreAccount(context, account, HostAccountKey(record.name.key, *bid), body) &&
            EnableAccount(context, account, Cut(number, kAccountNumberWidth), *bid);
   }

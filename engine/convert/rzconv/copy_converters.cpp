@@ -123,8 +123,9 @@ class FIRST_TIME_PIN_V2 final : public CopyConverter {
         fields.realm.value_or("").empty() ? "" : Unscramble(*fields.realm);
 
     const bool valid = fields.whole && fields.bid.size() <= kMaxBidLength &&
-                       fields.user.size() <= kMaxUserLength && user && IsAllDigits(*user) && realm &&
-                       std::ranges::all_of(*realm, IsRealmCharacter);
+                       fields.user.size() <= kMaxUserLength &&
+                       fields.realm.value_or("").size() <= kMaxRealmLength && user && IsAllDigits(*user) &&
+                       realm && std::ranges::all_of(*realm, IsRealmCharacter);
     if (!valid) {
       context.ZelError("Unable to parse FIRST_TIM_PIN_V2 key.");
       return std::nullopt;
@@ -138,6 +139,7 @@ class FIRST_TIME_PIN_V2 final : public CopyConverter {
   static constexpr size_t kLongestKeyWithoutRealm = 64;
   static constexpr size_t kMaxBidLength = 9;
   static constexpr size_t kMaxUserLength = 19;
+  static constexpr size_t kMaxRealmLength = 39;
 
   struct Fields {
     std::string_view bid;

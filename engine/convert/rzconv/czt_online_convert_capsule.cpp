@@ -55,22 +55,38 @@ bool FILE_VERSION_V1::Convert(ZelContext& context, const RZRecord& record) {
 }
 
 CZTOnlineConvertCapsule::CZTOnlineConvertCapsule(std::unique_ptr<CZELConverterIF> host)
-    : m_host(std::move(host)), m_context(*m_host), m_loaded(m_context.IsUsable()), m_run_table{&m_version} {
+    : m_host(std::move(host)), m_run_table{&m_version} {
   for (const auto make : kRunOrder) m_run_table.push_back(m_others.emplace_back(make()).get());
+  Load();
 }
 
 CZTOnlineConvertCapsule::~CZTOnlineConvertCapsule() {
+  Unload();
+}
+
+bool CZTOnlineConvertCapsule::Load() {
+  if (m_context) return true;
+  m_context = std::make_unique<ZelContext>(*m_host);
+  if (m_context->IsUsable()) return true;
+  Stop("- Unable to open the ZEL file.");
+  Unload();
+  return false;
+}
+
+void CZTOnlineConvertCapsule::Unload() {
+  m_context = nullptr;
+  m_record_count.reset();
   RZStore::CloseAll();
 }
 
 bool CZTOnlineConvertCapsule::Stop(const char* reason) const {
-  m_context.ZelLog("   Error: %s\n", reason);
+  m_context->ZelLog("   Error: %s\n", reason);
   return false;
 }
 
 bool CZTOnlineConvertCapsule::ForEachConverter(Step step) {
-  return m_loaded &&
-         std::ranges::all_of(m_run_table, [&](auto* converter) { return (converter->*step)(m_context); });
+  return m_context &&
+         std::ranges::all_of(m_run_table, [&](auto* converter) { return (converter->*step)(*m_context); });
 }
 
 RecordConverter& CZTOnlineConvertCapsule::ConverterOf(RecordType type) const {
@@ -81,15 +97,15 @@ RecordConverter& CZTOnlineConvertCapsule::ConverterOf(RecordType type) const {
 std::vector<RZRecord> CZTOnlineConvertCapsule::ReadRecords(RZStore& store, const RecordQuery& query) {
   std::optional<std::vector<RZRecord>> records = store.GetRecords(query);
   if (records) return std::move(*records);
-  m_context.fatal = true;
+  m_context->fatal = true;
   return {};
 }
 
 bool CZTOnlineConvertCapsule::Init() {
-  if (!m_loaded) return Stop("- Unable to open the ZEL file.");
-  for (const RZRecord& version : ReadRecords(*m_context.main_store, {zel::kFileVersion})) {
-    m_context.SetVersion(
-        version.name.key);  // The three questions need to know whether the file is scrambled.
+  if (!m_context) return false;
+  // The three questions need to know whether the file is scrambled.
+  for (const RZRecord& version : ReadRecords(*m_context->main_store, {zel::kFileVersion})) {
+    m_context->SetVersion(version.name.key);
   }
   if (NeedsActiveModels() && !m_host->SetActiveModels()) return Stop("- SetActiveModels failure.");
   if (NeedsErrorRecovery() && !m_host->SetErrorRecovery()) return Stop("- SetErrorRecovery failure.");
@@ -101,10 +117,18 @@ bool CZTOnlineConvertCapsule::End() {
   return ForEachConverter(&RecordConverter::End);
 }
 
+bool CZTOnlineConvertCapsule::NotifyPreConvert() {
+  return ForEachConverter(&RecordConverter::NotifyPreConvert);
+}
+
+bool CZTOnlineConvertCapsule::NotifyPostConvert() {
+  return ForEachConverter(&RecordConverter::NotifyPostConvert);
+}
+
 bool CZTOnlineConvertCapsule::NeedsActiveModels() {
-  RZStore& store = *m_context.main_store;
+  RZStore& store = *m_context->main_store;
   for (RZRecord& instruction : ReadRecords(store, {zel::kInstruction, kAnyId, "PRIMARY"})) {
-    if (m_context.scrambled) UnscrambleRecordData(instruction.data, kZelRecordKey);
+    if (m_context->scrambled) UnscrambleRecordData(instruction.data, kZelRecordKey);
     if (IsActiveModel(TagItems(instruction.data))) return true;
   }
   return store.FindRecord({zel::kPaymentModel}) || store.FindRecord({zel::kTransferModel});
@@ -112,16 +136,16 @@ bool CZTOnlineConvertCapsule::NeedsActiveModels() {
 
 bool CZTOnlineConvertCapsule::NeedsErrorRecovery() {
   // These records are never scrambled.
-  std::optional<RZRecord> record = m_context.main_store->GetRecord({zel::kOldErrorRecovery});
-  if (!record) record = m_context.main_store->GetRecord({RecordType::kErrorRecovery});
+  std::optional<RZRecord> record = m_context->main_store->GetRecord({zel::kOldErrorRecovery});
+  if (!record) record = m_context->main_store->GetRecord({RecordType::kErrorRecovery});
   const std::optional<TagItem> status =
       record ? TagItems(record->data).Find(RecoveryTag::kStatus) : std::nullopt;
   return status && status->Get<SessionXmitStatus>() == SessionXmitStatus::kNeedsRecovery;
 }
 
 bool CZTOnlineConvertCapsule::NeedsMigration() {
-  for (RZRecord& record : ReadRecords(*m_context.main_store, {RecordType::kSPChange})) {
-    if (!ConverterOf(RecordType::kSPChange).MakePlain(m_context, record)) return false;
+  for (RZRecord& record : ReadRecords(*m_context->main_store, {RecordType::kSPChange})) {
+    if (!ConverterOf(RecordType::kSPChange).MakePlain(*m_context, record)) return false;
     TagBuff body(record.data, BytesUse::kBorrow);
     if (SPChangeInfo(body).GetMigrationStatus() == SPChangeStatus::kInProgress) return true;
   }
@@ -130,7 +154,7 @@ bool CZTOnlineConvertCapsule::NeedsMigration() {
 
 uint32_t CZTOnlineConvertCapsule::CountRecordsOfType(RZStore& store, RecordType type, std::string_view name) {
   const size_t count = type != zel::kAnyType ? ReadRecords(store, {type}).size() : 0;
-  if (!m_context.fatal) m_context.ZelLog("%5u %-33s (type = %u)\n", count, name, ToNumber(type));
+  if (!m_context->fatal) m_context->ZelLog("%5u %-33s (type = %u)\n", count, name, ToNumber(type));
   return static_cast<uint32_t>(count);
 }
 
@@ -139,103 +163,101 @@ uint32_t CZTOnlineConvertCapsule::CountRecords() {
   uint32_t total = 0;
   for (const RecordConverter* converter : m_run_table) {
     total +=
-        CountRecordsOfType(converter->GetStore(m_context), converter->GetRecordType(), converter->GetName());
+        CountRecordsOfType(converter->GetStore(*m_context), converter->GetRecordType(), converter->GetName());
   }
-  if (m_context.HasNewestLayout()) {
+  if (m_context->HasNewestLayout()) {
     for (const DegradeRow& row : DegradeTable())
-      total += CountRecordsOfType(*m_context.main_store, row.new_type, row.name);
+      total += CountRecordsOfType(*m_context->main_store, row.new_type, row.name);
   }
-  m_context.ZelLog("-----\n");
-  m_context.ZelLog("%5u Records to convert\n\n", total);
+  m_context->ZelLog("-----\n");
+  m_context->ZelLog("%5u Records to convert\n\n", total);
   return *(m_record_count = total);
 }
 
 bool CZTOnlineConvertCapsule::AskToConvert() {
   size_t count = CountRecords();
-  if (!m_context.HasNewestLayout()) {
+  if (!m_context->HasNewestLayout()) {
     // An older file's brands are only read, never carried over.
-    count -= ReadRecords(ConverterOf(RecordType::kBrand).GetStore(m_context), {RecordType::kBrand}).size();
+    count -= ReadRecords(ConverterOf(RecordType::kBrand).GetStore(*m_context), {RecordType::kBrand}).size();
   }
-  return !m_context.fatal && count >= kFewestRecordsToConvert && TheHostLibraries().ZELConvMsgDoConvert();
+  return !m_context->fatal && count >= kFewestRecordsToConvert && TheHostLibraries().ZELConvMsgDoConvert();
 }
 
 bool CZTOnlineConvertCapsule::CheckVersion() {
-  if (m_context.fatal || !ConvertRecordsOfType(m_version)) return Stop("- Fatal Error in m_pZelContext.");
-  if (m_context.version_status == ZelVersionStatus::kUnknownCancel)
+  if (m_context->fatal || !ConvertRecordsOfType(m_version)) return Stop("- Fatal Error in m_pZelContext.");
+  if (m_context->version_status == ZelVersionStatus::kUnknownCancel)
     return Stop("- VERSION_UNKNOWN_CANCEL_CONVERT.");
   return true;
 }
 
 bool CZTOnlineConvertCapsule::Convert(bool& started) {
-  const bool done = m_loaded && Run() &&
-                    (ForEachConverter(&RecordConverter::NotifyPostConvert) ||
-                     Stop("Conversion Stopped - NotifyPostConvert failure."));
-  started = m_context.started;
+  const bool done =
+      m_context && Run() && (NotifyPostConvert() || Stop("Conversion Stopped - NotifyPostConvert failure."));
+  started = m_context && m_context->started;
   m_host->EndWorking();
   return done;
 }
 
 bool CZTOnlineConvertCapsule::Run() {
   const std::string fi_list = m_host->GetZFIFileName();
-  m_context.ZelLog("\nOnline Conversion into: %s\n", m_host->GetFileName());
-  m_context.ZelLog("\nFILIST.ZFI: %s\n", fi_list.empty() ? "Not present" : fi_list);
+  m_context->ZelLog("\nOnline Conversion into: %s\n", m_host->GetFileName());
+  m_context->ZelLog("\nFILIST.ZFI: %s\n", fi_list.empty() ? "Not present" : fi_list);
 
   // The user hears of an unknown version only after agreeing to convert.
   m_version.ask_host = false;
   ConvertRecordsOfType(m_version);
   m_version.ask_host = true;
 
-  if (!AskToConvert() && !m_context.fatal) {
-    m_context.ZelLog(
+  if (!AskToConvert() && !m_context->fatal) {
+    m_context->ZelLog(
         "   Info: No Conversion necessary - file already at target version number or no data exists.\n");
     return true;
   }
   if (!CheckVersion()) return Stop("No Conversion - Bad Version detected.");
-  if (!ForEachConverter(&RecordConverter::NotifyPreConvert))
-    return Stop("Conversion Stopped - NotifyPreConvert failure.");
+  if (!NotifyPreConvert()) return Stop("Conversion Stopped - NotifyPreConvert failure.");
 
   m_host->DoWorking(CountRecords());
-  m_context.started = true;
-  if (m_context.version_status == ZelVersionStatus::kUnknownKeepGoing) {
+  m_context->started = true;
+  if (m_context->version_status == ZelVersionStatus::kUnknownKeepGoing) {
     Stop("Conversion Stopped - VERSION_UNKNOWN_KEEP_GOING.");
     return true;
   }
 
   if (!ConvertAllRecords()) return Stop("Conversion Stopped - Error in record conversions.");
   if (!CopyStdMerchantFile()) return Stop("Conversion Stopped - Error copying files.");
-  if (!OlBIDRequestList::TheOlBIDRequestList().Save()) return m_context.ZelError("Unable to save the BIDs.");
-  m_context.ZelLog("   Info: BIDs found and being saved.\n");
-  m_host->AllDone(m_context.accounts_written > 0);
+  if (!OlBIDRequestList::TheOlBIDRequestList().Save()) return m_context->ZelError("Unable to save the BIDs.");
+  m_context->ZelLog("   Info: BIDs found and being saved.\n");
+  m_host->AllDone(m_context->accounts_written > 0);
   return true;
 }
 
 bool CZTOnlineConvertCapsule::ConvertAllRecords() {
   for (RecordConverter* converter : m_run_table) {
-    const bool degrades = m_context.needs_degrade && converter->GetRecordType() == kDegradeBefore;
-    if (degrades && !DegradeRecords(m_context)) return false;
+    const bool degrades = m_context->needs_degrade && converter->GetRecordType() == kDegradeBefore;
+    if (degrades && !DegradeRecords(*m_context)) return false;
     if (!ConvertRecordsOfType(*converter)) return false;
   }
-  return m_context.StorePendingTransactions();
+  return m_context->StorePendingTransactions();
 }
 
 bool CZTOnlineConvertCapsule::ConvertRecordsOfType(RecordConverter& converter) {
-  std::vector<RZRecord> records = ReadRecords(converter.GetStore(m_context), {converter.GetRecordType()});
-  m_context.fatal |=
+  std::vector<RZRecord> records = ReadRecords(converter.GetStore(*m_context), {converter.GetRecordType()});
+  m_context->fatal |=
       !std::ranges::all_of(records, [&](RZRecord& record) { return ConvertRecord(converter, record); });
-  if (records.empty() && !m_context.fatal) {
-    m_context.ZelLog("QA NOTE: No %s records were converted.\n", converter.GetName());
+  if (records.empty() && !m_context->fatal) {
+    m_context->ZelLog("QA NOTE: No %s records were converted.\n", converter.GetName());
   }
-  return !m_context.fatal;
+  return !m_context->fatal;
 }
 
 bool CZTOnlineConvertCapsule::ConvertRecord(RecordConverter& converter, RZRecord& record) {
-  if (!converter.MakePlain(m_context, record)) return false;
-  m_context.ZelLog("%s\n   recType %u, recSize: %ld recNum: %ld \n   recDesc: %s\n", converter.GetName(),
-                   ToNumber(record.name.type), record.data.size(), static_cast<int32_t>(record.name.id),
-                   MaskedKey(record.name.key));
-  if (!converter.Convert(m_context, record)) return false;
+  if (!converter.MakePlain(*m_context, record)) return false;
+  m_context->ZelLog("%s\n   recType %u, recSize: %ld recNum: %ld \n   recDesc: %s\n", converter.GetName(),
+                    ToNumber(record.name.type), record.data.size(), static_cast<int32_t>(record.name.id),
+                    MaskedKey(record.name.key));
+  if (!converter.Convert(*m_context, record)) return false;
   if (m_host->Percent(1)) return true;
-  m_context.ZelLog("   User canceled.\n");
+  m_context->ZelLog("   User canceled.\n");
   return false;
 }
 
@@ -244,7 +266,7 @@ bool CZTOnlineConvertCapsule::CopyStdMerchantFile() {
       std::filesystem::path(m_host->GetFileName()).replace_extension(".RPX");
   if (std::error_code ignored; !std::filesystem::exists(merchants, ignored)) return true;
   return m_host->CopyFileA(m_host->GetMerchFilePathname(TheAppFileClass()), merchants.string()) ||
-         m_context.ZelError("Error copying standard merchant file.");
+         m_context->ZelError("Error copying standard merchant file.");
 }
 
 }  // namespace zentor

@@ -20,12 +20,21 @@ class CZTOnlineConvertCapsule {
   [[nodiscard]] bool Convert(bool& started);
   [[nodiscard]] bool End();
 
+  // The constructor loads and the destructor unloads. Loading opens the files and the host's stores; while
+  // they are not open there is no context, and every step fails.
+  bool Load();
+  void Unload();
+  ZelContext* GetContext() const { return m_context.get(); }
+
  private:
   using Step = bool (RecordConverter::*)(ZelContext&);
 
   bool ForEachConverter(Step step);
   RecordConverter& ConverterOf(RecordType type) const;
   bool Stop(const char* reason) const;
+
+  bool NotifyPreConvert();
+  bool NotifyPostConvert();
 
   bool NeedsActiveModels();
   bool NeedsErrorRecovery();
@@ -43,8 +52,7 @@ class CZTOnlineConvertCapsule {
   bool CopyStdMerchantFile();
 
   std::unique_ptr<CZELConverterIF> m_host;
-  ZelContext m_context;
-  bool m_loaded;
+  std::unique_ptr<ZelContext> m_context;
   FILE_VERSION_V1 m_version;
   std::vector<std::unique_ptr<RecordConverter>> m_others;
   std::vector<RecordConverter*> m_run_table;

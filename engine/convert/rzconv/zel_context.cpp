@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/convert/rzconv/record_converter.h"
 #include "engine/host/app_class.h"
@@ -63,12 +64,12 @@ bool ZelContext::SetVersion(std::string_view version) {
   return known;
 }
 
-void ZelContext::AddBankMapEntry(BID bid, FID fid) {
+void ZelContext::AddBankMapEntry(BankMapEntry entry) {
   if (bank_map.size() == kMaxBankMapEntries) {
     ZelLogError("ERROR: BankMapTable Array Limits Reached - remaining branding records ignored.\n");
     return;
   }
-  bank_map.push_back({bid, fid});
+  bank_map.push_back(std::move(entry));
 }
 
 bool ZelContext::StorePendingTransactions() {

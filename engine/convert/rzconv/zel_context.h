@@ -23,6 +23,7 @@ enum class ZelVersionStatus { kKnown = 0, kUnknownKeepGoing = 1, kUnknownCancel 
 // the position of this entry, counted from 1.
 struct BankMapEntry {
   BID bid = kNoBID;
+  bool is_ofx = false;  // By the brand's protocol flag.
   FID fid = 0;
   EBAccountType account_type = EBAccountType::kChecking;
   std::string account_number;
@@ -44,7 +45,7 @@ struct ZelContext {
   // Takes the version index and the scrambled flag from a version record's key. False for an unknown version.
   bool SetVersion(std::string_view version);
 
-  void AddBankMapEntry(BID bid, FID fid);
+  void AddBankMapEntry(BankMapEntry entry);
 
   // Stores the transactions that wait in the list, and starts a new one. A failure is reported.
   [[nodiscard]] bool StorePendingTransactions();

@@ -24,9 +24,11 @@ class RpxErrorRecovery final : public ErrorRecovery {
   // Leaves the sign-on record out, which differs from one transmission to the next.
   int32_t ComputeChecksum(const SendBuff& request) const override;
 
+  // The saved request as it is, unchecked: kUsable, kNoFile or kUnreadable.
+  [[nodiscard]] TransmissionCheck ReadTransmission(std::string& request) const;
+
  private:
   static int32_t Checksum(ByteSpan request);
-  TransmissionCheck ReadTransmission(std::string& request) const;
   bool IsOwnRequest(std::string_view request) const;
 };
 

@@ -88,4 +88,8 @@ void RPXDeleteLogFile(bool only_if_full) {
   only_if_full ? RpxLog().RotateIfBig() : RpxLog().Rotate();
 }
 
+void RpxDeleteLogFile(bool only_if_full) {
+  only_if_full ? RpxLog().RotateUnlessSmall() : RpxLog().Rotate();
+}
+
 }  // namespace zentor

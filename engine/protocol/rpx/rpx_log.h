@@ -29,7 +29,8 @@ bool RPXLogRecvData(ByteSpan reply, std::string_view url);
 bool RpxLogBlock(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type);
 std::unique_ptr<AppIO> RpxOpenLogFile();
 
-// Makes the log the old log.
+// Both make the log the old log. To the second, the host's, a log whose size cannot be read is full.
 void RPXDeleteLogFile(bool only_if_full);
+void RpxDeleteLogFile(bool only_if_full);
 
 }  // namespace zentor

@@ -46,7 +46,7 @@ bool ZacCloseLogFile() {
 }
 
 void ZacDeleteLogFile(bool only_if_full) {
-  only_if_full ? ZacLog().RotateIfBig() : ZacLog().Rotate();
+  only_if_full ? ZacLog().RotateUnlessSmall() : ZacLog().Rotate();
 }
 
 bool ZacLogLine(std::string_view text) {

@@ -2,6 +2,8 @@
 // nothing is written. Mask account numbers and tax ids before they go into it.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <fmt/printf.h>
@@ -14,15 +16,18 @@ bool ZacOpenLogFile();
 // False when it was not open.
 bool ZacCloseLogFile();
 
-// Makes the log the old log.
+// Makes the log the old log. One whose size cannot be read counts as full.
 void ZacDeleteLogFile(bool only_if_full);
 
 // A line is cut to 255 bytes.
 bool ZacLogLine(std::string_view text);
 
+// Gives the length of the formatted text, whether or not the log is open.
 template <typename... Args>
-void ZacLogPrintf(const char* format, const Args&... args) {
-  ZacLogLine(fmt::sprintf(format, args...));
+size_t ZacLogPrintf(const char* format, const Args&... args) {
+  const std::string text = fmt::sprintf(format, args...);
+  ZacLogLine(text);
+  return text.size();
 }
 
 }  // namespace zentor

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/core/dates.h"
 #include "engine/host/app_class.h"
@@ -140,12 +139,12 @@ EBStatus ZacReplyReader::ParseCycleDates(ByteSpan reply) {
   if (fields.Failed() || count > static_cast<int64_t>(fields.BytesLeft() / sizeof(int32_t)))
     return kHubBadMessage;
 
-  std::unordered_set<TimeValue> seen(m_cycle_dates.begin(), m_cycle_dates.end());
-  for (int32_t i = 0; i < count; ++i) {
-    const TimeValue date = ReadNumber(fields);
-    if (seen.insert(date).second) m_cycle_dates.push_back(date);
-  }
+  for (int32_t i = 0; i < count; ++i) AddCycleDate(ReadNumber(fields));
   return kOk;
+}
+
+void ZacReplyReader::AddCycleDate(TimeValue date) {
+  if (m_known_dates.insert(date).second) m_cycle_dates.push_back(date);
 }
 
 EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/eb_status.h"
@@ -48,10 +49,12 @@ class ZacReplyReader {
   ZACBankTransList& GetTransactions() { return m_transactions; }
 
  private:
+  void AddCycleDate(TimeValue date);
   EBStatus ParseTransactions(ZacFieldReader& fields, int32_t count);
 
   AcctRef m_account;
   std::vector<TimeValue> m_cycle_dates;
+  std::unordered_set<TimeValue> m_known_dates;  // The same, for a server that lists very many.
   std::unique_ptr<CCStatementClosing> m_closing;
   std::optional<MiniStatement> m_mini_statement;
   ZACBankTransList m_transactions;

@@ -73,6 +73,10 @@ EBStatus ZacNetSession::SetupFromQueue() {
   return kOk;
 }
 
+std::string ZacNetSession::GetProgressText() const {
+  return DODGS(TextId::kProgressBanking);
+}
+
 std::string ZacNetSession::GetServiceText() const {
   return DODGS(m_service);
 }

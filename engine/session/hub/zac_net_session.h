@@ -36,6 +36,7 @@ class ZacNetSession final : public HubNetSession {
 
  protected:
   EBStatus BuildRequest(const SessionItem* /*item*/) override { return SetupFromQueue(); }
+  std::string GetProgressText() const override;
   std::string GetServiceText() const override;
 
  private:

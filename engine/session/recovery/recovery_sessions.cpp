@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/protocol/ofx/oe_send_buff.h"
+#include "engine/protocol/rpx/rpx_send_buff.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/recovery/error_recovery.h"
 
@@ -15,6 +16,10 @@ SERVICE_TYPE ServiceInRecovery(const RecoveryInfo& info) {
   if (info.IsBillPayInRecovery()) return SERVICE_TYPE::kBillPay;
   if (info.IsBankingInRecovery()) return SERVICE_TYPE::kBanking;
   return info.IsCCInRecovery() ? SERVICE_TYPE::kCreditCard : SERVICE_TYPE::kNone;
+}
+
+bool IsMail(const OnlineQItem& item) {
+  return item.IsA(OLQUEUE_ITEM_TYPE::kBankEmail) || item.IsA(OLQUEUE_ITEM_TYPE::kPaymentEmail);
 }
 
 }  // namespace
@@ -84,6 +89,23 @@ RpxRecoverySession::RpxRecoverySession(BID bank, const OlAccessInfo& access) : R
   RecoveryInfo info;
   GetErrorRecovery()->FillRecoveryInfo(info);
   SetServiceType(ServiceInRecovery(info));
+}
+
+// Any other item is settled only by an answer that names it. Mail has no identifier and gets no answer, so it
+// is known by its record; one that was written since the interruption waits for the next session.
+bool RpxRecoverySession::AdoptSentItem(OnlineQItem& item) {
+  if (!IsMail(item)) return true;
+  RpxSendBuff record;
+  const bool written = item.PrepareSendData(record) == EBStatus::kOk && !record.Bytes().empty();
+  item.FileAdded(false);
+  return written && AsText(GetSendBuff()->Bytes()).find(AsText(record.Bytes())) != std::string_view::npos;
+}
+
+// A recovery leaves its items as merely recorded, and such mail would stay unsent and go a second time.
+void RpxRecoverySession::BeforeSend() {
+  for (const auto& item : *GetSendQ()) {
+    if (IsMail(*item) && item->IsFileAdded()) item->SetDownloadStatus(EBStatus::kNoResultYet);
+  }
 }
 
 }  // namespace zentor

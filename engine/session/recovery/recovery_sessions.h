@@ -39,6 +39,10 @@ class OfxRecoverySession final : public RecoverySession<NetSession> {
 class RpxRecoverySession final : public RecoverySession<RpxNetSession> {
  public:
   RpxRecoverySession(BID bank, const OlAccessInfo& access);
+
+ private:
+  bool AdoptSentItem(OnlineQItem& item) override;
+  void BeforeSend() override;
 };
 
 extern template class RecoverySession<NetSession>;

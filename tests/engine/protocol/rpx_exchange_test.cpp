@@ -26,6 +26,7 @@
 #include "engine/queue/recv_q.h"
 #include "engine/session/ol_access_info.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/ofx/values/oe_buffer.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
@@ -219,6 +220,29 @@ TEST_F(RpxExchange, StoresABroadcastAndTheServicesOwnDebit) {
   ASSERT_TRUE(debit);
   EXPECT_EQ((*debit)->GetAccountFrom(), paying);
   EXPECT_EQ((*debit)->GetAmount().ToString(), "4.95");
+}
+
+TEST_F(RpxExchange, FirstCheckNumberIsKeptUntilTheServiceAnswersForItsAccount) {
+  const BankHandle bank = EBCache::MapBIDToHandle(m_bank);
+  ZEBBillPay store;
+  ASSERT_TRUE(store.SetInitialCheckNumInfo(bank, "1001", EBAccountType::kChecking, 501));
+  const auto waiting = [&] { return store.GetInitialCheckNumInfo(bank, "1001", EBAccountType::kChecking); };
+
+  RecvQ queue;
+  EXPECT_FALSE(RecvQ().AddCheckNumItem(m_checking, 10'000, &m_writer)->IsFileAdded());
+  const OnlineQItem* item = queue.AddCheckNumItem(m_checking, 501, &m_writer);
+  EXPECT_EQ(Written(), fmt::format("CS01011000015{:<22}0501{:20}\r\n", "1001", ""));
+
+  const auto answer = [&](std::string_view account) {
+    RpxRecvBuff reader(AsBytes(fmt::format("CN01011000015{:<22}0777C{:20}\r\n", account, "")));
+    EXPECT_EQ(reader.ProcessResponses(queue), EBStatus::kOk);
+  };
+  answer("9999");
+  EXPECT_EQ(waiting(), 501);
+  EXPECT_FALSE(item->IsProcessed());
+  answer("1001");
+  EXPECT_EQ(waiting(), std::nullopt);
+  EXPECT_TRUE(item->IsProcessed());
 }
 
 TEST_F(RpxExchange, StatementWithADamagedLineIsNotStoredInPart) {
