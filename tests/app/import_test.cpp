@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/banks/banks.h"
 #include "app/host/import/import_run.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/zeb.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
@@ -89,6 +91,30 @@ TEST_F(Import, RefusedFileLeavesNothingBehind) {
     EXPECT_FALSE(ZEB().Load({RecordType::kTransaction}));
   }
   EXPECT_THAT(Added({.statements = {good}}), ElementsAre(1));
+}
+
+TEST_F(Import, FileNeitherReplacesANewerBalanceNorMovesTheNextDownload) {
+  const auto import_as_of = [this](std::string_view day, std::string_view balance) {
+    EXPECT_TRUE(Run(
+        fmt::format("<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
+                    "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM>"
+                    "<BANKTRANLIST><DTEND>{0}{2}</BANKTRANLIST>"
+                    "<LEDGERBAL><BALAMT>{1}<DTASOF>{0}</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>",
+                    day, balance, Posting(day, day, "-1.00", "Shop"))));
+    return HostAccounts::List().at(0).balance.value().ToString();
+  };
+  EXPECT_EQ(import_as_of("20240331", "300.00"), "300.00");
+
+  ZEB store;
+  BankStatementInterval downloaded(HostAccounts::List().at(0).item.acct_ref);
+  ASSERT_TRUE(downloaded.Restore(store));
+  downloaded.SetNextRequestDate({2024, 4, 1});
+  ASSERT_TRUE(downloaded.Store(store));
+
+  EXPECT_EQ(import_as_of("20240131", "100.00"), "300.00");
+  EXPECT_EQ(import_as_of("20240630", "600.00"), "600.00");
+  ASSERT_TRUE(downloaded.Restore(store));
+  EXPECT_EQ(downloaded.GetNextRequestDate(), OEDateTime(2024, 4, 1));
 }
 
 TEST_F(Import, WideOrMissingNumbersKeepTheirAccountsApart) {
