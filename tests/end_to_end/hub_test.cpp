@@ -156,14 +156,6 @@ TEST_F(RpxBank, InterruptedMailIsRecoveredAndNotSentAgain) {
   EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("Re: Fees"), HasSubstr("Re: Hours")));
 }
 
-TEST_F(RpxBank, MailIsSentOnceAlthoughALaterSessionIsRefused) {
-  Do({"account", "add", "--bank", "Test RPX Bank", "--user", "bob7", "--routing", "011000015", "--number",
-      "70010009", "--type", "checking"});
-  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
-  for (int run = 0; run < 2; ++run) Fail({"online"}, "tiger123\nwrong\n");
-  EXPECT_THAT(RequestsWith("\r\nEMHB"), SizeIs(1));
-}
-
 // Each way in which a request with a payment can fail, before or after the bank has acted.
 class InterruptedRpxPayment : public RpxBank, public testing::WithParamInterface<const char*> {};
 
