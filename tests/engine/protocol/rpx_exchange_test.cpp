@@ -19,11 +19,13 @@
 #include "engine/protocol/rpx/rpx_send_buff.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/items/online_q_item_acct_stmt.h"
+#include "engine/queue/items/online_q_item_hb_email.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_signon.h"
 #include "engine/queue/payees/merchant_file.h"
 #include "engine/queue/payees/payee_file.h"
 #include "engine/queue/recv_q.h"
+#include "engine/queue/send_q.h"
 #include "engine/session/ol_access_info.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
@@ -243,6 +245,33 @@ TEST_F(RpxExchange, FirstCheckNumberIsKeptUntilTheServiceAnswersForItsAccount) {
   answer("1001");
   EXPECT_EQ(waiting(), std::nullopt);
   EXPECT_TRUE(item->IsProcessed());
+}
+
+TEST_F(RpxExchange, MailCountsAsSentByTheSignonOfItsOwnSession) {
+  const OlAccessInfo access = Access("4711");
+  SendQ sent(m_bank);
+  RecvQ received;
+  const auto exchange = [&](uint16_t session, char signon_status) {
+    const uint32_t mail = *QueueAccountMail(GetHost(), m_checking, "Fees", "Why?");
+    for (OnlineQItem* item : {sent.Add(std::make_unique<OnlineQItemSignon>(m_bank, kSessionTime, "", &access,
+                                                                           SERVICE_TYPE::kBanking)),
+                              sent.Add(TheAppClass().NewOnlineQItemHBEmail(mail))}) {
+      item->SetSessionHandle(session);
+      item->FileAdded(true);
+    }
+    sent.SetSessionHandle(session);
+    std::ignore = RpxRecvBuff(AsBytes(Signon(signon_status))).ProcessCritical(received << sent);
+  };
+  exchange(1, 'A');
+  exchange(2, 'I');
+
+  // A run reads the rest of each answer only after its last exchange.
+  for (const uint16_t session : {1, 2}) {
+    sent.SetSessionHandle(session);
+    EXPECT_EQ(RpxRecvBuff(ByteSpan()).ProcessResponses(received << sent), EBStatus::kOk);
+  }
+  EXPECT_THAT(ListMail(), ElementsAre(testing::Field(&Mail::status, MessageStatus::kSent),
+                                      testing::Field(&Mail::status, MessageStatus::kUnsent)));
 }
 
 TEST_F(RpxExchange, StatementWithADamagedLineIsNotStoredInPart) {
