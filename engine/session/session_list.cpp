@@ -46,6 +46,7 @@ std::vector<std::string> SessionList::GetUserIDs() const {
   return users;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the argument may be one of the entries that change.
 void SessionList::ApplyNewPin(OlAccessInfo changed) {
   for (SessionItem& item : m_items) {
     if (!item.MatchesUserID(changed.GetUserID()) || item.access.GetSignonRealm() != changed.GetSignonRealm())

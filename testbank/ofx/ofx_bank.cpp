@@ -41,11 +41,11 @@ Reply NotOffered(const OEDataObj& request) {
 
 }  // namespace
 
-OfxBank::OfxBank(std::string url, const std::string& user, std::string pin, Journal& journal)
+OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal)
     : m_state{.profile = {.url = std::move(url)}, .today = NoonToday(), .journal = journal},
       m_first_user(user) {
   AddCustomer(std::string(kAnonymous), std::string(kAnonymous));
-  AddCustomer(user, std::move(pin));
+  AddCustomer(user, pin);
 }
 
 Reply OfxBank::Answer(std::string_view request) {
@@ -105,8 +105,8 @@ bool OfxBank::Obey(const Order& order) {
   return true;
 }
 
-void OfxBank::AddCustomer(const std::string& user, std::string pin) {
-  m_customers.try_emplace(user, static_cast<int>(m_customers.size()), std::move(pin), m_state);
+void OfxBank::AddCustomer(const std::string& user, const std::string& pin) {
+  m_customers.try_emplace(user, static_cast<int>(m_customers.size()), pin, m_state);
 }
 
 Customer* OfxBank::SignOn(const OEDataObj& request, bool is_recovery) {

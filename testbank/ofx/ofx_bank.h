@@ -14,7 +14,7 @@ namespace zentor::testbank {
 // order, and answers a file or a transaction that it has seen before as it did then, without acting again.
 class OfxBank {
  public:
-  OfxBank(std::string url, const std::string& user, std::string pin, Journal& journal);
+  OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal);
   OfxBank(const OfxBank&) = delete;
   OfxBank& operator=(const OfxBank&) = delete;
 
@@ -24,7 +24,7 @@ class OfxBank {
   [[nodiscard]] bool Obey(const Order& order);
 
  private:
-  void AddCustomer(const std::string& user, std::string pin);
+  void AddCustomer(const std::string& user, const std::string& pin);
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
 
   BankState m_state;

@@ -75,7 +75,8 @@ class BlockPermutation {
 constexpr BlockPermutation kInitial(kInitialPermutation);
 constexpr BlockPermutation kFinal([] {
   Permutation<64> inverse{};
-  for (uint8_t bit = 1; bit <= inverse.size(); ++bit) inverse[kInitialPermutation[bit - 1] - 1] = bit;
+  for (size_t i = 0; i < inverse.size(); ++i)
+    inverse[kInitialPermutation[i] - 1] = static_cast<uint8_t>(i + 1);
   return inverse;
 }());
 

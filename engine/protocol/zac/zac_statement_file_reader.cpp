@@ -209,7 +209,7 @@ bool ZacStatementFileReader::StoreInterval(ZEBBank& store) const {
   interval->SetLastNumTx(m_header.transaction_count);
   interval->SetTotalNumTx(interval->GetTotalNumTx() + m_header.transaction_count);
   interval->SetAccountStatus(m_header.status);
-  interval->SetAmountTag7(ZacAmount(previous.ledger_balance));
+  interval->SetAmountTag7(OEPrecisionInteger(previous.ledger_balance, 0));
   return interval->Store(store);
 }
 

@@ -209,7 +209,7 @@ std::optional<ZEBAcctData> ZEBBank::GetAcctInfo(AcctRef account) {
   if (!interval) return std::nullopt;
   return ZEBAcctData{.last_num_tx = static_cast<uint16_t>(interval->GetLastNumTx()),
                      .ledger_balance = CentsOrZero(interval->GetLedgerBalance()),
-                     .previous_ledger_balance = CentsOrZero(interval->GetAmountTag7()),
+                     .previous_ledger_balance = interval->GetAmountTag7().GetOESLong(),
                      .available_balance = CentsOrZero(interval->GetAvailBalance()),
                      .ledger_balance_date = OEDateTimeToDate(interval->GetLedgerBalanceDate()),
                      .last_accessed_date = OEDateTimeToDate(interval->GetLastAccessedDate()),
