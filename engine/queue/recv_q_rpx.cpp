@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/directory/today.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_date.h"
 #include "engine/host/app_session.h"
@@ -208,7 +209,7 @@ OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
   std::unique_ptr<OlXfer> transfer = TheAppClass().NewOlXfer();
   if (!transfer) return nullptr;
   *transfer = reply;
-  transfer->SetCreationDate(ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate()));
+  transfer->SetCreationDate(TodayWithoutTime());
   return JoinSession(AddIntraXferItem(m_unrequested_transfers.emplace_back(std::move(transfer)).get()));
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/dates.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
+#include "engine/directory/today.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
 #include "engine/session/pin_list.h"
@@ -48,7 +49,7 @@ void SessionHelper::AddItemToPinEntry(const SessionItem& item, PinListItem& entr
 
 void SessionHelper::AddProfilePinEntries(OETagID msg_set, OETagID version_tag, PinList& pins,
                                          std::string_view user_id) const {
-  const OEDateTime today = ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate());
+  const OEDateTime today = TodayWithoutTime();
   const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(m_bank);
   if (profile == nullptr || !profile->DoesProfNeedUpdate(today)) return;
 

@@ -78,7 +78,11 @@ TEST_F(Banks, OneAddedThroughTheBrandingServerDownloadsItsHistoryOnce) {
 }
 
 TEST_F(Banks, AFailedAddLeavesNothingBehind) {
-  EXPECT_EQ(m_client.Run({"bank", "add", "B", "--url", "http://127.0.0.1/ofx"}).exit_code, 2);
+  for (const std::string& url : {std::string("http://127.0.0.1/ofx"), std::string("https:///ofx"),
+                                 m_bank.Url() + " x", "https://alice:secret@" + m_bank.Server() + "/ofx"}) {
+    EXPECT_EQ(m_client.Run({"bank", "add", "B", "--url", url}).exit_code, 2) << url;
+  }
+  EXPECT_EQ(m_client.Run({"bank", "add", "B", "--url", m_bank.Url(), "--org", "A\nB"}).exit_code, 2);
   EXPECT_EQ(m_client.Run({"bank", "add", "B"}).exit_code, 2);
   EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("No branding server"));
   EXPECT_THAT(m_bank.Requests(), IsEmpty());
@@ -120,6 +124,21 @@ TEST_F(Banks, ABrandedOneStillWorksAfterFourHundredDaysAndFollowsItsNewName) {
   EXPECT_EQ(OnlineInDays(402), EBStatus::kBankRenamed) << m_said;
   EXPECT_EQ(OnlineInDays(402), EBStatus::kOk) << m_said;
   EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains("Renamed Bank"))));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
+TEST_F(Banks, ABrandedOneThatTakesALocalOnesNameIsKeptApartFromIt) {
+  SetUpBrandedAccounts();
+  m_bank.Order("user bob tiger123");
+  Do({"bank", "add", "Other", "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", "Other", "--user", "bob"});
+
+  m_bank.Order("brand name Other");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kBankRenamed) << m_said;
+  ASSERT_THAT(List("bank"), ElementsAre(Contains("Other"), Contains("Other (2)")));
+  Do({"online", "Other (2)"});
+  EXPECT_THAT(RequestsWith("<STMTRQ>"),
+              ElementsAre(AllOf(HasSubstr("<USERID>bob"), Not(HasSubstr("<ORG>TESTBANK")))));
   EXPECT_THAT(List("transaction"), SizeIs(11));
 }
 
@@ -217,6 +236,18 @@ TEST_F(MovingBank, WaitsForPaymentsDueAfterTenDaysAndLeavesOtherBanksAlone) {
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(2)) << "nothing is paid again";
   EXPECT_THAT(List("transaction"), SizeIs(2 * 11));
+}
+
+TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {
+  Pay(kChecking, "11.00", m_move + 11);
+  Do({"online"});
+  const Row late = Payment("11.00");
+
+  AnnounceMove();
+  m_bank.Order("fault http-500 PROFRQ");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
+  EXPECT_EQ(Payment("11.00"), late);
 }
 
 TEST_F(MovingBank, DropsNoQueuedPayment) {

@@ -1,11 +1,11 @@
 #include "app/host/banks/bank_setup.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
-#include <vector>
 
 #include <fmt/core.h>
 
@@ -106,21 +106,42 @@ Result<Bank> Introduce(Host& host, BID bid) {
   return Rename(bid, name);
 }
 
-Outcome CheckNewBank(std::string_view name, std::string_view url) {
-  if (name.empty() || name != Trim(Printable(name)) || name.size() > kMaxBankNameLength) {
+bool IsPlainText(std::string_view text) {
+  return text == Trim(Printable(text));
+}
+
+Outcome CheckURL(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (!StartsWithIgnoreCase(url, kScheme)) {
+    return UsageFailure("A bank's URL must begin with https://, since PINs are sent to it.");
+  }
+  const std::string_view rest = url.substr(kScheme.size());
+  const std::string_view server = rest.substr(0, rest.find_first_of("/?#"));
+  if (server.empty() || !IsPlainText(url) || url.find(' ') != std::string_view::npos) {
+    return UsageFailure("A bank's URL names its server and has no blanks, as in https://bank.example/ofx.");
+  }
+  if (server.find('@') != std::string_view::npos) {
+    return UsageFailure("A bank's URL is stored and shown, so it cannot hold a user name or a password.");
+  }
+  return kDone;
+}
+
+Outcome CheckNewBank(std::string_view name, std::string_view url, const BankIdentity& identity) {
+  if (name.empty() || !IsPlainText(name) || name.size() > kMaxBankNameLength) {
     return UsageFailure(fmt::format(
         "A bank's name is 1 to {} bytes of plain text, without blanks at its ends.", kMaxBankNameLength));
   }
-  if (!StartsWithIgnoreCase(url, "https://"))
-    return UsageFailure("A bank's URL must begin with https://, since PINs are sent to it.");
-  return kDone;
+  if (!IsPlainText(identity.org) || !IsPlainText(identity.fid)) {
+    return UsageFailure("A bank's ORG and FID are plain text, without blanks at their ends.");
+  }
+  return CheckURL(url);
 }
 
 }  // namespace
 
 Result<Bank> AddBankByURL(Host& host, std::string_view name, std::string_view url,
                           const BankIdentity& identity) {
-  if (const Outcome valid = CheckNewBank(name, url); !valid) return valid.Error();
+  if (const Outcome valid = CheckNewBank(name, url, identity); !valid) return valid.Error();
   EBCache::InitBankFileList();
   std::optional<Bank> imported = identity.HasFI() ? FindBank(identity) : std::nullopt;
   if (imported && !(IsLocalBank(imported->bid) && imported->url.empty())) imported.reset();
@@ -147,15 +168,16 @@ Result<Bank> AddBankByBID(Host& host, BID bid) {
     return Failure{fmt::format("{} has been added already.", known->name)};
 
   return AllOrNothing(host, [&]() -> Result<Bank> {
-    const std::vector<Bank> others = ListBanks();
-    Result<Bank> bank = Introduce(host, bid);
-    if (!bank) return bank;
-    // The engine tells banks apart by name, and this one's is not ours to choose.
-    for (const Bank& other : others) {
-      if (EqualsIgnoreCase(other.name, bank->name) && !Rename(other.bid, UnusedBankName(other.name)))
-        return kNotStored;
-    }
-    return bank;
+    const Result<Bank> bank = Introduce(host, bid);
+    return !bank || RenameNamesakes(bid) ? bank : kNotStored;
+  });
+}
+
+bool RenameNamesakes(BID bid) {
+  const std::optional<Bank> bank = FindBank(bid);
+  return !bank || std::ranges::all_of(ListBanks(), [&](const Bank& other) {
+    return other.bid == bid || !EqualsIgnoreCase(other.name, bank->name) ||
+           Rename(other.bid, UnusedBankName(other.name));
   });
 }
 

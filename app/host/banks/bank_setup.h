@@ -18,6 +18,10 @@ Result<Bank> AddBankByURL(Host& host, std::string_view name, std::string_view ur
 // Fetches the bank's branding from the branding server, and then its profile.
 Result<Bank> AddBankByBID(Host& host, BID bid);
 
+// The engine tells banks apart by name, and a branded bank's is not ours to choose. So any other bank that
+// has this one's name gets a number after it. False when that could not be stored.
+[[nodiscard]] bool RenameNamesakes(BID bid);
+
 // Only a bank without accounts can be removed.
 Outcome RemoveBank(Host& host, const Bank& bank);
 

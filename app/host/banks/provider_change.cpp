@@ -7,10 +7,12 @@
 #include <fmt/format.h>
 
 #include "app/host/all_or_nothing.h"
+#include "app/host/banks/bank_setup.h"
 #include "app/host/host.h"
 #include "app/host/online/pin_collector.h"
 #include "app/host/online/run_failure.h"
 #include "app/host/terminal.h"
+#include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/host/app_prof_brand.h"
@@ -31,8 +33,11 @@ bool IsInProgress(const SPChangeInfo& record) {
   return record.GetMigrationStatus() == SPChangeStatus::kInProgress;
 }
 
-bool MovesBillPay(const SPChangeInfo& record) {
-  return record.GetPOLServiceStatus() != SPServiceStatus::kNoChange;
+// Branding does not say which services move, and the new provider's profile, which does, may not have come.
+bool MayMoveBillPay(const SPChangeInfo& record) {
+  const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(record.GetBID());
+  return record.GetPOLServiceStatus() != SPServiceStatus::kNoChange ||
+         (branding != nullptr && branding->GetSpChange() != nullptr);
 }
 
 std::string Announcement(const Bank& bank) {
@@ -40,7 +45,7 @@ std::string Announcement(const Bank& bank) {
   if (!EBCache::HasAnyAccountsSetForBillPay(bank.bid)) return text;
   text += " After the change, the payments that it has accepted so far can no longer be altered from here.";
   const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
-  if (!record || !MovesBillPay(*record)) return text;
+  if (!record || !MayMoveBillPay(*record)) return text;
   return text + fmt::format(
                     " Those due more than {} days from now must be cancelled. The payees that only this bank "
                     "knows will be deleted, so note them first (`zentor payee list`).",
@@ -142,7 +147,7 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {
     if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;
     const std::optional<std::string> blocking =
-        MovesBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
+        MayMoveBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
     if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?"))
       MarkPmtsForSPDelete(bank.bid, SPDeleteMark::kSet);
     // With those that the user has cancelled, of which the new provider would know nothing.
@@ -161,6 +166,10 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
 
 Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
                           const Outcome& run) {
+  if (!RenameNamesakes(bank.bid)) {
+    return Failure{"The bank has taken the name of another, which could not be renamed.",
+                   EBStatus::kOutOfResources};
+  }
   if (!run && run.Error().status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
   if (!visit.FoundNewProvider()) return run;
   const Outcome offered = OfferProviderChange(host, bank);

@@ -15,8 +15,9 @@ class PinCollector;
 // make, with the user's consent, and carries the change out. Fails while any of them is left.
 Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector);
 
-// After a run, given its outcome: explains a change that branding has announced. Nothing starts a change that
-// only the bank's profile tells of, so the user is asked whether to make it.
+// After a run, given its outcome: keeps a renamed bank apart from others, and explains a change that branding
+// has announced. Nothing starts a change that only the bank's profile tells of, so the user is asked whether
+// to make it.
 Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
                           const Outcome& run);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/first_failure.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
@@ -21,10 +22,6 @@ namespace {
 
 // Nothing sets this bit of a local state any more, but stored payments may have it.
 constexpr LocalState kIgnoredStateBit = 0x002;
-
-void KeepFirstFailure(EBStatus& result, EBStatus status) {
-  if (result == EBStatus::kOk) result = status;
-}
 
 // Whether the bank has accepted the payment, and just that one thing has happened to it since.
 bool IsAcceptedAnd(LocalState state, LocalState since) {

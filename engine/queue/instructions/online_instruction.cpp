@@ -8,6 +8,7 @@
 
 #include "engine/core/conversions.h"
 #include "engine/core/record_dump.h"
+#include "engine/directory/today.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/ofx/ofx_server_id.h"
@@ -181,8 +182,7 @@ bool OnlineInstruction::IsAmountNegative() const {
 }
 
 bool OnlineInstruction::IsTooLate() const {
-  return GetTxAction() == Action::kAdd &&
-         WholeDay(GetDueDate()) < ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate());
+  return GetTxAction() == Action::kAdd && WholeDay(GetDueDate()) < TodayWithoutTime();
 }
 
 bool OnlineInstruction::IsTooFarInFuture() const {

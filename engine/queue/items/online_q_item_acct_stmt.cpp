@@ -5,6 +5,7 @@
 
 #include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
+#include "engine/directory/today.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_date.h"
 #include "engine/host/app_file_class.h"
@@ -242,7 +243,7 @@ EBStatus OnlineQItemAcctStmt::RecordInterval(ZEBBank& store, BankStatementInterv
                                              const std::optional<OEDateTime>& end_date) const {
   const ONLINE_DATE_TYPE next_online =
       NextOnlineDate(TimeToONLINE_DATE_TYPE(GetHostTime()), m_download_interval_hours, m_account);
-  interval.SetLastAccessedDate(ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate()));
+  interval.SetLastAccessedDate(TodayWithoutTime());
   interval.SetNextOnlineDate(ONLINE_DATE_TYPEToOEDateTime(next_online));
   if (end_date) {
     interval.SetNextRequestDate(*end_date);

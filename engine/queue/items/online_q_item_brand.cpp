@@ -92,6 +92,8 @@ void OnlineQItemBrand::LinkBrandToProfile(const OlBrandInfo& brand) {
   if (brand.GetBrandDetails() == nullptr) return;
   for (int i = 0; i < profiles.GetNumFIs(); ++i) {
     OlFIInfo& entry = *profiles.GetFIInfo(i);
+    // A profile states its own source, so another bank's could claim this one and be sent its PINs.
+    if (OlBrandList::TheOlBrandList().GetBrandInfo(entry.GetBID()) != nullptr) continue;
     const auto source = entry.GetProcessingURL(OETagID::kProfMsgSet, OETagID::kProfMsgSetV1);
     if (source && source->url == brand.GetBrandDetails()->GetFIProfileURL()) {
       entry.SetBID(brand.GetBID());

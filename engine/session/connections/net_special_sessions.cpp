@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/core/dates.h"
+#include "engine/core/first_failure.h"
 #include "engine/directory/branding/ol_brand_details.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/directory/today.h"
 #include "engine/host/app_date.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
@@ -40,10 +42,6 @@ const OlBrandDetails* FindBrandDetails(BID bank) {
 
 const OlFIInfo* FindProfile(BID bank) {
   return OlFIInfoList::TheOlFIInfoList().GetFIInfo(bank);
-}
-
-OEDateTime Today() {
-  return ONLINE_DATE_TYPEToOEDateTime(TheAppDate().GetTodayOnlineDate());
 }
 
 bool IsBrandMissingOrOverdue(BID bank) {
@@ -142,10 +140,6 @@ bool TakeUsersItem(SessionItem& sync, std::string_view user_id, const SessionLis
       sync.access = item.access;
   }
   return true;
-}
-
-void KeepFirstFailure(EBStatus& first, EBStatus status) {
-  if (first == EBStatus::kOk) first = status;
 }
 
 }  // namespace
@@ -408,7 +402,7 @@ EBStatus NetConnectionMgr::UpdateProfile(BID bank, const OEDateTime& date) {
 }
 
 EBStatus NetConnectionMgr::UpdateBrandingAndProfile(BID bank) {
-  const OEDateTime today = Today();
+  const OEDateTime today = TodayWithoutTime();
   auto [status, branding_asked] = UpdateBranding(bank, today);
   if (!HasRealBrand(bank)) {
     ConnLog(LogLevel::kMilestone, "Skipping profile due to temp/expired branding");
@@ -437,14 +431,14 @@ EBStatus NetConnectionMgr::DoPrelimBrandAndProf(BID bank, std::span<const std::s
 }
 
 EBStatus NetConnectionMgr::UpdateSingleBrand(BID bank, bool with_marketing) {
-  const EBStatus status = UpdateBranding(bank, Today()).status;
+  const EBStatus status = UpdateBranding(bank, TodayWithoutTime()).status;
   if (status == EBStatus::kOk && with_marketing) FetchMarketing(bank, Marketing::kAll);
   return status;
 }
 
 EBStatus NetConnectionMgr::GetInitialBrandAndProfile(BID bank, BID& failed_bank) {
   failed_bank = kNoBID;
-  const OEDateTime today = Today();
+  const OEDateTime today = TodayWithoutTime();
   if (NeedsBranding(today, bank)) {
     if (const EBStatus status = SendAndProcess(CreateBrandingSession(bank)); status != EBStatus::kOk)
       return status;

@@ -126,6 +126,20 @@ TEST_F(Branding, AnEmptyListIsFilledFromTheStartUpFile) {
   InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &usual, nullptr, nullptr);
 }
 
+TEST_F(Branding, OfANewBankTakesOnlyAProfileThatNoOtherBankHas) {
+  const BID neighbour = BrandedBank{}.Store();
+  const BrandedBank newcomer{.bid = BID{20002}, .name = "On the Same Server"};
+  OlFIInfoList& profiles = OlFIInfoList::TheOlFIInfoList();
+  auto unclaimed = std::make_unique<OlFIInfo>();
+  unclaimed->SetBID(BID{6666});
+  unclaimed->SetProfileRs(newcomer.Profile());
+  const OlFIInfo* waiting = profiles.AddFI(std::move(unclaimed));
+
+  ASSERT_EQ(Answer(OnlineQItemBrand(newcomer.bid), {newcomer.Branding()}), EBStatus::kOk);
+  EXPECT_EQ(profiles.GetFIInfo(newcomer.bid), waiting);
+  EXPECT_NE(profiles.GetFIInfo(neighbour), nullptr);
+}
+
 TEST_F(Branding, AStandInTakesItsNameAndProtocolFromWhatIsBuiltIn) {
   OlBrandList::TheOlBrandList().CreateTempBrandInfo(BID{3601});
   OlBrandList::TheOlBrandList().CreateTempBrandInfo(BID{31});
