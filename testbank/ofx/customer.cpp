@@ -141,15 +141,12 @@ OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& reques
   const auto refusal =
       std::find_if(m_bank.refusals.begin(), m_bank.refusals.end(),
                    [&request](const auto& candidate) { return candidate.tag_name == request.GetTagName(); });
-  if (refusal != m_bank.refusals.end()) {
-    OEDataObj refused = Wrap(operation.wrapper, transaction_id, refusal->code, response, refusal->message);
-    m_bank.refusals.erase(refusal);
-    return refused;
-  }
+  const bool refuses = refusal != m_bank.refusals.end();
+  const OfxCode code = refuses ? refusal->code : operation.carry_out(*this, request, response);
+  OEDataObj answer = Wrap(operation.wrapper, transaction_id, code, response, refuses ? refusal->message : "");
+  if (refuses) m_bank.refusals.erase(refusal);
 
-  const OfxCode code = operation.carry_out(*this, request, response);
-  OEDataObj answer = Wrap(operation.wrapper, transaction_id, code, response);
-  if (code == OfxCode::kSuccess && operation.history != kNone) {
+  if ((refuses ? m_bank.keeps_refusals : code == OfxCode::kSuccess) && operation.history != kNone) {
     const std::string account =
         operation.history == kPmtSyncRq ? m_ledger.CheckingNumber() : AccountIn(request);
     m_histories[{operation.history, account}].transactions.push_back(answer);
@@ -164,9 +161,11 @@ bool Customer::Synchronise(const OEDataObj& request, OEDataObj& response) {
 
   // What the client has not seen, as it stands before the transactions that come with this request.
   std::vector<OEDataObj> news;
+  // A bank with lite synchronisation reports no history, so a client that starts afresh misses none.
+  const bool starts_afresh = token == 0 && !m_bank.profile.HasFullSync();
   if (request.FlagOf(kRefresh) || request.FlagOf(kVarnRefresh)) {
     news = PresentState(key);
-  } else if (token < history.forgotten || token > history.transactions.size()) {
+  } else if ((token < history.forgotten && !starts_afresh) || token > history.transactions.size()) {
     response.Set(kLostSync, "Y");
   } else if (m_bank.profile.HasFullSync() && !request.FlagOf(kTokenOnly)) {
     const size_t first = std::exchange(history.replay, false) ? 0 : token;

@@ -26,6 +26,7 @@ struct BankState {
   std::vector<Refusal> refusals;
   Journal& journal;
   std::string unanswered{};  // The next transaction of this kind is carried out in silence.
+  bool keeps_refusals = false;
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.

@@ -95,6 +95,8 @@ bool OfxBank::Obey(const Order& order) {
   } else if (order.Is("refuse", 2)) {
     m_state.refusals.push_back(
         {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
+  } else if (order.Is("keep-refusals")) {
+    m_state.keeps_refusals = true;
   } else if (order.Is("omit", 1)) {
     m_state.unanswered = order.Argument(0);
   } else if (order.Is("advance", 1)) {

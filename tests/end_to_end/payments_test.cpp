@@ -41,6 +41,21 @@ class BillPay : public OnlineTest {
     return payments;
   }
 
+  void StopFileRecovery() {
+    m_bank.Order("profile recovery N");
+    Do({"online"});
+  }
+
+  // Goes online, and loses the answer to the request with that tag.
+  void LoseAnswerTo(const std::string& tag) {
+    m_bank.Order("fault drop-after " + tag);
+    Fail({"online"});
+  }
+
+  void Transfer(const std::string& amount) const {
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+  }
+
   // Of the first stored payment.
   int LocalState() const { return LeadingNumber(ValueAfter(Do({"store", "dump"}).out, "Local state: ")); }
 };
@@ -49,8 +64,7 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
   Pay("12.34");
   EXPECT_EQ(LocalState(), 0x000);
 
-  m_bank.Order("fault drop-after PMTRQ");
-  Fail({"online"});
+  LoseAnswerTo("PMTRQ");
   EXPECT_EQ(LocalState(), 0x040);
   const std::string request = RequestsWith("<PMTRQ>").at(0);
   EXPECT_THAT(Do({"store", "dump"}).out,
@@ -63,8 +77,7 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
 
   Do({"payment", "change", "1", "--amount", "20"});
   EXPECT_EQ(LocalState(), 0x011);
-  m_bank.Order("fault drop-after PMTMODRQ");
-  Fail({"online"});
+  LoseAnswerTo("PMTMODRQ");
   EXPECT_EQ(LocalState(), 0x051);
   Do({"online"});
   EXPECT_EQ(LocalState(), 0x001);
@@ -95,7 +108,7 @@ TEST_F(BillPay, UnsentPaymentIsEditedWithoutTheBank) {
 TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {
   Pay("1.00");
   Pay("2.00");
-  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+  Transfer("5.00");
   Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
   m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
   m_bank.Order("refuse INTRARQ 2000 \"Not on Sundays\"");
@@ -183,7 +196,7 @@ TEST_F(BillPay, BanksThatUseTheSameServerIdKeepTheirPaymentsApart) {
 TEST_F(BillPay, BanksOwnPayeeGetsANameOfItsOwnAndReplaysChangeNothing) {
   Pay("1.00");
   Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
-  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+  Transfer("5.00");
   Do({"online"});
   m_bank.Order("payee \"Gas Co\" 222");
   m_bank.Order("mail Hello \"Good news\"");
@@ -229,8 +242,7 @@ TEST_F(BillPay, RefreshDoesNotDoubleWhatWasSentButNotAnswered) {
   for (const auto& [tag, command] : orders) {
     Do({"online"});
     Do(command);
-    m_bank.Order("fault drop-after " + tag);
-    Fail({"online"});
+    LoseAnswerTo(tag);
     m_bank.Order("lose-sync");
     EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
     Do({"online"});
@@ -238,6 +250,92 @@ TEST_F(BillPay, RefreshDoesNotDoubleWhatWasSentButNotAnswered) {
   }
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+}
+
+TEST_F(BillPay, RefusalThatComesBySynchronisationIsKept) {
+  StopFileRecovery();
+  m_bank.Order("keep-refusals");
+  Pay("1.00");
+  m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
+  LoseAnswerTo("PMTRQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("not enough money"));
+
+  Transfer("5.00");
+  m_bank.Order("refuse INTRARQ 2000 \"Not on Sundays\"");
+  LoseAnswerTo("INTRARQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Not on Sundays"));
+  Do({"online"});
+
+  EXPECT_THAT(Payments(), ElementsAre("1.00 failed"));
+  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("Too little money"));
+  EXPECT_THAT(Do({"transfer", "list"}).out, AllOf(HasSubstr("failed"), HasSubstr("Not on Sundays")));
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(1));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
+}
+
+TEST_F(BillPay, PaymentThatFailedWhileItsAnswerWasLostShowsAsFailed) {
+  StopFileRecovery();
+  Pay("1.00");
+  LoseAnswerTo("PMTRQ");
+  m_bank.Order("process NOFUNDSON");
+  Do({"online"});
+
+  // A refresh does not say whose request it was, so this one goes again, and gets its first answer.
+  Pay("2.00");
+  LoseAnswerTo("PMTRQ");
+  m_bank.Order("process NOFUNDSON");
+  m_bank.Order("lose-sync");
+  Fail({"online"});
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 failed", "2.00 failed"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+}
+
+TEST_F(BillPay, CancellingTheCopyFromARefreshCancelsThePayment) {
+  StopFileRecovery();
+  Pay("1.00");
+  LoseAnswerTo("PMTRQ");
+  m_bank.Order("lose-sync");
+  Fail({"online"});
+  LoseAnswerTo("PMTRQ");
+  Do({"payment", "cancel", "2"});
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 cancelled"));
+}
+
+TEST_F(BillPay, WhatTheBankHadAlreadyIsNotShownAsFailed) {
+  Pay("1.00");
+  Transfer("5.00");
+  m_bank.Order("refuse PMTRQ 2019");
+  m_bank.Order("refuse INTRARQ 2019");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("received this request before"));
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 sent"));
+  EXPECT_THAT(Do({"transfer", "list"}).out, AllOf(HasSubstr("sent"), HasSubstr("Check your records")));
+}
+
+TEST_F(BillPay, QueuedChangeSurvivesAReplayOfThePaymentsHistory) {
+  Pay("1.00");
+  Do({"online"});
+  Do({"payment", "change", "1", "--amount", "5.00"});
+  Do({"online"});
+  Do({"payment", "change", "1", "--amount", "1.00"});
+  m_bank.Order("replay");
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 accepted"));
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), ElementsAre(_, HasSubstr("<TRNAMT>1.00")));
+}
+
+TEST_F(BillPay, PaymentToARemovedPayeeCanOnlyBeCancelled) {
+  Pay("1.00");
+  Do({"online"});
+  Do({"payee", "remove", "Gas Co"});
+  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "2.00"}), HasSubstr("only be cancelled"));
+  Do({"payment", "cancel", "1"});
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("1.00 cancelled"));
+  EXPECT_THAT(RequestsWith("<PAYEEDELRQ>"), SizeIs(1));
 }
 
 TEST_F(BillPay, PayeeChangesReachOnlyABankThatListsThePayee) {

@@ -17,7 +17,12 @@ namespace {
 using Event = INSTRUCTION_EVENT_TYPE;
 
 // Well above the engine's own.
-enum class NoteTag : uint16_t { kPayeeName = 1000, kRefusal = 1001, kAsSoonAsPossible = 1002 };
+enum class NoteTag : uint16_t {
+  kPayeeName = 1000,
+  kRefusal = 1001,
+  kAsSoonAsPossible = 1002,
+  kWasDuplicate = 1003
+};
 
 template <typename Instruction, typename Store>
 std::unique_ptr<Instruction> LoadOne(RegisterID id) {
@@ -60,6 +65,16 @@ bool IsStranded(const HostPayment& payment) {
   return IsObsolete(payment) && payment.WasNeverSent();
 }
 
+InstructionStanding StandingWhenRefused(const InstructionNotes& notes) {
+  return notes.was_duplicate ? InstructionStanding::kSent : InstructionStanding::kFailed;
+}
+
+void NoteRefusedAdd(const BankRefusal& refusal, OnlineInstruction& stored, InstructionNotes& notes) {
+  notes.was_duplicate = refusal.status == EBStatus::kDuplicateRequest;
+  // The item that waits to send it again would take it for dropped, and delete the record with its TRNUID.
+  if (refusal.by_synchronisation) stored.SetTransUID({});
+}
+
 }  // namespace
 
 std::string_view StandingName(InstructionStanding standing) {
@@ -84,12 +99,14 @@ void InstructionNotes::Write(TagBuff& event, const InstructionNotes* previous) c
   const InstructionNotes& before = previous != nullptr ? *previous : InstructionNotes();
   if (payee_name != before.payee_name) event.Write(NoteTag::kPayeeName, payee_name);
   if (refusal != before.refusal) event.Write(NoteTag::kRefusal, refusal);
+  if (was_duplicate != before.was_duplicate) event.WriteFlag(NoteTag::kWasDuplicate, was_duplicate);
 }
 
 bool InstructionNotes::Read(const TagItem& item) {
   switch (item.Tag<NoteTag>()) {
     case NoteTag::kPayeeName: item.Read(payee_name); return true;
     case NoteTag::kRefusal: item.Read(refusal); return true;
+    case NoteTag::kWasDuplicate: item.Read(was_duplicate); return true;
     default: return false;
   }
 }
@@ -129,29 +146,42 @@ bool HostPayment::Store() {
 bool HostPayment::RecordInstruction(INSTRUCTION_STATE state, TimeValue /*time*/) {
   if (state != INSTRUCTION_STATE::kReceived) return Store();
   if (!NoCurrentRsErrors() && GetTxAction() != INSTRUCTION_ACTION::kAdd) {
-    return StoreRefusal(DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom()));
+    return StoreRefusal({GetCurrentRsStatus()});
   }
   m_notes.refusal.clear();
-  return m_unasked ? StoreNews() : DropCopyFromRefresh() && Store();
+  return m_unasked ? StoreNews() : StoreAnswer();
 }
 
-// A refresh names no TRNUID, so it brings a payment whose answer was lost as a second one.
-bool HostPayment::DropCopyFromRefresh() {
+// A refresh names no TRNUID, so it brings a payment whose answer was lost as a second one, which unlike the
+// user's own has no creation date. One of the two goes when the answer comes.
+bool HostPayment::StoreAnswer() {
   ZEBBillPay store;
   const std::optional<RegisterID> known = store.GetZuidByServerID(GetServerID(), GetBidAndUserID().bid);
   const std::unique_ptr<HostPayment> other =
       known && *known != GetTxRegisterIDFrom() ? Load(*known) : nullptr;
-  const bool is_copy = other && !other->WasSent() && other->GetAmount() == GetAmount();
-  return !is_copy || store.Delete(*known);
+  if (!other || other->GetCreationDate().IsValidDate()) return Store();
+  const bool was_edited = other->WasSent() || !other->WasAcked() || other->GetAmount() != GetAmount();
+  if (was_edited) return store.Delete(*this);
+
+  // To a request that it knows, a bank repeats its first answer. The payment may have failed since.
+  SetPaymentPrcCode(other->GetPaymentPrcCode());
+  SetPaymentPrcDate(other->GetPaymentPrcDate());
+  SetProcessingState(other->GetProcessingState());
+  return store.Delete(*known) && Store();
+}
+
+// An amount that merely agrees proves nothing: the bank may be repeating the payment's history.
+bool HostPayment::Settles(const HostPayment& request) const {
+  return IsCancelPayment() || (IsPaymentMod() && request.IsPaymentMod() && request.WasSent() &&
+                               request.GetAmount() == GetAmount());
 }
 
 // The bank's news of a payment must not wipe out a change or cancel that the user has queued for it.
 bool HostPayment::StoreNews() {
   const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending);
   const std::unique_ptr<HostPayment> request = has_request ? Load(GetTxRegisterIDFrom()) : nullptr;
-  if (!request || IsCancelPayment() || (request->IsPaymentMod() && request->GetAmount() == GetAmount())) {
-    return Store();
-  }
+  if (!request || request->WasAcked() || Settles(*request)) return Store();
+
   OEPrecisionInteger acknowledged_amount;
   OEPrecisionInteger wanted_amount = request->GetAmount();
   SetTxType(INSTRUCTION_TYPE::kUser);
@@ -159,12 +189,14 @@ bool HostPayment::StoreNews() {
          Modify(request->MapEventType(INSTRUCTION_STATE::kPrepared), wanted_amount);
 }
 
-bool HostPayment::StoreRefusal(std::string reason) {
+bool HostPayment::StoreRefusal(const BankRefusal& refusal) {
+  const bool is_add = GetTxAction() == INSTRUCTION_ACTION::kAdd;
   OEPrecisionInteger amount;
-  if (GetTxAction() != INSTRUCTION_ACTION::kAdd && !Modify(Event::kNone, amount)) return false;
+  if (!is_add && !Modify(Event::kNone, amount)) return false;
   const std::unique_ptr<HostPayment> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal = std::move(reason);
+  stored->m_notes.refusal = DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text);
+  if (is_add) NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }
 
@@ -177,7 +209,7 @@ InstructionStanding HostPayment::Standing() const {
     case OEProcCode::kNoFundsOn:
     case OEProcCode::kFailedOn: return InstructionStanding::kFailed;
     case OEProcCode::kCanceledOn: return InstructionStanding::kCancelled;
-    default: return NoCurrentRsErrors() ? InstructionStanding::kAccepted : InstructionStanding::kFailed;
+    default: return NoCurrentRsErrors() ? InstructionStanding::kAccepted : StandingWhenRefused(m_notes);
   }
 }
 
@@ -236,20 +268,21 @@ bool HostTransfer::Store() {
   return PutWithID(ZEBXfer(), *this);
 }
 
-bool HostTransfer::StoreRefusal(std::string reason) {
+bool HostTransfer::StoreRefusal(const BankRefusal& refusal) {
   const std::unique_ptr<HostTransfer> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal = std::move(reason);
+  stored->m_notes.refusal = DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text);
+  NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }
 
 InstructionStanding HostTransfer::Standing() const {
   if (!WasAcked()) return StandingWhileUnanswered(*this);
-  return NoCurrentRsErrors() ? InstructionStanding::kAccepted : InstructionStanding::kFailed;
+  return NoCurrentRsErrors() ? InstructionStanding::kAccepted : StandingWhenRefused(m_notes);
 }
 
 std::string HostTransfer::Refusal() const {
-  if (Standing() != InstructionStanding::kFailed) return {};
+  if (NoCurrentRsErrors()) return {};
   return m_notes.refusal.empty() ? "The bank refused it, and gave no reason." : m_notes.refusal;
 }
 

@@ -21,6 +21,13 @@ std::string_view StandingName(InstructionStanding standing);
 // The engine's words for a refusal, and the bank's own where it gave any.
 std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text = nullptr);
 
+// A bank's answer to a request that it did not carry out.
+struct BankRefusal {
+  EBStatus status = EBStatus::kOk;
+  const OEString* bank_text = nullptr;
+  bool by_synchronisation = false;  // The request went out in an earlier run.
+};
+
 // The host's items in an instruction's events.
 struct InstructionNotes {
   void Write(TagBuff& event, const InstructionNotes* previous) const;
@@ -29,6 +36,8 @@ struct InstructionNotes {
 
   std::string payee_name;  // Outlasts the payee.
   std::string refusal;     // Why the bank refused the latest request.
+  // It refused the instruction as one that it had already. Shown as failed, that would be given again.
+  bool was_duplicate = false;
 };
 
 class HostPayment final : public BpPayment {
@@ -41,7 +50,7 @@ class HostPayment final : public BpPayment {
   // Gives the payment a register id when it has none.
   [[nodiscard]] bool Store();
   // Keeps the reason with the STORED payment. A refused change, cancel or inquiry is rolled back first.
-  [[nodiscard]] bool StoreRefusal(std::string reason);
+  [[nodiscard]] bool StoreRefusal(const BankRefusal& refusal);
 
   InstructionStanding Standing() const;
   bool WasNeverSent() const;
@@ -65,7 +74,8 @@ class HostPayment final : public BpPayment {
  private:
   bool RecordInstruction(INSTRUCTION_STATE state, TimeValue time) override;
   bool StoreNews();
-  bool DropCopyFromRefresh();
+  bool Settles(const HostPayment& request) const;
+  bool StoreAnswer();
 
   InstructionNotes m_notes;
   bool m_as_soon_as_possible = false;
@@ -79,7 +89,7 @@ class HostTransfer final : public OlXfer {
   static std::vector<std::unique_ptr<HostTransfer>> LoadAll(AcctRef account_from = kNoAccount);
 
   [[nodiscard]] bool Store();
-  [[nodiscard]] bool StoreRefusal(std::string reason);
+  [[nodiscard]] bool StoreRefusal(const BankRefusal& refusal);
 
   InstructionStanding Standing() const;
   std::string Refusal() const;

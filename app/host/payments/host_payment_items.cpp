@@ -19,6 +19,7 @@
 #include "app/host/terminal.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
+#include "engine/host/host_text.h"
 #include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/queue/items/online_q_item_broadcast.h"
 #include "engine/queue/items/online_q_item_hb_email.h"
@@ -30,6 +31,7 @@
 #include "engine/queue/payees/payee_file.h"
 #include "engine/store/instructions/zeb_xfer.h"
 #include "platform/ofx/objects/oe_envelopes.h"
+#include "platform/ofx/objects/oe_transfers.h"
 
 namespace zentor {
 namespace {
@@ -59,14 +61,20 @@ class HostPaymentItem final : public Unlisted<Item> {
         this->SetDownloadStatus(EBStatus::kOk);
       }
     } else if (status != EBStatus::kOk && !payment.HasRecordFailed()) {
-      std::ignore = payment.StoreRefusal(DescribeRefusal(status, this->GetAcctRef(), this->GetFIErrorText()));
+      std::ignore = payment.StoreRefusal({status, this->GetFIErrorText(), this->IsReceivedOnly()});
     }
     return result;
   }
 
   // A request that the synchronisation settled has been reported by the item that took the answer.
   void AddToSummary(OnlineSummary& summary) override {
-    if (this->GetDownloadStatus() != EBStatus::kNoResultYet) Item::AddToSummary(summary);
+    const EBStatus status = this->GetDownloadStatus();
+    if (status == EBStatus::kNoResultYet) return;
+    // The engine has words for this refusal only where it is of a cancel.
+    if (status == EBStatus::kAlreadyCommitted && Payment().IsPaymentMod()) {
+      summary.Errors().AddParagraph(DODGS(TextId::kAlreadyProcessed));
+    }
+    Item::AddToSummary(summary);
   }
 
  private:
@@ -79,10 +87,11 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
 
   using OnlineQItemIntraXfer::ProcessResponse;
   EBStatus ProcessResponse(OEDataObj& response) override {
+    m_is_repeat = IsReceivedOnly() && IsOfStoredTransfer(response);
     const EBStatus result = OnlineQItemIntraXfer::ProcessResponse(response);
     if (const EBStatus status = StatusOf(response); status != EBStatus::kOk) {
       std::ignore = static_cast<HostTransfer&>(*GetTransfer())
-                        .StoreRefusal(DescribeRefusal(status, AcctRefFrom(), GetFIErrorText()));
+                        .StoreRefusal({status, GetFIErrorText(), IsReceivedOnly()});
     } else if (!IsReceivedOnly() && GetTransfer()->GetTxRegisterIDFrom() != GetID()) {
       // A refresh had brought the transfer as a second one, which has now taken the answer.
       std::ignore = ZEBXfer().Delete(GetID());
@@ -91,8 +100,19 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
   }
 
   void AddToSummary(OnlineSummary& summary) override {
-    if (GetDownloadStatus() != EBStatus::kNoResultYet) OnlineQItemIntraXfer::AddToSummary(summary);
+    if (GetDownloadStatus() == EBStatus::kNoResultYet) return;
+    // Told twice, it would read as if the money had been moved twice.
+    if (m_is_repeat && GetTransfer()->NoCurrentRsErrors()) return;
+    OnlineQItemIntraXfer::AddToSummary(summary);
   }
+
+ private:
+  static bool IsOfStoredTransfer(const OEDataObj& response) {
+    const auto* answer = response.ChildOfClass<OETransferRs>();
+    return answer != nullptr && HostTransfer().LoadTransferByServerID(answer->GetServerTransactionID());
+  }
+
+  bool m_is_repeat = false;
 };
 
 class HostPayeeItem final : public OnlineQItemPayee {
@@ -252,7 +272,7 @@ bool HostServices::ZTPayeeDeleteNotify(int32_t payee_id) {
 }
 
 bool HostServices::IsPayeeInOLVXOutbox(int32_t payee_id, uint32_t /*bid*/, std::string_view /*user*/) {
-  return HasUnansweredPayment(payee_id);
+  return IsNeededByWaitingPayment(payee_id);
 }
 
 }  // namespace zentor

@@ -149,7 +149,7 @@ Outcome ChangePayee(Host& host, std::string_view name, const PayeeDetails& detai
 Outcome RemovePayee(Host& host, std::string_view name) {
   Result<BpPayee> payee = PayeeNamed(name);
   if (!payee) return payee.Error();
-  if (HasUnansweredPayment(payee->GetClientUID())) {
+  if (IsNeededByWaitingPayment(payee->GetClientUID())) {
     return Failure{fmt::format("A payment to \"{}\" is waiting. Go online or cancel it first.", name)};
   }
   TreatUnlistedAsNew(*payee);
@@ -187,9 +187,10 @@ Outcome FitPayeeForRpx(BpPayee payee) {
   return Stored(payee.GetAddress() == before || Rewrite(payee), "payee");
 }
 
-bool HasUnansweredPayment(int32_t payee_id) {
+bool IsNeededByWaitingPayment(int32_t payee_id) {
   return std::ranges::any_of(HostPayment::LoadAll(), [payee_id](const auto& payment) {
-    return payment->GetClientUID() == payee_id && payment->IsWaiting();
+    return payment->GetClientUID() == payee_id && payment->IsWaiting() && !payment->IsCancelPayment() &&
+           !payment->IsInquiry();
   });
 }
 

@@ -47,7 +47,8 @@ bool IsRpxBank(BID bid);
 // Brings the stored payee into the form that such a bank takes, or says why it cannot have it.
 Outcome FitPayeeForRpx(BpPayee payee);
 
-bool HasUnansweredPayment(int32_t payee_id);
+// Whether a new payment or a change is queued or unanswered. Other requests do not name the payee.
+bool IsNeededByWaitingPayment(int32_t payee_id);
 // Deletes the address that is kept aside for a payee.
 void ForgetOwnAddress(int32_t payee_id);
 

@@ -107,7 +107,7 @@ Result<PaymentEdit> ChangePayment(Host& host, std::string_view id, std::string_v
   const Result<OEPrecisionInteger> value =
       ReadAmount(amount, EBCache::AcctRefToBPBID(payment.GetAccountFrom()));
   if (!value) return value.Error();
-  if (payment.GetPayeeName().IsEmpty()) {
+  if (payment.GetPayeeName().IsEmpty() || payment.GetPayee().IsDeleted()) {
     return Failure{"The payee has been removed, so the payment can only be cancelled."};
   }
   if (!payment.WasNeverSent()) return QueueRequest(host, payment, Event::kUserChange, *value);

@@ -169,8 +169,9 @@ bool OnlineQItemPmt::IsProcessedInSync() {
   const LocalState stored = payment->GetElectronicType();
   if (stored == local_state::kAddAcknowledged) return true;
   if (stored & (local_state::kDeletePending | local_state::kInquiryPending)) return false;
-  if ((stored & local_state::kDeleteAcknowledged) && payment->GetTxAction() != INSTRUCTION_ACTION::kAdd)
-    return true;
+  // An add that the bank took is settled even if the payment has failed or been cancelled since.
+  const bool is_add = payment->GetTxAction() == INSTRUCTION_ACTION::kAdd;
+  if (stored & (is_add ? local_state::kAddAcknowledged : local_state::kDeleteAcknowledged)) return true;
 
   ZEBBillPay store;
   if (store.GetTxType(payment->GetTxRegisterIDFrom()) != 0) return false;

@@ -265,6 +265,7 @@ TEST_F(Instructions, TheBanksNewsDoesNotWipeOutAQueuedRequest) {
   Modify(changed, Event::kUserChange, 20);
   Modify(cancelled, Event::kUserDelete);
   Modify(settled, Event::kUserChange, 15);
+  ASSERT_TRUE(HostPayment::Load(settled)->Record(INSTRUCTION_STATE::kSent, /*time=*/1'700'000'000));
 
   std::string news;
   for (const std::string id : {"P1", "P2", "P3"}) {
