@@ -19,7 +19,7 @@ bool NamesAccount(const Arguments& arguments) {
          arguments.Has("--bill-pay") || arguments.Has("--statement-file");
 }
 
-Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& arguments) {
+Result<NewAccount> NamedAccount(const Bank& bank, const Arguments& arguments) {
   const std::optional<EBAccountType> type = ParseAccountType(arguments.Get("--type"));
   if (!type) {
     return UsageFailure(
@@ -27,28 +27,32 @@ Result<std::vector<NewAccount>> NamedAccount(const Bank& bank, const Arguments& 
   }
   if (!arguments.Has("--number") || (!arguments.Has("--routing") && type != EBAccountType::kCreditCard))
     return UsageFailure("An account needs --number and, unless it is a card, --routing.");
-  return std::vector<NewAccount>{{.bid = bank.bid,
-                                  .type = *type,
-                                  .routing_number = arguments.Get("--routing"),
-                                  .account_number = arguments.Get("--number"),
-                                  .user_id = arguments.Get("--user"),
-                                  .bill_pay = arguments.Has("--bill-pay"),
-                                  .statement_file = arguments.Has("--statement-file")}};
+  return NewAccount{.bid = bank.bid,
+                    .type = *type,
+                    .routing_number = arguments.Get("--routing"),
+                    .account_number = arguments.Get("--number"),
+                    .user_id = arguments.Get("--user"),
+                    .bill_pay = arguments.Has("--bill-pay"),
+                    .statement_file = arguments.Has("--statement-file")};
+}
+
+Outcome SetUp(Terminal& terminal, const NewAccount& account) {
+  const Result<AddedAccount> added = HostAccounts::Add(account);
+  if (!added) return added.Error();
+  terminal.Print(fmt::format("{} account {}: {} {}{}", added->is_new ? "Added" : "Updated", added->account,
+                             AccountTypeName(account.type), account.account_number,
+                             account.bill_pay ? ", with bill pay" : ""));
+  return kDone;
 }
 
 // An account that cannot be set up does not keep the others out.
-Outcome SetUp(Terminal& terminal, const std::vector<NewAccount>& accounts) {
+Outcome SetUpAll(Terminal& terminal, const std::vector<NewAccount>& accounts) {
   bool all_worked = true;
   for (const NewAccount& account : accounts) {
-    const Result<AddedAccount> added = HostAccounts::Add(account);
-    if (!added) {
-      terminal.Report(added.Error());
+    if (const Outcome outcome = SetUp(terminal, account); !outcome) {
+      terminal.Report(outcome.Error());
       all_worked = false;
-      continue;
     }
-    terminal.Print(fmt::format("{} account {}: {} {}{}", added->is_new ? "Added" : "Updated", added->account,
-                               AccountTypeName(account.type), account.account_number,
-                               account.bill_pay ? ", with bill pay" : ""));
   }
   return all_worked ? Outcome(kDone) : Failure{};
 }
@@ -60,12 +64,16 @@ Outcome Add(Host& host, const Arguments& arguments) {
   const Result<Bank> bank = BankNamed(arguments.Get("--bank"));
   if (!bank) return bank.Error();
 
-  const Result<std::vector<NewAccount>> accounts =
-      NamesAccount(arguments) ? NamedAccount(*bank, arguments) : FetchAccounts(host, *bank, user);
+  if (NamesAccount(arguments)) {
+    const Result<NewAccount> account = NamedAccount(*bank, arguments);
+    return account ? SetUp(host.GetTerminal(), *account) : account.Error();
+  }
+
+  const Result<std::vector<NewAccount>> accounts = FetchAccounts(host, *bank, user);
   if (!accounts) return accounts.Error();
   if (accounts->empty())
     return Failure{"The bank lists no account with an active online service. Ask it to enable one."};
-  return SetUp(host.GetTerminal(), *accounts);
+  return SetUpAll(host.GetTerminal(), *accounts);
 }
 
 }  // namespace

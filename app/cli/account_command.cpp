@@ -3,7 +3,9 @@
 #include "app/cli/command.h"
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/host.h"
+#include "app/host/payments/host_instructions.h"
 #include "app/host/terminal.h"
+#include "engine/host/app_date.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 
@@ -33,9 +35,21 @@ Outcome List(Host& host, const Arguments& /*arguments*/) {
   return kDone;
 }
 
+// Once the account is gone, so is the user's only way to see or cancel these.
+void TellOfPaymentsToCome(Terminal& terminal, AcctRef account) {
+  for (const auto& payment : HostPayment::LoadAll(account)) {
+    if (payment->Standing() != InstructionStanding::kAccepted) continue;
+    terminal.Tell(fmt::format(
+        "The bank has accepted the payment of {} to {}, due {}. Removing the account does not cancel it.",
+        TheAppUtil().FormatAmount(payment->GetAmount()), payment->PayeeName(),
+        TheAppDate().FormatDate(payment->GetDueDate())));
+  }
+}
+
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<AcctRef> account = HostAccounts::Named(arguments.Get("ACCOUNT"));
   if (!account) return account.Error();
+  TellOfPaymentsToCome(host.GetTerminal(), *account);
   const Outcome removed = HostAccounts::Remove(host, *account);
   if (removed) host.GetTerminal().Print(fmt::format("Removed account {}.", *account));
   return removed;

@@ -51,7 +51,10 @@ Outcome List(Host& host, const Arguments& /*arguments*/) {
 
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<Bank> bank = BankNamed(arguments.Get("NAME"));
-  return bank ? RemoveBank(host, *bank) : bank.Error();
+  if (!bank) return bank.Error();
+  const Outcome removed = RemoveBank(host, *bank);
+  if (removed) host.GetTerminal().Print(fmt::format("Removed {}.", bank->name));
+  return removed;
 }
 
 Outcome Directory(Host& host, const Arguments& /*arguments*/) {

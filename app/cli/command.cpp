@@ -1,11 +1,16 @@
 #include "app/cli/command.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zentor {
 
 void Arguments::Set(std::string_view name, std::vector<std::string> values) {
   if (!values.empty()) m_values.insert_or_assign(std::string(name), std::move(values));
+}
+
+bool Arguments::HasAny(const std::vector<Parameter>& parameters) const {
+  return std::ranges::any_of(parameters, [this](const Parameter& one) { return Has(one.Name()); });
 }
 
 std::optional<std::string> Arguments::Find(std::string_view name) const {

@@ -17,18 +17,23 @@ class Host;
 struct Parameter {
   enum class Kind { kRequired, kOptional, kFlag, kOneOrMore };
 
+  // The first word of the usage.
+  std::string Name() const { return std::string(usage.substr(0, usage.find(' '))); }
+
   // "--bank NAME" for an option, "--new" for a flag, "FILE" for a positional argument.
   std::string_view usage;
   std::string_view help;
   Kind kind = Kind::kRequired;
 };
 
-// What the user gave, by the first word of each parameter's usage.
+// What the user gave, by each parameter's name.
 class Arguments {
  public:
   void Set(std::string_view name, std::vector<std::string> values);
 
   bool Has(std::string_view name) const { return m_values.contains(name); }
+  // Whether any of these parameters was given.
+  bool HasAny(const std::vector<Parameter>& parameters) const;
   std::optional<std::string> Find(std::string_view name) const;
   // Empty when it was not given.
   std::string Get(std::string_view name) const { return Find(name).value_or(""); }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/cli/command.h"
 #include "app/host/host.h"
@@ -18,13 +20,9 @@ namespace {
 
 enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2 };
 
-std::string NameOf(const Parameter& parameter) {
-  return std::string(parameter.usage.substr(0, parameter.usage.find(' ')));
-}
-
 void Declare(CLI::App& parser, const Parameter& parameter) {
   using enum Parameter::Kind;
-  const std::string name = NameOf(parameter);
+  const std::string name = parameter.Name();
   if (parameter.kind == kFlag) {
     parser.add_flag(name)->description(std::string(parameter.help));
     return;
@@ -46,13 +44,33 @@ void Declare(CLI::App& parser, const Command& command) {
 // The command that the user chose, with the arguments given on the way to it.
 const Command& Choose(const CLI::App& parser, const Command& command, Arguments& arguments) {
   for (const Parameter& parameter : command.parameters) {
-    arguments.Set(NameOf(parameter), parser.get_option(NameOf(parameter))->results());
+    arguments.Set(parameter.Name(), parser.get_option(parameter.Name())->results());
   }
   for (const Command& subcommand : command.subcommands) {
     const CLI::App& subparser = *parser.get_subcommand(std::string(subcommand.name));
     if (subparser.parsed()) return Choose(subparser, subcommand, arguments);
   }
   return command;
+}
+
+// In the program's own voice, and with the help of the command that the user had got as far as.
+Failure DescribeMistake(const CLI::App& program, const CLI::ParseError& error) {
+  const CLI::App* reached = &program;
+  std::string command = program.get_name();
+  while (!reached->get_subcommands().empty()) {
+    reached = reached->get_subcommands().front();
+    command += " " + reached->get_name();
+  }
+
+  // A misspelt word also leaves something missing, which is all that the parser would tell.
+  const std::vector<std::string> unknown = program.remaining(/*recurse=*/true);
+  std::string mistake = error.what();
+  if (!unknown.empty()) {
+    mistake = fmt::format("\"{}\" is not understood here", unknown.front());
+  } else if (reached->get_require_subcommand_min() > 0 && dynamic_cast<const CLI::RequiredError*>(&error)) {
+    mistake = "A command is missing";
+  }
+  return UsageFailure(fmt::format("{}. `{} --help` shows what can be given.", mistake, command));
 }
 
 Outcome Run(const Command& command, const Arguments& arguments, Terminal& terminal) {
@@ -86,15 +104,19 @@ ExitCode Main(int argc, char** argv) {
   CLI::App parser{std::string(program.help), std::string(program.name)};
   parser.fallthrough();
   Declare(parser, program);
+  Terminal terminal;
   try {
     parser.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    terminal.Print(parser.help());
+    return terminal.Flush() ? kSuccess : kFailure;
   } catch (const CLI::ParseError& error) {
-    return parser.exit(error) == 0 ? kSuccess : kWrongArguments;
+    terminal.Report(DescribeMistake(parser, error));
+    return kWrongArguments;
   }
 
   Arguments arguments;
   const Command& command = Choose(parser, program, arguments);
-  Terminal terminal;
   const Outcome outcome = Run(command, arguments, terminal);
   if (outcome) return kSuccess;
   terminal.Report(outcome.Error());

@@ -8,6 +8,8 @@
 namespace zentor {
 namespace {
 
+constexpr Parameter kNewName{"--name NEW", "A new name", Parameter::Kind::kOptional};
+
 std::vector<Parameter> WithDetails(std::vector<Parameter> parameters, Parameter::Kind kind) {
   parameters.insert(parameters.end(), {{"--number N", "Your account number with the payee", kind},
                                        {"--address A", "Street address", kind},
@@ -34,6 +36,9 @@ Outcome Add(Host& host, const Arguments& arguments) {
 }
 
 Outcome Change(Host& host, const Arguments& arguments) {
+  if (!arguments.HasAny(WithDetails({kNewName}, Parameter::Kind::kOptional))) {
+    return UsageFailure("Say what is to change. `zentor payee change --help` shows what can be given.");
+  }
   return Confirm(host, ChangePayee(host, arguments.Get("NAME"), DetailsOf(arguments, "--name")), "Changed",
                  arguments);
 }
@@ -65,7 +70,7 @@ Command PayeeCommand() {
           {.name = "list", .help = "List the payees", .run = List},
           {.name = "change",
            .help = "Change a payee; the bank is told when you next go online",
-           .parameters = WithDetails({name, {"--name NEW", "A new name", kOptional}}, kOptional),
+           .parameters = WithDetails({name, kNewName}, kOptional),
            .run = Change},
           {.name = "remove",
            .help = "Remove a payee; the bank is told when you next go online",

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "app/host/banks/host_prof_brand.h"
 #include "app/host/interfaces/host_class.h"
@@ -54,6 +58,11 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
+  // Otherwise every bank would seem to have a bad certificate.
+  if (!options.ca_file.empty() && access(options.ca_file.c_str(), R_OK) != 0) {
+    return Failure{fmt::format("The certificates in {} cannot be read: {}. Name another file with --ca-file.",
+                               options.ca_file, std::strerror(errno))};
+  }
   Result<DataFolder> folder = DataFolder::Open(options.data_folder);
   if (!folder) return folder.Error();
   Result<Settings> settings = Settings::Load(*folder);

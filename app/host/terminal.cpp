@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
+#include <cwchar>
 #include <iostream>
 
 #include <fmt/format.h>
@@ -20,24 +22,31 @@ constexpr size_t kMaxProgressWidth = 78;
 
 termios g_modes_with_echo;
 
-// Turns the terminal's echo off for a scope, which Ctrl-C may end as well.
+// Turns the terminal's echo off for a scope, which Ctrl-C may end and Ctrl-Z may suspend.
 class EchoOff {
  public:
   EchoOff() {
     tcgetattr(STDIN_FILENO, &g_modes_with_echo);
     m_previous_handler = std::signal(SIGINT, &OnInterrupt);
-    termios quiet = g_modes_with_echo;
-    quiet.c_lflag = (quiet.c_lflag & ~ECHO) | ECHONL;
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    // The shell turns the echo back on for as long as it has the terminal.
+    std::signal(SIGCONT, [](int) { Silence(); });
+    Silence();
   }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
   ~EchoOff() {
+    std::signal(SIGCONT, SIG_DFL);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
     std::signal(SIGINT, m_previous_handler);
   }
 
  private:
+  static void Silence() {
+    termios quiet = g_modes_with_echo;
+    quiet.c_lflag = (quiet.c_lflag & ~ECHO) | ECHONL;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+
   static void OnInterrupt(int signal) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
     std::signal(signal, SIG_DFL);
@@ -47,9 +56,22 @@ class EchoOff {
   void (*m_previous_handler)(int);
 };
 
+// In the terminal's cells, of which an ideograph takes two and a combining accent none. The text is UTF-8
+// whatever the user's locale is.
 size_t Width(std::string_view text) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  const locale_t previous = uselocale(utf8);
   size_t width = 0;
-  for (; !text.empty(); ++width) text.remove_prefix(std::max<size_t>(1, Utf8CharacterSize(text)));
+  while (!text.empty()) {
+    const size_t size = std::max<size_t>(1, Utf8CharacterSize(text));
+    wchar_t character = L'?';
+    std::mbstate_t state{};
+    std::mbrtowc(&character, text.data(), size, &state);
+    const int cells = wcwidth(character);
+    width += cells >= 0 ? static_cast<size_t>(cells) : 1;
+    text.remove_prefix(size);
+  }
+  uselocale(previous);
   return width;
 }
 
@@ -106,9 +128,16 @@ void Terminal::Tell(std::string_view text) {
 
 void Terminal::Report(const Failure& failure) {
   if (failure.message.empty()) return;
-  const std::string number =
-      failure.status != EBStatus::kOk ? fmt::format(" (status {})", ToNumber(failure.status)) : "";
-  Tell(fmt::format("zentor: {}{}", failure.message, number));
+  std::string message = failure.message;
+  if (failure.status != EBStatus::kOk) {
+    // Texts that serve several statuses have the number in them, and once is enough.
+    const std::string inner_number = fmt::format(" (error {})", ToNumber(failure.status));
+    if (const size_t at = message.find(inner_number); at != std::string::npos) {
+      message.erase(at, inner_number.size());
+    }
+    message += fmt::format(" (status {})", ToNumber(failure.status));
+  }
+  Tell("zentor: " + message);
 }
 
 void Terminal::ShowProgress(std::string_view text) {

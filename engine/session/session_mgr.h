@@ -102,6 +102,8 @@ class SessionMgr {
   // An error in a bank's answer ends its processing and keeps all of that session's items out of the summary,
   // though those before the error are stored. These are the items, valid until the manager's next operation.
   std::vector<OnlineQItem*> GetUnsummarizedItems() const;
+  // The items that the last run sent or received, for as long as its send queue lives.
+  const RecvQ& GetRecvQ() const { return *m_recv_queue; }
 
   static std::vector<std::string> BuildUserIDArray(BID bank);
 

@@ -47,7 +47,8 @@ TEST_F(AccountCommands, AnAccountIsNotRemovedWhileMoneyWaitsToMove) {
   Do({"store", "compact"});
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-  Do({"account", "remove", kChecking});
+  EXPECT_THAT(Do({"account", "remove", kChecking}).err,
+              AllOf(HasSubstr("12.34 to Gas Co"), HasSubstr("does not cancel it")));
   Do({"account", "remove", kSavings});
   EXPECT_THAT(Do({"store", "dump"}).out, AllOf(Not(HasSubstr("recType 990")), Not(HasSubstr("recType 992"))));
 }

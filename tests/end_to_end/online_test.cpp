@@ -151,6 +151,18 @@ TEST_F(Online, ExplainsEachFailureOfTheLineAndLosesNothing) {
   EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("HTTP status 500"));
 }
 
+TEST_F(Online, FailsWhenTheAnswerPassesOverAStatementOrAMessage) {
+  SetUpAccounts();
+  m_bank.Order("omit CCSTMTRQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("no statement for Credit Card"));
+
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  m_bank.Order("omit BANKMAILRQ");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("not confirmed message 1"));
+  Do({"online"});
+  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+}
+
 TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   const TestBankProcess impostor({"--wrong-host"});
   SetUpAccounts();

@@ -42,10 +42,10 @@ bool FitsField(std::string_view text, size_t width) {
 Outcome Check(const NewAccount& account) {
   if (!FitsField(account.account_number, kMaxAcctNumLength) ||
       CleanAccountNumber(account.account_number).empty()) {
-    return Failure{
+    return UsageFailure(
         fmt::format("The account number \"{}\" cannot be used. It must have 1 to {} characters, "
                     "and not only dashes and blanks.",
-                    account.account_number, kMaxAcctNumLength)};
+                    account.account_number, kMaxAcctNumLength));
   }
   if (account.bill_pay && account.type == EBAccountType::kCreditCard) {
     return Failure{"Bills cannot be paid from a credit card. Add it without bill pay."};
@@ -54,8 +54,9 @@ Outcome Check(const NewAccount& account) {
     return Failure{"Only a card service delivers statement files."};
   const size_t width = account.type == EBAccountType::kInvestment ? kMaxBrokerIdLength : kMaxRoutingNumLength;
   if (account.type != EBAccountType::kCreditCard && !FitsField(account.routing_number, width)) {
-    return Failure{fmt::format("The routing number \"{}\" cannot be used. It must have 1 to {} characters.",
-                               account.routing_number, width)};
+    return UsageFailure(
+        fmt::format("The routing number \"{}\" cannot be used. It must have 1 to {} characters.",
+                    account.routing_number, width));
   }
   if (account.user_id.size() > kMaxUserIdLength) {
     return Failure{

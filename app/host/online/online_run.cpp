@@ -101,7 +101,8 @@ Outcome Send(SendQ& queue, const PinList& pins) {
   SessionError::TheSessionError().ClearLastOnlineErrorString();
   const bool sent = manager.StartSessions(queue.GetBID(), queue, pins, params);
   if (!sent || manager.GetLastOnlineError() != EBStatus::kOk) return DescribeStop(manager);
-  return CheckAllSettled(queue);
+  if (Outcome settled = CheckAllSettled(queue); !settled) return settled;
+  return CheckAllAnswered(manager);
 }
 
 Outcome CheckPinChanges(const PinList& pins, const OnlineSummary& summary, const Outcome& sent) {

@@ -1,5 +1,6 @@
 #include "app/host/online/run_failure.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "engine/host/host_text.h"
 #include "engine/queue/online_q_item.h"
 #include "engine/queue/online_summary.h"
+#include "engine/queue/recv_q.h"
 #include "engine/session/error_text.h"
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_mgr.h"
@@ -21,6 +23,30 @@ namespace {
 void AddLine(Failure& failure, std::string_view line) {
   if (!failure.message.empty()) failure.message += '\n';
   failure.message += line;
+}
+
+// The engine has one text for all of these.
+std::string_view CauseOfFailedConnection(EBStatus status) {
+  switch (status) {
+    case EBStatus::kServerUnreachable: return "The server could not be reached.";
+    case EBStatus::kCertificateUntrusted:
+      return "The server's certificate is not trusted. For a test server, name its authority with --ca-file.";
+    case EBStatus::kCertificateExpired: return "The server's certificate has expired, or is not yet valid.";
+    case EBStatus::kCertificateWrongHost: return "The server's certificate is for another host.";
+    default: return {};
+  }
+}
+
+bool IsUnanswered(const OnlineQItem& item) {
+  return !item.IsProcessed() && item.GetDownloadStatus() == EBStatus::kNoResultYet;
+}
+
+// A statement may come under another transaction id than its request's, and then has an item of its own.
+bool HasStatementFor(const OnlineQ& queue, AcctRef account) {
+  return std::ranges::any_of(queue, [account](const auto& item) {
+    return item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement) && item->GetAcctRef() == account &&
+           !IsUnanswered(*item);
+  });
 }
 
 }  // namespace
@@ -47,6 +73,9 @@ Failure DescribeFailure(const SessionMgr& manager) {
   OnlineSummary errors;
   manager.AddSessionErrorsToSummary(errors);
   std::string message = CheckSummary(errors).Error().message;
+  if (const std::string_view cause = CauseOfFailedConnection(manager.GetLastOnlineError()); !cause.empty()) {
+    message += fmt::format("\n{}", cause);
+  }
 
   // The engine quotes the bank for some statuses only, and has used a text with marked parts already.
   const std::string bank_text = manager.GetLastOnlineErrorString();
@@ -76,6 +105,23 @@ Failure DescribeFailedRun(const SessionMgr& manager) {
                         unanswered));
   }
   return failure;
+}
+
+Outcome CheckAllAnswered(const SessionMgr& manager) {
+  using enum OLQUEUE_ITEM_TYPE;
+  const RecvQ& sent = manager.GetRecvQ();
+  Failure failure;
+  for (const auto& item : sent) {
+    if (!IsUnanswered(*item)) continue;
+    if (item->IsA(kAccountStatement) && !HasStatementFor(sent, item->GetAcctRef())) {
+      AddLine(failure, fmt::format("The bank sent no statement for {}. Go online again to fetch it.",
+                                   GetAccountDescription(item->GetAcctRef())));
+    } else if (item->IsA(kBankEmail) || item->IsA(kPaymentEmail)) {
+      AddLine(failure, fmt::format("The bank has not confirmed message {}. Going online sends it again.",
+                                   item->GetID()));
+    }
+  }
+  return failure.message.empty() ? Outcome(kDone) : failure;
 }
 
 Failure WithUnconfirmedPinChange(Failure failure) {

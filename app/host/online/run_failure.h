@@ -20,6 +20,10 @@ Failure DescribeFailure(const SessionMgr& manager);
 // did before it is added to the run's summary, and the failure says what remains unknown.
 Failure DescribeFailedRun(const SessionMgr& manager);
 
+// For a run that ended without an error: fails for each statement and message that the bank's answer passed
+// over, of which the summary says nothing.
+Outcome CheckAllAnswered(const SessionMgr& manager);
+
 // For a request that carried a PIN change which the bank has not confirmed: says so, unless the failure shows
 // that the old PIN still holds.
 Failure WithUnconfirmedPinChange(Failure failure);

@@ -27,7 +27,7 @@ Outcome CheckSummary(const OnlineSummary& summary) {
     if (!message.empty()) message += '\n';
     message += line;
   }
-  return Failure{message.empty() ? "The bank refused a request, and gave no reason." : message};
+  return Failure{message.empty() ? "The bank did not confirm a request, and gave no reason." : message};
 }
 
 Outcome ReportSummary(Terminal& terminal, const OnlineSummary& summary) {

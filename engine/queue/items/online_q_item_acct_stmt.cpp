@@ -44,7 +44,6 @@ OEPrecisionInteger FromHundredths(int64_t hundredths) {
   return {hundredths, kAmountDecimals};
 }
 
-// The accounts on which a debit adds to the balance, which is what the user owes.
 EBStatus StatusOfHeader(char letter) {
   switch (letter) {
     case 'C': return EBStatus::kRpxStatementAccountClosed;
