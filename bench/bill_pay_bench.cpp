@@ -74,12 +74,14 @@ double SecondsToRefresh(size_t payees) {
   const Customer customer;
   for (size_t i = 0; i < payees; ++i) {
     customer.bank.Order(fmt::format("payee Payee{0} {0}", i));
-    for (size_t k = 1; k <= kPaymentsEach; ++k)
+    for (size_t k = 1; k <= kPaymentsEach; ++k) {
       customer.bank.Order(fmt::format("payment Payee{} {}.00", i, k));
+    }
   }
   // The bank carries out its orders at its next request, which is not to be timed.
-  if (!customer.is_ready || !customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"}))
+  if (!customer.is_ready || !customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"})) {
     return -1;
+  }
 
   bool refreshed = false;
   const double seconds = SecondsFor([&] { refreshed = customer.Do({"online"}); });

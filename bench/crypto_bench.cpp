@@ -114,8 +114,9 @@ void Rsa2048(benchmark::State& state, const CT_INFO_RECORD& type) {
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_NO_PADDING) != 1 ||
       ctFailed(ctSetKeyInfo(key_object.get(), ctKeyInfoRSAPrivateBER, EncodePrivateKey(key.get()))) ||
       ctFailed(ctSetAlgorithmInfo(rsa.get(), type)) ||
-      ctFailed(ctEncryptInit(rsa.get(), key_object.get(), ctEncryptChooser)))
+      ctFailed(ctEncryptInit(rsa.get(), key_object.get(), ctEncryptChooser))) {
     return FailBenchmark(state, "the key was refused");
+  }
 
   const Bytes block(256, 'm');
   Bytes ours(block.size()), theirs(block.size());

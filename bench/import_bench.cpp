@@ -19,8 +19,9 @@ std::vector<RecordRow> StoredTransactions(const ZentorClient& zentor) {
   Result<std::unique_ptr<Database>> database = Database::Open(zentor.Folder().PathOf(Host::kDataFile));
   if (!database) return rows;
   const RecordQuery query{RecordType::kTransaction};
-  while (auto row = (*database)->Find(query, rows.empty() ? nullptr : &rows.back().place))
+  while (auto row = (*database)->Find(query, rows.empty() ? nullptr : &rows.back().place)) {
     rows.push_back(*row);
+  }
   return rows;
 }
 

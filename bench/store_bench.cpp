@@ -43,8 +43,9 @@ void Measure(benchmark::State& state, uint32_t records, Costs& costs) {
   std::minstd_rand random;
   const auto any = [&] { return static_cast<uint32_t>(random() % records); };
   costs.get_by_key += SecondsFor([&] {
-    for (int i = 0; i < kGets; ++i)
+    for (int i = 0; i < kGets; ++i) {
       succeeded &= ZEB().Load({RecordType::kPayment, kAnyId, NameOf(any()).key}).has_value();
+    }
   });
   costs.get_by_id += SecondsFor([&] {
     for (int i = 0; i < kGets; ++i) succeeded &= ZEB().Load({RecordType::kPayment, any()}).has_value();

@@ -86,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zentor;
   const ByteSpan input(data, size);
   DecodeBothWays(input);
-  for (const KeyInfoRecord* form : {&ctKeyInfoRSAPrivateBER, &ctKeyInfoRSAPublicBER})
+  for (const KeyInfoRecord* form : {&ctKeyInfoRSAPrivateBER, &ctKeyInfoRSAPublicBER}) {
     if (const auto written = RewriteKey(*form, input)) Require(RewriteKey(*form, *written) == written);
+  }
   if (const auto written = RewriteOaep(input)) Require(RewriteOaep(*written) == written);
   return 0;
 }

@@ -54,8 +54,9 @@ std::string Downloads::MarketingIndex() const {
 
 std::string Downloads::InformationPage() const {
   std::string page = "<html><body><h1>About the Test Bank</h1>\n";
-  for (int i = 1; i <= m_images; ++i)
+  for (int i = 1; i <= m_images; ++i) {
     page += fmt::format("<img src=\"{}{}{}.png\">\n", m_origin, kImageFolder, i);
+  }
   return page + "</body></html>\n";
 }
 

@@ -16,8 +16,9 @@ constexpr auto kLongestStall = std::chrono::minutes(10);
 
 void StallWhileConnected(httplib::DataSink& sink) {
   const auto end = std::chrono::steady_clock::now() + kLongestStall;
-  while (sink.is_writable() && std::chrono::steady_clock::now() < end)
+  while (sink.is_writable() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 void Send(const Reply& reply, httplib::Response& response) {
@@ -27,8 +28,9 @@ void Send(const Reply& reply, httplib::Response& response) {
   // The whole length is announced, and the connection then closed short of it.
   response.set_content_provider(reply.body.size(), reply.content_type,
                                 [reply](size_t, size_t, httplib::DataSink& sink) {
-                                  if (reply.delivery == Reply::Delivery::kHalf)
+                                  if (reply.delivery == Reply::Delivery::kHalf) {
                                     sink.write(reply.body.data(), reply.body.size() / 2);
+                                  }
                                   if (reply.delivery == Reply::Delivery::kStalled) StallWhileConnected(sink);
                                   return false;
                                 });

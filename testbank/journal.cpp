@@ -14,8 +14,9 @@ namespace zentor::testbank {
 namespace {
 
 void Write(const std::string& path, std::string_view content, std::ios::openmode mode) {
-  if (!(std::ofstream(path, mode | std::ios::binary) << content << std::flush))
+  if (!(std::ofstream(path, mode | std::ios::binary) << content << std::flush)) {
     Fatal(path + " cannot be written");
+  }
 }
 
 }  // namespace

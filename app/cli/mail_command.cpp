@@ -21,8 +21,9 @@ Result<uint32_t> Queue(Host& host, const Arguments& arguments) {
   }
   const std::string subject = arguments.Get("--subject");
   const std::string body = arguments.Get("--body");
-  if (const auto payment = arguments.Find("--payment"))
+  if (const auto payment = arguments.Find("--payment")) {
     return QueuePaymentMail(host, *payment, subject, body);
+  }
   const Result<AcctRef> account = HostAccounts::Named(arguments.Get("--account"));
   return account ? QueueAccountMail(host, *account, subject, body) : account.Error();
 }

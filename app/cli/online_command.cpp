@@ -19,8 +19,9 @@ Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
     if (!named) return named.Error();
     std::erase_if(banks, [&](const Bank& bank) { return bank.bid != named->bid; });
   }
-  if (banks.empty())
+  if (banks.empty()) {
     return Failure{"There is no account to go online for. Set one up with `zentor account add`."};
+  }
   return banks;
 }
 
@@ -37,8 +38,9 @@ Outcome Online(Host& host, const Arguments& arguments) {
       host.GetTerminal().Report(outcome.Error());
       all_worked = false;
     }
-    if (InterruptGuard::WasInterrupted() && &bank != &banks->back())
+    if (InterruptGuard::WasInterrupted() && &bank != &banks->back()) {
       return Failure{"The remaining banks were left out."};
+    }
   }
   return all_worked ? Outcome(kDone) : Failure{};
 }

@@ -43,8 +43,9 @@ Result<DataFolder> DataFolder::Open(std::string_view path) {
 
 Result<std::string> DataFolder::DefaultPath() {
   if (std::string path = Environment("ZENTOR_DATA"); !path.empty()) return path;
-  if (const std::string data_home = Environment("XDG_DATA_HOME"); data_home.starts_with('/'))
+  if (const std::string data_home = Environment("XDG_DATA_HOME"); data_home.starts_with('/')) {
     return data_home + "/zentor";
+  }
   if (const std::string home = Environment("HOME"); !home.empty()) return home + "/.local/share/zentor";
   return Failure{"There is no home folder to keep the data in. Name a folder with --data."};
 }

@@ -54,9 +54,10 @@ class Reader {
   int Number(std::string_view section, std::string_view key, int lowest, int highest) {
     const std::optional<int64_t> number = ParseNumber(Text(section, key));
     if (number && *number >= lowest && *number <= highest) return static_cast<int>(*number);
-    if (m_fault.empty())
+    if (m_fault.empty()) {
       m_fault =
           fmt::format("\"{}\" under [{}] must be a number from {} to {}", key, section, lowest, highest);
+    }
     return lowest;
   }
 
@@ -74,8 +75,9 @@ Result<Settings> Settings::Load(const DataFolder& folder) {
   const std::string path = folder.Resolve("settings.ini");
   std::optional<std::string> text = ReadWholeFile(path);
   if (!text && errno == ENOENT && ReplaceFile(path, kDefaults)) text = kDefaults;
-  if (!text)
+  if (!text) {
     return Failure{fmt::format("The settings in {} cannot be read: {}.", path, std::strerror(errno))};
+  }
 
   Reader reader(*text);
   Settings settings;

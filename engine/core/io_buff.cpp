@@ -100,8 +100,9 @@ IOB_RETCD IoBuffBig::WriteAll(std::initializer_list<ByteSpan> pieces) {
   }
 
   if (const IOB_RETCD result = Reserve(size); result != IOB_RETCD::kOk) return result;
-  if (m_state.cursor > m_state.length)
+  if (m_state.cursor > m_state.length) {
     std::fill(m_state.block + m_state.length, m_state.block + m_state.cursor, 0);
+  }
   for (ByteSpan piece : pieces) {
     std::copy(piece.begin(), piece.end(), m_state.block + m_state.cursor);
     m_state.cursor += static_cast<uint32_t>(piece.size());

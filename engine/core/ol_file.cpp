@@ -90,8 +90,9 @@ size_t OlFile::ReadAll(OEBuffer& out, Decoding decoding) {
   }
 
   const bool looks_plain = AsText(content).substr(0, kReadPiece).find("<OFX>") != std::string_view::npos;
-  if (decoding == Decoding::kScrambled || (decoding == Decoding::kDetect && !looks_plain))
+  if (decoding == Decoding::kScrambled || (decoding == Decoding::kDetect && !looks_plain)) {
     ScrambleBytes(content);
+  }
   out.Write(AsText(content));
   return content.size();
 }

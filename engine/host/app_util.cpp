@@ -50,8 +50,9 @@ void ForgetBank(BID bid) {
   std::ignore = OlBrandList::TheOlBrandList().DeleteBrand(bid);
   for (ZEB store; store.DeleteRecord({RecordType::kProfile, ToRecordId(bid)});) {
   }
-  if (const std::optional<SPChangeInfo> change = SPChangeInfo::FindSPChangeInfo(bid))
+  if (const std::optional<SPChangeInfo> change = SPChangeInfo::FindSPChangeInfo(bid)) {
     std::ignore = change->Delete();
+  }
   EBCache::ResetBankFileList();
 }
 

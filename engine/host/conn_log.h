@@ -13,8 +13,9 @@ namespace zentor {
 template <typename... Args>
 void ConnLog(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
   AppUtil& util = TheAppUtil();
-  if (util.DoConnLog(level, {}))
+  if (util.DoConnLog(level, {})) {
     util.AddConnLogMsg(fmt::format(format, std::forward<Args>(args)...), level, {});
+  }
 }
 
 }  // namespace zentor

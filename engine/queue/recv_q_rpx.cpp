@@ -55,8 +55,9 @@ EBStatus ForEachParsed(RpxRecvBuff& reader, RpxRecordType type,
 // A failure that does not end the processing must still reach the user.
 void ReportFailure(EBStatus status) {
   OnlineSummary* summary = TheAppSession().GetOnlineSummary();
-  if (status != EBStatus::kOk && summary != nullptr)
+  if (status != EBStatus::kOk && summary != nullptr) {
     summary->SetSessionErrorText(BuildOnlineErrorText(status));
+  }
 }
 
 // Marks the item processed when it succeeds.

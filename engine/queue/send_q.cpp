@@ -59,8 +59,9 @@ std::optional<ONLINE_DATE_TYPE> CutOffDateFor(uint16_t mask) {
 void PayFromInvestmentAccount(BpPayment& payment) {
   const AcctRef investment = EBCache::GetLinkedInvestAcctRef(payment.GetAccountFrom());
   if (investment == kAccountNotFound) return;
-  if (EBCache::AcctRefToBPBID(investment) == EBCache::AcctRefToBID(investment))
+  if (EBCache::AcctRefToBPBID(investment) == EBCache::AcctRefToBID(investment)) {
     payment.SetAccountFrom(investment);
+  }
 }
 
 template <typename Message>
@@ -185,8 +186,9 @@ bool SendQ::CreateBillPayLists(uint16_t mask) {
     std::unique_ptr<List> list = TheAppClass().NewBillPayList();
     if (!list) return false;
     const AcctRef paying = EBCache::IsAcctInvest(account) ? EBCache::GetLinkedCMAAcctRef(account) : account;
-    if (!lists.AddBillPayList(std::move(list)).LoadInstructions(paying, mask, CutOffDateFor(mask)))
+    if (!lists.AddBillPayList(std::move(list)).LoadInstructions(paying, mask, CutOffDateFor(mask))) {
       return false;
+    }
   }
   return lists.NumBillPayLists() > 0;
 }

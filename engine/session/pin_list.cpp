@@ -61,8 +61,9 @@ void PinListItem::Init(std::string_view realm) {
              .special_allowed = info.GetSpecialAllowed(),
              .spaces_allowed = info.GetSpacesAllowed()};
   m_change_allowed = info.GetPinChange();
-  if (const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank())
+  if (const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank()) {
     m_change_required = store->GetPinStatus(m_bank, GetUserID(), info.GetChangePinFirst(), realm) != 0;
+  }
 
   // An interrupted request is sent again as it was: with a PIN change if it had one, else without.
   RecoveryInfo interrupted;
@@ -94,8 +95,9 @@ bool PinListItem::IsPinChanging() const {
 
 void PinListItem::SetPinStatus(bool change_required) {
   const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
-  if (!store || !store->SetPinStatus(m_bank, GetUserID(), change_required ? 1 : 0, GetSignonRealm().View()))
+  if (!store || !store->SetPinStatus(m_bank, GetUserID(), change_required ? 1 : 0, GetSignonRealm().View())) {
     ConnLog(LogLevel::kError, "Pin: cannot store the pin status");
+  }
   m_change_required = change_required;
 }
 
@@ -116,8 +118,9 @@ PinValidateStatus PinListItem::ValidateLength(std::string_view pin) const {
 }
 
 PinValidateStatus PinListItem::ValidateContent(std::string_view pin) const {
-  if (!AllowsSpaceChar() && pin.find(' ') != std::string_view::npos)
+  if (!AllowsSpaceChar() && pin.find(' ') != std::string_view::npos) {
     return PinValidateStatus::kSpaceNotAllowed;
+  }
 
   const bool digit = std::ranges::any_of(pin, IsDigit);
   const bool letter = std::ranges::any_of(pin, IsLetter);

@@ -77,8 +77,9 @@ void SessionError::AddErrorsToSummary(OnlineSummary& summary) {
 }
 
 std::string SessionError::ComposeErrorText() {
-  if (MapStatusToStringID(m_general_status) == TextId::kHubFailure)
+  if (MapStatusToStringID(m_general_status) == TextId::kHubFailure) {
     m_general_status = EBStatus::kHubSessionFailed;
+  }
   const ServerErrorParts parts = SplitServerErrorText(m_online_error_text).value_or(ServerErrorParts{});
   return parts.ApplyTo(BuildOnlineErrorText(m_general_status));
 }

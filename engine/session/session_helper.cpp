@@ -54,8 +54,9 @@ void SessionHelper::AddProfilePinEntries(OETagID msg_set, OETagID version_tag, P
   if (profile == nullptr || !profile->DoesProfNeedUpdate(today)) return;
 
   const std::optional<OEString> realm = profile->GetRealmForMsgSet(msg_set, version_tag);
-  if (realm && pins.GetMatchingEntry(user_id, *realm) == nullptr)
+  if (realm && pins.GetMatchingEntry(user_id, *realm) == nullptr) {
     AddPinEntry(m_bank, user_id, *realm, msg_set, SERVICE_TYPE::kNone, pins);
+  }
 }
 
 }  // namespace zentor

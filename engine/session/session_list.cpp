@@ -40,8 +40,9 @@ void SessionList::SetReadyFlag(size_t index, bool ready) {
 std::vector<std::string> SessionList::GetUserIDs() const {
   std::vector<std::string> users;
   for (const SessionItem& item : m_items) {
-    if (std::ranges::find(users, item.GetUserID().Str()) == users.end())
+    if (std::ranges::find(users, item.GetUserID().Str()) == users.end()) {
       users.push_back(item.GetUserID().Str());
+    }
   }
   return users;
 }
@@ -49,8 +50,10 @@ std::vector<std::string> SessionList::GetUserIDs() const {
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the argument may be one of the entries that change.
 void SessionList::ApplyNewPin(OlAccessInfo changed) {
   for (SessionItem& item : m_items) {
-    if (!item.MatchesUserID(changed.GetUserID()) || item.access.GetSignonRealm() != changed.GetSignonRealm())
+    if (!item.MatchesUserID(changed.GetUserID()) ||
+        item.access.GetSignonRealm() != changed.GetSignonRealm()) {
       continue;
+    }
     item.access.SetPin(changed.GetNewPin());
     item.access.SetNewPin({});
   }

@@ -250,8 +250,9 @@ EBStatus SessionMgr::DoPrelimSessions(BID bank, SessionParamBlock& params) {
 EBStatus SessionMgr::DoUserSessions(BID bank, SessionParamBlock& params) {
   params.cancel = false;
   if (!CreateSessions(bank, m_items)) return SetSessionError(EBStatus::kNoSession, bank);
-  if (const EBStatus status = AcquireAndEstablishConnection(bank, params); status != EBStatus::kOk)
+  if (const EBStatus status = AcquireAndEstablishConnection(bank, params); status != EBStatus::kOk) {
     return SetSessionError(status, bank);
+  }
   if (m_open_manager == nullptr) return SetSessionError(EBStatus::kMissingObject, bank);
 
   const EBStatus status = SendSessions(m_items);
@@ -274,8 +275,9 @@ EBStatus SessionMgr::DoRecoverySession(BID bank, SendQ* queue, const PinListItem
   ConnectionMgr* manager = GetConnectionMgr(bank);
   OnlineSession* session = manager != nullptr ? manager->CreateRecoverySession(bank, queue, pin) : nullptr;
   if (session == nullptr) return EBStatus::kNoSession;
-  if (const EBStatus status = AcquireAndEstablishConnection(bank, params); status != EBStatus::kOk)
+  if (const EBStatus status = AcquireAndEstablishConnection(bank, params); status != EBStatus::kOk) {
     return status;
+  }
   if (m_open_manager == nullptr) return EBStatus::kMissingObject;
 
   const EBStatus status = m_open_manager->SendSession(*session);

@@ -111,8 +111,9 @@ bool KeepExistingAccount(const AccountData& account, std::string_view user_id) {
   if (existing == kNoAccount || !util.IsValidAccount(existing)) return false;
 
   const std::optional<std::string> owner = EBCache::SSNFromAcctRef(existing);
-  if (!user_id.empty() && owner && util.CompareText(*owner, user_id) != 0)
+  if (!user_id.empty() && owner && util.CompareText(*owner, user_id) != 0) {
     util.UpdateAcctSSN(existing, user_id);
+  }
   return true;
 }
 

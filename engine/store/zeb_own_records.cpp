@@ -60,8 +60,9 @@ int16_t ZEB::GetPinStatus(BID bid, std::string_view user, bool check_first_time,
     return ShortUnder(record, PinStatusTag::kStatus).value_or(0);
   }
   if (!check_first_time) return 0;
-  if (!GetFirstTimePinStatus(EBCache::MapBIDToBankName(bid).value_or(""), user, SERVICE_TYPE::kNone))
+  if (!GetFirstTimePinStatus(EBCache::MapBIDToBankName(bid).value_or(""), user, SERVICE_TYPE::kNone)) {
     return 1;
+  }
 
   // If this is not stored, the old record answers again next time.
   std::ignore = SetPinStatus(bid, user, 0, realm);

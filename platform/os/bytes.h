@@ -43,8 +43,9 @@ constexpr void StoreLittleEndian(std::span<uint8_t> bytes, Integer value) {
 
 template <typename Integer>
 constexpr void StoreBigEndian(std::span<uint8_t> bytes, Integer value) {
-  for (size_t i = 0; i < sizeof(Integer); ++i)
+  for (size_t i = 0; i < sizeof(Integer); ++i) {
     bytes[sizeof(Integer) - 1 - i] = static_cast<uint8_t>(value >> 8 * i);
+  }
 }
 
 template <typename Integer>

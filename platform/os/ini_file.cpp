@@ -28,8 +28,9 @@ IniFile::Place IniFile::Locate(std::string_view section, std::string_view key) c
   for (size_t i = 0; i < m_lines.size(); ++i) {
     const std::string_view line = Trim(m_lines[i]);
     if (line.empty() || line.starts_with(';') || line.starts_with('#')) continue;
-    if (line.starts_with('['))
+    if (line.starts_with('[')) {
       in_section = EqualsIgnoreCase(Trim(line.substr(1, line.find(']') - 1)), section);
+    }
     if (!in_section) continue;
 
     place.section_end = i + 1;

@@ -34,8 +34,9 @@ bool SqlConnection::LastErrorWasLock() const {
 SqlStatement::SqlStatement(SqlConnection& connection, std::string_view sql)
     : m_handle(nullptr, &sqlite3_finalize) {
   sqlite3_stmt* handle = nullptr;
-  if (connection.IsOpen())
+  if (connection.IsOpen()) {
     sqlite3_prepare_v2(connection.m_handle.get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+  }
   m_handle.reset(handle);
 }
 

@@ -161,8 +161,9 @@ class Database {
     const char beyond = forward ? '>' : '<';
 
     Code code = MoveTo(index, forward, fmt::format("{} = ? AND serial {} ?", column, beyond), place, serial);
-    if (code == Code::kEndOfIndex)
+    if (code == Code::kEndOfIndex) {
       code = MoveTo(index, forward, fmt::format("{} {} ?", column, beyond), place);
+    }
     if (code != Code::kOk) return code;
 
     // A damaged index could lead a walk round in a circle.

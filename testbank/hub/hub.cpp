@@ -59,13 +59,15 @@ bool Hub::Obey(const Order& order) {
 }
 
 std::string Hub::Answer(std::string_view request) {
-  if (!m_next_error.empty() && request.find(m_error_trigger) != std::string_view::npos)
+  if (!m_next_error.empty() && request.find(m_error_trigger) != std::string_view::npos) {
     return Refusal(std::exchange(m_next_error, {}));
+  }
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);
 
-  if (inner->service == "RPX")
+  if (inner->service == "RPX") {
     return inner->fid == kRpxFid ? Relay(m_rpx.Answer(inner->body)) : Refusal(kNoRoute);
+  }
   if (!inner->service.starts_with("ZAC")) return Refusal(kUnknownService);
   return inner->fid == kCardFid ? Relay(m_cards.Answer(inner->service, inner->body)) : Refusal(kNoRoute);
 }

@@ -104,8 +104,9 @@ std::optional<std::vector<std::string_view>> SplitRecords(std::string_view rest)
 
     if (record.starts_with("PH")) payments_in_block = 0;
     if (IsPayment(record)) ++*payments_in_block;
-    if (record.starts_with("PS") && std::exchange(payments_in_block, {}) != NumberAt(record, 16, 3))
+    if (record.starts_with("PS") && std::exchange(payments_in_block, {}) != NumberAt(record, 16, 3)) {
       return std::nullopt;
+    }
     records.push_back(record);
     rest.remove_prefix(record.size() + 2);
   }
@@ -163,8 +164,9 @@ RpxBank::Account* RpxBank::FindAccount(std::string_view number) {
 
 std::optional<std::string> RpxBank::Answer(std::string_view request) {
   const std::string_view signon = request.substr(0, kSignonSize);
-  if (signon.size() < kSignonSize || !signon.starts_with("SO") || !signon.ends_with("\r\n"))
+  if (signon.size() < kSignonSize || !signon.starts_with("SO") || !signon.ends_with("\r\n")) {
     return std::nullopt;
+  }
   const std::optional<std::vector<std::string_view>> records = SplitRecords(request.substr(kSignonSize));
   if (!records) return std::nullopt;
 

@@ -153,8 +153,9 @@ std::vector<OEDataObj> BillPay::Payments() const {
 
 const OEDataObj* BillPay::FindPayee(std::string_view name, std::optional<std::string_view> account) const {
   for (const auto& [number, payee] : m_payees) {
-    if (payee.ChildOf(kPayee)->TextOf(kName) == name && (!account || payee.TextOf(kPayAcct) == *account))
+    if (payee.ChildOf(kPayee)->TextOf(kName) == name && (!account || payee.TextOf(kPayAcct) == *account)) {
       return &payee;
+    }
   }
   return nullptr;
 }
@@ -163,8 +164,9 @@ OfxCode BillPay::CheckPaymentInfo(const OEDataObj* info) const {
   const OEDataObj* const account = info != nullptr ? info->ChildOf(kBankAcctFrom) : nullptr;
   if (account == nullptr || account->TextOf(kAcctId) != m_account) return OfxCode::kSourceNotFound;
   if (info->AmountOf(kTrnAmt) <= OEPrecisionInteger()) return OfxCode::kInvalidAmount;
-  if (info->ValidateTag(kPayeeLstId) && !m_payees.contains(NumberIn(info->TextOf(kPayeeLstId))))
+  if (info->ValidateTag(kPayeeLstId) && !m_payees.contains(NumberIn(info->TextOf(kPayeeLstId)))) {
     return OfxCode::kInvalidPayeeListId;
+  }
   return OfxCode::kSuccess;
 }
 

@@ -24,8 +24,9 @@ void AnswerTiers(const OEDataObj& request, OEDataObj& transaction) {
   AddStatus(transaction, OfxCode::kSuccess);
   OEDataObj& tier = transaction.AddChild(kVarnMktTierRs).Set(kVarnDtTierUp, updated).AddChild(kVarnTierDef);
   tier.Set(kVarnTierCode, kTier).Set(kVarnTierType, 0).Set(kVarnDistMethod, 0);
-  for (const char* feature : {"SPLASH", "FINFOTAB", "OCBANNER", "INFIMG", "OLCLOGO", "BIGLOGO"})
+  for (const char* feature : {"SPLASH", "FINFOTAB", "OCBANNER", "INFIMG", "OLCLOGO", "BIGLOGO"}) {
     tier.Add(kVarnFeature, feature);
+  }
 }
 
 void Describe(const BrandingServer::Brand& brand, OEDataObj& details) {

@@ -24,8 +24,9 @@ constexpr std::pair<OETagID, OETagID> kSynchronisations[] = {
 // The number of the account that a message is from, wherever it names it.
 std::string AccountIn(const OEDataObj& message) {
   for (const auto& child : message.Children()) {
-    if (child->GetType() == kBankAcctFrom || child->GetType() == kCcAcctFrom)
+    if (child->GetType() == kBankAcctFrom || child->GetType() == kCcAcctFrom) {
       return child->TextOf(kAcctId).Str();
+    }
     if (child->GetType() == kXferInfo) return AccountIn(*child);
   }
   return {};
@@ -117,16 +118,18 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
     return true;
   }
   for (const auto& [request_tag, response_tag] : kSynchronisations) {
-    if (request.GetType() == request_tag)
+    if (request.GetType() == request_tag) {
       return !m_is_anonymous && Synchronise(request, response_set.AddChild(response_tag));
+    }
   }
   return false;
 }
 
 OEDataObj Customer::Transact(const Operation& operation, const OEDataObj& wrapper) {
   const OEString& id = wrapper.TextOf(kTrnUid);
-  if (const auto known = m_first_answers.find(id.View()); known != m_first_answers.end())
+  if (const auto known = m_first_answers.find(id.View()); known != m_first_answers.end()) {
     return known->second;
+  }
   OEDataObj answer = CarryOut(operation, *wrapper.ChildOf(operation.request), id);
   if (operation.history != kNone && id != kUnasked) m_first_answers.emplace(id, answer);
   return answer;
@@ -135,8 +138,9 @@ OEDataObj Customer::Transact(const Operation& operation, const OEDataObj& wrappe
 OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& request,
                              std::string_view transaction_id) {
   OEDataObj response(operation.response);
-  if (m_is_anonymous && operation.request != kProfRq)
+  if (m_is_anonymous && operation.request != kProfRq) {
     return Wrap(operation.wrapper, transaction_id, OfxCode::kSignOnInvalid, response);
+  }
 
   const auto refusal =
       std::find_if(m_bank.refusals.begin(), m_bank.refusals.end(),
@@ -191,11 +195,13 @@ bool Customer::Synchronise(const OEDataObj& request, OEDataObj& response) {
 std::vector<OEDataObj> Customer::PresentState(const HistoryKey& key) {
   std::vector<OEDataObj> state;
   if (key.first == kPayeeSyncRq) {
-    for (const OEDataObj& payee : m_bill_pay.Payees())
+    for (const OEDataObj& payee : m_bill_pay.Payees()) {
       state.push_back(Wrap(kPayeeTrnRs, kUnasked, OfxCode::kSuccess, payee));
+    }
   } else if (key == HistoryKey{kPmtSyncRq, m_ledger.CheckingNumber()}) {
-    for (const OEDataObj& payment : m_bill_pay.Payments())
+    for (const OEDataObj& payment : m_bill_pay.Payments()) {
       state.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, payment));
+    }
   } else {
     // Transfers and mail never change, so their history is their state.
     state = m_histories[key].transactions;
@@ -265,8 +271,9 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     DoUnasked(request);
   } else if (order.Is("process", 1)) {
     History& history = m_histories[{kPmtSyncRq, m_ledger.CheckingNumber()}];
-    for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0)))
+    for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0))) {
       history.transactions.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, change));
+    }
   } else if (order.Is("lose-sync")) {
     for (auto& [key, history] : m_histories) history.forgotten = history.transactions.size();
   } else if (order.Is("replay")) {

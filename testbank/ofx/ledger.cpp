@@ -35,7 +35,7 @@ constexpr PastEntry kHistory[] = {
 };
 
 OEPrecisionInteger Money(int64_t cents) {
-  return {cents, 2};
+  return {cents, kCentDecimals};
 }
 
 }  // namespace
@@ -57,8 +57,9 @@ Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal)
       m_accounts{{"CHECKING", fmt::format("{}000001", customer)},
                  {"SAVINGS", fmt::format("{}000002", customer)},
                  {"", fmt::format("400000000{}000003", customer)}} {
-  for (const PastEntry& past : kHistory)
+  for (const PastEntry& past : kHistory) {
     Post(m_accounts[past.account].number, today.PlusDays(-past.days_ago), past.cents, past.name);
+  }
 }
 
 bool Ledger::Post(std::string_view number, const OEDateTime& date, int64_t cents, std::string_view name) {
@@ -77,8 +78,9 @@ OfxCode Ledger::AccountInfo(const OEDataObj& /*request*/, OEDataObj& response) {
     OEDataObj& service = info.AddChild(account.IsCard() ? kCcAcctInfo : kBankAcctInfo);
     account.AddTo(
         service.Set(kSupTxDl, "Y").Set(kXferSrc, "Y").Set(kXferDest, "Y").Set(kSvcStatus, "ACTIVE"));
-    if (account.number == CheckingNumber())
+    if (account.number == CheckingNumber()) {
       account.AddTo(info.AddChild(kBpAcctInfo).Set(kSvcStatus, "ACTIVE"));
+    }
   }
   return OfxCode::kSuccess;
 }
@@ -120,10 +122,11 @@ OfxCode Ledger::Closing(const OEDataObj& request, OEDataObj& response) {
   closing.Set(kDtOpen, opened).Set(kDtClose, closed).Set(kDtNext, closed.PlusDays(kCycleDays));
   closing.Set(kDtPostStart, opened).Set(kDtPostEnd, closed);
   closing.Set(kBalOpen, Money(account->BalanceAt(opened))).Set(kBalClose, Money(account->BalanceAt(closed)));
-  if (account->IsCard())
+  if (account->IsCard()) {
     closing.Set(kDtPmtDue, closed.PlusDays(kCycleDays - 5))
         .Set(kMinPmtDue, "25.00")
         .Set(kCreditLimit, "5000.00");
+  }
   return OfxCode::kSuccess;
 }
 

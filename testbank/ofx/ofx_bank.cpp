@@ -73,14 +73,16 @@ Reply OfxBank::Answer(std::string_view request) {
     OEDataObj* const response_set = ResponseSet(*request_set, body);
     if (response_set == nullptr) return NotOffered(*request_set);
     for (const auto& message : request_set->Children()) {
-      if (message.get() != &sign_on && !customer->Answer(*message, *response_set))
+      if (message.get() != &sign_on && !customer->Answer(*message, *response_set)) {
         return NotOffered(*message);
+      }
     }
   }
 
   Reply reply = WriteAnswer(file);
-  if (m_state.profile.HasFileRecovery() && !file_id.IsEmpty() && file_id != "NONE")
+  if (m_state.profile.HasFileRecovery() && !file_id.IsEmpty() && file_id != "NONE") {
     m_answers.emplace(answer_key, reply);
+  }
   return reply;
 }
 
@@ -113,8 +115,9 @@ void OfxBank::AddCustomer(const std::string& user, const std::string& pin) {
 
 Customer* OfxBank::SignOn(const OEDataObj& request, bool is_recovery) {
   const auto found = m_customers.find(request.TextOf(kUserId).View());
-  if (found == m_customers.end() || !found->second.HasPin(request.TextOf(kUserPass), is_recovery))
+  if (found == m_customers.end() || !found->second.HasPin(request.TextOf(kUserPass), is_recovery)) {
     return nullptr;
+  }
   const bool lacks_client_uid = m_state.profile.client_uid == "Y" && !request.ValidateTag(kClientUid);
   return lacks_client_uid && found->first != kAnonymous ? nullptr : &found->second;
 }

@@ -48,8 +48,9 @@ const OEDataObj* ReadRequest(std::string_view text, OEFileRq& file, std::string&
 
 Reply WriteAnswer(const OEFileRs& file) {
   OEBuffer text;
-  if (!OEBuilder().Build(text, file))
+  if (!OEBuilder().Build(text, file)) {
     return {.body = "The answer is incomplete.\n", .status = Reply::kServerError};
+  }
   return {std::string(text.View()), "application/x-ofx"};
 }
 

@@ -93,8 +93,9 @@ TEST_F(ReferenceStore, ProtectedTextShowsNothingAndCannotBeAltered) {
   EXPECT_THAT(text, testing::Not(HasSubstr("123456789")));
   EXPECT_NE(text, store.EncryptString("123456789", RecordType::kPayee));
   text[0] = text[0] == 'A' ? 'B' : 'A';
-  for (const std::string& damaged : {text, std::string("="), std::string("not base64")})
+  for (const std::string& damaged : {text, std::string("="), std::string("not base64")}) {
     EXPECT_EQ(store.DecryptPIIString(damaged), "");
+  }
 }
 
 class DataFolderTest : public testing::Test {

@@ -158,8 +158,9 @@ std::optional<uint64_t> Process::NextSystemCall() {
 ProcessResult Process::Wait() {
   int status = 0;
   rusage usage{};
-  if (m_pid == 0 || wait4(std::exchange(m_pid, 0), &status, 0, &usage) < 0)
+  if (m_pid == 0 || wait4(std::exchange(m_pid, 0), &status, 0, &usage) < 0) {
     Fatal("there is no process to wait for");
+  }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status), m_streams.Read("out"),
           m_streams.Read("err"), usage.ru_maxrss};
 }

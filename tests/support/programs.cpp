@@ -33,8 +33,9 @@ void TestBankProcess::Order(std::string_view order) const {
 
 std::vector<std::string> TestBankProcess::Requests() const {
   std::set<std::string> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(m_folder.PathOf("requests")))
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.PathOf("requests"))) {
     paths.insert(entry.path());
+  }
   std::vector<std::string> requests;
   requests.reserve(paths.size());
   for (const std::string& path : paths) requests.push_back(m_folder.Read(path));

@@ -51,8 +51,9 @@ std::string Purchases(int count) {
 std::string StatementFile::Text() const {
   std::string bank_set;
   std::string card_set;
-  for (const Statement& statement : statements)
+  for (const Statement& statement : statements) {
     (statement.type == kCard ? card_set : bank_set) += Response(statement);
+  }
 
   const std::string signon = Aggregate("STATUS", signon_status) + "<DTSERVER>20250101\n<LANGUAGE>ENG\n" +
                              Aggregate("FI", Element("ORG", org) + Element("FID", fid)) + signon_extras;

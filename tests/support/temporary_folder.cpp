@@ -24,8 +24,9 @@ std::string TemporaryFolder::PathOf(std::string_view name) const {
 
 std::string TemporaryFolder::Write(std::string_view name, std::string_view content) const {
   std::string path = PathOf(name);
-  if (!(std::ofstream(path, std::ios::binary) << content << std::flush))
+  if (!(std::ofstream(path, std::ios::binary) << content << std::flush)) {
     Fatal("a temporary file cannot be written");
+  }
   return path;
 }
 

@@ -47,8 +47,9 @@ using Connections = std::map<AcctRef, CONNECTION_TYPE>;
 Outcome FetchBrandAndProfile(BID bid) {
   Connections direct;
   for (const AcctInfoListItem& account : EBCache::GetAcctInfoList()) {
-    if (account.bid == bid && account.connection_type != CONNECTION_TYPE::kDirect)
+    if (account.bid == bid && account.connection_type != CONNECTION_TYPE::kDirect) {
       direct[account.acct_ref] = CONNECTION_TYPE::kDirect;
+    }
   }
   const std::optional<Connections> former = SetConnections(direct);
   if (!former) return kNotStored;
@@ -74,9 +75,10 @@ Result<Bank> Introduce(Host& host, BID bid) {
   const HostProfBrand::Visit visit(host.GetProfBrand(), bid);
   if (const Outcome fetched = FetchBrandAndProfile(bid); !fetched) return fetched.Error();
   const std::optional<Bank> bank = FindBank(bid);
-  if (!bank)
+  if (!bank) {
     return Failure{fmt::format("The branding server knows no bank with BID {}.", ToNumber(bid)),
                    EBStatus::kNoBranding};
+  }
   if (EBCache::IsBankLimitedToVelmora(bid)) return *bank;
 
   const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);
@@ -164,8 +166,9 @@ Result<Bank> AddBankByBID(Host& host, BID bid) {
     return Failure{
         "No branding server is named in settings.ini. Name one there, or add the bank by its URL."};
   }
-  if (const std::optional<Bank> known = FindBank(bid))
+  if (const std::optional<Bank> known = FindBank(bid)) {
     return Failure{fmt::format("{} has been added already.", known->name)};
+  }
 
   return AllOrNothing(host, [&]() -> Result<Bank> {
     const Result<Bank> bank = Introduce(host, bid);

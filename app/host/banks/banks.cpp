@@ -24,8 +24,9 @@ Bank Describe(const OlBrandInfo& brand) {
   const OlBrandDetails* details = brand.GetBrandDetails();
   if (details == nullptr) return bank;
   bank.url = details->GetFIProfileURL().Str();
-  if (const OEFI* fi = details->GetFI())
+  if (const OEFI* fi = details->GetFI()) {
     bank.identity = {.org = fi->GetOrg().Str(), .fid = fi->GetFId().Str()};
+  }
   if (IsLocalBank(bank.bid)) bank.identity.bank_id = details->GetFIShortName().Str();
   return bank;
 }
@@ -41,8 +42,9 @@ std::optional<Bank> FirstBank(Predicate matches) {
 // Each local bank leaves its FID record behind, so that no BID comes round again to what is keyed by it.
 BID NextLocalBID() {
   RecordId next = ToRecordId(kFirstLocalBID);
-  for (const StoredRecord& record : ZEB().LoadAll({RecordType::kBrandFID}))
+  for (const StoredRecord& record : ZEB().LoadAll({RecordType::kBrandFID})) {
     next = std::max(next, record.name.id + 1);
+  }
   while (OlBrandList::TheOlBrandList().GetBrandInfo(BID{next}) != nullptr) ++next;
   return BID{next};
 }

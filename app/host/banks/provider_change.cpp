@@ -63,10 +63,12 @@ Outcome SendCancellations(BID bid, PinCollector& collector) {
     SessionMgr manager;
     PinList pins;
     SessionParamBlock params;
-    if (!manager.BuildPinList(bid, queue, pins))
+    if (!manager.BuildPinList(bid, queue, pins)) {
       return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
-    if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected)
+    }
+    if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
       return collected;
+    }
     if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
         manager.GetLastOnlineError() != EBStatus::kOk) {
       return DescribeFailure(manager);
@@ -126,13 +128,15 @@ Outcome OfferProviderChange(Host& host, const Bank& bank) {
 // Before the queue is filled, and not in the middle of the run, where the engine would otherwise do it.
 EBStatus CarryOut(BID bid) {
   AppProfBrand& policy = TheAppProfBrand();
-  if (const EBStatus status = policy.HandlePendingSPChange(bid, SPNag::kEveryTime); status != EBStatus::kOk)
+  if (const EBStatus status = policy.HandlePendingSPChange(bid, SPNag::kEveryTime); status != EBStatus::kOk) {
     return status;
+  }
 
   // That has finished the change only if branding announced it.
   std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
-  if (!record || !IsInProgress(*record) || record->GetMigrationType() != SPMigrationType::kToOFX)
+  if (!record || !IsInProgress(*record) || record->GetMigrationType() != SPMigrationType::kToOFX) {
     return EBStatus::kOk;
+  }
   if (const EBStatus status = policy.HandlePendingOFXChange(bid); status != EBStatus::kOk) return status;
   record->MigrateNewSPToOldSP();
   return record->WriteToZEB() ? EBStatus::kOk : EBStatus::kOutOfResources;
@@ -148,8 +152,9 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collec
     if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;
     const std::optional<std::string> blocking =
         MayMoveBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
-    if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?"))
+    if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?")) {
       MarkPmtsForSPDelete(bank.bid, SPDeleteMark::kSet);
+    }
     // With those that the user has cancelled, of which the new provider would know nothing.
     if (Outcome sent = SendCancellations(bank.bid, collector); !sent) return sent;
     if (const auto left = blocking ? DescribeBlockingPayments(bank) : std::nullopt) {

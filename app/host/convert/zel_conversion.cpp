@@ -42,8 +42,9 @@ class WorkFolder {
     Remove();  // What a killed run has left.
     std::error_code error;
     const auto copy = [&](const fs::path& from, const fs::path& to) {
-      if (!error && fs::copy_file(from, to, error))
+      if (!error && fs::copy_file(from, to, error)) {
         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, error);
+      }
     };
     const auto copy_if_there = [&](const fs::path& from, const fs::path& to) {
       if (!error && fs::exists(from, error)) copy(from, to);
@@ -216,9 +217,10 @@ Result<ConversionReport> ConvertZelFile(Host& host, const std::string& path) {
   if (fs::exists(work.NewMerchantFile(), error)) {
     fs::rename(work.NewMerchantFile(), host.Folder().Resolve(TheAppFileClass().GetMerchFileName()), error);
   }
-  if (error)
+  if (error) {
     return Failure{
         fmt::format("The records were converted, but the merchant file was not: {}.", error.message())};
+  }
   return progress.report;
 }
 

@@ -169,8 +169,9 @@ Result<BID> FileImport::ChooseBank(const FileAccount& account) {
 }
 
 Outcome FileImport::CheckApart(const FileAccount& account, BID bank) {
-  if (const std::optional<FileAccount> other = FindClash(account, bank))
+  if (const std::optional<FileAccount> other = FindClash(account, bank)) {
     return CannotTellApart(account, *other);
+  }
 
   // The engine overlooks branches, dashes and blanks, so it would take 123-45 and 1234-5 for one account.
   for (const auto& [earlier_bank, earlier] : m_accounts_seen) {

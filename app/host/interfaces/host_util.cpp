@@ -20,12 +20,12 @@ namespace zentor {
 
 std::string HostUtil::FormatAmount(const OEPrecisionInteger& amount) {
   OEPrecisionInteger cents = amount;
-  cents.Decimal(2);
+  cents.Decimal(kCentDecimals);
   return cents.ToString();
 }
 
 std::string HostUtil::FormatCurrency(int32_t cents, int16_t /*flag*/) {
-  return FormatAmount({cents, 2});
+  return FormatAmount({cents, kCentDecimals});
 }
 
 const char* HostUtil::LoadResString(StretchyString& buffer, TextId id) {

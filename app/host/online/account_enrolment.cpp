@@ -78,24 +78,28 @@ std::vector<NewAccount> AccountsOf(const OlAccountInfo& listing) {
 Result<std::vector<NewAccount>> FetchAccounts(Host& host, const Bank& bank, std::string_view user_id) {
   if (bank.url.empty() || !EBCache::IsBidOFX(bank.bid)) return CannotList(bank);
   // Signing on may change the PIN, which an interrupted request could then no longer use.
-  if (RecoveryInfo info; GetRecoveryInfoForBID(bank.bid, info) != RECOVERY_STATUS::kNothingToRecover)
+  if (RecoveryInfo info; GetRecoveryInfoForBID(bank.bid, info) != RECOVERY_STATUS::kNothingToRecover) {
     return Failure{fmt::format("A request to {} was interrupted. Run `zentor online` first.", bank.name)};
+  }
 
   const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
   SessionMgr manager;
   const SessionParamBlock params;
-  if (manager.UpdateBrandAndProf(bank.bid, {}, params) != EBStatus::kOk)
+  if (manager.UpdateBrandAndProf(bank.bid, {}, params) != EBStatus::kOk) {
     return FollowBankChanges(host, bank, visit, DescribeFailure(manager)).Error();
+  }
   const std::optional<std::string> realm = SignUpRealm(bank.bid);
-  if (!realm || !EBCache::IsBankEnabledForAccountInfoRequest(bank.bid).lists_accounts)
+  if (!realm || !EBCache::IsBankEnabledForAccountInfoRequest(bank.bid).lists_accounts) {
     return CannotList(bank);
+  }
 
   PinList pins;
   const PinListItem& pin = pins.AddPin(PinListItem(bank.bid, user_id, *realm, /*init=*/true));
   if (const Outcome collected =
           PinCollector(host.GetTerminal()).Collect(pins, PinCollector::Change::kIfRequired);
-      !collected)
+      !collected) {
     return collected.Error();
+  }
 
   EBCache::DeleteAccountInfoList();
   if (manager.StartAccountInfoSession(bank.bid, pins, params) != EBStatus::kOk) {

@@ -145,8 +145,9 @@ OENetStatus CurlNetAccess::Request::Get(std::string_view url) {
 
 bool CurlNetAccess::Request::SetUpSecurity() {
   const std::string& ca_file = m_access.m_ca_file;
-  if (!ca_file.empty() && !(Set(CURLOPT_CAINFO, ca_file.c_str()) && Set(CURLOPT_CAPATH, nullptr)))
+  if (!ca_file.empty() && !(Set(CURLOPT_CAINFO, ca_file.c_str()) && Set(CURLOPT_CAPATH, nullptr))) {
     return false;
+  }
   return Set(CURLOPT_PROTOCOLS_STR, "http,https") && Set(CURLOPT_SSL_VERIFYPEER, 1L) &&
          Set(CURLOPT_SSL_VERIFYHOST, 2L) && Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2});
 }
@@ -166,8 +167,9 @@ bool CurlNetAccess::Request::SetUpTransfer(const std::string& url, curl_slist* h
 OENetStatus CurlNetAccess::Request::Perform(std::string_view url, HeaderList headers) {
   m_answer.clear();
   m_may_have_sent = false;
-  if (!SetUpSecurity() || !SetUpTransfer(std::string(url), headers.get()))
+  if (!SetUpSecurity() || !SetUpTransfer(std::string(url), headers.get())) {
     return OENetStatus::kCannotMakeRequest;
+  }
 
   const CURLcode code = curl_easy_perform(m_curl.get());
   m_access.m_last_code = code;
@@ -187,8 +189,9 @@ std::optional<std::string> CurlNetAccess::Request::GetAnswerHeader(std::string_v
   constexpr int kLastRequest = -1;
   curl_header* header = nullptr;
   if (curl_easy_header(m_curl.get(), std::string(name).c_str(), 0, CURLH_HEADER, kLastRequest, &header) !=
-      CURLHE_OK)
+      CURLHE_OK) {
     return std::nullopt;
+  }
   return header->value;
 }
 

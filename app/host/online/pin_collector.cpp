@@ -76,10 +76,12 @@ Outcome PinCollector::AskPin(PinListItem& entry) {
 Outcome PinCollector::AskNewPin(PinListItem& entry) {
   const Secret pin = Read("New PIN", entry);
   if (pin.View().empty()) return NotGiven("new PIN", entry);
-  if (const PinValidateStatus status = entry.ValidatePin(pin.View()); status != PinValidateStatus::kValid)
+  if (const PinValidateStatus status = entry.ValidatePin(pin.View()); status != PinValidateStatus::kValid) {
     return Failure{fmt::format("The new PIN must {}. Nothing was sent.", BrokenRule(status, entry))};
-  if (m_terminal.CanAsk() && Read("New PIN again", entry).View() != pin.View())
+  }
+  if (m_terminal.CanAsk() && Read("New PIN again", entry).View() != pin.View()) {
     return Failure{"The two new PINs differ. Nothing was sent."};
+  }
   entry.SetNewPin(pin.View());
   return kDone;
 }

@@ -84,8 +84,9 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   host.GetTerminal().Tell(fmt::format(
       "The last request of {} to {} was interrupted. It is sent again; the bank will not act on it twice.",
       info.GetUserID(), bank.name));
-  if (info.IsPinChangeInProgress())
+  if (info.IsPinChangeInProgress()) {
     host.GetTerminal().Tell("It was changing the PIN. Give the same two PINs as then.");
+  }
 
   PinListItem pin(bank.bid, info.GetUserID(), info.GetSignonRealm(), /*init=*/true);
   const auto change =
@@ -97,8 +98,9 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   const InterruptGuard interrupts(manager);
   if (manager.StartRecoverySession(bank.bid, nullptr, pin, params) != 0) {
     Failure failure = DescribeFailedRun(manager);
-    if (pin.IsPinChanging() && failure.status == EBStatus::kSignonInvalid)
+    if (pin.IsPinChanging() && failure.status == EBStatus::kSignonInvalid) {
       failure.message += "\nIf the bank has made the change already, give the new PIN both times.";
+    }
     return failure;
   }
   if (Outcome stored = host.GetDatabase().Health(); !stored) return stored;

@@ -39,9 +39,10 @@ Result<std::string> ReadLog(LogKind kind) {
   for (const std::string& name : log.old_and_current) {
     OlFile file(name, OlFile::Kind::kBinary, OlFile::Access::kRead);
     if (file.GetFileSize() == 0) continue;
-    if (!file.Open(/*in_exe_dir=*/false) || file.ReadAll(text, log.decoding) == 0)
+    if (!file.Open(/*in_exe_dir=*/false) || file.ReadAll(text, log.decoding) == 0) {
       return Failure{
           fmt::format("The log {} in the data folder cannot be read. Check its permissions.", name)};
+    }
   }
   std::string lines(text.View());
   std::erase(lines, '\r');

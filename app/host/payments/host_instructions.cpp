@@ -304,8 +304,9 @@ bool HostPaymentList::LoadInstructions(AcctRef account, uint16_t mask,
   for (std::unique_ptr<HostPayment>& payment : HostPayment::LoadAll(account)) {
     if (!IsSelected(*payment, mask, cut_off)) continue;
     // The queue sends only the user's own instructions.
-    if (payment->GetTxType() == INSTRUCTION_TYPE::kSPChangeDelete)
+    if (payment->GetTxType() == INSTRUCTION_TYPE::kSPChangeDelete) {
       payment->SetTxType(INSTRUCTION_TYPE::kUser);
+    }
     if (payment->GetTxAction() == INSTRUCTION_ACTION::kAdd && !payment->WasAcked()) payment->SetDateRange();
     InsertInstruction(std::move(payment));
   }

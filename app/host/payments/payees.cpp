@@ -79,8 +79,9 @@ Outcome MakeFitForRpx(BpPayee& payee) {
            {fits(olValidateRpxAccount(payee.GetAccount())) &&
                 payee.GetAccount().Length() <= kMaxRpxNumberLength,
             "an account number of at most 22 characters, and none of / : [ ] ^ |"}}) {
-    if (!is_met)
+    if (!is_met) {
       return Failure{fmt::format("To pay \"{}\", the bank needs {}.", payee.GetName().View(), need)};
+    }
   }
   address.state = state;
   address.postal_code = postal_code;
@@ -109,8 +110,9 @@ bool KeepOwnAddress(const BpPayee& payee) {
 // A bank that has given the payee no list id cannot be asked to change or delete it.
 void TreatUnlistedAsNew(BpPayee& payee) {
   for (const BpPayee::OfxPayee& entry : payee.GetOfxPayees()) {
-    if (entry.GetPayeeListID().IsEmpty())
+    if (entry.GetPayeeListID().IsEmpty()) {
       payee.FindOfxPayee(entry.GetBID(), entry.GetUserID())->PrepareToAdd();
+    }
   }
 }
 
@@ -164,8 +166,9 @@ Outcome RemovePayee(Host& host, std::string_view name) {
 std::vector<ListedPayee> ListPayees() {
   std::vector<ListedPayee> payees;
   for (const BpPayee& payee : ZEBEPay::GetAllCached()) {
-    if (!payee.IsDeleted())
+    if (!payee.IsDeleted()) {
       payees.push_back({payee.GetName().Str(), payee.GetAccount().Str(), PaidAddress(payee)});
+    }
   }
   std::ranges::sort(payees, {}, [](const ListedPayee& payee) { return ToUpper(payee.name); });
   return payees;

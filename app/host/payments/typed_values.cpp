@@ -12,7 +12,6 @@
 namespace zentor {
 namespace {
 
-constexpr int kDecimals = 2;
 constexpr int64_t kMaxCents = std::numeric_limits<int32_t>::max();
 constexpr int64_t kMaxRpxCents = 99'999'999;
 
@@ -23,16 +22,16 @@ Result<OEPrecisionInteger> ReadAmount(std::string_view text, BID bank) {
   const std::vector<std::string_view> parts = Split(text, '.');
   const bool well_formed =
       IsAllDigits(parts[0]) &&
-      (parts.size() == 1 || (parts.size() == 2 && IsAllDigits(parts[1]) && parts[1].size() <= kDecimals));
+      (parts.size() == 1 || (parts.size() == 2 && IsAllDigits(parts[1]) && parts[1].size() <= kCentDecimals));
   const std::optional<OEPrecisionInteger> amount =
       well_formed ? OEPrecisionInteger::Parse(text) : std::nullopt;
   if (!amount || amount->IsZero()) {
     return UsageFailure(fmt::format("\"{}\" is not an amount. Give one above zero, such as 12.34.", text));
   }
 
-  const OEPrecisionInteger limit(IsRpxBank(bank) ? kMaxRpxCents : kMaxCents, kDecimals);
+  const OEPrecisionInteger limit(IsRpxBank(bank) ? kMaxRpxCents : kMaxCents, kCentDecimals);
   OEPrecisionInteger cents = *amount;
-  cents.Decimal(kDecimals);
+  cents.Decimal(kCentDecimals);
   if (cents > limit || (IsRpxBank(bank) && olValidateRpxAmt(cents.ToString()) != RpxFieldError::kNone)) {
     return Failure{fmt::format("The most that can be sent to this bank at once is {}.", limit.ToString())};
   }

@@ -19,8 +19,9 @@ constexpr std::string_view kWorkFile = "compacted.ZEL";
 std::vector<uint32_t> EveryPaymentId() {
   ZEB store;
   std::vector<uint32_t> ids;
-  for (const StoredRecord& record : store.Walk(RecordType::kPayment))
+  for (const StoredRecord& record : store.Walk(RecordType::kPayment)) {
     ids.push_back(StringToUID(record.name.key));
+  }
   return ids;
 }
 
@@ -37,8 +38,9 @@ Outcome CopyToWorkFile(Host& host) {
                       host.GetDatabase().CopyCountersTo(*copy);
   // A failed read looks like a missing record, so the copy is only as good as its source's health.
   if (Outcome health = host.GetDatabase().Health(); !health) return health;
-  if (!copied)
+  if (!copied) {
     return Failure{"The data file could not be compacted, and is as it was. Check the free disk space."};
+  }
   if (Outcome committed = transaction.Commit(); !committed) return committed;
   return copy->Checkpoint();
 }

@@ -79,8 +79,9 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
     if (const Outcome writable = EnsureWritableFile(path); !writable) return writable.Error();
   }
   SqlConnection connection(path, SqlConnection::Mode::kReadWrite);
-  if (!connection.IsOpen())
+  if (!connection.IsOpen()) {
     return Failure{fmt::format("The data file {} cannot be opened: {}.", path, connection.LastError())};
+  }
   if (const Outcome prepared = Prepare(connection, path); !prepared) return prepared.Error();
 
   std::unique_ptr<Database> database(new Database(path, std::move(connection)));

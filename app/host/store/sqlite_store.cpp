@@ -57,11 +57,13 @@ uint32_t SqliteStore::GetMaxStorageRecordSize() const {
 }
 
 bool SqliteStore::PutRecord(const RecordName& name, ByteSpan body, ZEB_SEARCH_METHOD method) {
-  if (method == ZEB_SEARCH_METHOD::kRewriteCurrent)
+  if (method == ZEB_SEARCH_METHOD::kRewriteCurrent) {
     return m_walk && m_database->Update(m_walk->current, name, body);
+  }
   if (method != ZEB_SEARCH_METHOD::kAdd) {
-    if (const auto old = m_database->Find({name.type, name.id, name.key}))
+    if (const auto old = m_database->Find({name.type, name.id, name.key})) {
       return m_database->Update(old->place, name, body);
+    }
   }
   return m_database->Insert(name, body);
 }
@@ -191,8 +193,9 @@ void SqliteStore::RecordMoved(const RecordPlace& from, const RecordPlace& to) {
 RPXIdRange SqliteStore::TakeIds(std::string_view counter, int16_t count, int32_t highest_in_use) {
   const int64_t last = std::max<int64_t>(m_database->GetCounter(counter), highest_in_use);
   const auto free = static_cast<int16_t>(std::max<int64_t>(kHighestRPXId - last, 0));
-  if (free < std::max<int16_t>(count, 1) || (count > 0 && !m_database->SetCounter(counter, last + count)))
+  if (free < std::max<int16_t>(count, 1) || (count > 0 && !m_database->SetCounter(counter, last + count))) {
     return {-1, free};
+  }
   return {static_cast<int32_t>(last + 1), free};
 }
 

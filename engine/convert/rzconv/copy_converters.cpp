@@ -18,13 +18,15 @@ class RPXTXID_V2 final : public RecordConverter {
   RPXTXID_V2() : RecordConverter(zel::kNextPaymentId, "ST_TYPE_EB_RPXTXID_V2", Keys::kPlain) {}
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
-    if (record.data.size() < sizeof(int32_t))
+    if (record.data.size() < sizeof(int32_t)) {
       return context.ZelError("ST_TYPE_EB_RPXTXID_V2 data buffer too small.");
+    }
     const auto id = LoadLittleEndian<int32_t>(record.data);
     if (!context.host_store->SetNextRPXId(id)) return context.ZelError("Error storing next payment ID");
     context.ZelLog("   Next payment ID converted with value of %d\n", id);
-    if (!context.host.SetNextXferID(*context.host_store, id))
+    if (!context.host.SetNextXferID(*context.host_store, id)) {
       return context.ZelError("Error storing next transfer ID");
+    }
     context.ZelLog("   Next transfer ID converted with value of %d\n", id);
     return true;
   }

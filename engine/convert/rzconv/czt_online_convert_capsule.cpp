@@ -166,8 +166,9 @@ uint32_t CZTOnlineConvertCapsule::CountRecords() {
         CountRecordsOfType(converter->GetStore(*m_context), converter->GetRecordType(), converter->GetName());
   }
   if (m_context->HasNewestLayout()) {
-    for (const DegradeRow& row : DegradeTable())
+    for (const DegradeRow& row : DegradeTable()) {
       total += CountRecordsOfType(*m_context->main_store, row.new_type, row.name);
+    }
   }
   m_context->ZelLog("-----\n");
   m_context->ZelLog("%5u Records to convert\n\n", total);
@@ -185,8 +186,9 @@ bool CZTOnlineConvertCapsule::AskToConvert() {
 
 bool CZTOnlineConvertCapsule::CheckVersion() {
   if (m_context->fatal || !ConvertRecordsOfType(m_version)) return Stop("- Fatal Error in m_pZelContext.");
-  if (m_context->version_status == ZelVersionStatus::kUnknownCancel)
+  if (m_context->version_status == ZelVersionStatus::kUnknownCancel) {
     return Stop("- VERSION_UNKNOWN_CANCEL_CONVERT.");
+  }
   return true;
 }
 

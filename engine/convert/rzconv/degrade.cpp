@@ -70,8 +70,9 @@ bool DegradeType(ZelContext& context, const DegradeRow& row) {
     if (written.insert(*key).second || row.old_type != RecordType::kTransaction) {
       while (store.DeleteRecord({row.old_type, kAnyId, key})) continue;
     }
-    if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd))
+    if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd)) {
       return false;
+    }
   }
   return true;
 }

@@ -85,8 +85,9 @@ class PAYEE_RPX_V2 final : public RecordConverter {
 
     const TagBuff stored = WithUserIDsEncrypted(*body);
     const RecordName name{RecordType::kPayee, ToRecordId(id), record.name.key};
-    if (stored.IsIntact() && context.host_store->PutRecord(name, stored.Bytes(), ZEB_SEARCH_METHOD::kAdd))
+    if (stored.IsIntact() && context.host_store->PutRecord(name, stored.Bytes(), ZEB_SEARCH_METHOD::kAdd)) {
       return true;
+    }
     context.ZelLog("   Error: PutRecord failed.\n");
     return false;
   }

@@ -150,7 +150,7 @@ class TransactionReader {
     m_context.ZelLog("   %-33s %-36s \n", label, fmt::to_string(value));
   }
 
-  void SetCents(int32_t cents) { SetAmount({cents, 2}); }
+  void SetCents(int32_t cents) { SetAmount({cents, kCentDecimals}); }
 
   void SetAmount(const OEPrecisionInteger& amount) {
     m_list.SetCurrAmount(amount);

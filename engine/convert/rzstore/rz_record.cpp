@@ -21,8 +21,9 @@ constexpr size_t kLongCodeDigits = 4;
 std::string TypeCode(RecordType type) {
   const int number = static_cast<uint16_t>(type);
   if (type == zel::kAnyType) return {kAnyTypeCode};
-  if (number >= kFirstShortType && number <= kLastShortType)
+  if (number >= kFirstShortType && number <= kLastShortType) {
     return {static_cast<char>(number - kShortCodeOffset)};
+  }
   return fmt::format("{}{:0{}X}", kLongCode, number, kLongCodeDigits);
 }
 

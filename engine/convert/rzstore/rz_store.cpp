@@ -83,8 +83,9 @@ bool RZStore::Open(std::string_view path) {
 
   const auto file = std::make_shared<CCindex>(m_path);
   const bool existed = file->OpenFile().IsOk();
-  if (!existed && !(file->CreateFile().IsOk() && file->SetCustomData(HeaderText("  Created")).IsOk()))
+  if (!existed && !(file->CreateFile().IsOk() && file->SetCustomData(HeaderText("  Created")).IsOk())) {
     return false;
+  }
   m_file = g_open_files.emplace_back(file);
   return existed ||
          PutRecord({zel::kFileVersion, 0, std::string(kNewFileVersion)}, {}, ZEB_SEARCH_METHOD::kAdd);
@@ -166,8 +167,9 @@ std::optional<RZRecord> RZStore::ReadCurrentRecord() {
   const std::shared_ptr<CCindex> file = m_file.lock();
   if (recorddb::Row row; file && file->ReadRecord(row).IsOk()) {
     RZRecord record = RZRecord::FromRow(std::move(row));
-    if (record.name.key.size() <= kMaxKeyLength && record.data.size() <= RZRecord::kMaxDataSize)
+    if (record.name.key.size() <= kMaxKeyLength && record.data.size() <= RZRecord::kMaxDataSize) {
       return record;
+    }
   }
   m_failed = true;
   return std::nullopt;

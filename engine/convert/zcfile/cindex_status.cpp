@@ -31,8 +31,9 @@ CindexStatus::CindexStatus(recorddb::Code answer) {
 
 CindexStatus::Severity CindexStatus::GetSeverity() const {
   for (const CodeRun& run : kCodeRuns) {
-    if (ToNumber(m_code) >= run.first_own && ToNumber(m_code) < run.first_own + run.count)
+    if (ToNumber(m_code) >= run.first_own && ToNumber(m_code) < run.first_own + run.count) {
       return run.severity;
+    }
   }
   return kUnknown;
 }

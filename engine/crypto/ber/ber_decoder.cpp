@@ -27,11 +27,13 @@ BerStatus ReadHeader(ByteSpan input, BerHeader& header) {
   }
   const size_t octets = first - kBerIndefiniteLength;
   header.indefinite = octets == 0;
-  if (octets > kMaxLengthOctets || (header.indefinite && (header.identifier & kBerConstructed) == 0))
+  if (octets > kMaxLengthOctets || (header.indefinite && (header.identifier & kBerConstructed) == 0)) {
     return BerStatus::kMalformed;
+  }
   if (octets > input.size() - header.length) return BerStatus::kTruncated;
-  for (size_t i = 0; i < octets; ++i)
+  for (size_t i = 0; i < octets; ++i) {
     header.content_length = header.content_length << 8 | input[header.length++];
+  }
   return BerStatus::kOk;
 }
 
@@ -54,8 +56,9 @@ class Decoder {
   BerStatus MatchRow(BerTemplate rows, size_t end, bool may_be_absent) {
     const CT_BER_TEMPLATE_ROW& row = rows.front();
     BerHeader header;
-    if (const BerStatus status = ReadHeader(Peek(0, kHeaderLookahead, end), header); ctFailed(status))
+    if (const BerStatus status = ReadHeader(Peek(0, kHeaderLookahead, end), header); ctFailed(status)) {
       return status;
+    }
     const bool matches = row.Identifier() == CT_BER_ANY || row.Identifier() == header.identifier;
     const bool at_hand = Peek(0, 0, end).size() >= header.Total();
     const bool in_pieces = matches && !at_hand && row.Has(CT_BER_CHUNKED);
@@ -96,8 +99,10 @@ class Decoder {
         continue;
       }
       BerHeader header;
-      if (const BerStatus status = ReadHeader(Peek(length, kHeaderLookahead, end), header); ctFailed(status))
+      if (const BerStatus status = ReadHeader(Peek(length, kHeaderLookahead, end), header);
+          ctFailed(status)) {
         return {status};
+      }
       length += header.Total();
       if (header.indefinite) ++depth;
     } while (depth > 0);
@@ -116,8 +121,9 @@ class Decoder {
     if (descends) {
       BerSource element(whole);
       if (const BerStatus inner = Decoder(element, m_fields, m_path).DecodeContent(rows, header, total);
-          ctFailed(inner))
+          ctFailed(inner)) {
         return inner;
+      }
     }
     const size_t content_length = total - header.length - (header.indefinite ? kEndOfContentsLength : 0);
     return Store(row, {header.identifier, whole.subspan(1, header.tag_number_length),
@@ -148,8 +154,9 @@ class Decoder {
     } else if (row.IsExplicitTag()) {
       status = DecodeRow(members, end);
     } else {
-      while (!ctFailed(status) && !members.front().IsEnd() && !used_up())
+      while (!ctFailed(status) && !members.front().IsEnd() && !used_up()) {
         status = DecodeRow(TakeExtent(members), end);
+      }
     }
     if (ctFailed(status)) return status;
     if (!used_up()) return header.indefinite ? BerStatus::kTruncated : BerStatus::kContentLeftOver;
@@ -168,16 +175,19 @@ class Decoder {
   }
 
   BerStatus DeliverPieces(const CT_BER_TEMPLATE_ROW& row, const BerHeader& header) {
-    if (row.Has(kBerConstructed) || !HasField(row) || row.handlers.decode == nullptr)
+    if (row.Has(kBerConstructed) || !HasField(row) || row.handlers.decode == nullptr) {
       return BerStatus::kBadArgument;
+    }
     m_source.Take(header.length);
     for (size_t left = header.content_length; left > 0;) {
       const ByteSpan piece = m_source.Take(std::min(m_source.Peek(1).size(), left));
       if (piece.empty()) return BerStatus::kBadArgument;
       left -= piece.size();
       const BerKind identifier = header.identifier | (left > 0 ? CT_BER_CHUNKED : 0);
-      if (const BerStatus status = Store(row, {.identifier = identifier, .content = piece}); ctFailed(status))
+      if (const BerStatus status = Store(row, {.identifier = identifier, .content = piece});
+          ctFailed(status)) {
         return status;
+      }
     }
     return BerStatus::kOk;
   }

@@ -54,8 +54,9 @@ BerStatus Serialise(std::span<const Chunk>& chunks, SecureBytes& out) {
   }
   if (first.starts_group) {
     std::vector<SecureBytes> members;
-    while (!chunks.empty() && chunks.front().kind != CT_BER_END)
+    while (!chunks.empty() && chunks.front().kind != CT_BER_END) {
       if (const BerStatus status = Serialise(chunks, members.emplace_back()); ctFailed(status)) return status;
+    }
     if (chunks.empty()) return BerStatus::kBadArgument;
     TakeFront(chunks, 1);
     if (first.sorted) std::ranges::sort(members, std::ranges::lexicographical_compare);
@@ -84,8 +85,9 @@ class BerEncoder {
   // Hands the finished elements to the sink.
   BerStatus Flush() {
     SecureBytes bytes;
-    for (std::span<const Chunk> chunks = m_chunks; !chunks.empty();)
+    for (std::span<const Chunk> chunks = m_chunks; !chunks.empty();) {
       if (const BerStatus status = Serialise(chunks, bytes); ctFailed(status)) return status;
+    }
     m_chunks.clear();
     m_pool.clear();
     return bytes.empty() ? BerStatus::kOk : m_sink(bytes);
@@ -104,8 +106,9 @@ class BerEncoder {
       const bool is_empty_collection = RemoveEndChunk();
       return is_empty_collection ? EncodeGroup(rows, [] { return BerStatus::kOk; }) : BerStatus::kOk;
     }
-    if (rows.size() == 1 || rows[1].IsEnd())
+    if (rows.size() == 1 || rows[1].IsEnd()) {
       return row.Has(CT_BER_OPTIONAL) ? BerStatus::kOk : BerStatus::kValueMissing;
+    }
     if (row.Has(CT_BER_REPEATED)) return EncodeGroup(rows, [&] { return EncodeRepeats(rows); });
     return EncodeGroup(rows, [&] { return EncodeMembers(rows); });
   }
@@ -144,16 +147,18 @@ class BerEncoder {
   }
 
   BerStatus EncodeMembers(BerTemplate group) {
-    for (BerTemplate members = group.subspan(1); !members.empty() && !members.front().IsEnd();)
+    for (BerTemplate members = group.subspan(1); !members.empty() && !members.front().IsEnd();) {
       if (const BerStatus status = EncodeMember(TakeExtent(members), group); ctFailed(status)) return status;
+    }
     return BerStatus::kOk;
   }
 
   BerStatus EncodeRepeats(BerTemplate group) {
     if (group.front().handlers.encode == nullptr) return BerStatus::kBadArgument;
     for (size_t index = 0;; ++index) {
-      if (const BerStatus status = EncodeMember(group.subspan(1), group, index); ctFailed(status))
+      if (const BerStatus status = EncodeMember(group.subspan(1), group, index); ctFailed(status)) {
         return status;
+      }
       const size_t chunks_before = m_chunks.size();
       if (const BerStatus status = AddValue(group.front()); ctFailed(status)) return status;
       if (m_chunks.size() > chunks_before && RemoveEndChunk()) return BerStatus::kOk;

@@ -39,8 +39,9 @@ struct RoundTables {
       : box(substitution), row_shift(shift) {
     for (size_t byte = 0; byte < box.size(); ++byte) {
       uint32_t column = 0;
-      for (size_t row = 0; row < 4; ++row)
+      for (size_t row = 0; row < 4; ++row) {
         column |= uint32_t{kField.Multiply(box[byte], factors[row])} << 8 * row;
+      }
       for (int row = 0; row < 4; ++row) mixed[row][byte] = std::rotl(column, 8 * row);
     }
   }
@@ -122,14 +123,16 @@ class Aes {
     for (size_t round = 1; round < m_rounds; ++round) {
       State next = m_round_keys[round];
 #pragma GCC unroll 16
-      for (size_t i = 0; i < 16; ++i)
+      for (size_t i = 0; i < 16; ++i) {
         next[i / 4] ^= kTables.mixed[i % 4][Shifted<kTables>(state, i / 4, i % 4)];
+      }
       state = next;
     }
     State last = m_round_keys[m_rounds];
 #pragma GCC unroll 16
-    for (size_t i = 0; i < 16; ++i)
+    for (size_t i = 0; i < 16; ++i) {
       last[i / 4] ^= uint32_t{kTables.box[Shifted<kTables>(state, i / 4, i % 4)]} << 8 * (i % 4);
+    }
     block = std::bit_cast<Block>(last);
   }
 

@@ -33,8 +33,9 @@ class ChainedCipher : public PlainCipher {
     if (m_next_iv.empty()) return CtError::kOk;
     IvOf(m_info) = m_next_iv;
     ctObjReset(m_owner);
-    if (const CtError error = m_record.info_class.set(m_record, m_owner, m_info); ctFailed(error))
+    if (const CtError error = m_record.info_class.set(m_record, m_owner, m_info); ctFailed(error)) {
       return error;
+    }
     m_info = *m_owner.Find(m_record);
     m_next_iv.clear();
     return CtError::kOk;

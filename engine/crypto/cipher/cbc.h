@@ -86,8 +86,9 @@ class CbcMethod : public ChainingMethod {
   // With padding, decryption keeps a byte, and so the last block, for its final step.
   std::optional<size_t> HoldBack() const {
     if (m_encrypts || m_mode == ModeFlags::kPlain) return 0;
-    if (m_mode == ModeFlags::kPadded8 || (m_mode == ModeFlags::kPadded16 && kBlockSize == kLargeBlockSize))
+    if (m_mode == ModeFlags::kPadded8 || (m_mode == ModeFlags::kPadded16 && kBlockSize == kLargeBlockSize)) {
       return 1;
+    }
     return std::nullopt;
   }
 

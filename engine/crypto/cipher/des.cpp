@@ -57,9 +57,11 @@ constexpr uint64_t Permute(uint64_t value, size_t width, const Permutation<kBits
 class BlockPermutation {
  public:
   explicit constexpr BlockPermutation(const Permutation<64>& permutation) {
-    for (size_t place = 0; place < 16; ++place)
-      for (uint64_t digit = 0; digit < 16; ++digit)
+    for (size_t place = 0; place < 16; ++place) {
+      for (uint64_t digit = 0; digit < 16; ++digit) {
         m_table[place][digit] = Permute(digit << 4 * place, 64, permutation);
+      }
+    }
   }
 
   uint64_t operator()(uint64_t block) const {
@@ -75,8 +77,9 @@ class BlockPermutation {
 constexpr BlockPermutation kInitial(kInitialPermutation);
 constexpr BlockPermutation kFinal([] {
   Permutation<64> inverse{};
-  for (size_t i = 0; i < inverse.size(); ++i)
+  for (size_t i = 0; i < inverse.size(); ++i) {
     inverse[kInitialPermutation[i] - 1] = static_cast<uint8_t>(i + 1);
+  }
   return inverse;
 }());
 
@@ -95,8 +98,9 @@ constexpr auto kRoundTables = [] {
 
 uint32_t Feistel(uint32_t half, const DesSubkey& subkey) {
   uint32_t result = 0;
-  for (int box = 0; box < 8; ++box)
+  for (int box = 0; box < 8; ++box) {
     result |= kRoundTables[box][(std::rotl(half, 4 * box + 5) & 0x3F) ^ subkey[box]];
+  }
   return result;
 }
 

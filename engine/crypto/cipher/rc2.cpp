@@ -36,27 +36,31 @@ class Rc2 {
   MethodStatus SetKey(const MethodSetup& setup) {
     const CT_ITEM key = std::get<CT_ITEM>(setup.key);
     const uint32_t bits = std::get<Rc2Parameters>(setup.info).effective_bits;
-    if (key.empty() || key.size() > kMaxKeySize || bits == 0 || bits > kMaxEffectiveBits)
+    if (key.empty() || key.size() > kMaxKeySize || bits == 0 || bits > kMaxEffectiveBits) {
       return MethodStatus::kBadParameter;
+    }
 
     SecureBytes expanded(kMaxKeySize);
     ctMemCopy(expanded, key);
-    for (size_t i = key.size(); i < kMaxKeySize; ++i)
+    for (size_t i = key.size(); i < kMaxKeySize; ++i) {
       expanded[i] = kPiTable[(expanded[i - 1] + expanded[i - key.size()]) & 0xFF];
+    }
     const size_t effective_bytes = (bits + 7) / 8;
     size_t i = kMaxKeySize - effective_bytes;
     expanded[i] = kPiTable[expanded[i] & 0xFF >> (8 * effective_bytes - bits)];
     while (i-- > 0) expanded[i] = kPiTable[expanded[i + 1] ^ expanded[i + effective_bytes]];
-    for (size_t word = 0; word < m_key.size(); ++word)
+    for (size_t word = 0; word < m_key.size(); ++word) {
       m_key[word] = LoadLittleEndian<uint16_t>(ByteSpan(expanded).subspan(2 * word));
+    }
     return MethodStatus::kOk;
   }
 
   void Encrypt(Block& block) const {
     auto r = std::bit_cast<Words>(block);
     for (size_t round = 0; round < kRounds; ++round) {
-      for (size_t i = 0; i < 4; ++i)
+      for (size_t i = 0; i < 4; ++i) {
         r[i] = std::rotl(static_cast<uint16_t>(r[i] + Mix(r, round, i)), kRotations[i]);
+      }
       if (!MashesAfter(round)) continue;
       for (size_t i = 0; i < 4; ++i) r[i] += Mash(r, i);
     }

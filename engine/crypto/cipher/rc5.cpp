@@ -72,8 +72,9 @@ CtError SetParameters(const CT_INFO_RECORD& record, CT_ALGORITHM& object, const 
   const auto* parameters = std::get_if<Rc5Parameters>(&value);
   if (parameters == nullptr) return CtError::kBadInfo;
   if (parameters->version > kLatestVersion || parameters->rounds > kMaxRounds ||
-      parameters->word_bits != kWordBits)
+      parameters->word_bits != kWordBits) {
     return CtError::kWrongAlgorithmInfo;
+  }
   return SetWithIv(record, object, value, kSmallBlockSize);
 }
 

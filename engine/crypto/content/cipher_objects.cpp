@@ -23,8 +23,9 @@ Result RSAAESEncryption::EncryptData(Buffer& data) {
 Result RSAAESEncryption::SealDigest(Buffer& digest) {
   Result result =
       CarriesKey() ? Replace(digest, digest.Concat(m_cipher_key->Data()), Result::kJoinFailed) : Result::kOk;
-  if (!ctFailed(result) && CarriesIv())
+  if (!ctFailed(result) && CarriesIv()) {
     result = Replace(digest, digest.Concat(Buffer(m_iv)), Result::kJoinFailed);
+  }
   return ctFailed(result) ? result : RsaEncrypt(digest);
 }
 
@@ -34,8 +35,9 @@ Result RSAAESEncryption::OpenDigest(Buffer& block) {
   Buffer any_digest;
   if (const Result result = ComputeDigest(Buffer(), any_digest); ctFailed(result)) return result;
   const size_t digest_length = any_digest.Length();
-  if (block.Length() < digest_length + (CarriesIv() ? m_key_length + kIvSize : 1))
+  if (block.Length() < digest_length + (CarriesIv() ? m_key_length + kIvSize : 1)) {
     return Result::kInputTooShort;
+  }
   ByteSpan rest = block.Bytes().subspan(digest_length);
   m_cipher_key.emplace(ctKeyInfoItem, Buffer(TakeFront(rest, CarriesIv() ? m_key_length : rest.size())));
   if (CarriesIv()) SetBuffer(BufferId::kIv, rest);

@@ -50,8 +50,9 @@ std::optional<Buffer> ReadKeyFile(const std::string& path) {
   file.rdbuf()->pubsetbuf(nullptr, 0);  // The stream's own buffer would not be wiped.
   file.open(path, std::ios::binary);
   Buffer text(size);
-  if (!file.read(reinterpret_cast<char*>(text.Data().data()), static_cast<std::streamsize>(size)))
+  if (!file.read(reinterpret_cast<char*>(text.Data().data()), static_cast<std::streamsize>(size))) {
     return std::nullopt;
+  }
   text.SetLength(size);
   return text;
 }

@@ -68,8 +68,9 @@ std::unique_ptr<ISecureObject> MakeObject(const Algorithm& algorithm) {
 }
 
 void ApplyShares(ISecureObject& object, const KeyShares& shares, BufferId first) {
-  for (size_t i = 0; i < shares.size(); ++i)
+  for (size_t i = 0; i < shares.size(); ++i) {
     object.SetBuffer(static_cast<BufferId>(static_cast<size_t>(first) + i), shares[i]);
+  }
 }
 
 }  // namespace
@@ -86,8 +87,9 @@ Result SecureContentEngine::Process(SecureProperty& property, ByteSpan in, std::
 }
 
 std::unique_ptr<ISecureObject> SecureContentEngine::CreateObject(SecureProperty& property) const {
-  if (const auto row = std::ranges::find(kKeyless, property.id, &Algorithm::id); row != kKeyless.end())
+  if (const auto row = std::ranges::find(kKeyless, property.id, &Algorithm::id); row != kKeyless.end()) {
     return MakeObject(*row);
+  }
   const auto row = std::ranges::find(kCiphers, property.id, &Algorithm::id);
   if (row == kCiphers.end()) return nullptr;
   if (property.id == AlgorithmId::kRsaPrivateAesFixedIv) {

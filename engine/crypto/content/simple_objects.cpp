@@ -13,8 +13,9 @@ namespace zentor::SCE {
 Result CreateHash::Process(ByteSpan in, std::vector<uint8_t>& out, std::string_view) {
   Buffer digest;
   Result result = Replace(digest, Digest(m_digest).Compute(Buffer(in)), Result::kNoDigest);
-  if (!ctFailed(result) && (m_options & kInPrintableForm) != 0)
+  if (!ctFailed(result) && (m_options & kInPrintableForm) != 0) {
     result = Replace(digest, Encode(digest).Result(), Result::kEncodingFailed);
+  }
   return Deliver(result, digest, out);
 }
 
@@ -37,13 +38,15 @@ Result PBKDF2Crypto::Process(ByteSpan in, std::vector<uint8_t>& out, std::string
   const int length = EVP_MD_get_size(EVP_sha256());
   if (length <= 0) return Result::kNoDigestLength;
   if (m_iterations == 0 || !std::in_range<int>(m_iterations) ||
-      !std::in_range<int>(in.size() + m_salt.size()))
+      !std::in_range<int>(in.size() + m_salt.size())) {
     return Result::kDerivationFailed;
+  }
   SecureBytes key(length);
   if (PKCS5_PBKDF2_HMAC(AsText(in).data(), static_cast<int>(in.size()), m_salt.data(),
                         static_cast<int>(m_salt.size()), static_cast<int>(m_iterations), EVP_sha256(), length,
-                        key.data()) != 1)
+                        key.data()) != 1) {
     return Result::kDerivationFailed;
+  }
   out.assign(key.begin(), key.end());
   return Result::kOk;
 }

@@ -6,8 +6,9 @@ namespace zentor {
 namespace {
 
 std::optional<CT_EC_PARAMS> ParametersOf(const InfoValue& value) {
-  if (const auto* curve = std::get_if<CT_EC_CURVE>(&value))
+  if (const auto* curve = std::get_if<CT_EC_CURVE>(&value)) {
     return CT_EC_PARAMS{.curve = *curve, .id = CurveId::kExplicit};
+  }
   const auto* id = std::get_if<CurveId>(&value);
   const std::optional<CT_EC_CURVE> named = id != nullptr ? FindNamedCurve(*id) : std::nullopt;
   if (!named) return std::nullopt;

@@ -128,8 +128,9 @@ class PointComputation {
     CT_MPINT inverse = m_z;
     MpStatus status = f.Invert(inverse);
     if (!ctFailed(status)) status = f.Write(f.Mul(m_x, f.Sqr(inverse)), coordinates.first(size));
-    if (!ctFailed(status))
+    if (!ctFailed(status)) {
       status = f.Write(f.Mul(m_y, f.Mul(inverse, f.Sqr(inverse))), coordinates.last(size));
+    }
     return status;
   }
 

@@ -21,8 +21,9 @@ class HashMethod final : public DigestMethod {
 
   MethodOutput Final(MutableBytes digest) override {
     constexpr bool kTellsNeededLength = std::is_same_v<Hash, Md5>;
-    if (digest.size() < DigestLength())
+    if (digest.size() < DigestLength()) {
       return {MethodStatus::kOutputTooSmall, kTellsNeededLength ? DigestLength() : 0};
+    }
     ctMemCopy(digest, m_hash.Finish());
     return {MethodStatus::kOk, DigestLength()};
   }

@@ -40,8 +40,9 @@ uint32_t Sha1Mix(size_t round, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 constexpr bool IsPrime(int n) {
-  for (int divisor = 2; divisor * divisor <= n; ++divisor)
+  for (int divisor = 2; divisor * divisor <= n; ++divisor) {
     if (n % divisor == 0) return false;
+  }
   return true;
 }
 
@@ -55,8 +56,9 @@ constexpr double CubeRoot(double n) {
 constexpr auto kSha256Constants = [] {
   std::array<uint32_t, 64> table{};
   size_t count = 0;
-  for (int n = 2; count < table.size(); ++n)
+  for (int n = 2; count < table.size(); ++n) {
     if (IsPrime(n)) table[count++] = static_cast<uint32_t>(static_cast<uint64_t>(CubeRoot(n) * 0x1p32));
+  }
   return table;
 }();
 

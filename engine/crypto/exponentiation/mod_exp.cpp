@@ -40,8 +40,9 @@ ModExpPath* ctChooseModExp(const CT_MPINT& m) {
 
 MpStatus ctModExpCrt(const CT_MPINT& c, const CrtKey& key, CT_MPINT& r, const StopCallback& stop) {
   const size_t count = key.primes.size();
-  if (count < 2 || key.exponents.size() != count || key.coefficients.size() != count - 1)
+  if (count < 2 || key.exponents.size() != count || key.coefficients.size() != count - 1) {
     return MpStatus::kEmptyInput;
+  }
   if (ctCallbackCheck(stop)) return MpStatus::kCancelled;
 
   // Garner's recombination. It starts from q, because the first coefficient is q's inverse.

@@ -39,8 +39,9 @@ class Digits {
     uint64_t* lane = Lanes();
     for (const uint32_t word : x.words) {
       bits |= uint64_t{word} << bit_count;
-      for (bit_count += kMpWordBits; bit_count >= kDigitBits; bit_count -= kDigitBits, bits >>= kDigitBits)
+      for (bit_count += kMpWordBits; bit_count >= kDigitBits; bit_count -= kDigitBits, bits >>= kDigitBits) {
         *lane++ = bits & kDigitMask;
+      }
     }
     *lane = bits;
   }
@@ -146,8 +147,9 @@ class SimdExponentiation : public WipedObject {
 
   void BuildTable(std::span<const SimdLink> chain) {
     if (!chain.empty()) ctSimdMontSqr(m_table[1], m_table[0]);
-    for (const SimdLink& link : chain)
+    for (const SimdLink& link : chain) {
       ctSimdMontMul(m_table[link.first], m_table[link.second], m_table[link.product]);
+    }
   }
 
   void ctSimdMontSqr(const Digits& x, Digits& out) { ctSimdMontMul(x, x, out); }

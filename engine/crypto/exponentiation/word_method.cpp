@@ -32,8 +32,9 @@ SecureBytes ctRecodeWindows(const BIGNUM& exponent, int width) {
     int value = 0;
     for (int i = width; i-- > 0;) value = 2 * value + BN_is_bit_set(&exponent, bit + i);
     int squarings = bit - std::exchange(previous, bit);
-    for (; squarings > kMostSquarings; squarings -= kMostSquarings)
+    for (; squarings > kMostSquarings; squarings -= kMostSquarings) {
       backwards.insert(backwards.end(), {kMostSquarings, 0});
+    }
     backwards.insert(backwards.end(), {static_cast<uint8_t>(squarings), static_cast<uint8_t>(value)});
     bit += width - 1;
   }
@@ -44,8 +45,9 @@ bool ctMontSet(CT_MONT_CONTEXT& context, const BIGNUM& modulus, BN_CTX& work) {
   context = {};
   if (!BN_is_odd(&modulus)) return false;
   CT_MONT_CONTEXT fresh{BnPtr<BIGNUM>(BN_dup(&modulus)), BnPtr<BN_MONT_CTX>(BN_MONT_CTX_new())};
-  if (!fresh.modulus || !fresh.constants || BN_MONT_CTX_set(fresh.constants.get(), &modulus, &work) != 1)
+  if (!fresh.modulus || !fresh.constants || BN_MONT_CTX_set(fresh.constants.get(), &modulus, &work) != 1) {
     return false;
+  }
   context = std::move(fresh);
   return true;
 }
@@ -67,19 +69,22 @@ class WordRun {
     for (BIGNUM*& entry : m_table) entry = BN_CTX_get(m_work);
     // Once the work context has failed to give a number, it gives no more.
     if (m_table.back() == nullptr || BN_mod(m_base, &base, m_montgomery.modulus.get(), m_work) != 1 ||
-        BN_to_montgomery(m_table[0], m_base, m_montgomery.constants.get(), m_work) != 1)
+        BN_to_montgomery(m_table[0], m_base, m_montgomery.constants.get(), m_work) != 1) {
       return false;
+    }
     if (size > 1 && !Multiply(square, m_table[0], m_table[0])) return false;
-    for (size_t i = 1; i < size; ++i)
+    for (size_t i = 1; i < size; ++i) {
       if (!Multiply(m_table[i], m_table[i - 1], square)) return false;
+    }
     return true;
   }
 
   bool FollowPairs(ByteSpan pairs, BIGNUM* power) {
     if (BN_copy(power, m_table[pairs[0] / 2]) == nullptr) return false;
     for (int squarings = pairs[1]; squarings > 0; squarings = pairs[1]) {
-      for (; squarings > 0; --squarings)
+      for (; squarings > 0; --squarings) {
         if (!Multiply(power, power, power)) return false;
+      }
       pairs = pairs.subspan(2);
       const uint8_t value = pairs[0];
       // A last multiplication by the plain base leaves the Montgomery form as well.
@@ -117,8 +122,9 @@ std::unique_ptr<CT_EXP_CONTEXT> ctWordNewContext(const CT_EXP_METHOD& method) {
 }
 
 ExpStatus ctWordSetParam(CT_EXP_CONTEXT& context, const BIGNUM& value, ExpParameter which, BN_CTX& work) {
-  if (which == ExpParameter::kModulus)
+  if (which == ExpParameter::kModulus) {
     return ctMontSet(context.montgomery, value, work) ? ExpStatus::kOk : ExpStatus::kFailed;
+  }
   if (which != ExpParameter::kExponent) return ExpStatus::kFailed;
   SecureBytes recoded = ctRecodeExponent(value);
   if (recoded.empty()) return ExpStatus::kFailed;

@@ -98,8 +98,9 @@ struct InverseTerm {
 CT_MPINT ctMpMul(const CT_MPINT& a, const CT_MPINT& b) {
   CT_MPINT product;
   product.words.resize(a.Length() + b.Length());
-  for (size_t i = 0; i < a.Length(); ++i)
+  for (size_t i = 0; i < a.Length(); ++i) {
     ctMpMulAddRow(a.words[i], b.words, std::span(product.words).subspan(i));
+  }
   ctMpNormalize(product);
   return product;
 }

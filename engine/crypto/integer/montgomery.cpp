@@ -8,8 +8,9 @@ namespace {
 // x / R (mod m), for x < m * R.
 CT_MPINT Reduce(CT_MPINT x, const CT_MPINT& m, uint32_t n0) {
   x.words.resize(2 * m.Length() + 1);
-  for (size_t i = 0; i < m.Length(); ++i)
+  for (size_t i = 0; i < m.Length(); ++i) {
     ctMpMulAddRow(x.words[i] * n0, m.words, std::span(x.words).subspan(i));
+  }
   ctMpShiftRightWords(m.Length(), x);
   ctMpSubIfNotBelow(m, x);
   return x;
@@ -20,11 +21,13 @@ CT_MPINT Square(const CT_MPINT& a) {
   const std::span words(a.words);
   CT_MPINT square;
   square.words.resize(2 * words.size());
-  for (size_t i = 0; i < words.size(); ++i)
+  for (size_t i = 0; i < words.size(); ++i) {
     ctMpMulAddRow(words[i], words.subspan(i + 1), std::span(square.words).subspan(2 * i + 1));
+  }
   ctMpShiftLeftBits(1, square);
-  for (size_t i = 0; i < words.size(); ++i)
+  for (size_t i = 0; i < words.size(); ++i) {
     ctMpMulAddRow(words[i], words.subspan(i, 1), std::span(square.words).subspan(2 * i));
+  }
   ctMpNormalize(square);
   return square;
 }

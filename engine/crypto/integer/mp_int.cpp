@@ -55,8 +55,9 @@ void ctMpNormalize(CT_MPINT& x) {
 MpStatus ctMpFromBytes(ByteSpan bytes, CT_MPINT& x) {
   if (bytes.empty()) return MpStatus::kEmptyInput;
   x.words.assign((bytes.size() + 3) / 4, 0);
-  for (size_t i = 0; i < bytes.size(); ++i)
+  for (size_t i = 0; i < bytes.size(); ++i) {
     x.words[i / 4] |= uint32_t{bytes[bytes.size() - 1 - i]} << 8 * (i % 4);
+  }
   ctMpNormalize(x);
   return MpStatus::kOk;
 }
@@ -71,15 +72,17 @@ Output<MpStatus> ctMpToBytes(const CT_MPINT& x, MutableBytes out) {
 MpStatus ctMpToBytesFixed(const CT_MPINT& x, MutableBytes out) {
   const size_t length = ctMpByteLength(x);
   if (length > out.size()) return MpStatus::kDoesNotFit;
-  for (size_t i = 0; i < out.size(); ++i)
+  for (size_t i = 0; i < out.size(); ++i) {
     out[out.size() - 1 - i] = i < length ? static_cast<uint8_t>(x.words[i / 4] >> 8 * (i % 4)) : 0;
+  }
   return MpStatus::kOk;
 }
 
 int ctMpCompare(const CT_MPINT& a, const CT_MPINT& b) {
   if (a.Length() != b.Length()) return a.Length() < b.Length() ? -1 : 1;
-  for (size_t i = a.Length(); i-- > 0;)
+  for (size_t i = a.Length(); i-- > 0;) {
     if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
+  }
   return 0;
 }
 
@@ -146,8 +149,9 @@ bool ctMpSubIfNotBelow(const CT_MPINT& a, CT_MPINT& x) {
     *word++ = static_cast<uint32_t>(borrow);
     borrow >>= kMpWordBits;
   }
-  for (; borrow != 0; ++word)
+  for (; borrow != 0; ++word) {
     if ((*word)-- != 0) borrow = 0;
+  }
   ctMpNormalize(x);
   return true;
 }

@@ -73,8 +73,9 @@ class PrintableImplementation final : public AlgorithmImplementation {
   void EncodeGroup(MutableBytes text) {
     uint32_t bits = 0;
     for (size_t i = 0; i < kGroupBytes; ++i) bits = bits << 8 | (i < m_count ? m_pending[i] : 0);
-    for (size_t i = 0; i < kGroupCharacters; ++i)
+    for (size_t i = 0; i < kGroupCharacters; ++i) {
       text[i] = kAlphabet[i <= m_count ? bits >> (18 - 6 * i) & 0x3F : kPadIndex];
+    }
     m_count = 0;
   }
 

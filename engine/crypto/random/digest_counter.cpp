@@ -14,8 +14,9 @@ void GenerateByDigestCounter(ByteSpan seed, MutableBytes out) {
     const size_t length = std::min(block.size(), out.size());
     ctMemCopy(TakeFront(out, length), std::span(block).first(length));
     ctWipe(&block);
-    for (size_t i = counter.size(); i-- > 0;)
+    for (size_t i = counter.size(); i-- > 0;) {
       if (++counter[i] != 0) break;
+    }
   }
   ctWipe(&counter);
 }

@@ -69,8 +69,9 @@ class Fips186Generator final : public RandomMethod {
     CT_MPINT range = *m_modulus;
     CT_MPINT value;
     if (ctFailed(ctMpSubWord(1, range)) || ctFailed(ctMpFromBytes(number, value)) ||
-        ctFailed(ctMpMod(value, range, value)))
+        ctFailed(ctMpMod(value, range, value))) {
       return false;
+    }
     ctMpAddWord(1, value);
     return !ctFailed(ctMpToBytesFixed(value, number));
   }
@@ -91,11 +92,13 @@ CtError SetParameters(const CT_INFO_RECORD& record, CT_ALGORITHM& object, const 
   std::optional<RandomParameters> parameters = ValueOrDefault<RandomParameters>(value);
   if (!parameters) return CtError::kBadInfo;
   const size_t key_length = parameters->seed_key.size();
-  if (key_length != 0 && (key_length < Sha1::kLength || key_length > kHashBlockSize))
+  if (key_length != 0 && (key_length < Sha1::kLength || key_length > kHashBlockSize)) {
     return CtError::kBadInfo;
+  }
   if (const CtError error = ctObjAllocCopy(object, {&parameters->modulus, &parameters->seed_key});
-      ctFailed(error))
+      ctFailed(error)) {
     return error;
+  }
   object.Register(record, *parameters);
   return CtError::kOk;
 }

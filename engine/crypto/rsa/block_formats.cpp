@@ -49,8 +49,9 @@ CtError FormatType2(MutableBytes block, ByteSpan message, ByteSpan, CT_ALGORITHM
   const std::optional<MutableBytes> padding = Frame(block, 2, message);
   if (!padding) return CtError::kBadInputLength;
   for (uint8_t& byte : *padding) {
-    while (byte == 0)
+    while (byte == 0) {
       if (const CtError error = ctGenerateRandomBytes(random, {&byte, 1}); ctFailed(error)) return error;
+    }
   }
   return CtError::kOk;
 }

@@ -89,8 +89,9 @@ CtError SetOaepParameters(const CT_INFO_RECORD& record, CT_ALGORITHM& object, co
   if (!parameters) return CtError::kBadInfo;
   for (const Choice& choice : kChoices) {
     CT_ITEM& given = (*parameters).*choice.member;
-    if (!given.empty() && AsText(given) != choice.name && !ctItemEqual(given, choice.identifier))
+    if (!given.empty() && AsText(given) != choice.name && !ctItemEqual(given, choice.identifier)) {
       return CtError::kBadInfo;
+    }
     given = AsBytes(choice.name);
   }
   if (const CtError error = ctObjAllocCopy(object, parameters->label); ctFailed(error)) return error;

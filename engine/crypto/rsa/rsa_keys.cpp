@@ -143,16 +143,19 @@ CtError ctCopyItemsStripped(CT_KEY& key, const std::vector<CT_ITEM*>& numbers) {
 CtError ctRsaSetPublicKey(CT_KEY& key, const InfoValue& value) {
   if (!std::holds_alternative<RsaPublicKey>(value)) return CtError::kBadInfo;
   auto copy = std::get<RsaPublicKey>(value);
-  if (const CtError error = ctCopyItemsStripped(key, {&copy.modulus, &copy.public_exponent}); ctFailed(error))
+  if (const CtError error = ctCopyItemsStripped(key, {&copy.modulus, &copy.public_exponent});
+      ctFailed(error)) {
     return error;
+  }
   key.Register(ctKeyInfoRSAPublic, copy);
   return CtError::kOk;
 }
 
 CtError ctRsaGetPublicKey(CT_KEY& key, InfoValue& value) {
   InfoValue private_key;
-  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, private_key); ctFailed(error))
+  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, private_key); ctFailed(error)) {
     return error;
+  }
   const auto& numbers = std::get<RsaPrivateKey>(private_key);
   value = RsaPublicKey{numbers.modulus, numbers.public_exponent};
   return CtError::kOk;
@@ -168,8 +171,9 @@ CtError ctRsaSetPrivateKey(CT_KEY& key, const InfoValue& value) {
   auto copy = std::get<RsaPrivateKey>(value);
   if (!HasNumbersForEachPrime(copy)) return CtError::kBadInfo;
   std::vector<CT_ITEM*> numbers{&copy.modulus, &copy.public_exponent, &copy.private_exponent};
-  for (std::vector<CT_ITEM>* list : {&copy.primes, &copy.exponents, &copy.coefficients})
+  for (std::vector<CT_ITEM>* list : {&copy.primes, &copy.exponents, &copy.coefficients}) {
     for (CT_ITEM& number : *list) numbers.push_back(&number);
+  }
   if (const CtError error = ctCopyItemsStripped(key, numbers); ctFailed(error)) return error;
   key.Register(ctKeyInfoRSAPrivate, std::move(copy));
   return CtError::kOk;
@@ -188,12 +192,14 @@ RsaTwoPrimeKey WithFirstTwoPrimes(const RsaPrivateKey& key) {
 CtError ReadOtherPrimes(ByteSpan list, RsaPrivateKey& key) {
   while (!list.empty()) {
     BerHeader header;
-    if (const BerStatus status = ctBerParseHeader(list, header); ctFailed(status))
+    if (const BerStatus status = ctBerParseHeader(list, header); ctFailed(status)) {
       return ctBerMapError(status);
+    }
     if (header.indefinite) return CtError::kBadInput;
     OtherPrimeInfo other;
-    if (const CtError error = DecodeStructure(TakeFront(list, header.Total()), other); ctFailed(error))
+    if (const CtError error = DecodeStructure(TakeFront(list, header.Total()), other); ctFailed(error)) {
       return error;
+    }
     key.primes.push_back(other.prime);
     key.exponents.push_back(other.exponent);
     key.coefficients.push_back(other.coefficient);
@@ -223,8 +229,9 @@ CtError ReadPrivateKey(CT_KEY& key, const InfoValue& value) {
 
 CtError WritePrivateKey(CT_KEY& key, InfoValue& value) {
   InfoValue private_key;
-  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, private_key); ctFailed(error))
+  if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPrivate, private_key); ctFailed(error)) {
     return error;
+  }
   const auto& numbers = std::get<RsaPrivateKey>(private_key);
   Pkcs1PrivateKey pkcs1{.key = WithFirstTwoPrimes(numbers)};
   SecureBytes other_primes;
@@ -251,8 +258,9 @@ CtError WritePublicKey(CT_KEY& key, InfoValue& value) {
   if (const CtError error = ctGetKeyInfo(&key, ctKeyInfoRSAPublic, numbers); ctFailed(error)) return error;
   SecureBytes inner;
   if (const CtError error = EncodeStructure(Pkcs1PublicKey{std::get<RsaPublicKey>(numbers)}, inner);
-      ctFailed(error))
+      ctFailed(error)) {
     return error;
+  }
   return ctBerEncodePublicKeyInfo(inner, key, value);
 }
 

@@ -37,8 +37,9 @@ class RsaContext : public CipherMethod {
  protected:
   MethodStatus LoadPublicPart(CT_ITEM modulus, CT_ITEM exponent) {
     if (WithoutLeadingZeros(modulus).size() > kMaxModulusBits / 8) return MethodStatus::kBadModulus;
-    if (const MpStatus status = ctMpFromBytes(modulus, m_modulus); ctFailed(status))
+    if (const MpStatus status = ctMpFromBytes(modulus, m_modulus); ctFailed(status)) {
       return ctMpStatus(status);
+    }
     return exponent.empty() ? MethodStatus::kOk : ctMpStatus(ctMpFromBytes(exponent, m_public_exponent));
   }
 
@@ -67,8 +68,9 @@ class CT_RSA_PUBKEY_CONTEXT final : public RsaContext {
  public:
   MethodStatus Init(const MethodSetup& setup) override {
     const auto& key = std::get<RsaPublicKey>(setup.key);
-    if (const MethodStatus status = LoadPublicPart(key.modulus, key.public_exponent); ctFailed(status))
+    if (const MethodStatus status = LoadPublicPart(key.modulus, key.public_exponent); ctFailed(status)) {
       return status;
+    }
     if (ctMpIsZero(m_public_exponent)) return MethodStatus::kBadInput;
     return m_public_exponent == CT_MPINT(1) ? MethodStatus::kExponentIsOne : MethodStatus::kOk;
   }
@@ -80,8 +82,9 @@ class CT_RSA_PUBKEY_CONTEXT final : public RsaContext {
 };
 
 MpStatus LoadNumbers(const std::vector<CT_ITEM>& items, std::vector<CT_MPINT>& numbers) {
-  for (const CT_ITEM item : items)
+  for (const CT_ITEM item : items) {
     if (const MpStatus status = ctMpFromBytes(item, numbers.emplace_back()); ctFailed(status)) return status;
+  }
   return MpStatus::kOk;
 }
 
@@ -89,8 +92,9 @@ class CT_RSA_PRIVKEY_CONTEXT : public RsaContext {
  public:
   MethodStatus Init(const MethodSetup& setup) override {
     const auto& key = std::get<RsaPrivateKey>(setup.key);
-    if (const MethodStatus status = LoadPublicPart(key.modulus, key.public_exponent); ctFailed(status))
+    if (const MethodStatus status = LoadPublicPart(key.modulus, key.public_exponent); ctFailed(status)) {
       return status;
+    }
     MpStatus status = LoadNumbers(key.primes, m_key.primes);
     if (!ctFailed(status)) status = LoadNumbers(key.exponents, m_key.exponents);
     if (!ctFailed(status)) status = LoadNumbers(key.coefficients, m_key.coefficients);

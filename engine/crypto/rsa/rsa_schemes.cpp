@@ -40,8 +40,9 @@ class BlockEncryption final : public PlainCipher {
     if (m_scheme.for_encryption == nullptr) return {CtError::kNotSupported};
     SecureBytes block(m_method->BlockSize());
     if (const CtError error = m_scheme.for_encryption->format(block, m_input, m_label, step.random);
-        ctFailed(error))
+        ctFailed(error)) {
       return {error};
+    }
     return Transform(step.out, block, step.stop);
   }
 

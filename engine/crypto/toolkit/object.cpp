@@ -5,8 +5,9 @@
 namespace zentor {
 
 const InfoValue* ToolkitObject::Find(const InfoType& type) const {
-  for (const auto& [registered, value] : infos)
+  for (const auto& [registered, value] : infos) {
     if (registered == &type) return &value;
+  }
   return nullptr;
 }
 
@@ -26,8 +27,9 @@ CtError ctObjAllocCopy(ToolkitObject& object, CT_ITEM& item) {
 }
 
 CtError ctObjAllocCopy(ToolkitObject& object, const std::vector<CT_ITEM*>& items) {
-  for (CT_ITEM* item : items)
+  for (CT_ITEM* item : items) {
     if (const CtError error = ctObjAllocCopy(object, *item); ctFailed(error)) return error;
+  }
   return CtError::kOk;
 }
 

@@ -5,8 +5,9 @@
 namespace zentor {
 
 MethodStatus FindStatus(std::span<const StatusRange> ranges, int32_t number, MethodStatus otherwise) {
-  for (const StatusRange& range : ranges)
+  for (const StatusRange& range : ranges) {
     if (range.first <= number && number <= range.last) return range.status;
+  }
   return otherwise;
 }
 

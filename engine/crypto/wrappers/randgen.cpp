@@ -53,8 +53,9 @@ randgen::randgen() : m_generator(ctCreateAlgorithm()) {
   const std::optional<SecureBytes> seed = MakeSeed();
   if (!seed || ctFailed(ctSetAlgorithmInfo(RandomObject(), ctInfoFIPS186Random)) ||
       ctFailed(ctRandomInit(RandomObject(), ctRandomChooser)) ||
-      ctFailed(ctRandomUpdate(RandomObject(), *seed)))
+      ctFailed(ctRandomUpdate(RandomObject(), *seed))) {
     ctDestroyAlgorithm(m_generator);
+  }
 }
 
 std::optional<SecureBytes> randgen::Generate(size_t length) {

@@ -8,12 +8,15 @@ std::optional<Buffer> secretSplitter::Join(std::span<const SecureBytes> shares) 
   const auto joiner = ctCreateAlgorithm();
   if (ctFailed(ctSetAlgorithmInfo(joiner.get(), ctInfoSecretSharing,
                                   ShareCount{static_cast<uint32_t>(shares.size())})) ||
-      ctFailed(ctDecryptInit(joiner.get(), nullptr, {})))
+      ctFailed(ctDecryptInit(joiner.get(), nullptr, {}))) {
     return std::nullopt;
+  }
   const auto collect = [&](MutableBytes) {
-    for (const SecureBytes& share : shares)
-      if (const CtOutput result = ctDecryptUpdate(joiner.get(), {}, share); ctFailed(result.status))
+    for (const SecureBytes& share : shares) {
+      if (const CtOutput result = ctDecryptUpdate(joiner.get(), {}, share); ctFailed(result.status)) {
         return result;
+      }
+    }
     return CtOutput{};
   };
   return FillBuffer(shares.front().size(), collect,

@@ -120,10 +120,12 @@ bool OlBrandDetails::SaveToTagBuff(TagBuff& body) {
   for (const OEVarnBrowserCentric* feature : BrowserCentrics()) {
     SaveChild<OlVelmoraDef>(*feature, body, DetailsTag::kVelmoraDef);
   }
-  if (const OEVarnSPChange* change = GetSpChange())
+  if (const OEVarnSPChange* change = GetSpChange()) {
     SaveChild<OlSPChange>(*change, body, DetailsTag::kSPChange);
-  if (const OEVarnServiceList* services = GetVarnServiceList())
+  }
+  if (const OEVarnServiceList* services = GetVarnServiceList()) {
     SaveElements(body, *services, kServiceListLayout);
+  }
   return body.IsIntact();
 }
 

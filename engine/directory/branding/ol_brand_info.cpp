@@ -212,8 +212,9 @@ void OlBrandInfo::RestoreFromTagBuff(TagBuff& body) {
 
 bool OlBrandInfo::WriteToZEB(ZEBBank& store, ZEB_SEARCH_METHOD method) {
   TagBuff body;
-  if (!SaveToTagBuff(body) || !store.Save({RecordType::kBrand, ToRecordId(m_bid)}, body, method))
+  if (!SaveToTagBuff(body) || !store.Save({RecordType::kBrand, ToRecordId(m_bid)}, body, method)) {
     return false;
+  }
   m_dirty = false;
   return true;
 }
@@ -262,8 +263,9 @@ PendingSPChange OlBrandInfo::CheckForSPChangeUpdate() {
   const bool pending =
       type != SPMigrationType::kNone && record.GetMigrationStatus() != SPChangeStatus::kFinished;
   if (pending) {
-    if (record.GetMigrationStatus() == SPChangeStatus::kNoChange)
+    if (record.GetMigrationStatus() == SPChangeStatus::kNoChange) {
       record.SetMigrationStatus(SPChangeStatus::kInProgress);
+    }
     record.SetMigrationType(type);
   }
   std::ignore = record.WriteToZEB();  // The next check derives the same again.

@@ -29,8 +29,9 @@ std::unique_ptr<OlTierDefList> g_the_list;
 
 std::string KeyOf(const OlTierDef& tier) {
   std::string key = fmt::sprintf("%s %d", tier.GetTierCode().View(), ToNumber(tier.GetTierType()));
-  if (tier.GetDistMethod() != OEVarnDistMethod::kDefault)
+  if (tier.GetDistMethod() != OEVarnDistMethod::kDefault) {
     key += fmt::sprintf(" %d", ToNumber(tier.GetDistMethod()));
+  }
   return std::string(Cut(key, kMaxKeyLength));
 }
 

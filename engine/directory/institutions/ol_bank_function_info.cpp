@@ -120,8 +120,9 @@ void OlBankFunctionInfo::SetProperty(std::string_view key, std::string_view valu
 }
 
 OlFunctionAttrs* OlBankFunctionInfo::ProvideAttributes() {
-  if (!attributes && type == ONLINE_FUNCTION_ID::kEnrollment)
+  if (!attributes && type == ONLINE_FUNCTION_ID::kEnrollment) {
     attributes = std::make_unique<OlFunctionAttrsEnroll>();
+  }
   return attributes.get();
 }
 

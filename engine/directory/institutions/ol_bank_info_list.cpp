@@ -251,8 +251,9 @@ std::optional<std::string> OlBankInfoList::GetLogoTimeStamp(BID bid, const LogoK
 BankHandle OlBankInfoList::MapBankNameToHandle(std::string_view name) const {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const OlBankInfo& entry = *m_entries[i];
-    if (Same(entry.name, name))
+    if (Same(entry.name, name)) {
       return IsActive(entry) ? static_cast<BankHandle>(i) : MapBIDToHandle(entry.bid);
+    }
   }
   return kNoBankHandle;
 }

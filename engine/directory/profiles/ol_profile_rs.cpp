@@ -92,8 +92,9 @@ bool OlProfileRs::SaveToTagBuff(TagBuff& body) {
     if (auto* storable = Find<TagStorable>(set, version)) storable->AppendAsNestedTagBuff(body, tag);
   }
   if (const OESignOnInfoList* realms = GetSignOnInfoList()) {
-    for (auto* realm : realms->ChildrenOfClass<TagStorable>())
+    for (auto* realm : realms->ChildrenOfClass<TagStorable>()) {
       realm->AppendAsNestedTagBuff(body, kSignOnInfoTag);
+    }
   }
   return SaveElements(body, *this, kLayout);
 }

@@ -70,11 +70,13 @@ void AppProfBrand::SetAppUpdateTime(const OEDateTime& time) {
 OEDateTime AppProfBrand::GetBrandUpdateTime() {
   OEDateTime newest;
   const OlBrandList& brands = OlBrandList::TheOlBrandList();
-  for (int i = 0; i < brands.GetNumBrands(); ++i)
+  for (int i = 0; i < brands.GetNumBrands(); ++i) {
     newest = std::max(newest, brands.GetBrandInfo(i)->GetClientUpdateTime());
+  }
   const OlFIInfoList& profiles = OlFIInfoList::TheOlFIInfoList();
-  for (int i = 0; i < profiles.GetNumFIs(); ++i)
+  for (int i = 0; i < profiles.GetNumFIs(); ++i) {
     newest = std::max(newest, profiles.GetFIInfo(i)->GetDateTimeProfileUp());
+  }
   return newest;
 }
 
@@ -86,8 +88,9 @@ EBStatus AppProfBrand::DoSyncAppDataFile() {
   for (int i = 0; i < brands.GetNumBrands(); ++i) {
     const OlBrandInfo& brand = *brands.GetBrandInfo(i);
     const BID bid = brand.GetBID();
-    if (brand.GetBrandDetails() != nullptr)
+    if (brand.GetBrandDetails() != nullptr) {
       renamed |= accounts.SetBankNameForBrandIDAccts(bid, brand.GetName());
+    }
     if (HasAnyService(bid) && CheckForSPChange(bid).change) SyncPendingSPChange(bid);
   }
   if (!renamed) return EBStatus::kOk;
@@ -148,8 +151,9 @@ SPServiceStatus AppProfBrand::DetectChangesForSync(SPChangeInfo& record, const O
   const auto offer = std::ranges::find(kSPServices, set, &SPServiceMessageSet::set);
   if (offer == kSPServices.end() || record.GetSP(offer->service).IsEmpty()) return SPServiceStatus::kNoChange;
   const SPServiceStatus status = CompareProvider(record.GetSP(offer->service), profile, set, version);
-  if (status != SPServiceStatus::kNoChange)
+  if (status != SPServiceStatus::kNoChange) {
     record.SetSP(offer->service, profile.GetServiceProviderName(set, version));
+  }
   return status;
 }
 

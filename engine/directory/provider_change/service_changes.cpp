@@ -31,8 +31,10 @@ bool IsAcceptedAnd(LocalState state, LocalState since) {
 bool StandsInTheWay(const BpPayment& payment, const OEDateTime& old_providers_last_day) {
   const LocalState state = ZEBBillPay::GetTxElectronicType(payment.GetTxRegisterIDFrom());
   if (IsAcceptedAnd(state, local_state::kDeleteAcknowledged) || payment.IsTooLateToStop()) return false;
-  if (IsAcceptedAnd(state, local_state::kDeletePending) || IsAcceptedAnd(state, local_state::kInquiryPending))
+  if (IsAcceptedAnd(state, local_state::kDeletePending) ||
+      IsAcceptedAnd(state, local_state::kInquiryPending)) {
     return true;
+  }
   return TheAppDate().CompareDates(old_providers_last_day, payment.GetDueDate()) < 0;
 }
 
@@ -48,8 +50,9 @@ std::optional<BpPayee> FirstPayeeKnownTo(BID bid, std::string_view user_id) {
 void AppProfBrand::ServiceChanges::Add(const SPServiceMessageSet& offer, SPServiceStatus status) {
   if (status != SPServiceStatus::kRemoved && status != SPServiceStatus::kChanged) return;
   std::vector<AcctRef> accounts = AccountsUsing(offer.service, m_bid, m_user_id);
-  if (!accounts.empty())
+  if (!accounts.empty()) {
     m_changes.push_back({offer, status == SPServiceStatus::kRemoved, std::move(accounts)});
+  }
 }
 
 EBStatus AppProfBrand::ServiceChanges::Check() {
@@ -100,8 +103,9 @@ EBStatus AppProfBrand::HandleServiceChanges(BID bid, std::string_view user_id) {
   const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
   if (!record) return EBStatus::kOk;
   ServiceChanges changes(*this, bid, user_id);
-  for (const SPServiceMessageSet& offer : kSPServices)
+  for (const SPServiceMessageSet& offer : kSPServices) {
     changes.Add(offer, record->GetServiceStatus(offer.service));
+  }
 
   const EBStatus objection = changes.Check();
   return objection != EBStatus::kOk ? objection : changes.CarryOut();
@@ -163,8 +167,9 @@ EBStatus AppProfBrand::BillPaySPChanged(OETagID /*set*/, BID bid, std::string_vi
   // Each removal rewrites the payee file, so the search starts again.
   while (std::optional<BpPayee> payee = FirstPayeeKnownTo(bid, user_id)) {
     const size_t entries = payee->GetOfxPayees().size();
-    if (!payee->DeleteOfxPayee(bid, user_id) || payee->GetOfxPayees().size() == entries)
+    if (!payee->DeleteOfxPayee(bid, user_id) || payee->GetOfxPayees().size() == entries) {
       return EBStatus::kOutOfResources;
+    }
   }
   return EBStatus::kOk;
 }

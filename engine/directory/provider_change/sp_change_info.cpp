@@ -194,8 +194,9 @@ bool SPChangeInfo::SaveToTagBuff(TagBuff& body) const {
   body.Write(ChangeTag::kLastNagDate, m_last_nag_date);
   body.Write(ChangeTag::kMigrationStatus, AsShort(m_migration_status));
   body.Write(ChangeTag::kMigrationType, AsShort(m_migration_type));
-  for (const ServiceTags& tags : kServiceTags)
+  for (const ServiceTags& tags : kServiceTags) {
     body.Write(tags.status, AsShort(GetServiceStatus(tags.service)));
+  }
   for (const ServiceTags& tags : kServiceTags) body.Write(tags.new_provider, GetNewSP(tags.service));
   return body.IsIntact();
 }

@@ -27,10 +27,12 @@ SPMigrationType AnnouncedMigration(const OlBrandDetails& before, const OlBrandDe
   const bool from_hub = from == kRpx || from == kCardStatements;
   const bool newly_announced = after.GetSpChange() != nullptr && before.GetSpChange() == nullptr;
 
-  if (to == kOfx && (from_hub || from == kRpxOverOfx || (from == kOfx && newly_announced)))
+  if (to == kOfx && (from_hub || from == kRpxOverOfx || (from == kOfx && newly_announced))) {
     return SPMigrationType::kToOFX;
-  if (to == kRpxOverOfx && from_hub && profile != nullptr && !profile->GetVarnRPX())
+  }
+  if (to == kRpxOverOfx && from_hub && profile != nullptr && !profile->GetVarnRPX()) {
     return SPMigrationType::kToRPXOFX;
+  }
   return SPMigrationType::kNone;
 }
 

@@ -33,10 +33,12 @@ std::vector<MsgSetEntry> LoadMsgSetEntries(const OlFIInfo& profile, std::span<co
   for (const OETagID msg_id : msg_ids) {
     const OETagID set = OEMessageSetRq::MsgIDToMsgSetID(msg_id);
     if (std::any_of(entries.begin(), entries.end(),
-                    [set](const MsgSetEntry& each) { return each.msg_set == set; }))
+                    [set](const MsgSetEntry& each) { return each.msg_set == set; })) {
       continue;
-    if (auto options = profile.GetBatchOptionsForMsgSet(set, MsgSetIDToMsgSetVerID(set)))
+    }
+    if (auto options = profile.GetBatchOptionsForMsgSet(set, MsgSetIDToMsgSetVerID(set))) {
       entries.push_back({set, std::move(*options)});
+    }
   }
   return entries;
 }

@@ -175,8 +175,9 @@ std::unique_ptr<OEBankOrCCAccount> OESendBuff::MakeAccountFrom(AcctRef account) 
 
 std::unique_ptr<OEAccount> OESendBuff::MakeSyncAccount(OETagID sync, AcctRef account) const {
   // An investment account pays bills as a checking account.
-  if (!EBCache::IsAcctInvest(account) || sync == kPmtSyncRq || sync == kRecPmtSyncRq)
+  if (!EBCache::IsAcctInvest(account) || sync == kPmtSyncRq || sync == kRecPmtSyncRq) {
     return MakeAccountFrom(account);
+  }
 
   const auto bank = EBCache::AcctRefToBank(account);
   const auto item = EBCache::AcctRefToAcctItem(account);

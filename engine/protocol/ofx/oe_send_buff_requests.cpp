@@ -38,7 +38,6 @@ namespace {
 
 constexpr size_t kMaxMailNameLength = 32;
 constexpr size_t kMaxMailSubjectLength = 60;
-constexpr int kCentDecimals = 2;
 
 // Items about payees and payments fill their requests themselves.
 template <typename Item, typename Request>
@@ -152,8 +151,9 @@ RPX_RETCD OESendBuff::AddTransfer(OnlineQItemXfer& item) {
   if (!item.IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer)) return RPX_RETCD::kFailed;
 
   info->SetTranAmount(item.GetTranAmount());
-  if (EBCache::IsBankEnabledForScheduledTransfers(m_bid))
+  if (EBCache::IsBankEnabledForScheduledTransfers(m_bid)) {
     info->SetDateDue(ONLINE_DATE_TYPEToOEDateTime(item.GetDateDue()));
+  }
   std::unique_ptr<OETransferRq> request = m_factory.NewIntraRq();
   request->SetXferInfo(std::move(info));
   return AddTransRq(item, std::move(request));

@@ -95,8 +95,9 @@ EBStatus OfxErrorRecovery::RebuildRequest(SendBuff& out, const OlAccessInfo& acc
     return EBStatus::kCannotWriteRequest;
   }
   RestoreTransUIDs(file);
-  if (!ReplaceSignOn(file, access.GetPin()) || !ReplaceNewPin(file, access.GetNewPin()))
+  if (!ReplaceSignOn(file, access.GetPin()) || !ReplaceNewPin(file, access.GetNewPin())) {
     return EBStatus::kCannotWriteRequest;
+  }
 
   OEBuilder builder;
   builder.SetOutputMode(OESendBuff::BuilderModeOf(OFXOutputModeFor(GetBank())));

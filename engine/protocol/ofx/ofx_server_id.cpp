@@ -22,8 +22,9 @@ std::string GetOfxServerIDForPayment(const BpPayment& payment) {
 }
 
 RpxServerID ParseOfxServerID(std::string_view server_id) {
-  if (server_id.size() <= kPartWidth || server_id.size() > 2 * kPartWidth)
+  if (server_id.size() <= kPartWidth || server_id.size() > 2 * kPartWidth) {
     return {LeadingNumber(server_id), 0};
+  }
   const size_t split = server_id.size() - kPartWidth;
   return {LeadingNumber(server_id.substr(0, split)), LeadingNumber(server_id.substr(split))};
 }

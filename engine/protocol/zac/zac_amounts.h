@@ -9,7 +9,7 @@
 namespace zentor {
 
 inline OEPrecisionInteger ZacAmount(int64_t cents) {
-  return {cents, 2};
+  return {cents, kCentDecimals};
 }
 
 // A card service counts charges as positive.

@@ -136,8 +136,9 @@ EBStatus ZacReplyReader::ParseCycleDates(ByteSpan reply) {
   ZacLogLine("\r\nReceived a list of cycle dates");
   ZacLogLine("------------------------------\r\n");
   ZacLogPrintf("Number of dates   : %ld", count);
-  if (fields.Failed() || count > static_cast<int64_t>(fields.BytesLeft() / sizeof(int32_t)))
+  if (fields.Failed() || count > static_cast<int64_t>(fields.BytesLeft() / sizeof(int32_t))) {
     return kHubBadMessage;
+  }
 
   for (int32_t i = 0; i < count; ++i) AddCycleDate(ReadNumber(fields));
   return kOk;
@@ -155,8 +156,9 @@ EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
 
   auto closing = std::make_unique<CCStatementClosing>(m_account);
   ReadDatesAndBalances(fields, *closing);
-  if (const EBStatus status = ReadBankAddress(fields, closing->GetBankAddrInfo()); status != kOk)
+  if (const EBStatus status = ReadBankAddress(fields, closing->GetBankAddrInfo()); status != kOk) {
     return status;
+  }
   const int32_t next_cycle = ReadNumber(fields);
   closing->SetDateTimeNextCycle(ToDate(next_cycle));
   ZacLogPrintf("Next Cycle Due : %s", TimeToShortString(next_cycle));
@@ -166,8 +168,9 @@ EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
   if (const EBStatus status = ParseTransactions(fields, count); status != kOk) return status;
 
   // The server may list its cycles in any order.
-  if (!m_closing || closing->GetDateTimeClose() >= m_closing->GetDateTimeClose())
+  if (!m_closing || closing->GetDateTimeClose() >= m_closing->GetDateTimeClose()) {
     m_closing = std::move(closing);
+  }
   return kOk;
 }
 

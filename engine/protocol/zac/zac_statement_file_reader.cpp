@@ -167,8 +167,9 @@ bool ZacStatementFileReader::AddTransaction(std::string_view line, uint16_t sequ
   const DelimitedField description = txtln_str_delim(line, kDateWidth, kDescriptionWidth, kFieldEnd);
   if (description.next == 0) return false;
   const DelimitedField amount = txtln_str_delim(line, description.next, kAmountWidth, kFieldEnd);
-  if (Trim(amount.text).empty() || !m_transactions || m_transactions->NewTransaction() == nullptr)
+  if (Trim(amount.text).empty() || !m_transactions || m_transactions->NewTransaction() == nullptr) {
     return false;
+  }
 
   const int64_t cents = ReadCents(amount.text);
   const OEDateTime date = ONLINE_DATE_TYPEToOEDateTime(ReadDate(line));
@@ -191,8 +192,9 @@ EBStatus ZacStatementFileReader::StoreStatement() {
   // The closing comes last: once it is stored, the statement counts as received.
   const CachedTransactions together;
   m_transactions->AddToStorage(*store);
-  if (m_transactions->HasStoreFailed() || !StoreInterval(*store) || !StoreClosing(*store))
+  if (m_transactions->HasStoreFailed() || !StoreInterval(*store) || !StoreClosing(*store)) {
     return kCannotStore;
+  }
   return m_header.status == EBAccountStatus::kClosed ? kCardFileAccountClosed : kOk;
 }
 

@@ -236,7 +236,7 @@ void BpPayment::operator<<(const RPX_PMTINQY_INFO& reply) {
   SetInqPaymentSendDate(OEDateTime::FromLocalTimeT(reply.response_time));
   SetInqPaymentDate(ONLINE_DATE_TYPEToOEDateTime(reply.payment_date));
   SetPostingDate(reply.posting_date);
-  SetInqPaymentAmount({reply.amount, kAmountDecimals});
+  SetInqPaymentAmount({reply.amount, kCentDecimals});
   SetProcessingState(InquiryLetterToProcCode(reply.status));
   SetCurrentRsStatus(RpxStatusToEBStatus(reply.error_code));
 }

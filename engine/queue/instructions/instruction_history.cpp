@@ -141,8 +141,9 @@ bool OnlineInstruction::GetLatestEvent(TagItems history) {
 bool OnlineInstruction::GetEvent(TagItems history, size_t index, Start start) {
   if (start == Start::kCleared) ClearObject();
   const std::vector<TagItem> events = EventsOf(history);
-  for (size_t i = 0; i < events.size() && i <= index; ++i)
+  for (size_t i = 0; i < events.size() && i <= index; ++i) {
     LoadFromTagBuff(events[i].Nested(), Start::kAsItIs);
+  }
   return !events.empty();
 }
 

@@ -222,7 +222,7 @@ bool OnlineInstruction::IsSPChangePending() const {
 }
 
 void OnlineInstruction::SetAmount(int32_t hundredths) {
-  SetAmount(OEPrecisionInteger(hundredths, kAmountDecimals));
+  SetAmount(OEPrecisionInteger(hundredths, kCentDecimals));
 }
 
 void OnlineInstruction::SetPostingDate(ONLINE_DATE_TYPE date) {

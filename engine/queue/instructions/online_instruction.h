@@ -192,8 +192,6 @@ class OnlineInstruction {
   void MarkObsolete() { m_fields.local_state |= local_state::kObsolete; }
 
  protected:
-  static constexpr int kAmountDecimals = 2;
-
   OnlineInstruction() = default;
   OnlineInstruction(const OnlineInstruction& other) : m_fields(other.m_fields) {}
   OnlineInstruction& operator=(const OnlineInstruction& other);

@@ -36,8 +36,9 @@ OnlineQItemBillingDebit::OnlineQItemBillingDebit()
 
 EBStatus OnlineQItemBillingDebit::ProcessResponse(RpxRecvBuff& reader) {
   RPX_DEBIT_RESP debit;
-  if (reader.GetBillingDebit(debit, RpxKeep::kYes) != RPX_RETCD::kOk)
+  if (reader.GetBillingDebit(debit, RpxKeep::kYes) != RPX_RETCD::kOk) {
     return FinishWith(EBStatus::kUnreadableRecord);
+  }
   m_payment = TheAppClass().NewBpPayment();
   if (!m_payment) return FinishWith(EBStatus::kCannotWriteRequest);
 

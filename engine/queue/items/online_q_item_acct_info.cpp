@@ -36,8 +36,9 @@ EBStatus OnlineQItemAcctInfo::ProcessResponse(OEDataObj& response) {
       return EBStatus::kUnexpectedResponse;
     }
     // Code 1 says "no news", and comes without the accounts.
-    if (status->GetCode() == 0)
+    if (status->GetCode() == 0) {
       EBCache::SetOlAccountInfo(std::make_unique<OlAccountInfo>(m_bid, m_user_id, *accounts));
+    }
   }
   MarkProcessed(true);
   return EBStatus::kOk;

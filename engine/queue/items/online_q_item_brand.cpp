@@ -44,8 +44,9 @@ EBStatus OnlineQItemBrand::PrepareSendData(SendBuff& writer) {
 EBStatus OnlineQItemBrand::ProcessResponse(OEDataObj& response) {
   if (response.GetType() != OETagID::kVarnBrandTrnRs) return FinishWith(EBStatus::kUnexpectedResponse);
   const OEStatus& status = OEStatus::Of(response);
-  if (status.GetCode() != kOFXSuccess && status.GetCode() != kOFXClientUpToDate)
+  if (status.GetCode() != kOFXSuccess && status.GetCode() != kOFXClientUpToDate) {
     return FinishWith(MapStatus(status));
+  }
 
   const auto* branding = response.ChildOf<OEVarnBrandRs>(OETagID::kVarnBrandRs);
   return FinishWith(branding != nullptr ? ProcessBrandResponse(*branding) : EBStatus::kUnexpectedResponse);
@@ -59,8 +60,9 @@ EBStatus OnlineQItemBrand::ProcessBrandResponse(const OEVarnBrandRs& response) c
 
   // Both also give false when there is nothing to save.
   std::ignore = OlFIInfoList::TheOlFIInfoList().SaveAllDirty();
-  if (const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank())
+  if (const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank()) {
     std::ignore = OlBrandingEnv().Save(*store);
+  }
   return EBStatus::kOk;
 }
 

@@ -37,8 +37,9 @@ EBStatus OnlineQItemBroadcast::ProcessWithoutReply() {
 
 EBStatus OnlineQItemBroadcast::ProcessResponse(RpxRecvBuff& reader) {
   RPX_BROADCAST_INFO record;
-  if (reader.GetBroadcast(record, RpxKeep::kNo) != RPX_RETCD::kOk)
+  if (reader.GetBroadcast(record, RpxKeep::kNo) != RPX_RETCD::kOk) {
     return FinishWith(EBStatus::kUnreadableRecord);
+  }
 
   SetID(TheAppFileClass().GetNextMessageID());
   const EbBroadcastMessage message{.status = EbBroadcastMessage::kReceived,

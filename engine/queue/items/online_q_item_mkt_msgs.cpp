@@ -77,8 +77,9 @@ EBStatus OnlineQItemMktMsgs::ProcessResponse(EBStatus status, const OEBuffer& bo
 bool OnlineQItemMktMsgs::SaveContent(const OEBuffer& body) {
   m_feature->SetLocalFileName(GetLocalFileName());
   OlFile file(m_feature->GetLocalFileName(), OlFile::Kind::kBinary, OlFile::Access::kWrite);
-  if (m_feature->GetLocalFileName().empty() || !file.Open(/*in_exe_dir=*/true) || !file.WriteBuffer(body))
+  if (m_feature->GetLocalFileName().empty() || !file.Open(/*in_exe_dir=*/true) || !file.WriteBuffer(body)) {
     return false;
+  }
   file.Close();
   return m_feature->WriteFeatureData();
 }

@@ -19,8 +19,6 @@
 namespace zentor {
 namespace {
 
-constexpr int kAmountDecimals = 2;
-
 // The responding bank's payment with that server id, or null.
 std::unique_ptr<BpPayment> LoadStoredPayment(std::string_view server_id) {
   ZEBBillPay store;
@@ -32,7 +30,7 @@ std::unique_ptr<BpPayment> LoadStoredPayment(std::string_view server_id) {
 
 void CopyPaymentInfo(const OEPaymentInfo& info, EbPIMessage& message) {
   OEPrecisionInteger amount = info.GetTransactionAmount();
-  amount.Decimal(kAmountDecimals);
+  amount.Decimal(kCentDecimals);
   message.amount = amount.GetOESLong();
   message.pay_account = info.GetPayAcct();
   message.due_date = OEDateTimeToDate(info.GetDateDue());
@@ -128,8 +126,9 @@ void OnlineQItemPIEmail::AddToSummary(OnlineSummary& summary) {
     summary.List(category).AddEntry(
         FillText(text, message->subject, TimeToShortString(message->creation_time)));
   };
-  if (message->status == MessageStatus::kSent)
+  if (message->status == MessageStatus::kSent) {
     add(SummaryCategory::kPaymentMailSent, TextId::kPaymentMailSent);
+  }
   if (message->status == MessageStatus::kReceived) {
     add(SummaryCategory::kPaymentMailReceived, TextId::kPaymentMailReceived);
   }

@@ -177,8 +177,9 @@ bool OnlineQItemPmt::IsProcessedInSync() {
   if (store.GetTxType(payment->GetTxRegisterIDFrom()) != 0) return false;
   if (payment->GetTxState() != INSTRUCTION_STATE::kSent) return false;
   // Whether or not the record goes, the payment must not be sent again.
-  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID()))
+  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID())) {
     std::ignore = store.Delete(*id);
+  }
   return true;
 }
 
@@ -286,8 +287,9 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
 void OnlineQItemPmt::ApplyProcessingCode() {
   BpPayment& payment = *GetPayment();
   const OEProcCode code = payment.GetPaymentPrcCode();
-  if (code != OEProcCode::kNoFundsOn && code != OEProcCode::kFailedOn && code != OEProcCode::kCanceledOn)
+  if (code != OEProcCode::kNoFundsOn && code != OEProcCode::kFailedOn && code != OEProcCode::kCanceledOn) {
     return;
+  }
   if (IsReceivedOnly()) {
     payment.SetCurrentRsStatus(EBStatus::kOk);
     std::ignore = RecordReceived(payment);  // The deletion is recorded next, and that result counts.

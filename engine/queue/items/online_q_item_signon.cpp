@@ -144,10 +144,12 @@ void OnlineQItemSignon::TakeAcceptedSignon(const OESignOnRs& response) {
     OlFIInfoList& profiles = OlFIInfoList::TheOlFIInfoList();
     OlFIInfo* profile = profiles.GetFIInfo(m_bid);
     // Should the note be lost, the next sign-on brings the same date.
-    if (profile != nullptr && profile->CheckProfUpdate(response.GetDtProfUp()))
+    if (profile != nullptr && profile->CheckProfUpdate(response.GetDtProfUp())) {
       std::ignore = profiles.SaveAllDirty();
-    if (response.ValidateTag(OETagID::kVarnMktCookie))
+    }
+    if (response.ValidateTag(OETagID::kVarnMktCookie)) {
       OneToOneMkt(m_bid).SetCookie(response.GetVarnMktCookie());
+    }
   }
 
   if (response.ValidateTag(OETagID::kSessCookie)) {
@@ -229,13 +231,15 @@ std::string ComputeClientUId(std::string_view user_id, BID bid, std::span<const 
 
   SCE::SecureProperty sha256(SCE::AlgorithmId::kSha256, /*flag_word=*/1);
   std::vector<uint8_t> digest;
-  if (SCE::SecureContentEngine::Instance().Process(sha256, AsBytes(message), digest) != SCE::Result::kOk)
+  if (SCE::SecureContentEngine::Instance().Process(sha256, AsBytes(message), digest) != SCE::Result::kOk) {
     return {};
+  }
 
   // Folded in half, to fit the element.
   std::string uid;
-  for (size_t i = 0, half = digest.size() / 2; i < half; ++i)
+  for (size_t i = 0, half = digest.size() / 2; i < half; ++i) {
     uid += fmt::format("{:02x}", digest[i] ^ digest[half + i]);
+  }
   return uid;
 }
 

@@ -35,8 +35,9 @@ std::string Describe(TextId text, const OlXfer& transfer) {
 
 std::string WhenMade(const OlXfer& transfer) {
   const std::string posted = OEDateTimeToString(transfer.GetPostingDate());
-  if (transfer.GetCurrentRsStatus() == EBStatus::kTransferDated)
+  if (transfer.GetCurrentRsStatus() == EBStatus::kTransferDated) {
     return FillText(TextId::kTransferMadeOn, posted);
+  }
   const bool today = transfer.GetCurrentRsStatus() == EBStatus::kTransferImmediate ||
                      posted == TimeToShortString(OnlineQItem::GetHostTime());
   return DODGS(today ? TextId::kTransferMadeToday : TextId::kTransferMadeLater);
@@ -200,13 +201,15 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     return;
   }
   summary.Errors().AddEntry(FailureText());
-  if (status == EBStatus::kBankGeneralError)
+  if (status == EBStatus::kBankGeneralError) {
     AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(AcctRefFrom()));
+  }
 }
 
 std::string OnlineQItemXfer::FailureText() const {
-  if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed)
+  if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed) {
     return Describe(TextId::kTransferRefused, *m_transfer);
+  }
   switch (GetDownloadStatus()) {
     case EBStatus::kDateTooSoon: return FillText(TextId::kDateTooSoon, "transfer");
     case EBStatus::kDateTooFar: return FillText(TextId::kDateTooFar, "Transfer");
@@ -234,8 +237,9 @@ bool OnlineQItemIntraXfer::IsProcessedInSync() {
   }
   if (GetTransfer()->GetTxState() != INSTRUCTION_STATE::kSent) return false;
   // Whether or not the record goes, the transfer must not be sent again.
-  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID()))
+  if (const std::optional<RegisterID> id = store.GetZuidByTransUID(GetTransUID())) {
     std::ignore = store.Delete(*id);
+  }
   return true;
 }
 

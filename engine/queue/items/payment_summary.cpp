@@ -94,8 +94,9 @@ class BlockWriter {
 
   void WriteFundsNotice() {
     const INSTRUCTION_ACTION action = m_block.action;
-    if (m_block.in_error || action == INSTRUCTION_ACTION::kDelete || action == INSTRUCTION_ACTION::kInquiry)
+    if (m_block.in_error || action == INSTRUCTION_ACTION::kDelete || action == INSTRUCTION_ACTION::kInquiry) {
       return;
+    }
     const bool withdrawn_on_date = m_block.model == PmtDateModel::kWithdrawalDate;
     if (!withdrawn_on_date && m_block.model != PmtDateModel::kDaysWith) return;
     m_list.AddBody(DODGS(TextId::kPaymentFundsNoticeLine));
@@ -159,8 +160,9 @@ std::string AnsweredText(const BpPayment& payment, bool received_only) {
     return ByAction(payment, TextId::kPaymentAccepted, TextId::kPaymentChangeAccepted,
                     TextId::kPaymentCancelAccepted);
   }
-  if (payment.HasNoMatchingModel())
+  if (payment.HasNoMatchingModel()) {
     return FormatText(TextId::kPaymentModelUnknown, payment.GetPayeeName().Str());
+  }
   return ByAction(payment, TextId::kPaymentNotRecorded, TextId::kPaymentChangeNotRecorded,
                   TextId::kPaymentCancelNotRecorded);
 }
@@ -237,8 +239,10 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   const BpPayment* payment = GetPayment();
   if (payment == nullptr || !payment->GetDoSummary() || !payment->ReceivedResponse()) return;
   // The bank cancelled a payment that was never known here.
-  if (GetDownloadStatus() == EBStatus::kUnexpectedResponse && IsReceivedOnly() && payment->IsCancelPayment())
+  if (GetDownloadStatus() == EBStatus::kUnexpectedResponse && IsReceivedOnly() &&
+      payment->IsCancelPayment()) {
     return;
+  }
 
   const EBStatus reason = payment->NoCurrentRsErrors() ? GetDownloadStatus() : payment->GetCurrentRsStatus();
   const bool refused = reason != EBStatus::kOk;
@@ -258,8 +262,9 @@ void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
   if (status != EBStatus::kOk || payment == nullptr) {
     summary.Errors().AddEntry(StatusTextAbout(status, "", GetBillPayBID()));
-    if (status == EBStatus::kBankGeneralError)
+    if (status == EBStatus::kBankGeneralError) {
       AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(GetAcctRef()));
+    }
     return;
   }
 

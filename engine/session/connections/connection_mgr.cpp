@@ -61,8 +61,9 @@ OnlineSession* ConnectionMgr::CreateSession(BID bank, SessionItem& item) {
 
   item.prepare_status = PrepareSession(session, &item);
   item.ready = item.prepare_status == EBStatus::kOk;
-  if (!item.ready)
+  if (!item.ready) {
     SessionError::TheSessionError().AddSendResult(AsRecorded(item.prepare_status), item.session_handle);
+  }
   return &session;
 }
 

@@ -27,8 +27,9 @@ bool ReadAndParse(const std::string& path, OEFileRs& parsed) {
   }
   const EBStatus status = ParseOFXFile(text.View(), parsed);
   LogParseDetails();
-  if (status != EBStatus::kOk)
+  if (status != EBStatus::kOk) {
     ConnLog(LogLevel::kError, "Import: status {} parsing {}", ToNumber(status), path);
+  }
   return status == EBStatus::kOk;
 }
 
@@ -52,8 +53,9 @@ std::unique_ptr<OEFileRs> MakeOwnFile(OEResponse& source, OEMessageSetRs& set, c
   const OETagID type = set.GetType();
   response.AppendChild(type == OETagID::kSecListMsgsRsV1 ? set.Clone() : source.DisconnectChild(&set));
   if (type == OETagID::kInvStmtMsgsRsV1) {
-    if (const OEMessageSetRs* securities = FindLastSecurityList(source))
+    if (const OEMessageSetRs* securities = FindLastSecurityList(source)) {
       response.AppendChild(securities->Clone());
+    }
   }
   return file;
 }
@@ -111,8 +113,9 @@ bool MsgSetConnectionMgr::ImportFile(const std::string& path, BID& bank, std::st
         }
       } else if (offer(*set)) {
         std::unique_ptr<OEFileRs> answer = MakeOwnFile(*response, *set, signon);
-        for (const OEHeader header : {OEHeader::kOfxHeader, OEHeader::kVersion})
+        for (const OEHeader header : {OEHeader::kOfxHeader, OEHeader::kVersion}) {
           answer->SetHeader(header, file.GetHeader(header));
+        }
         any |= AddMessageSetSession(bank, std::move(answer), list);
       }
     }

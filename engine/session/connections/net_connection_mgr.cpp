@@ -153,8 +153,9 @@ EBStatus NetConnectionMgr::AbortConnection() {
 std::vector<OnlineQItem*> NetConnectionMgr::GetUnsummarizedItems() const {
   std::vector<OnlineQItem*> items;
   for (size_t i = 0; i < GetSessionCount(); ++i) {
-    if (const NetSession* session = GetSessionAt(i).AsNetSession())
+    if (const NetSession* session = GetSessionAt(i).AsNetSession()) {
       std::ranges::copy(session->GetUnsummarizedItems(), std::back_inserter(items));
+    }
   }
   return items;
 }

@@ -61,8 +61,9 @@ bool NeedsBranding(const OEDateTime& date, BID bank) {
 }
 
 bool IsProfileDue(const OEDateTime& date, BID bank) {
-  if (TheAppProfBrand().GetProfileUpdateInterval() == kNeverUpdate || EBCache::IsBankLimitedToVelmora(bank))
+  if (TheAppProfBrand().GetProfileUpdateInterval() == kNeverUpdate || EBCache::IsBankLimitedToVelmora(bank)) {
     return false;
+  }
   const OlFIInfo* profile = FindProfile(bank);
   return profile == nullptr || profile->DoesProfNeedUpdate(date);
 }
@@ -136,8 +137,9 @@ bool TakeUsersItem(SessionItem& sync, std::string_view user_id, const SessionLis
 
   // The realm's later items hold the new PIN already, so its change has to go with the first request.
   for (const SessionItem& item : own) {
-    if (!item.access.GetNewPin().IsEmpty() && item.access.GetSignonRealm() == sync.access.GetSignonRealm())
+    if (!item.access.GetNewPin().IsEmpty() && item.access.GetSignonRealm() == sync.access.GetSignonRealm()) {
       sync.access = item.access;
+    }
   }
   return true;
 }
@@ -193,9 +195,10 @@ OnlineSession* NetConnectionMgr::CreateProfileSession(BID bank, const PinListIte
   access.SetBank(bank);
   const OEString url = FindBrand(bank)->GetCurrentProfileURL();
   auto session = std::make_unique<ProfileSession>(bank, url, &access);
-  if (const OlBrandDetails* details = FindBrandDetails(bank))
+  if (const OlBrandDetails* details = FindBrandDetails(bank)) {
     session->SetCertificateIDs(
         {details->GetVarnProfileCertID(0).Str(), details->GetVarnProfileCertID(1).Str()});
+  }
   return AddSpecialSession(std::move(session));
 }
 
@@ -381,8 +384,9 @@ NetConnectionMgr::BrandingResult NetConnectionMgr::UpdateBranding(BID bank, cons
   OnlineSession* session = CreateBrandingSession(bank);
   if (session != nullptr) ConnLog(LogLevel::kMilestone, "Sending Branding");
   EBStatus status = SendAndProcess(session);
-  if (status != EBStatus::kOk && status != EBStatus::kCancelled)
+  if (status != EBStatus::kOk && status != EBStatus::kCancelled) {
     status = TheAppProfBrand().BrandingUpdateFailed(bank, status);
+  }
   return {status, session != nullptr};
 }
 
@@ -440,8 +444,9 @@ EBStatus NetConnectionMgr::GetInitialBrandAndProfile(BID bank, BID& failed_bank)
   failed_bank = kNoBID;
   const OEDateTime today = TodayWithoutTime();
   if (NeedsBranding(today, bank)) {
-    if (const EBStatus status = SendAndProcess(CreateBrandingSession(bank)); status != EBStatus::kOk)
+    if (const EBStatus status = SendAndProcess(CreateBrandingSession(bank)); status != EBStatus::kOk) {
       return status;
+    }
   }
 
   EBStatus result = EBStatus::kOk;

@@ -75,8 +75,9 @@ void PostSuccessMetrics(BID bank, const std::string& item_counts) {
   IniFile data = IniFile::Load(data_path);
 
   const std::string key = "EAID_" + std::to_string(ToNumber(bank));
-  if (const std::string value = ReadSetting(data, "Main", key); !value.empty())
+  if (const std::string value = ReadSetting(data, "Main", key); !value.empty()) {
     OlPostMetricData(fmt::sprintf("%s=%s?OASUM=%s", key, value, item_counts));
+  }
 
   const std::string signups = ReadSetting(IniFile::Load(OlGetMetricIniFileName()), "Online", "SignupTimes");
   if (!signups.empty()) OlPostMetricData(signups);

@@ -127,8 +127,9 @@ bool ErrorRecovery::Get(RECOVERY_READ_DESC which) {
 
   RecordQuery query{RecordType::kErrorRecovery, kAnyId, std::nullopt};
   if (which != RECOVERY_READ_DESC::kAny) query.id = ToRecordId(m_bank);
-  if (which == RECOVERY_READ_DESC::kByBankAndUser || !m_user_id.empty())
+  if (which == RECOVERY_READ_DESC::kByBankAndUser || !m_user_id.empty()) {
     query.key = UserKey(*store, m_user_id);
+  }
   const std::optional<StoredRecord> record = LoadPreferringUnfinished(*store, query);
   if (!record) return false;
 
@@ -200,8 +201,9 @@ void ErrorRecovery::AddRecoveryType(SERVICE_TYPE service) {
 
 int32_t ErrorRecovery::MaskedSum(ByteSpan request, size_t first) {
   uint32_t sum = 0;
-  for (size_t i = first; i < request.size(); ++i)
+  for (size_t i = first; i < request.size(); ++i) {
     sum += static_cast<uint8_t>(request[i] ^ kChecksumMasks[i % 2]);
+  }
   return static_cast<int32_t>(sum);
 }
 

@@ -54,8 +54,9 @@ std::string WithApplicationName(TextId id) {
 
 std::unique_ptr<ErrorRecovery> CreateErrorRecovery(std::string_view bank_name) {
   if (bank_name.empty()) return std::make_unique<ErrorRecovery>();
-  if (EBCache::IsBankOFX(EBCache::MapBIDToHandle(EBCache::MapBankNameToBID(bank_name))))
+  if (EBCache::IsBankOFX(EBCache::MapBIDToHandle(EBCache::MapBankNameToBID(bank_name)))) {
     return std::make_unique<OfxErrorRecovery>(bank_name);
+  }
   return std::make_unique<RpxErrorRecovery>(bank_name);
 }
 

@@ -22,8 +22,9 @@ EBStatus FIListSession::Execute(OENetAccess& net) {
   EBStatus status = NetStatusToEBStatus(Download(net, list));
 
   auto* item = GetSendQ() != nullptr ? dynamic_cast<OnlineQItemFIList*>(GetSendQ()->GetItem(0)) : nullptr;
-  if (status == EBStatus::kOk && item != nullptr && !item->ProcessResponse(list))
+  if (status == EBStatus::kOk && item != nullptr && !item->ProcessResponse(list)) {
     status = EBStatus::kUnreadableRecord;
+  }
 
   ConnLog(LogLevel::kMilestone, "{}",
           status == EBStatus::kOk ? "Banklist session completed successfully" : "Banklist session failed");

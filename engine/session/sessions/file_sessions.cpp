@@ -138,8 +138,9 @@ EBStatus ZACFileSession::ChooseDrive() {
 EBStatus ZACFileSession::Transmit() {
   ZacStatementFileReader reader(m_account,
                                 CleanAccountNumber(EBCache::BankAcctNumFromAcctRef(m_account).value_or("")));
-  if (const EBStatus status = reader.ReadZacStatementFile(GetFileName()); status != EBStatus::kOk)
+  if (const EBStatus status = reader.ReadZacStatementFile(GetFileName()); status != EBStatus::kOk) {
     return status;
+  }
   if (reader.GetClosingDate() == m_last_statement_date) return EBStatus::kCardFileAlreadyReceived;
   return reader.StoreStatement();
 }

@@ -124,8 +124,9 @@ OENetStatus MarketingMessageSession::FetchFeature(OENetAccess& net, OnlineQItemM
   OEBuffer content;
   const OENetStatus status =
       request ? Get(item.GetFeatureURL(), Cache::kBypassed, content) : OENetStatus::kCannotMakeRequest;
-  if (status == OENetStatus::kOk)
+  if (status == OENetStatus::kOk) {
     item.SetContentType(GetRequest().GetAnswerHeader("Content-Type").value_or(""));
+  }
   item.ProcessResponse(NetStatusToEBStatus(status), content, m_items);
   return status;
 }

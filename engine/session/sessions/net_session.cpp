@@ -52,8 +52,9 @@ bool MovesMoney(const OnlineQItem& item) {
 
 AcctRef SyncAccountOf(const OnlineQItem& item, OETagID sync) {
   if (!IsAcctSyncTag(sync)) return kNoAccount;
-  if (item.GetAcctRef() == kNoAccount && item.IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer))
+  if (item.GetAcctRef() == kNoAccount && item.IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer)) {
     return static_cast<const OnlineQItemXfer&>(item).AcctRefFrom();
+  }
   return item.GetAcctRef();
 }
 
@@ -213,8 +214,9 @@ bool NetSession::WriteItem(OnlineQItem& item) {
 void NetSession::RefuseItem(OnlineQItem& item, EBStatus status) {
   item.SetDownloadStatus(status);
   item.Mark(false);
-  if (OnlineSummary* summary = TheAppSession().GetOnlineSummary())
+  if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) {
     summary->Errors().AddEntry(BuildOnlineErrorText(status, item.GetAcctRef()));
+  }
 }
 
 void NetSession::AddSyncItem(OnlineQItem& item) {

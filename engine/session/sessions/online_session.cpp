@@ -19,8 +19,9 @@ OnlineSession::OnlineSession(BID bank, const OlAccessInfo* access) : m_bank(bank
 OnlineSession::~OnlineSession() = default;
 
 void OnlineSession::AddToSummary(OnlineSummary* summary, EBStatus status) {
-  if (status == EBStatus::kOk && summary != nullptr && m_recv_queue != nullptr)
+  if (status == EBStatus::kOk && summary != nullptr && m_recv_queue != nullptr) {
     m_recv_queue->BuildSummary(m_session_handle, *summary);
+  }
 }
 
 ErrorRecovery* OnlineSession::GetErrorRecovery() {
@@ -66,11 +67,13 @@ void OnlineSession::AddRecoveryData() {
     if (!item->IsMarked() || item->GetSessionHandle() != m_session_handle) continue;
 
     const ItemID identity = item->IdentifyItem();
-    if (identity.id != kNoItemID)
+    if (identity.id != kNoItemID) {
       m_error_recovery->AddRequestItem(static_cast<uint16_t>(identity.type), identity.id,
                                        item->GetTransUID());
-    for (int i = 0; i < item->NumMsgIDs(); ++i)
+    }
+    for (int i = 0; i < item->NumMsgIDs(); ++i) {
       m_error_recovery->AddRecoveryType(MsgIDToService(item->GetMsgID(i)));
+    }
   }
 }
 

@@ -124,8 +124,9 @@ EBStatus ProfileSession::ProvideRecvQ() {
 void ProfileSession::BeforeSend() {
   if (!TheAppTest().UseCertID() && !TheAppTest().UseSSLDistinguishedName()) return;
   const OlBrandDetails* details = OlBrandList::TheOlBrandList().GetBrandDetails(GetBID());
-  for (uint32_t i = 0; details != nullptr && i < details->GetNumVarnDistinguishedName(); ++i)
+  for (uint32_t i = 0; details != nullptr && i < details->GetNumVarnDistinguishedName(); ++i) {
     GetRequest().AddDistinguishedName(details->GetVarnDistinguishedName(i));
+  }
 }
 
 // ---- SPChangeSession
@@ -147,24 +148,27 @@ void SPChangeSession::MovePaymentItems(SendQ& queue) {
   for (int i = m_source->NumItems() - 1; i >= 0; --i) {
     const OnlineQItem& item = *m_source->GetItem(i);
     if (item.IsMarked() &&
-        (item.IsA(OLQUEUE_ITEM_TYPE::kPayment) || item.IsA(OLQUEUE_ITEM_TYPE::kHostPayment)))
+        (item.IsA(OLQUEUE_ITEM_TYPE::kPayment) || item.IsA(OLQUEUE_ITEM_TYPE::kHostPayment))) {
       queue.Add(m_source->RemoveItem(i));
+    }
   }
 }
 
 void SPChangeSession::KeepOnlyDeletions(SendQ& queue) {
   for (const auto& item : queue) {
     if (item->IsA(OLQUEUE_ITEM_TYPE::kPayment) &&
-        !static_cast<const OnlineQItemPmt&>(*item).IsCancelPayment())
+        !static_cast<const OnlineQItemPmt&>(*item).IsCancelPayment()) {
       item->Mark(false);
+    }
   }
 }
 
 EBStatus SPChangeSession::ProcessResults() {
   const EBStatus status = NetSession::ProcessResults();
   if (status != EBStatus::kOk) return status;
-  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(GetBID()))
+  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(GetBID())) {
     brand->ReadyToChangeSP(/*save=*/true);
+  }
   return EBStatus::kOk;
 }
 

@@ -74,8 +74,9 @@ bool OlEbPreDeleteAccount(AcctRef account) {
       HasWaiting(factory.NewBillPayList(), account, kUnsentPayment, TextId::kAccountHasUnsentPayments)) {
     return false;
   }
-  if (HasWaiting(factory.NewXferList(), account, kUnansweredTransfer, TextId::kAccountHasUnsentTransfers))
+  if (HasWaiting(factory.NewXferList(), account, kUnansweredTransfer, TextId::kAccountHasUnsentTransfers)) {
     return false;
+  }
   if (!EtSetup().FindAcctEntry(account)) return true;
 
   const auto bank = EBCache::AcctRefToBank(account);

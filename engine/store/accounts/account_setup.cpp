@@ -46,8 +46,9 @@ bool HasNoStoredTransactions(AcctRef account, CONNECTION_TYPE connection) {
   const auto list = TheAppClass().NewBankTransList(account);
   if (!list) return false;
   ZEB store;
-  if (connection != CONNECTION_TYPE::kExpressVelmora)
+  if (connection != CONNECTION_TYPE::kExpressVelmora) {
     list->ReadTransactionsFromStorage(store, /*new_only=*/false);
+  }
   return list->GetNumTrans() == 0;
 }
 
@@ -267,8 +268,9 @@ bool EtSetup::EbChangeAcctOK(AcctRef account, const OLACCT_INFO& info) {
   const int at_bank = EBCache::GetNumAcctsEB(info.bank_name, /*from_account_list=*/true) +
                       (EBCache::AcctRefToAcctName(account) ? 0 : 1);
   if (at_bank > 1 && !IsUserIDAccepted(info)) return false;
-  if (DuplicatesAnother(info, EBCache::GetFirstBankPOLAcctWithAcctNum(info.account_number), account))
+  if (DuplicatesAnother(info, EBCache::GetFirstBankPOLAcctWithAcctNum(info.account_number), account)) {
     return false;
+  }
   if (!WouldLeaveDownloadsBehind(account, info)) return true;
   const std::string warning = DODGS(TextId::kAccountHasDownloads);
   return TheAppUI().AskOkCancel(warning + DODGS(TextId::kAskChangeAccount));

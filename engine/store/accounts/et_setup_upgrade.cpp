@@ -75,8 +75,9 @@ bool EtSetup::UpgradeFIDs(int old_version) {
       if (fid != 0 && !UpgradeDescriptorsWithFID(entry, /*old_fid=*/0, fid)) all_moved = false;
     } else if (entry.bank_name == kRenumberedBankName && entry.bid == BID{kRenumberedBankOldNumber}) {
       entry.bid = BID{kRenumberedBankNewNumber};
-      if (!UpgradeDescriptorsWithFID(entry, kRenumberedBankOldNumber, kRenumberedBankNewNumber))
+      if (!UpgradeDescriptorsWithFID(entry, kRenumberedBankOldNumber, kRenumberedBankNewNumber)) {
         all_moved = false;
+      }
     } else {
       continue;
     }

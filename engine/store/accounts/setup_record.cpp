@@ -90,8 +90,9 @@ AcctSetupInfo ReadSetupRecord(AcctRef account, const TagItems& body, ZEB* cipher
   info = FitToFields(std::move(info));
   info.recon_style = KnownReconStyle(info.recon_style);
   SettleBank(info);
-  if (const auto flag = body.Find(SetupTag::kOldBillPay); flag && flag->Get<bool>())
+  if (const auto flag = body.Find(SetupTag::kOldBillPay); flag && flag->Get<bool>()) {
     info.bill_pay_bid = info.bid;
+  }
   return info;
 }
 

@@ -157,8 +157,9 @@ const OlBrandDetails* DetailsOf(BankHandle handle) {
 
 const OlBrandDetails* RealDetailsOf(BID bid) {
   OlBrandInfo* brand = Brands().GetBrandInfo(bid);
-  if (bid == kNoBID || brand == nullptr || brand->GetBrandStatus() == OlBrandStatus::kTemporary)
+  if (bid == kNoBID || brand == nullptr || brand->GetBrandStatus() == OlBrandStatus::kTemporary) {
     return nullptr;
+  }
   return brand->GetBrandDetails();
 }
 
@@ -216,8 +217,9 @@ bool EBCache::InitAcctNameList(std::string_view bank_name) {
   }
   ResetAcctNameList();
   state.account_names_bank = Cut(bank_name, kMaxBankNameLength);
-  if (const auto store = TheAppClass().NewZEBBank())
+  if (const auto store = TheAppClass().NewZEBBank()) {
     names.items = store->EnumAccountList(bank_name, kMaxAccounts);
+  }
   names.dirty = false;
   return !names.items.empty();
 }
@@ -335,8 +337,9 @@ BankHandle EBCache::MapBankNameToHandle(std::string_view bank_name) {
 
 BID EBCache::MapBankNameToBID(std::string_view bank_name) {
   BID bid = Brands().MapBrandNameToBID(bank_name);
-  if (bid == kNoBID)
+  if (bid == kNoBID) {
     bid = cache::Directory().MapHandleToBID(cache::Directory().MapBankNameToHandle(bank_name));
+  }
   if (bid == kNoBID) bid = OlBIDConverter::NewBIDFromBankName(bank_name);
   if (bid == kNoBID && bank_name == kOwnBillPayBankName) bid = kOwnBillPayBID;
   if (bid == kNoBID) bid = TheAppUtil().MapBankNameToBID(bank_name);

@@ -63,8 +63,9 @@ FR_RET_ENUM AskOwners(FixRecordBatch& batch, ZEB& store, BankTransList* transact
   if (IsObsolete(batch.type)) return FR_RET_ENUM::kRemove;
   FR_RET_ENUM answer = ZEBBillPay::FixRecord(batch);
   if (answer == FR_RET_ENUM::kNotMine) answer = ZEBBank::FixRecord(batch, store);
-  if (answer == FR_RET_ENUM::kNotMine && transactions != nullptr)
+  if (answer == FR_RET_ENUM::kNotMine && transactions != nullptr) {
     answer = transactions->FixRecord(batch, store);
+  }
   if (answer == FR_RET_ENUM::kNotMine) answer = BankStatementInterval::FixRecord(batch, store);
   if (answer == FR_RET_ENUM::kNotMine) answer = StatementClosingFixRecord(batch, store);
   return answer;

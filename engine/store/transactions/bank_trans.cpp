@@ -14,7 +14,6 @@
 namespace zentor {
 namespace {
 
-constexpr int kStoredDecimals = 2;
 constexpr uint32_t kUsualBodySize = 512;
 constexpr std::string_view kOldDebitText = "DB";
 
@@ -146,7 +145,7 @@ TxBankCode BankTrans::CodeToStore() const {
 
 OEPrecisionInteger BankTrans::AmountToStore() const {
   OEPrecisionInteger amount = GetTransactionAmount().abs();
-  amount.Decimal(kStoredDecimals);
+  amount.Decimal(kCentDecimals);
   return amount;
 }
 
@@ -222,8 +221,9 @@ void BankTrans::Dump(AppIO& out) {
   dump_date("Avail date: %s, ", GetDateTimeAvailable());
   LogPiece(out, "\n    ");
   dump_text("Sequence string(ZAC): %s, ", m_sequence_string);
-  if (GetSeqNumber() != SequenceNumNil)
+  if (GetSeqNumber() != SequenceNumNil) {
     LogPiece(out, fmt::sprintf("Sequence num(RPX): %d, ", GetSeqNumber()));
+  }
   dump_text("FITID: %s, ", GetFITId());
   LogPiece(out, SourceText(m_source));
 }

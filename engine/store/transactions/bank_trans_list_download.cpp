@@ -62,8 +62,9 @@ int BankTransList::AddToStorage(ZEBBank& store) {
     const auto interval = TheAppClass().NewBankStatementInterval(m_account);
     m_statement_date = interval && interval->Restore(store) ? interval->GetLedgerBalanceDate() : OEDateTime();
     previous = TheAppClass().NewBankTransList(m_account);
-    if (previous && m_statement_date.IsValidDate())
+    if (previous && m_statement_date.IsValidDate()) {
       previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
+    }
   }
   const int stored = AddToStorage(store, previous.get());
   if (previous && !m_store_failed && !store.SetStatementSPChanged(m_account, false)) m_store_failed = true;

@@ -88,8 +88,9 @@ void CCStatementClosing::ConvertToTagBuff(TagBuff& body) const {
   body.Write(CardTag::kLastExtraAddressLine, m_card.last_extra_address_line);
   body.Write(CardTag::kLastMemo, m_card.last_memo);
   body.Write(CardTag::kBankName, m_card.address.name);
-  for (size_t i = 0; i < m_card.address.lines.size(); ++i)
+  for (size_t i = 0; i < m_card.address.lines.size(); ++i) {
     body.Write(AddressLineTag(i), m_card.address.lines[i]);
+  }
   body.WriteFlag(CardTag::kPaymentMade, m_card.payment_made);
   body.Write(CardTag::kLastAmountType, static_cast<int16_t>(m_card.last_amount_type));
   body.Write(CardTag::kLastPaymentType, static_cast<int16_t>(m_card.last_payment_type));

@@ -25,8 +25,9 @@ const OEChildRule* OEElement::FindChild(std::string_view child_name, const OEChi
   for (size_t tried = 0; tried < children.size(); ++tried) {
     const std::string_view candidate = children[index].element->name;
     if (candidate.size() == child_name.size() &&
-        (candidate == child_name || EqualsIgnoreCase(candidate, child_name)))
+        (candidate == child_name || EqualsIgnoreCase(candidate, child_name))) {
       return &children[index];
+    }
     if (++index == children.size()) index = 0;
   }
   return nullptr;

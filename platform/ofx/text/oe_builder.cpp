@@ -166,8 +166,9 @@ bool OEBuilder::Build(OEBuffer& out, const OEFile& file) const {
   const OECharset charset = Encode(writer.Text());
   for (const auto& [header, name] : kOEHeaderNames) {
     for (const std::string_view part :
-         {name, std::string_view(":"), HeaderValue(file, header, charset), kLineEnd})
+         {name, std::string_view(":"), HeaderValue(file, header, charset), kLineEnd}) {
       out.Write(part);
+    }
   }
   out.Write(kLineEnd);
   out.Write(writer.Text());

@@ -42,8 +42,9 @@ std::string_view TakeAscii(std::string_view& text) {
 // Of a whole sequence of two or more bytes.
 char32_t DecodeUtf8(std::string_view sequence) {
   char32_t character = static_cast<uint8_t>(sequence.front()) & (0xFFU >> (sequence.size() + 1));
-  for (const char c : sequence.substr(1))
+  for (const char c : sequence.substr(1)) {
     character = character << kContinuationBits | (c & kContinuationMask);
+  }
   return character;
 }
 

@@ -177,8 +177,9 @@ OEToken OEScanner::Next() {
 }
 
 std::string_view DecodeOEText(std::string_view text, std::string& scratch) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '&' || c == '<' || c == '\0'; }))
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '&' || c == '<' || c == '\0'; })) {
     return text;
+  }
 
   scratch.clear();
   while (!text.empty()) text.remove_prefix(DecodeNext(text, scratch));

@@ -26,8 +26,9 @@ std::string_view FindHeader(std::string_view headers, std::string_view upper, st
   const size_t begin = std::min(upper.find_first_not_of(" \"'", separator + 1), upper.size());
   size_t end = upper.find_first_of(" \t\r\n\"'?", begin);
   // Headers on one line may have nothing at all between them.
-  for (const OEHeaderName& next : kOEHeaderNames)
+  for (const OEHeaderName& next : kOEHeaderNames) {
     end = std::min(end, upper.find(std::string(next.name) + ':', begin));
+  }
   return headers.substr(begin, end - begin);
 }
 

@@ -231,8 +231,9 @@ bool OETreeReader::ReadPlain(OEPlainElement& plain, Records records, int depth) 
 
   Advance();
   while (!m_token.IsEndOf(plain.name)) {
-    if (m_token.kind == TokenKind::kEndOfText)
+    if (m_token.kind == TokenKind::kEndOfText) {
       return Fail(kCutOff, {.name = plain.name, .begin = m_token.begin});
+    }
     if (!m_token.Opens()) {
       Warn(kStrayEndTag, m_token);
       SkipTag();

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int64_t kMaxUnits = std::numeric_limits<int64_t>::max();
 constexpr size_t kDecimalsOffset = sizeof(int64_t);
-constexpr int kCentDecimals = 2;
 constexpr size_t kDecimalsOfOverlongAmount = 6;  // Rounded to cents, these give what all of them would.
 
 constexpr int64_t PowerOfTen(int exponent) {

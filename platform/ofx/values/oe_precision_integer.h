@@ -11,6 +11,9 @@
 
 namespace zentor {
 
+// The decimals of an amount in cents.
+inline constexpr int kCentDecimals = 2;
+
 // An exact decimal amount: a count of units and the number of decimals in it, so (1250, 2) is 12.50.
 // Amounts compare by value, whatever their decimals.
 class OEPrecisionInteger {

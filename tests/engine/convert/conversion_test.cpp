@@ -64,8 +64,9 @@ class Conversion : public HostTest {
 
   static std::vector<std::string> Amounts(AcctRef account) {
     std::vector<std::string> amounts;
-    for (const ListedTransaction& entry : HostAccounts::Transactions(account))
+    for (const ListedTransaction& entry : HostAccounts::Transactions(account)) {
       amounts.push_back(entry.amount.ToString());
+    }
     return amounts;
   }
 

@@ -126,8 +126,9 @@ TEST(Ciphers, RefuseKeysAndParametersOutOfRange) {
   for (const auto& row : cases) {
     const auto object = ctCreateAlgorithm();
     CtError error = ctSetAlgorithmInfo(object.get(), row.type, row.value);
-    if (!ctFailed(error))
+    if (!ctFailed(error)) {
       error = ctEncryptInit(object.get(), MakeKey(Bytes(row.key_length)).get(), ctEncryptChooser);
+    }
     EXPECT_EQ(error, row.error) << "row " << &row - cases;
   }
 }

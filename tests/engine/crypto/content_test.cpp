@@ -97,9 +97,10 @@ const Bytes kSealedBlob =
 TEST(AesBlob, HasItsKnownFormAndReverses) {
   EXPECT_EQ(Forward(Property(kAesSealed, kKey, kIv), kMessage), Ok(kSealedBlob));
   EXPECT_EQ(Backward(Property(kAesSealed, kKey, kIv), kSealedBlob), Ok(kMessage));
-  for (const AlgorithmId id : {kAes, kAesSigned, kDerivedAesSigned, kDerivedAesSealed})
+  for (const AlgorithmId id : {kAes, kAesSigned, kDerivedAesSigned, kDerivedAesSealed}) {
     EXPECT_EQ(Backward(Property(id, kKey, kIv), Forward(Property(id, kKey, kIv), kMessage).second),
               Ok(kMessage));
+  }
 }
 
 TEST(AesBlob, IsRefusedWhenItWasTamperedWith) {
@@ -173,15 +174,17 @@ class RsaBlob : public testing::Test {
 };
 
 TEST_F(RsaBlob, ReversesWithTheOtherHalfOfTheKeyPair) {
-  for (const AlgorithmId id : {kRsaOaep, kRsaOaepSigned, kRsaOaepSealed, kRsaOaepAesSealed})
+  for (const AlgorithmId id : {kRsaOaep, kRsaOaepSigned, kRsaOaepSealed, kRsaOaepAesSealed}) {
     EXPECT_EQ(
         Backward(WithPrivateKey(id), Forward(WithPublicKey(id), kMessage).second, &ctInfoRSAOAEPPrivate),
         Ok(kMessage));
+  }
   for (const AlgorithmId id :
-       {kRsaPrivateSigned, kRsaPrivateSealed, kRsaPrivatePrintable, kRsaPrivateAesFixedIv})
+       {kRsaPrivateSigned, kRsaPrivateSealed, kRsaPrivatePrintable, kRsaPrivateAesFixedIv}) {
     EXPECT_EQ(
         Backward(WithPublicKey(id), Forward(WithPrivateKey(id), kMessage).second, &ctInfoRSAPKCS1Public),
         Ok(kMessage));
+  }
 }
 
 TEST_F(RsaBlob, CarriesAFreshKeyAndIvForEachMessage) {

@@ -52,9 +52,10 @@ class Numbers : public testing::Test {
   // Its words are often all zeros or all ones, where carries and quotient estimates go wrong.
   Big Awkward(size_t most_words) {
     Bytes bytes = Hex("00");
-    for (size_t i = m_dice.Below(most_words) + 1; i > 0; --i)
+    for (size_t i = m_dice.Below(most_words) + 1; i > 0; --i) {
       bytes = bytes + std::array{Bytes(4), Bytes(4, 0xFF), Hex("80000000"), m_dice.Roll(4),
                                  m_dice.Roll(4)}[m_dice.Below(5)];
+    }
     return Big(bytes);
   }
 
@@ -178,28 +179,36 @@ TEST_F(Numbers, GreatestCommonDivisorsComeWithTheirCoefficients) {
 }
 
 TEST_F(Numbers, PowersAgreeWithOpenSslForEverySizeOfModulusAndWindow) {
-  for (const int bits : {5, 28, 32, 114, 115, 900, 1024, 1855, 2048, 2049})
-    for (const char* e : {"02", "03", "010001", "C5A3F1E8"})
+  for (const int bits : {5, 28, 32, 114, 115, 900, 1024, 1855, 2048, 2049}) {
+    for (const char* e : {"02", "03", "010001", "C5A3F1E8"}) {
       ExpectPowerOnEveryPath(OddWithBits(bits - 1), Big(Hex(e)), OddWithBits(bits));
-  for (const int bits : {18, 19, 64, 80, 200, 382, 1020})
+    }
+  }
+  for (const int bits : {18, 19, 64, 80, 200, 382, 1020}) {
     ExpectPowerOnEveryPath(OddWithBits(250), OddWithBits(bits), OddWithBits(256));
+  }
 }
 
 TEST_F(Numbers, PowersSurviveLongRunsOfZerosInTheExponent) {
-  for (const int bit : {254, 255, 256, 257, 510, 511, 600})
-    for (const int offset : {0, 1, 6})
+  for (const int bit : {254, 255, 256, 257, 510, 511, 600}) {
+    for (const int offset : {0, 1, 6}) {
       ExpectPowerOnEveryPath(OddWithBits(90), PowerOfTwo(bit, offset), OddWithBits(100));
+    }
+  }
 }
 
 TEST_F(Numbers, PowersSurviveAnExponentThatUsesFewOfTheOddPowers) {
-  for (const int window : {7, 9, 23, 45, 63})
+  for (const int window : {7, 9, 23, 45, 63}) {
     ExpectPowerOnEveryPath(OddWithBits(50), PowerOfTwo(1020, window), OddWithBits(60));
+  }
 }
 
 TEST_F(Numbers, PowersSurviveModuliOfNearlyAllOnes) {
-  for (const int bits : {928, 1024, 1536, 1854, 1970, 2048})
-    for (const int below : {1, 3, 189})
+  for (const int bits : {928, 1024, 1536, 1854, 1970, 2048}) {
+    for (const int below : {1, 3, 189}) {
       ExpectPowerOnEveryPath(PowerOfTwo(bits, -below - 2), Big(Hex("0FFF")), PowerOfTwo(bits, -below));
+    }
+  }
 }
 
 TEST_F(Numbers, APowerThatIsAMultipleOfTheModulusIsZero) {
@@ -347,13 +356,15 @@ TEST_F(Curves, ACombTableServesOnlyWhenItFits) {
   const auto times = [&](const Bytes& scalar) { return OpenSslMultiply(NID_X9_62_prime192v1, scalar); };
   const auto table_of = [&](const std::vector<std::string>& multiples) {
     Bytes table = Hex("02 08");
-    for (const std::string& multiple : multiples)
+    for (const std::string& multiple : multiples) {
       table = table + Copy(ByteSpan(times(Hex(multiple))).subspan(1));
+    }
     return table;
   };
   const Bytes table = table_of({"01", "0100", "0101"});
-  for (const char* scalar : {"01", "8000", "C5A3", "FFFF", "01C5A3"})
+  for (const char* scalar : {"01", "8000", "C5A3", "FFFF", "01C5A3"}) {
     EXPECT_EQ(Multiply(parameters, Hex(scalar), table), times(Hex(scalar))) << scalar;
+  }
   // A false entry shows that the table is really used.
   EXPECT_EQ(Multiply(parameters, Hex("0100"), table_of({"01", "07", "0101"})), times(Hex("07")));
 
@@ -369,8 +380,9 @@ TEST_F(Curves, ACombTableServesOnlyWhenItFits) {
 TEST_F(Curves, PointMultiplicationAgreesWithOpenSsl) {
   for (const auto& [id, nid] : kPrimeCurves) {
     const CT_EC_PARAMS parameters = Parameters(id);
-    for (const Bytes& scalar : {Hex("01"), Hex("05"), m_dice.Roll(parameters.curve.order.size())})
+    for (const Bytes& scalar : {Hex("01"), Hex("05"), m_dice.Roll(parameters.curve.order.size())}) {
       EXPECT_EQ(Multiply(parameters, scalar), OpenSslMultiply(nid, scalar)) << OBJ_nid2sn(nid);
+    }
   }
 }
 
@@ -403,9 +415,10 @@ TEST_F(Curves, InfinityIsAllZerosAndBadArgumentsAreRefused) {
 
   EXPECT_EQ(Parameters(CurveId::kC2tnb191v1).multiply, nullptr);
   EXPECT_EQ(ctEncryptInit(m_object.get(), nullptr, ctEncryptChooser), CtError::kWrongKind);
-  for (const uint32_t id : {4095, 4103, 4104, 4109, 4110, 4125})
+  for (const uint32_t id : {4095, 4103, 4104, 4109, 4110, 4125}) {
     EXPECT_EQ(ctSetAlgorithmInfo(ctCreateAlgorithm().get(), ctInfoECParameters, CurveId{id}),
               CtError::kBadInfo);
+  }
 }
 
 }  // namespace

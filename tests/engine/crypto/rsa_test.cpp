@@ -206,8 +206,9 @@ TEST(OaepParameters, AreWrittenInFullAndReadOnlyForSha1) {
   EXPECT_EQ(read(Copy(written)), kOk);
   EXPECT_EQ(read(Hex("3000")), kBadInput);
   for (const Bytes& oid :
-       {Hex("608648016503040201"), Hex("2B0E03021A01"), Hex("2B0E"), Bytes(), Text("sha1")})
+       {Hex("608648016503040201"), Hex("2B0E03021A01"), Hex("2B0E"), Bytes(), Text("sha1")}) {
     EXPECT_EQ(read(with_hash(oid)), kBadInfo);
+  }
 }
 
 }  // namespace

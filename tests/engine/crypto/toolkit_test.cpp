@@ -118,8 +118,9 @@ TEST(Digests, GiveThePublishedValues) {
       {ctInfoSHA256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {ctInfoSHA256, kTwoBlocks, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
   };
-  for (const auto& [type, message, digest] : vectors)
+  for (const auto& [type, message, digest] : vectors) {
     EXPECT_EQ(DigestPieces(StartDigest(type).get(), {AsBytes(message)}), Hex(digest)) << digest;
+  }
 }
 
 TEST(Digests, AgreeWithOpenSslForEveryLengthAndSplit) {
@@ -174,8 +175,9 @@ TEST(PrintableCoding, SkipsWhiteSpaceAndRefusesMalformedText) {
       {"Z===", {kBadInput}},
       {"Zm9vYm", {kBadInputLength}},
   };
-  for (const auto& [text, outcome] : cases)
+  for (const auto& [text, outcome] : cases) {
     EXPECT_EQ(Recode(ctDecodeUpdate, ctDecodeFinal, {AsBytes(text)}), outcome) << text;
+  }
 }
 
 TEST(PrintableCoding, TellsHowMuchRoomItNeeds) {
@@ -222,10 +224,11 @@ TEST(Generator, StaysWithinItsModulusAndChecksItsParameters) {
 
   Bytes out(2);
   EXPECT_EQ(ctGenerateRandomBytes(MakeGenerator(RandomParameters{.modulus = Hex("01")}).get(), out), kFailed);
-  for (const size_t length : {19, 65})
+  for (const size_t length : {19, 65}) {
     EXPECT_EQ(ctSetAlgorithmInfo(ctCreateAlgorithm().get(), ctInfoFIPS186Random,
                                  RandomParameters{{}, Bytes(length)}),
               kBadInfo);
+  }
 }
 
 TEST(DigestCounter, HashesACounterThatStartsAtTheSeedsDigest) {
@@ -251,8 +254,9 @@ TEST(SecretSharing, AnyThreeOfFourSharesGiveTheSecret) {
   ASSERT_EQ(split.error, kOk);
   ASSERT_EQ(split.bytes.size(), 4 * (secret.size() + 1));
   std::vector<Bytes> shares;
-  for (ByteSpan rest = split.bytes; !rest.empty();)
+  for (ByteSpan rest = split.bytes; !rest.empty();) {
     shares.push_back(Copy(TakeFront(rest, secret.size() + 1)));
+  }
 
   EXPECT_EQ(Join({shares[0], shares[1], shares[2]}, 3), Gives(secret));
   EXPECT_EQ(Join({shares[3], shares[0], shares[2]}, 3), Gives(secret));

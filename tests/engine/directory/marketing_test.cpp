@@ -110,8 +110,9 @@ TEST_F(Marketing, TheContentTypeIsStoredWithoutItsParameters) {
 TEST_F(Marketing, OnlyTheLastCookieIsKeptHoweverLong) {
   const std::string long_cookie(1000, 'c');
   for (const std::string& cookie :
-       {long_cookie + "1", std::string("short"), long_cookie + "2", std::string()})
+       {long_cookie + "1", std::string("short"), long_cookie + "2", std::string()}) {
     OneToOneMkt(m_bid).SetCookie(cookie);
+  }
   EXPECT_EQ(OneToOneMkt(m_bid).GetCookie(), long_cookie + "2");
   EXPECT_EQ(ZEB().LoadAll({RecordType::kMarketingCookie}).size(), 1U);
 }

@@ -70,14 +70,15 @@ void Flatten(const OEDataObj& object, std::string path, std::vector<std::string>
   for (const OEField& field : object.Fields()) {
     const auto text = [](const auto& value) -> std::string {
       using Value = std::decay_t<decltype(value)>;
-      if constexpr (std::is_same_v<Value, int64_t>)
+      if constexpr (std::is_same_v<Value, int64_t>) {
         return std::to_string(value);
-      else if constexpr (std::is_same_v<Value, OEString>)
+      } else if constexpr (std::is_same_v<Value, OEString>) {
         return value.Str();
-      else if constexpr (std::is_same_v<Value, OEPrecisionInteger>)
+      } else if constexpr (std::is_same_v<Value, OEPrecisionInteger>) {
         return value.ToString();
-      else
+      } else {
         return value.GetDateString();
+      }
     };
     lines.push_back(fmt::format("{} {}={}", path, ToNumber(field.tag), std::visit(text, field.value)));
   }
@@ -261,8 +262,9 @@ TEST_F(Profiles, AnAccountListJoinsALoneBillPayEntryToItsAccount) {
 
   const OlAccountInfo copy(BID{5}, "alice", response);
   std::vector<uint32_t> services;
-  for (uint32_t i = 0; i < copy.GetNumberOfAccounts(); ++i)
+  for (uint32_t i = 0; i < copy.GetNumberOfAccounts(); ++i) {
     services.push_back(copy.GetAccountInfo(i)->GetNumServiceInfo());
+  }
   EXPECT_THAT(services, testing::ElementsAre(0, 1, 2, 1, 1));
 }
 

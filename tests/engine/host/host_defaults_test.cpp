@@ -26,8 +26,9 @@ TEST_F(HostDefaults, TheLogTakesOneCutLineForEachMessageOfItsLevel) {
 TEST_F(HostDefaults, TheLogRotatesWithTheLineThatReachesItsLimit) {
   Folder().Write("CONNOLD.TXT", "older");
   Folder().Write("CONNLOG.TXT", std::string(45'000 - 2 * 24, '.'));
-  for (const char* text : {"one", "two", "new"})
+  for (const char* text : {"one", "two", "new"}) {
     TheAppUtil().ConnLogPrintf(LogLevel::kError, "test", "%s", text);
+  }
 
   EXPECT_EQ(Folder().Read("CONNOLD.TXT").size(), 45'000U);
   EXPECT_THAT(Folder().Read("CONNOLD.TXT"), EndsWith("two\r\n"));
@@ -61,8 +62,9 @@ TEST_F(HostDefaults, RemovingABankTakesItsUsersProfilesToo) {
   EXPECT_TRUE(EBCache::MapBIDToBankName(bid));
   EXPECT_TRUE(TheAppUtil().RemoveFI(bid, /*ask=*/false));
   EXPECT_FALSE(EBCache::MapBIDToBankName(bid));
-  for (RecordType type : {RecordType::kBrand, RecordType::kProfile, RecordType::kSPChange})
+  for (RecordType type : {RecordType::kBrand, RecordType::kProfile, RecordType::kSPChange}) {
     EXPECT_FALSE(ZEB().Load({type}));
+  }
 }
 
 }  // namespace

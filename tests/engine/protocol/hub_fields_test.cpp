@@ -117,8 +117,9 @@ TEST_F(HubFields, ErrorRepliesMapByCodeSubcodeAndService) {
       {"", 21},
       {"\1", 0},
   };
-  for (const auto& [reply, status] : cases)
+  for (const auto& [reply, status] : cases) {
     EXPECT_EQ(CheckHubReply(OEBuffer(reply)), EBStatus{status}) << reply;
+  }
 }
 
 TEST(CardFields, AreBigEndianAndAFailureSticks) {

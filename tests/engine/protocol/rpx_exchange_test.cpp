@@ -106,8 +106,9 @@ class RpxExchange : public HostTest {
 
   static std::vector<std::string> Amounts(AcctRef account) {
     std::vector<std::string> amounts;
-    for (const ListedTransaction& entry : HostAccounts::Transactions(account))
+    for (const ListedTransaction& entry : HostAccounts::Transactions(account)) {
       amounts.push_back(entry.amount.ToString());
+    }
     return amounts;
   }
 

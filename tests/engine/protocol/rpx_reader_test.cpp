@@ -20,8 +20,9 @@ std::vector<RPX_RETCD> ReadAll(const std::string& response) {
   RpxRecvBuff reader(AsBytes(response));
   std::vector<RPX_RETCD> codes;
   std::string_view record;
-  for (RPX_RETCD code; (code = reader.GetRawRecord(record, RpxKeep::kNo)) != kEndOfBuffer;)
+  for (RPX_RETCD code; (code = reader.GetRawRecord(record, RpxKeep::kNo)) != kEndOfBuffer;) {
     codes.push_back(code);
+  }
   return codes;
 }
 

@@ -178,8 +178,9 @@ class RpxDownloads : public QueueTest {
 
   static std::vector<std::string> Amounts(AcctRef account) {
     std::vector<std::string> amounts;
-    for (const ListedTransaction& each : HostAccounts::Transactions(account))
+    for (const ListedTransaction& each : HostAccounts::Transactions(account)) {
       amounts.push_back(each.amount.ToString());
+    }
     return amounts;
   }
 };

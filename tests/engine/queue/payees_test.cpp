@@ -151,8 +151,9 @@ TEST_F(Payees, TheOlderRecordFormIsStillRead) {
                                   {6, "Bath"},
                                   {9, "77"},
                                   {11, "4"},
-                                  {12, "M1"}})
+                                  {12, "M1"}}) {
     body.Write(tag, text);
+  }
   BpPayee payee;
   payee << body.Items();
   EXPECT_EQ(payee.GetClientUID(), 12);

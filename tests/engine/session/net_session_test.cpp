@@ -193,8 +193,9 @@ TEST_F(Exchange, RecoveryEndsOnlyWithAnAcceptedSignOn) {
   m_line.status = OENetStatus::kOk;
   EXPECT_EQ(Recover(m_alice), EBStatus::kOk);
   EXPECT_THAT(m_line.posted.back(), HasSubstr("<USERPASS>secret1"));
-  for (const char* id : {"NEWFILEUID:", "<TRNUID>"})
+  for (const char* id : {"NEWFILEUID:", "<TRNUID>"}) {
     EXPECT_EQ(ValueAfter(m_line.posted.back(), id), ValueAfter(m_line.posted.front(), id));
+  }
   EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
   EXPECT_EQ(Recover(m_alice), EBStatus::kNoRecoveryRecord);
 
@@ -217,8 +218,9 @@ TEST_F(Exchange, AnInterruptedPinChangeNeedsTheNewPinAgain) {
 TEST_F(Exchange, AFinishedBankOrUserDoesNotHideAnInterruptedOne) {
   const BID other = BrandedBank{.bid = BID{20002}, .name = "Quay Bank", .fid = "4322"}.Store();
   Send(m_bank, m_alice, OENetStatus::kOk);
-  for (const char* user : {"adam", "bob", "carol", "zoe"})
+  for (const char* user : {"adam", "bob", "carol", "zoe"}) {
     Send(other, Credentials(user, "1234"), user[0] == 'b' ? OENetStatus::kTimedOut : OENetStatus::kOk);
+  }
 
   EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
   EXPECT_EQ(RecoveryOf(BID{777}), RECOVERY_STATUS::kUnknownBank);

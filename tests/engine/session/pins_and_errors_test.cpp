@@ -57,8 +57,9 @@ TEST_F(Pins, AreCheckedAgainstTheBanksRules) {
       {kAlphaOrNumeric, false, "ab!1", kLettersOrDigitsOnly},
       {kAlphaOrNumeric, true, "ab!1", kValid},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(EntryWithRules(c.type, c.special_allowed).ValidatePin(c.pin), c.expected) << c.pin;
+  }
 }
 
 TEST_F(Pins, FallBackWhenTheProfileLacksTheRealmOrIsMissing) {
@@ -92,8 +93,9 @@ TEST(SessionListTest, AnAcceptedPinReachesEveryItemOfThatUserAndRealm) {
   list.ApplyNewPin(list.GetAt(0)->access);
 
   std::string pins;
-  for (const SessionItem& item : list)
+  for (const SessionItem& item : list) {
     pins += item.access.GetPin().Str() + item.access.GetNewPin().Str() + " ";
+  }
   EXPECT_EQ(pins, "new old old new ");
   EXPECT_THAT(list.GetUserIDs(), testing::ElementsAre("alice", "bob"));
 }
@@ -106,8 +108,9 @@ TEST(ServerErrorText, MarkedPartsAmendOrReplaceOurMessage) {
       {"~UEnds in a mark~", "Ends in a mark"},
       {"~", "Failed. "},
   };
-  for (const auto& [text, expected] : cases)
+  for (const auto& [text, expected] : cases) {
     EXPECT_EQ(SplitServerErrorText(text).value().ApplyTo("Failed. "), expected);
+  }
   EXPECT_FALSE(SplitServerErrorText("No marks"));
 }
 

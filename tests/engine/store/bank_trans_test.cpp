@@ -209,8 +209,9 @@ TEST_F(Downloads, AnotherSourcesTransactionAnswersOnceAndOnlyForItsDay) {
   list.SetTxSource(SessionDataSrc::eDataSrcReceiver);
   AppendLines(list, {{"F1", 2500}, {.fitid = "F2", .posted = {2003, 7, 16}}, {"F3"}, {"F4"}});
   std::vector<bool> answers;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     answers.push_back(list.IsTranStoredForOtherSrc(m_store, *list.GetDownloadedTrans(i)));
+  }
   EXPECT_THAT(answers, ElementsAre(false, false, true, false));
 }
 

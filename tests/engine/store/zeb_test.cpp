@@ -12,8 +12,9 @@ constexpr BID kBank{20001};
 TEST_F(OwnRecords, AFlagsRecordDoesNotGrowAsItIsSet) {
   ZEB store;
   EXPECT_FALSE(store.GetFIDisplayFlag(kBank));
-  for (int16_t flag : {1, 1, 0})
+  for (int16_t flag : {1, 1, 0}) {
     EXPECT_TRUE(store.SetFIDisplayFlag(kBank, flag) && store.SetPINVaultFlag(flag + 5));
+  }
 
   EXPECT_EQ(store.GetFIDisplayFlag(kBank), 0);
   EXPECT_EQ(store.GetPINVaultFlag(), 5);

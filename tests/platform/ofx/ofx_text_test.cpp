@@ -356,8 +356,9 @@ TEST(OfxBuilder, WritesNothingOfARequestThatIsNotWhole) {
   without_account.GetRequest()->GetMessageSet(0)->GetSync(0)->GetAccount()->SetAccountID("");
 
   OEBuffer out;
-  for (const OEFileRq& file : {OEFileRq(), injected, without_account})
+  for (const OEFileRq& file : {OEFileRq(), injected, without_account}) {
     EXPECT_FALSE(OEBuilder().Build(out, file));
+  }
   EXPECT_TRUE(out.IsEmpty());
 }
 
