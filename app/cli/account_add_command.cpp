@@ -25,8 +25,9 @@ Result<NewAccount> NamedAccount(const Bank& bank, const Arguments& arguments) {
     return UsageFailure(
         "--type must be checking, savings, credit-card, money-market, credit-line or investment.");
   }
-  if (!arguments.Has("--number") || (!arguments.Has("--routing") && type != EBAccountType::kCreditCard))
+  if (!arguments.Has("--number") || (!arguments.Has("--routing") && type != EBAccountType::kCreditCard)) {
     return UsageFailure("An account needs --number and, unless it is a card, --routing.");
+  }
   return NewAccount{.bid = bank.bid,
                     .type = *type,
                     .routing_number = arguments.Get("--routing"),
@@ -59,8 +60,9 @@ Outcome SetUpAll(Terminal& terminal, const std::vector<NewAccount>& accounts) {
 
 Outcome Add(Host& host, const Arguments& arguments) {
   const std::string user = arguments.Get("--user");
-  if (user.empty() || user.size() > kMaxUserIdLength)
+  if (user.empty() || user.size() > kMaxUserIdLength) {
     return UsageFailure(fmt::format("A user ID has 1 to {} characters.", kMaxUserIdLength));
+  }
   const Result<Bank> bank = BankNamed(arguments.Get("--bank"));
   if (!bank) return bank.Error();
 
@@ -71,8 +73,9 @@ Outcome Add(Host& host, const Arguments& arguments) {
 
   const Result<std::vector<NewAccount>> accounts = FetchAccounts(host, *bank, user);
   if (!accounts) return accounts.Error();
-  if (accounts->empty())
+  if (accounts->empty()) {
     return Failure{"The bank lists no account with an active online service. Ask it to enable one."};
+  }
   return SetUpAll(host.GetTerminal(), *accounts);
 }
 

@@ -26,8 +26,9 @@ Result<Bank> AddByBID(Host& host, const Arguments& arguments) {
 }
 
 Result<Bank> AddByURL(Host& host, const Arguments& arguments) {
-  if (!arguments.Has("NAME") || !arguments.Has("--url"))
+  if (!arguments.Has("NAME") || !arguments.Has("--url")) {
     return UsageFailure("Give the bank's NAME and --url, or else its --bid.");
+  }
   return AddBankByURL(host, arguments.Get("NAME"), arguments.Get("--url"),
                       {.org = arguments.Get("--org"), .fid = arguments.Get("--fid")});
 }

@@ -134,8 +134,9 @@ Outcome Host::ReplaceDataFile(const std::string& path) {
   Result<std::unique_ptr<Database>> reopened = Database::Open(data_file);
   m_database = std::move(reopened ? *reopened : *Database::Open(std::string(Database::kInMemory)));
   if (!reopened) m_database->Fail(reopened.Error().message);
-  if (!replaced)
+  if (!replaced) {
     m_database->Fail("The data file could not be replaced. Check that its folder can be written.");
+  }
   return m_database->Health();
 }
 

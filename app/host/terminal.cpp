@@ -180,8 +180,9 @@ bool Terminal::Flush() {
 void Terminal::WriteLines(std::ostream& stream, std::string_view text) {
   ClearProgress();
   if (text.ends_with('\n')) text.remove_suffix(1);
-  for (std::string_view line : Split(text, '\n'))
+  for (std::string_view line : Split(text, '\n')) {
     stream << Printable(TrimStringTrailingChar(line, '\r')) << '\n';
+  }
 }
 
 }  // namespace zentor

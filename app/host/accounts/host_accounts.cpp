@@ -50,8 +50,9 @@ Outcome Check(const NewAccount& account) {
   if (account.bill_pay && account.type == EBAccountType::kCreditCard) {
     return Failure{"Bills cannot be paid from a credit card. Add it without bill pay."};
   }
-  if (account.statement_file && !EBCache::IsBankZAC(EBCache::MapBIDToHandle(account.bid)))
+  if (account.statement_file && !EBCache::IsBankZAC(EBCache::MapBIDToHandle(account.bid))) {
     return Failure{"Only a card service delivers statement files."};
+  }
   const size_t width = account.type == EBAccountType::kInvestment ? kMaxBrokerIdLength : kMaxRoutingNumLength;
   if (account.type != EBAccountType::kCreditCard && !FitsField(account.routing_number, width)) {
     return UsageFailure(
@@ -171,8 +172,9 @@ bool DeleteRemainingRecords(const AcctInfoListItem& item) {
 
 Result<AddedAccount> HostAccounts::Add(const NewAccount& account) {
   if (const Outcome usable = Check(account); !usable) return usable.Error();
-  if (!EBCache::MapBIDToBankName(account.bid))
+  if (!EBCache::MapBIDToBankName(account.bid)) {
     return Failure{"The bank is not known. Add it with `zentor bank add`."};
+  }
 
   AccountData data = DataOf(account);
   const auto existing = AccountWithKeysOf(data);
@@ -223,8 +225,9 @@ std::vector<AccountSummary> HostAccounts::List() {
 
 Result<AcctRef> HostAccounts::Named(std::string_view reference) {
   const int64_t number = ParseNumber(reference).value_or(kAccountNotFound);
-  if (std::in_range<AcctRef>(number) && IsValidAccount(static_cast<AcctRef>(number)))
+  if (std::in_range<AcctRef>(number) && IsValidAccount(static_cast<AcctRef>(number))) {
     return static_cast<AcctRef>(number);
+  }
   return Failure{
       fmt::format("There is no account {}. `zentor account list` shows each one's reference.", reference)};
 }
@@ -247,8 +250,9 @@ std::optional<AcctRef> HostAccounts::CreateAccount(AccountData& data) {
 bool HostAccounts::EnableAccount(AccountData& data, AcctRef account) {
   OLACCT_INFO info = DescriptionOf(data);
   if (info.bank_name.empty()) return false;
-  if (info.account_name.empty())
+  if (info.account_name.empty()) {
     info.account_name = EBCache::AcctRefToAcctName(account).value_or(data.FormatName());
+  }
   return EtSetup::EbSetupAccount(account, /*is_new=*/!IsValidAccount(account), /*delete_record=*/true, info);
 }
 

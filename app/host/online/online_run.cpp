@@ -42,38 +42,43 @@ class BillPayUpdateItem final : public Unlisted<OnlineQItemUpdateReq> {
 void AddBillPayUpdates(SendQ& queue) {
   if (!EBCache::IsBidOFX(queue.GetBID())) return;
   for (const std::string& user : SessionMgr::BuildUserIDArray(queue.GetBID())) {
-    if (BPAccountList(queue.GetBID(), user).GetCount() != 0)
+    if (BPAccountList(queue.GetBID(), user).GetCount() != 0) {
       queue.Add(std::make_unique<BillPayUpdateItem>(user));
+    }
   }
 }
 
 Outcome FillQueue(SendQ& queue) {
-  if (!queue.Populate(QueueWork::kEverything))
+  if (!queue.Populate(QueueWork::kEverything)) {
     return Failure{"What waits to be sent could not be read, so nothing was sent.",
                    EBStatus::kOutOfResources};
+  }
   AddBillPayUpdates(queue);
   const EBStatus valid = queue.Validate(SendQ::Check::kBeforeRun, /*multi_fi=*/false);
   return valid == EBStatus::kOk ? Outcome(kDone) : Failure{"Nothing was sent.", valid};
 }
 
 Outcome CollectPins(SendQ& queue, PinList& pins, PinCollector& collector, const OnlineOptions& options) {
-  if (!TheAppSession().BuildPinList(queue.GetBID(), queue, pins))
+  if (!TheAppSession().BuildPinList(queue.GetBID(), queue, pins)) {
     return Failure{BuildOnlineErrorText(EBStatus::kNoProfile), EBStatus::kNoProfile};
+  }
   if (!options.change_pin) return collector.Collect(pins, PinCollector::Change::kIfRequired);
 
   const auto may_change = [](const PinListItem& entry) {
     return entry.IsChangePinAllowed() || entry.IsChangePinRequired();
   };
-  if (pins.GetNumPins() == 0 || !std::ranges::all_of(pins, may_change))
+  if (pins.GetNumPins() == 0 || !std::ranges::all_of(pins, may_change)) {
     return Failure{"This bank does not let a PIN be changed from here. Nothing was sent."};
+  }
   return collector.Collect(pins, PinCollector::Change::kAlways);
 }
 
 // The engine says nothing of an item that no session took, or that the bank's answer passed over.
 Outcome CheckAllSettled(const SendQ& sent_from) {
   const auto left = std::ranges::count_if(sent_from, [](const auto& item) { return IsInstruction(*item); });
-  if (left != 0)
+  if (left != 0) {
     return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
+  }
 
   SendQ pending(sent_from.GetBID());
   if (pending.Populate(QueueWork::kNewPayments | QueueWork::kPaymentInquiries | QueueWork::kTransfers) &&
@@ -85,10 +90,11 @@ Outcome CheckAllSettled(const SendQ& sent_from) {
 
 Failure DescribeStop(const SessionMgr& manager) {
   if (manager.GetLastOnlineError() != EBStatus::kOk) return DescribeFailedRun(manager);
-  if (SessionError::TheSessionError().GetAbortFlag())
+  if (SessionError::TheSessionError().GetAbortFlag()) {
     return {
         "The bank refused a change of payee, so nothing else was sent. "
         "Correct the payee and go online again."};
+  }
   return {
       "The bank has changed its services or how it dates payments, so nothing was sent. Check the due dates "
       "of the queued payments and go online again."};

@@ -79,8 +79,9 @@ Failure DescribeFailure(const SessionMgr& manager) {
 
   // The engine quotes the bank for some statuses only, and has used a text with marked parts already.
   const std::string bank_text = manager.GetLastOnlineErrorString();
-  if (bank_text.find('~') == std::string::npos && message.find(bank_text) == std::string::npos)
+  if (bank_text.find('~') == std::string::npos && message.find(bank_text) == std::string::npos) {
     message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), bank_text);
+  }
   return {message, manager.GetLastOnlineError()};
 }
 
@@ -128,8 +129,9 @@ Failure WithUnconfirmedPinChange(Failure failure) {
   const bool old_pin_holds = failure.status == EBStatus::kCannotChangePin ||
                              failure.status == EBStatus::kSignonInvalid ||
                              !ErrorRecovery::NeedsErrorRecovery(failure.status);
-  if (!old_pin_holds)
+  if (!old_pin_holds) {
     AddLine(failure, "The bank has not confirmed the new PIN. If it refuses the old one, use the new one.");
+  }
   return failure;
 }
 

@@ -14,8 +14,9 @@ void PrintSummary(Terminal& terminal, const TagBuff& items) {
   for (const TagItem& item : items.Items()) {
     // Count lines are for a window's overview, and the empty lines between entries for its spacing.
     if (item.Is(SummaryTag::kHeading)) terminal.Print(item.Text());
-    if (item.Is(SummaryTag::kLine) && !Trim(item.Text()).empty())
+    if (item.Is(SummaryTag::kLine) && !Trim(item.Text()).empty()) {
       terminal.Print("  " + std::string(item.Text()));
+    }
   }
 }
 

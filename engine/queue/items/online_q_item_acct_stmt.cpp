@@ -32,7 +32,6 @@
 namespace zentor {
 namespace {
 
-constexpr int kAmountDecimals = 2;
 constexpr std::string_view kHomeCurrency = "USD";
 // Of an RPX answer's progress, the share that storing its records takes.
 constexpr int kStoringPercent = 90;
@@ -41,7 +40,7 @@ constexpr int kWholePercent = 100;
 constexpr size_t kMaxUntypedCheckDigits = 4;
 
 OEPrecisionInteger FromHundredths(int64_t hundredths) {
-  return {hundredths, kAmountDecimals};
+  return {hundredths, kCentDecimals};
 }
 
 EBStatus StatusOfHeader(char letter) {
@@ -79,7 +78,7 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
 
 OEPrecisionInteger AmountOf(const OEBalance& balance) {
   OEPrecisionInteger amount = balance.GetBalanceAmount();
-  amount.Decimal(kAmountDecimals);
+  amount.Decimal(kCentDecimals);
   return amount;
 }
 
@@ -215,8 +214,9 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   if (!interval || !transactions || !store) return EBStatus::kOutOfResources;
 
   CopyBalances(statement, *interval);
-  if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store))
+  if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store)) {
     return EBStatus::kCannotApplyResponse;
+  }
 
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
