@@ -54,7 +54,9 @@ Outcome EnsureWritableFile(const std::string& path) {
 
 // Takes the file's lock for good, and gives a new file its tables. Nothing is written to any other file.
 Outcome Prepare(SqlConnection& connection, const std::string& path) {
-  const bool locked = connection.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
+  // The page cache may grow to 32 MiB, which holds some 100,000 records.
+  const bool locked = connection.Execute(
+      "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK; PRAGMA cache_size = -32768");
   if (!locked && connection.LastErrorWasLock()) {
     return Failure{
         fmt::format("The data file {} is locked by another program. Close that and try again.", path)};
