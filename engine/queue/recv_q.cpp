@@ -7,7 +7,6 @@
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/globals.h"
-#include "engine/protocol/ofx/oe_helper.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/online_q_item_acct_info.h"
 #include "engine/queue/items/online_q_item_acct_stmt.h"
@@ -25,6 +24,7 @@
 #include "engine/queue/items/online_q_item_tier_def.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/send_q.h"
+#include "engine/session/ofx/oe_helper.h"
 #include "platform/ofx/schema/oe_tag_id.h"
 
 namespace zentor {

@@ -7,9 +7,9 @@
 #include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
 #include "engine/directory/branding/ol_brand_details.h"
-#include "engine/directory/provider_change/sp_change_types.h"
 #include "engine/directory/refresh_status.h"
 #include "engine/host/app_store.h"
+#include "engine/host/sp_change_types.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/ofx/values/oe_string.h"
 

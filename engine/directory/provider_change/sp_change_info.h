@@ -8,8 +8,8 @@
 
 #include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
-#include "engine/directory/provider_change/sp_change_types.h"
 #include "engine/host/record_type.h"
+#include "engine/host/sp_change_types.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/ofx/values/oe_string.h"
 #include "platform/os/bytes.h"

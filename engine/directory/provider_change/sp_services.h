@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/eb_types.h"
-#include "engine/directory/provider_change/sp_change_types.h"
+#include "engine/host/sp_change_types.h"
 #include "platform/ofx/schema/oe_tag_id.h"
 
 namespace zentor {

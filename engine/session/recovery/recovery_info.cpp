@@ -5,8 +5,8 @@
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
-#include "engine/protocol/ofx/ofx_error_recovery.h"
-#include "engine/protocol/rpx/rpx_error_recovery.h"
+#include "engine/session/hub/rpx_error_recovery.h"
+#include "engine/session/ofx/ofx_error_recovery.h"
 #include "engine/store/cache/eb_cache.h"
 
 namespace zentor {

@@ -1,4 +1,4 @@
-#include "engine/protocol/ofx/oe_helper.h"
+#include "engine/session/ofx/oe_helper.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/protocol/rpx/rpx_helper.h"
+#include "engine/session/hub/rpx_helper.h"
 
 #include <algorithm>
 #include <optional>

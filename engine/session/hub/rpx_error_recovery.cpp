@@ -1,4 +1,4 @@
-#include "engine/protocol/rpx/rpx_error_recovery.h"
+#include "engine/session/hub/rpx_error_recovery.h"
 
 #include <array>
 #include <optional>

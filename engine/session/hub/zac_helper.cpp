@@ -1,4 +1,4 @@
-#include "engine/protocol/zac/zac_helper.h"
+#include "engine/session/hub/zac_helper.h"
 
 #include "engine/queue/send_q.h"
 #include "engine/session/session_list.h"

@@ -1,4 +1,4 @@
-#include "engine/protocol/ofx/ofx_error_recovery.h"
+#include "engine/session/ofx/ofx_error_recovery.h"
 
 #include <algorithm>
 #include <memory>
