@@ -14,6 +14,7 @@ Outcome Convert(Host& host, const Arguments& arguments) {
   host.GetTerminal().Print(report->converted ? fmt::format("Converted. Accounts: {}. Payees: {}.",
                                                            report->accounts, report->payees)
                                              : "The file holds nothing to convert.");
+  for (const std::string& warning : report->warnings) host.GetTerminal().Tell("Warning: " + warning);
   return kDone;
 }
 

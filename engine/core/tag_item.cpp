@@ -109,4 +109,10 @@ std::optional<TagItem> TagItems::Find(ItemTag tag) const {
   return std::nullopt;
 }
 
+bool TagItems::AreWhole() const {
+  ByteSpan rest = m_body;
+  while (const std::optional<TagItem> item = TagItem::Parse(rest)) rest = rest.subspan(item->StoredSize());
+  return rest.empty();
+}
+
 }  // namespace zentor

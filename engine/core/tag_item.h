@@ -142,6 +142,10 @@ class TagItems {
   // The first item with the tag.
   std::optional<TagItem> Find(ItemTag tag) const;
 
+  // Whether the items fill the body exactly, with nothing cut short or left over at its end. Iterating stops
+  // quietly before such a remainder; a reader that must not take a cut body for a shorter one asks first.
+  bool AreWhole() const;
+
  private:
   ByteSpan m_body;
 };

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,9 +19,9 @@ using testing::HasSubstr;
 // The fixture's own host only writes the file.
 class ConvertCommand : public HostTest {
  protected:
-  void WriteFile(int transactions) {
-    ZelFile file(m_path, "1.16");
-    file.AddBrand();
+  void WriteFile(int transactions, std::string_view version = "1.16") {
+    ZelFile file(m_path, version);
+    if (version == "1.16") file.AddBrand();
     file.AddAccount();
     file.AddPayee();
     for (int i = 0; i < transactions; ++i) file.AddDebit("T" + std::to_string(i), 12345);
@@ -31,19 +32,36 @@ class ConvertCommand : public HostTest {
 };
 
 TEST_F(ConvertCommand, MakesTheFilesDataTheUsersAndLeavesTheFileAlone) {
-  WriteFile(1);
-  std::ofstream(Folder().PathOf("old.RPX")) << std::string(176, '\0');
-  const std::optional<std::string> before = ReadWholeFile(m_path);
+  const TestBankProcess bank;  // Where the older file's bank is added from.
+  for (const std::string_view version : {"1.11", "1.16"}) {
+    SCOPED_TRACE(version);
+    ZentorClient client;
+    client.Trust(bank);
+    std::filesystem::remove(m_path);
+    WriteFile(1, version);
+    if (version == "1.11") {
+      ASSERT_EQ(client.Run({"bank", "add", "Harbor Bank", "--url", bank.Url(), "--fid", "4321"}).exit_code,
+                0);
+      // Passed over with a warning: the key is too long to keep.
+      TagBuff token;
+      token.Write(1, "0042");
+      ZelFile(m_path, version).Add(982, kAnyId, std::string(46, 'X') + " 1", token);
+    }
+    std::ofstream(Folder().PathOf("old.RPX")) << std::string(176, '\0');
+    const std::optional<std::string> before = ReadWholeFile(m_path);
 
-  const ProcessResult result = m_client.Run({"convert", m_path});
-  ASSERT_EQ(result.exit_code, 0) << result;
-  EXPECT_THAT(m_client.Run({"account", "list"}).Rows(),
-              ElementsAre(ElementsAre("1", "Harbor Bank", "checking", "10012345", _, _)));
-  EXPECT_THAT(m_client.Run({"transaction", "list"}).Rows(),
-              ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
-  EXPECT_THAT(m_client.Run({"payee", "list"}).out, HasSubstr("City Power"));
-  EXPECT_EQ(ReadWholeFile(m_path), before);
-  EXPECT_EQ(m_client.Run({"convert", m_path}).exit_code, 1);
+    const ProcessResult result = client.Run({"convert", m_path});
+    ASSERT_EQ(result.exit_code, 0) << result;
+    EXPECT_THAT(result.out, HasSubstr("Converted. Accounts: 1. Payees: 1."));
+    EXPECT_EQ(result.err.find("Warning: SKIP: Account ID") != std::string::npos, version == "1.11") << result;
+    EXPECT_THAT(client.Run({"account", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "Harbor Bank", "checking", "10012345", _, _)));
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
+    EXPECT_THAT(client.Run({"payee", "list"}).out, HasSubstr("City Power"));
+    EXPECT_EQ(ReadWholeFile(m_path), before);
+    EXPECT_EQ(client.Run({"convert", m_path}).exit_code, 1);
+  }
 }
 
 TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {

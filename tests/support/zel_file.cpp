@@ -7,6 +7,7 @@
 #include "engine/convert/zel_record_types.h"
 #include "engine/convert/zel_scrambler.h"
 #include "engine/directory/branding/ol_brand_info.h"
+#include "engine/store/cache/eb_cache.h"
 #include "tests/support/branded_bank.h"
 
 namespace zentor {
@@ -22,7 +23,11 @@ ZelFile::~ZelFile() {
 }
 
 void ZelFile::Add(int type, RecordId id, std::string_view key, const TagBuff& body) {
-  std::vector<uint8_t> data(body.Bytes().begin(), body.Bytes().end());
+  Add(type, id, key, body.Bytes());
+}
+
+void ZelFile::Add(int type, RecordId id, std::string_view key, ByteSpan body) {
+  std::vector<uint8_t> data(body.begin(), body.end());
   if (m_newest) ScrambleRecordData(data, kZelRecordKey);
   EXPECT_TRUE(m_store.PutRecord({static_cast<RecordType>(type), id, std::string(key)}, data,
                                 ZEB_SEARCH_METHOD::kAdd));
@@ -42,18 +47,23 @@ void ZelFile::AddBrand() {
   Add(991, ToRecordId(bank.bid), "", body);
 }
 
-void ZelFile::AddAccount() {
+void ZelFile::AddAccount(const ZelAccount& account) {
   TagBuff body;
-  body.Write(101, "Everyday");
+  body.Write(101, account.name);
   body.Write(102, "Harbor Bank");
   body.Write(103, kUser);
   body.Write(104, "011000015");
-  body.Write(105, "10012345");
+  body.Write(105, account.number);
   body.WriteFlag(107, true);
   body.WriteFlag(108, true);
-  body.Write(112, int16_t{0});
+  body.Write(112, account.type);
   body.Write(122, uint32_t{20001});
-  m_newest ? Add(1030, 77, "1", body) : Add(953, 77, kAccountKey, body);
+  if (m_newest) {
+    Add(1030, account.id, "1", body);
+  } else {
+    Add(953, account.id,
+        EBCache::MakeAcctRefString(4321, "011000015", EBAccountType{account.type}, account.number), body);
+  }
 }
 
 void ZelFile::AddPayee() {

@@ -8,6 +8,14 @@
 
 namespace zentor {
 
+// An account of the bank, as the file has it.
+struct ZelAccount {
+  std::string name = "Everyday";
+  std::string number = "10012345";
+  int16_t type = 0;  // Checking.
+  RecordId id = 77;  // The file's own reference.
+};
+
 // Writes a ZEL file with a bank "Harbor Bank" (BID 20001, FID 4321) and its checking account 1001-2345.
 class ZelFile {
  public:
@@ -20,12 +28,14 @@ class ZelFile {
 
   // The key is stored as it is given. The body is scrambled where the version asks for it.
   void Add(int type, RecordId id, std::string_view key, const TagBuff& body);
+  void Add(int type, RecordId id, std::string_view key, ByteSpan body);
 
   // A text as this version keeps it in a key of that type.
   std::string Scrambled(int type, std::string_view text) const;
 
   void AddBrand();
-  void AddAccount();
+  // Version 1.16 keys it by the bank, and older ones by the account.
+  void AddAccount(const ZelAccount& account = {});
   void AddPayee();
 
   // In the newer form of body: the amount without its sign, and a debit code.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -75,8 +76,15 @@ class WorkFolder {
 // What outlasts the converter, which the engine owns.
 struct Progress {
   ConversionReport report;
-  std::string first_error;
+  std::string refusal;              // This host's own reason for failing the run, if it has one.
+  std::vector<std::string> errors;  // The engine's error lines. It goes on after some.
 };
+
+// Without the mark that the engine puts before some of them.
+std::string ErrorText(std::string_view line) {
+  constexpr std::string_view kMark = "ERROR:";
+  return std::string(Trim(line.starts_with(kMark) ? line.substr(kMark.size()) : line));
+}
 
 class HostConverter final : public CZELConverterIF {
  public:
@@ -131,7 +139,7 @@ class HostConverter final : public CZELConverterIF {
   void Log(LogEntryType type, std::string_view text) override {
     const std::string_view line = Trim(text);
     ConnLog(LogLevel::kDiagnostic, "{}", line);
-    if (type == LogEntryType::kError) Fail(std::string(line));
+    if (type == LogEntryType::kError) m_progress.errors.push_back(ErrorText(line));
     if (line.starts_with("Warning:") || line.starts_with("Record Key NOT found")) Tell(line);
   }
 
@@ -166,7 +174,7 @@ class HostConverter final : public CZELConverterIF {
   }
 
   bool Fail(const std::string& reason) {
-    if (m_progress.first_error.empty()) m_progress.first_error = reason;
+    if (m_progress.refusal.empty()) m_progress.refusal = reason;
     return false;
   }
 
@@ -188,10 +196,15 @@ Outcome RunConverter(Host& host, const WorkFolder& work, Progress& progress) {
 
   if (InterruptGuard::WasInterrupted()) return Failure{"It was cancelled.", EBStatus::kCancelled};
   if (!opened) return Failure{"It is no ZEL file, or it is cut short."};
-  // The engine goes on after some errors, but what they have left out would be lost.
-  if (!progress.first_error.empty()) return Failure{progress.first_error};
-  if (!done) return Failure{"It is damaged."};
-  return kDone;
+  if (done) {
+    // What the engine could pass over without losing anything that the user keeps.
+    progress.report.warnings = std::move(progress.errors);
+    return kDone;
+  }
+  // The engine stops right after the error that ends the run.
+  if (!progress.refusal.empty()) return Failure{progress.refusal};
+  if (!progress.errors.empty()) return Failure{progress.errors.back()};
+  return Failure{"It is damaged."};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/host/result.h"
 
@@ -12,6 +13,9 @@ struct ConversionReport {
   bool converted = false;  // False when the file held nothing to convert.
   int accounts = 0;
   int payees = 0;
+  // The errors in the file that the conversion passed over, such as a synchronisation token that is too long
+  // to keep, each a line for the user.
+  std::vector<std::string> warnings;
 };
 
 // Converts a ZEL file, with the "FILIST.ZFI" and the ".RPX" merchant file beside it, into a data folder that

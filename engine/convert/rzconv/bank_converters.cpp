@@ -64,7 +64,7 @@ class OL_BRAND_V1 final : public RecordConverter {
         {.bid = bid, .is_ofx = details.GetVarnRPXFlag() == OEVarnRPXFlag::kOfx, .fid = details.GetFID()});
 
     if (context.HasNewestLayout()) MoveBrand(context, record);
-    OlBIDRequestList::TheOlBIDRequestList().AddBID(bid);
+    if (OlBIDRequestList::Exists()) OlBIDRequestList::TheOlBIDRequestList().AddBID(bid);
     return true;
   }
 
@@ -106,7 +106,6 @@ class BANK_INFO_V5 final : public AccountRecordConverter {
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     LogAccount(context, record);
-    if (!TagItem::Parse(record.data)) return context.ZelError("Unable to read record.");
     const AcctSetupInfo setup =
         ZEBBank::ReadOldAcctSetupInfo(static_cast<AcctRef>(record.name.id), record.data);
 
@@ -140,6 +139,13 @@ class BANK_INFO_V5 final : public AccountRecordConverter {
   static FID MapToBank(ZelContext& context, const AcctSetupInfo& setup) {
     const auto entry = std::ranges::find(context.bank_map, setup.bid, &BankMapEntry::bid);
     if (entry == context.bank_map.end()) return 0;
+    std::string& account = entry->accounts[EBCache::MakeAcctRefString(
+        entry->fid, setup.routing_number, setup.account_type, setup.account_number)];
+    account = fmt::format("\"{}\"", Printable(setup.account_name));
+    if (!setup.account_number.empty()) {
+      account += fmt::format(" ({})", Printable(MaskAllButLastFour(setup.account_number)));
+    }
+    if (entry->bank_name.empty()) entry->bank_name = Printable(setup.bank_name);
     entry->account_type = setup.account_type;
     if (!setup.account_number.empty()) entry->account_number = setup.account_number;
     if (!setup.routing_number.empty()) entry->routing_number = setup.routing_number;

@@ -12,6 +12,7 @@ class FILE_VERSION_V1 final : public RecordConverter {
  public:
   FILE_VERSION_V1();
   bool Convert(ZelContext& context, const RZRecord& record) override;
+  bool HasTaggedBody() const override { return false; }  // Its key says it all.
 
   bool ask_host = true;
 };

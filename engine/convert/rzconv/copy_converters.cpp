@@ -17,6 +17,8 @@ class RPXTXID_V2 final : public RecordConverter {
  public:
   RPXTXID_V2() : RecordConverter(zel::kNextPaymentId, "ST_TYPE_EB_RPXTXID_V2", Keys::kPlain) {}
 
+  bool HasTaggedBody() const override { return false; }  // A number.
+
   bool Convert(ZelContext& context, const RZRecord& record) override {
     if (record.data.size() < sizeof(int32_t)) {
       return context.ZelError("ST_TYPE_EB_RPXTXID_V2 data buffer too small.");
@@ -60,6 +62,9 @@ class RPX_SERVICE_STATUS_V1 final : public CopyConverter {
   RPX_SERVICE_STATUS_V1()
       : CopyConverter(zel::kServiceStatus, "ST_TYPE_EB_RPX_SERVICE_STATUS_V1", Keys::kScrambled,
                       kPutFailedWithPrefix) {}
+
+  // Its body is only carried over, and the engine never reads it.
+  bool HasTaggedBody() const override { return false; }
 
  private:
   // The engine never reads these, but a key that was worth scrambling is not stored in the clear.
@@ -170,11 +175,15 @@ class FIRST_TIME_PIN_V2 final : public CopyConverter {
   }
 };
 
-// The key is an account key, and the record's id becomes the host's account.
+// The key is an account key, perhaps followed by more, and the record's id becomes the host's account.
 class AccountCopyConverter final : public RecordConverter {
  public:
   AccountCopyConverter(RecordType type, std::string_view name)
       : RecordConverter(type, name, Keys::kScrambled) {}
+
+  std::optional<std::string> DecryptKey(ZelContext& /*context*/, std::string_view key) const override {
+    return UnscrambleAccountKey(key);
+  }
 
   bool Convert(ZelContext& context, const RZRecord& record) override {
     const AcctRef account = context.host.LookupAccountMapID(record.name.key);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/convert/rzconv/degrade.h"
 #include "engine/convert/zel_record_types.h"
@@ -97,6 +100,7 @@ RecordConverter& CZTOnlineConvertCapsule::ConverterOf(RecordType type) const {
 std::vector<RZRecord> CZTOnlineConvertCapsule::ReadRecords(RZStore& store, const RecordQuery& query) {
   std::optional<std::vector<RZRecord>> records = store.GetRecords(query);
   if (records) return std::move(*records);
+  m_context->ZelError(fmt::format("Unable to read the records of type {}.", ToNumber(query.type)));
   m_context->fatal = true;
   return {};
 }
@@ -227,8 +231,13 @@ bool CZTOnlineConvertCapsule::Run() {
 
   if (!ConvertAllRecords()) return Stop("Conversion Stopped - Error in record conversions.");
   if (!CopyStdMerchantFile()) return Stop("Conversion Stopped - Error copying files.");
-  if (!OlBIDRequestList::TheOlBIDRequestList().Save()) return m_context->ZelError("Unable to save the BIDs.");
-  m_context->ZelLog("   Info: BIDs found and being saved.\n");
+  if (!OlBIDRequestList::Exists()) {
+    m_context->ZelLog("   Info: No BIDs found.\n");
+  } else if (OlBIDRequestList::TheOlBIDRequestList().Save()) {
+    m_context->ZelLog("   Info: BIDs found and being saved.\n");
+  } else {
+    return m_context->ZelError("Unable to save the BIDs.");
+  }
   m_host->AllDone(m_context->accounts_written > 0);
   return true;
 }
@@ -257,6 +266,13 @@ bool CZTOnlineConvertCapsule::ConvertRecord(RecordConverter& converter, RZRecord
   m_context->ZelLog("%s\n   recType %u, recSize: %ld recNum: %ld \n   recDesc: %s\n", converter.GetName(),
                     ToNumber(record.name.type), record.data.size(), static_cast<int32_t>(record.name.id),
                     MaskedKey(record.name.key));
+  if (converter.HasTaggedBody() && (record.data.empty() || !TagItems(record.data).AreWhole())) {
+    // Read up to the cut, it would give a record without the fields that were lost.
+    const std::string key = record.name.key.empty() ? "" : fmt::format(" ({})", MaskedKey(record.name.key));
+    return m_context->ZelError(fmt::format("Unable to read {} record {}{}: its body {}.", converter.GetName(),
+                                           static_cast<int32_t>(record.name.id), key,
+                                           record.data.empty() ? "is empty" : "ends inside an item"));
+  }
   if (!converter.Convert(*m_context, record)) return false;
   if (m_host->Percent(1)) return true;
   m_context->ZelLog("   User canceled.\n");

@@ -3,6 +3,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engine/convert/rzconv/record_converter.h"
 #include "engine/convert/zel_record_types.h"
@@ -29,12 +33,28 @@ constexpr DegradeRow kDegradeTable[] = {
     {RecordType::kTransaction, RecordType{1044}, "ST_TYPE_EB_TRANSACTION_V6", true},
 };
 
-// A key of the newest layout is the position of a bank map entry, and perhaps a blank and more text. Nothing
+// A key of the newest layout is the position of a bank map entry, and perhaps a blank and more text. Null
 // when it names no entry.
-std::optional<std::string> OldKey(ZelContext& context, RecordType old_type, std::string_view key) {
+const BankMapEntry* EntryOf(const ZelContext& context, std::string_view key) {
   const int32_t map_id = LeadingNumber(key);
-  if (map_id < 1 || static_cast<size_t>(map_id) > context.bank_map.size()) return std::nullopt;
-  const BankMapEntry& entry = context.bank_map[map_id - 1];
+  if (map_id < 1 || static_cast<size_t>(map_id) > context.bank_map.size()) return nullptr;
+  return &context.bank_map[map_id - 1];
+}
+
+// Always false.
+bool RefuseToGuess(ZelContext& context, const BankMapEntry& entry) {
+  std::vector<std::string_view> accounts;
+  for (const auto& [key, account] : entry.accounts) accounts.push_back(account);
+  return context.ZelError(fmt::format(
+      "{} (BID {}) has {} accounts in this file: {}. The file does not tell to which of them its downloads "
+      "belong, so it cannot be converted.",
+      entry.bank_name.empty() ? "A bank" : entry.bank_name, ToNumber(entry.bid), entry.accounts.size(),
+      fmt::join(accounts, ", ")));
+}
+
+// Nothing when the scrambler fails.
+std::optional<std::string> OldKey(ZelContext& context, const BankMapEntry& entry, RecordType old_type,
+                                  std::string_view key) {
   const std::string account_key =
       EBCache::MakeAcctRefString(entry.fid, entry.routing_number, entry.account_type, entry.account_number);
 
@@ -54,24 +74,27 @@ std::optional<std::string> OldKey(ZelContext& context, RecordType old_type, std:
 bool DegradeType(ZelContext& context, const DegradeRow& row) {
   RZStore& store = *context.main_store;
   const std::optional<std::vector<RZRecord>> records = store.GetRecords({row.new_type});
-  if (!records) return false;
+  if (!records) return context.ZelError(fmt::format("Unable to read the {} records.", row.name));
 
   std::set<std::string> written;
   for (const RZRecord& record : *records) {
     context.ZelLog("...Record: %s, Type: %d\n", row.name, ToNumber(row.new_type));
     if (!row.rewritten) continue;
-    const std::optional<std::string> key = OldKey(context, row.old_type, record.name.key);
-    if (!key) {
+    const BankMapEntry* entry = EntryOf(context, record.name.key);
+    if (entry == nullptr) {
       context.ZelLog("   Record Key NOT found for %s.\n", row.name);
       continue;
     }
+    if (entry->accounts.size() > 1) return RefuseToGuess(context, *entry);
+    const std::optional<std::string> key = OldKey(context, *entry, row.old_type, record.name.key);
+    if (!key) return context.ZelError(fmt::format("Unable to write the key of a {} record.", row.name));
 
     // Different transactions can have one key, so these replace only what an earlier run left under it.
     if (written.insert(*key).second || row.old_type != RecordType::kTransaction) {
       while (store.DeleteRecord({row.old_type, kAnyId, key})) continue;
     }
     if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd)) {
-      return false;
+      return context.ZelError(fmt::format("Unable to write a {} record in the older layout.", row.name));
     }
   }
   return true;

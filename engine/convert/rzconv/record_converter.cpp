@@ -38,7 +38,9 @@ std::optional<std::string> RecordConverter::Unscramble(std::string_view text) co
 std::optional<std::string> RecordConverter::UnscrambleAccountKey(std::string_view key) const {
   std::optional<std::string> plain = Unscramble(key.substr(0, kScrambledAccountKeyLength));
   if (plain) *plain += Slice(key, kScrambledAccountKeyLength);
-  return plain;
+  if (plain && IsAccountKey(*plain)) return plain;
+  std::optional<std::string> whole = Unscramble(key);
+  return whole && IsAccountKey(*whole) ? whole : plain;
 }
 
 bool IsAccountKey(std::string_view key) {

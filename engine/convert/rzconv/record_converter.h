@@ -35,6 +35,10 @@ class RecordConverter {
   [[nodiscard]] virtual bool NotifyPreConvert(ZelContext& /*context*/) { return true; }
   [[nodiscard]] virtual bool NotifyPostConvert(ZelContext& /*context*/) { return true; }
 
+  // Whether the type's bodies are tagged items, which the record pass reads whole or not at all. The few
+  // that are not are left to their converter.
+  virtual bool HasTaggedBody() const { return true; }
+
   RecordType GetRecordType() const { return m_type; }
   std::string_view GetName() const { return m_name; }  // For the log.
   virtual RZStore& GetStore(ZelContext& context) const { return *context.main_store; }
@@ -45,7 +49,8 @@ class RecordConverter {
  protected:
   std::optional<std::string> Unscramble(std::string_view text) const;
 
-  // For a key that begins with a scrambled account key and goes on in the clear.
+  // For a key that begins with a scrambled account key and may go on in the clear. Older files scrambled
+  // such a key whole, so that form is taken where the first does not give an account key.
   std::optional<std::string> UnscrambleAccountKey(std::string_view key) const;
 
  private:

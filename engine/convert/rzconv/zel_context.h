@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ class ZEBBank;
 enum class ZelVersionStatus { kKnown = 0, kUnknownKeepGoing = 1, kUnknownCancel = 2 };
 
 // One branded bank of the file, and the last of its accounts. The newest layout keys an account's records by
-// the position of this entry, counted from 1.
+// the position of this entry, counted from 1, so they belong to an account only while its bank has one.
 struct BankMapEntry {
   BID bid = kNoBID;
   bool is_ofx = false;  // By the brand's protocol flag.
@@ -28,6 +29,11 @@ struct BankMapEntry {
   EBAccountType account_type = EBAccountType::kChecking;
   std::string account_number;
   std::string routing_number;
+
+  // Each account of the bank once, by its account key, with its name and the end of its number for telling
+  // the user; and the bank's name.
+  std::map<std::string, std::string> accounts;
+  std::string bank_name;
 };
 
 // The state of one conversion, which all of its converters share.

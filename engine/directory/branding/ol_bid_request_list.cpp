@@ -27,6 +27,10 @@ OlBIDRequestList& OlBIDRequestList::TheOlBIDRequestList() {
   return *g_the_list;
 }
 
+bool OlBIDRequestList::Exists() {
+  return g_the_list != nullptr;
+}
+
 void OlBIDRequestList::Delete() {
   g_the_list.reset();
 }

@@ -11,6 +11,8 @@ namespace zentor {
 class OlBIDRequestList {
  public:
   static OlBIDRequestList& TheOlBIDRequestList();
+  // Whether TheOlBIDRequestList has made the list since the last Delete.
+  static bool Exists();
   static void Delete();
 
   void Load();

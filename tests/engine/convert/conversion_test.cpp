@@ -8,6 +8,7 @@
 #include "app/host/convert/zel_conversion.h"
 #include "engine/convert/convert_zel.h"
 #include "engine/queue/payees/payee_file.h"
+#include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/cc_statement_closing.h"
@@ -129,6 +130,107 @@ TEST_F(Conversion, NewestScrambledFileIsFoundAgainUnderTheHostsCipher) {
   }
 }
 
+TEST_F(Conversion, TwoAccountsAtOneBankAreNamedAndNothingIsGuessed) {
+  const auto write = [&](bool with_download) {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount();
+    file.AddAccount({.name = "Savings", .number = "20026789", .type = 1, .id = 78});
+    if (with_download) file.AddDebit("T1", 100);
+  };
+
+  write(/*with_download=*/true);
+  const Result<ConversionReport> refused = ConvertZelFile(GetHost(), m_path);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.Error().message,
+              testing::AllOf(HasSubstr("Harbor Bank"), HasSubstr("\"Everyday\" (****2345)"),
+                             HasSubstr("\"Savings\" (****6789)")));
+  EXPECT_THAT(HostAccounts::List(), testing::IsEmpty());
+  EXPECT_EQ(EBCache::MapBIDToHandle(BID{20001}), kNoBankHandle);
+
+  // Accounts alone are told apart by their own records.
+  std::filesystem::remove(m_path);
+  write(/*with_download=*/false);
+  const Result<ConversionReport> converted = ConvertZelFile(GetHost(), m_path);
+  ASSERT_TRUE(converted) << converted.Error().message;
+  EXPECT_EQ(HostAccounts::List().size(), 2U);
+}
+
+TEST_F(Conversion, DegradedAccountRecordsWithMoreToTheirKeyAreEachFound) {
+  struct Case {
+    int new_type;
+    RecordType old_type;
+  };
+  constexpr Case kCases[] = {{1031, RecordType::kOldCardInfo},
+                             {1033, RecordType::kStatementInterval},
+                             {1038, RecordType::kCardClosing}};
+  TagBuff body;
+  body.Write(1, int16_t{7});
+  {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount();
+    for (const Case& each : kCases)
+      file.Add(each.new_type, kAnyId, "1 " + std::to_string(each.new_type), body);
+  }
+  const AcctRef account = ConvertOneAccount();
+
+  ZEB store;
+  for (const Case& each : kCases) {
+    const std::optional<StoredRecord> record = LoadAccountRecord(store, account, each.old_type);
+    ASSERT_TRUE(record) << each.new_type;
+    EXPECT_THAT(record->body, testing::ElementsAreArray(body.Bytes())) << each.new_type;
+  }
+}
+
+TEST_F(Conversion, BodyCutInsideAnItemStopsTheRunAndNamesTheRecord) {
+  TagBuff transaction;
+  transaction.Write(114, "Grocer");
+  transaction.Write(105, OEPrecisionInteger(12345, 2));
+  TagBuff payee;
+  payee.Write(2, "City Power");
+  payee.Write(4, "PO Box 42");
+  struct Case {
+    int type;
+    ByteSpan body;
+    const char* named;
+  };
+  const Case cases[] = {
+      {1044, transaction.Bytes().first(transaction.Length() - 2), "ST_TYPE_EB_TRANSACTION_V6 record"},
+      {949, payee.Bytes().first(payee.Length() - 3), "ST_TYPE_EB_PAYEE_RPX_V2 record"},
+      {1044, {}, "its body is empty"},
+  };
+  for (const Case& each : cases) {
+    std::filesystem::remove(m_path);
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      file.Add(each.type, kAnyId, "1", each.body);
+    }
+    const Result<ConversionReport> report = ConvertZelFile(GetHost(), m_path);
+    ASSERT_FALSE(report) << each.named;
+    EXPECT_THAT(report.Error().message, HasSubstr(each.named));
+    EXPECT_THAT(HostAccounts::List(), testing::IsEmpty());
+    EXPECT_EQ(epGetPayeeCount(), 0);
+  }
+}
+
+TEST_F(Conversion, OverlongSyncTokenIsPassedOverWithAWarning) {
+  BrandedBank{}.Store();
+  {
+    ZelFile file(m_path, "1.11");
+    file.AddAccount();
+    TagBuff token;
+    token.Write(1, "0042");
+    file.Add(982, kAnyId, std::string(46, 'X') + " 1", token);
+  }
+  const Result<ConversionReport> report = ConvertZelFile(GetHost(), m_path);
+  ASSERT_TRUE(report) << report.Error().message;
+  EXPECT_EQ(report->accounts, 1);
+  EXPECT_THAT(report->warnings, testing::ElementsAre(HasSubstr("SKIP: Account ID")));
+}
+
 TEST_F(Conversion, OlderFileKeepsLookalikesAndDropsMatchedTransactions) {
   BrandedBank{.fid = "8765"}.Store();  // Another FID than the file's.
   {
@@ -160,8 +262,8 @@ TEST_F(Conversion, LogHoldsNoAccountNumber) {
     file.AddDebit("T1", 100);
   }
   EXPECT_TRUE(ConvertAndLog());
-  EXPECT_THAT(m_log,
-              testing::AllOf(HasSubstr("-00-****2345"), HasSubstr("[all done]"), Not(HasSubstr("10012345"))));
+  EXPECT_THAT(m_log, testing::AllOf(HasSubstr("-00-****2345"), HasSubstr("   Info: No BIDs found.\n"),
+                                    HasSubstr("[all done]"), Not(HasSubstr("10012345"))));
 }
 
 TEST_F(Conversion, CancelAtAnyRecordIsAFailure) {

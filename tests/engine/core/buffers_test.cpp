@@ -104,7 +104,11 @@ TEST_F(Buffers, ADamagedBodyIsNeverReadPastItsEnd) {
     std::string text = "kept";
     EXPECT_EQ(TagBuff(body, BytesUse::kBorrow).Read(text), kEndOfData);
     EXPECT_EQ(text, "kept");
+    EXPECT_EQ(TagItems(body).AreWhole(), body.empty()) << body.size();
   }
+  const Bytes whole_then_cut{0x01, 0x00, 0x07, 0x02, 0x08, 0x34, 0x12, 0x03, 0x08, 0x34};
+  EXPECT_TRUE(TagItems(ByteSpan(whole_then_cut).first(7)).AreWhole());
+  EXPECT_FALSE(TagItems(whole_then_cut).AreWhole());
 
   const Bytes unterminated{0x01, 0x10, 'a', 'b', 'c'};
   const TagItem item = *TagItem::Parse(unterminated);
