@@ -14,6 +14,7 @@
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/host/globals.h"
 #include "platform/hostlib/host_libraries.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -268,9 +269,10 @@ bool CZTOnlineConvertCapsule::ConvertRecord(RecordConverter& converter, RZRecord
                     MaskedKey(record.name.key));
   if (converter.HasTaggedBody() && (record.data.empty() || !TagItems(record.data).AreWhole())) {
     // Read up to the cut, it would give a record without the fields that were lost.
-    const std::string key = record.name.key.empty() ? "" : fmt::format(" ({})", MaskedKey(record.name.key));
-    return m_context->ZelError(fmt::format("Unable to read {} record {}{}: its body {}.", converter.GetName(),
-                                           static_cast<int32_t>(record.name.id), key,
+    std::string name = fmt::format("{} record", converter.GetName());
+    if (record.name.id != kAnyId) name += fmt::format(" {}", static_cast<int32_t>(record.name.id));
+    if (!record.name.key.empty()) name += fmt::format(" ({})", Trim(MaskedKey(record.name.key)));
+    return m_context->ZelError(fmt::format("Unable to read {}: its body {}.", name,
                                            record.data.empty() ? "is empty" : "ends inside an item"));
   }
   if (!converter.Convert(*m_context, record)) return false;
