@@ -156,30 +156,36 @@ TEST_F(Conversion, TwoAccountsAtOneBankAreNamedAndNothingIsGuessed) {
   EXPECT_EQ(HostAccounts::List().size(), 2U);
 }
 
-TEST_F(Conversion, DegradedAccountRecordsWithMoreToTheirKeyAreEachFound) {
+TEST_F(Conversion, AccountRecordsWithMoreToTheirKeyAreEachFound) {
   struct Case {
-    int new_type;
-    RecordType old_type;
+    int type;  // As the file has it.
+    RecordType stored_type;
   };
+  // The newest layout's keys are a map id and more; the older ones scrambled an account key and more whole.
   constexpr Case kCases[] = {{1031, RecordType::kOldCardInfo},
                              {1033, RecordType::kStatementInterval},
-                             {1038, RecordType::kCardClosing}};
+                             {981, RecordType::kCardClosing}};
   TagBuff body;
   body.Write(1, int16_t{7});
   {
     ZelFile file(m_path, "1.16");
     file.AddBrand();
     file.AddAccount();
-    for (const Case& each : kCases)
-      file.Add(each.new_type, kAnyId, "1 " + std::to_string(each.new_type), body);
+    for (const Case& each : kCases) {
+      const std::string more = " " + std::to_string(each.type);
+      file.Add(
+          each.type, kAnyId,
+          each.type > 1030 ? "1" + more : file.Scrambled(each.type, std::string(ZelFile::kAccountKey) + more),
+          body);
+    }
   }
   const AcctRef account = ConvertOneAccount();
 
   ZEB store;
   for (const Case& each : kCases) {
-    const std::optional<StoredRecord> record = LoadAccountRecord(store, account, each.old_type);
-    ASSERT_TRUE(record) << each.new_type;
-    EXPECT_THAT(record->body, testing::ElementsAreArray(body.Bytes())) << each.new_type;
+    const std::optional<StoredRecord> record = LoadAccountRecord(store, account, each.stored_type);
+    ASSERT_TRUE(record) << each.type;
+    EXPECT_THAT(record->body, testing::ElementsAreArray(body.Bytes())) << each.type;
   }
 }
 
