@@ -204,7 +204,7 @@ TEST_F(Online, DoesNotFollowARedirectWithThePin) {
   EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
 }
 
-TEST_F(Online, SaysWhatWasPaidWhenOneAccountsErrorEndsTheAnswer) {
+TEST_F(Online, SaysWhatTheBankMayHaveDoneWhenOneAccountsErrorEndsTheAnswer) {
   SetUpAccounts();
   AddPayee();
   Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number", "999",
@@ -221,9 +221,9 @@ TEST_F(Online, SaysWhatWasPaidWhenOneAccountsErrorEndsTheAnswer) {
     }
     const ProcessResult run = m_client.Run({"online"}, kPin);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_THAT(run.out, AllOf(HasSubstr("accepted this payment"), HasSubstr(recovered ? "56.78" : "12.34")));
-    // The transfer's answer comes after the error.
-    EXPECT_THAT(run.err, AllOf(HasSubstr("may have carried out 1 more"), HasSubstr("(status 304)")));
+    // Banking comes before bill pay in every answer, so both answers come after the statement's error.
+    EXPECT_THAT(run.out, Not(HasSubstr("accepted")));
+    EXPECT_THAT(run.err, AllOf(HasSubstr("may have carried out 2 more"), HasSubstr("(status 304)")));
     if (!recovered) {
       EXPECT_THAT(run.err, HasSubstr("account number 999"));
     }

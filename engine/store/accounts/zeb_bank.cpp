@@ -64,17 +64,25 @@ BankInfoListItem BankItemOf(const AcctSetupInfo& info) {
           .broker_id = info.broker_id};
 }
 
-// Hands each set-up record to `take` until the list is full.
+// Hands each set-up record to `take`, by account reference, until the list is full. The store keeps them in
+// the order of their keys, which rests on the data folder's own key; requests and summaries must not.
 template <typename Item, typename Take>
 std::vector<Item> Enumerate(ZEBBank& store, size_t max, std::string_view what, Take take) {
-  std::vector<Item> items;
+  std::vector<AcctSetupInfo> records;
   for (const StoredRecord& record : store.Walk(RecordType::kAccountSetup)) {
+    records.push_back(store.ReadAcctSetupInfo(static_cast<AcctRef>(record.name.id), record.body));
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const AcctSetupInfo& a, const AcctSetupInfo& b) { return a.acct_ref < b.acct_ref; });
+
+  std::vector<Item> items;
+  for (const AcctSetupInfo& info : records) {
     if (items.size() >= max) {
       ConnLog(LogLevel::kError, "The limit of {} {} is reached; further account records are ignored", max,
               what);
       break;
     }
-    take(items, store.ReadAcctSetupInfo(static_cast<AcctRef>(record.name.id), record.body));
+    take(items, info);
   }
   return items;
 }

@@ -99,7 +99,7 @@ constexpr OELeafRow kLeaves[] = {
     {kDtClient, "DTCLIENT", kDate},
     {kDtClose, "DTCLOSE", kDate},
     {kDtCreated, "DTCREATED", kDate},
-    {kDtDue, "DTDUE", kDate},
+    {kDtDue, "DTDUE", kDay},
     {kDtEnd, "DTEND", kDate},
     {kDtInfoChg, "DTINFOCHG", kDate},
     {kDtNext, "DTNEXT", kDate},

@@ -16,7 +16,18 @@ class OEDataObj;
 class OEDataObjFactory;
 struct OEElement;
 
-enum class OEKind : uint8_t { kAggregate, kText, kMarkup, kDate, kTime, kAmount, kNumber, kFlag, kChoice };
+enum class OEKind : uint8_t {
+  kAggregate,
+  kText,
+  kMarkup,
+  kDate,
+  kDay,  // A date that names a whole day: read as any date, and written as the date alone.
+  kTime,
+  kAmount,
+  kNumber,
+  kFlag,
+  kChoice,
+};
 
 // An aggregate's place in a file, from the outside in.
 enum class OERole : uint8_t {

@@ -29,7 +29,13 @@ std::optional<int64_t> ReadChoice(const OEElement& element, std::string_view tex
 
 struct ValueWriter {
   std::string operator()(const OEString& text) const { return text.Str(); }
-  std::string operator()(const OEDateTimeBase& time) const { return time.GetDateString(); }
+  // A day alone is read as that day wherever the reader is; with a time it could be the day before.
+  std::string operator()(const OEDateTimeBase& time) const {
+    constexpr size_t kDateDigits = 8;
+    std::string text = time.GetDateString();
+    if (element.kind == OEKind::kDay && time.IsValidDate()) text.resize(kDateDigits);
+    return text;
+  }
   std::string operator()(const OEPrecisionInteger& amount) const { return amount.ToString(); }
   std::string operator()(int64_t number) const {
     if (element.kind == OEKind::kFlag) return number != 0 ? "Y" : "N";
@@ -48,7 +54,8 @@ std::optional<OEValue> ReadOEValue(const OEElement& element, std::string_view te
   switch (element.kind) {
     case OEKind::kText:
     case OEKind::kMarkup: return OEString(text);
-    case OEKind::kDate: return IfValid(OEDateTime::Parse(text));
+    case OEKind::kDate:
+    case OEKind::kDay: return IfValid(OEDateTime::Parse(text));
     case OEKind::kTime: return IfValid(OETime::Parse(text));
     case OEKind::kAmount: return OEPrecisionInteger::Parse(text);
     case OEKind::kNumber: return ParseNumber(text.starts_with('+') ? text.substr(1) : text);

@@ -136,7 +136,8 @@ TEST(OfxServerID, JoinsAndSplitsTheRpxNumbers) {
   }
 }
 
-TEST_F(OfxProtocol, WritesTheSignOnAndThenEachServiceInOrderOfFirstUse) {
+// The card is asked for first; the standard's grammar puts banking before cards all the same.
+TEST_F(OfxProtocol, WritesTheSignOnAndThenEachServiceInTheStandardsOrder) {
   OESendBuff writer;
   writer.SetFileUIDs("NEW", "");
   const OlAccessInfo access = Credentials("1234");
@@ -154,14 +155,13 @@ TEST_F(OfxProtocol, WritesTheSignOnAndThenEachServiceInOrderOfFirstUse) {
   EXPECT_THAT(
       text,
       HasSubstr("<USERID>alice<USERPASS>1234<GENUSERKEY>N<LANGUAGE>ENG<FI><ORG>HARBOR<FID>4321</FI><APPID>"));
-  EXPECT_THAT(
-      text,
-      EndsWith("</SIGNONMSGSRQV1><CREDITCARDMSGSRQV1><CCSTMTTRNRQ><TRNUID>C<CCSTMTRQ>"
-               "<CCACCTFROM><ACCTID>4000000001000003</CCACCTFROM>"
-               "<INCTRAN><INCLUDE>Y</INCTRAN></CCSTMTRQ></CCSTMTTRNRQ></CREDITCARDMSGSRQV1>"
-               "<BANKMSGSRQV1><STMTTRNRQ><TRNUID>B<STMTRQ><BANKACCTFROM>" +
-               std::string(kCheckingElements) +
-               "</BANKACCTFROM><INCTRAN><INCLUDE>Y</INCTRAN></STMTRQ></STMTTRNRQ></BANKMSGSRQV1></OFX>"));
+  EXPECT_THAT(text,
+              EndsWith("</SIGNONMSGSRQV1><BANKMSGSRQV1><STMTTRNRQ><TRNUID>B<STMTRQ><BANKACCTFROM>" +
+                       std::string(kCheckingElements) +
+                       "</BANKACCTFROM><INCTRAN><INCLUDE>Y</INCTRAN></STMTRQ></STMTTRNRQ></BANKMSGSRQV1>"
+                       "<CREDITCARDMSGSRQV1><CCSTMTTRNRQ><TRNUID>C<CCSTMTRQ>"
+                       "<CCACCTFROM><ACCTID>4000000001000003</CCACCTFROM>"
+                       "<INCTRAN><INCLUDE>Y</INCTRAN></CCSTMTRQ></CCSTMTTRNRQ></CREDITCARDMSGSRQV1></OFX>"));
 }
 
 TEST_F(OfxProtocol, SignsOnAnonymouslyWithoutCredentials) {

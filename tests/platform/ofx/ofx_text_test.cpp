@@ -1,16 +1,19 @@
 // Reading what banks write, and writing what they accept.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/ofx/objects/oe_data_obj_factory.h"
 #include "platform/ofx/objects/oe_objects.h"
 #include "platform/ofx/oe_utility.h"
+#include "platform/ofx/schema/oe_schema.h"
 #include "platform/ofx/text/oe_builder.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 #include "platform/ofx/text/oe_simple_parser.h"
@@ -301,8 +304,11 @@ OEFileRq PaymentRequest() {
   OEDataObj& transaction = sync.AddChild(kPmtTrnRq);
   OEDataObj& info = transaction.AddChild(kPmtRq).AddChild(kPmtInfo);
   transaction.Set(kTrnUid, "T1");
+  // A due date is the day alone, which no reader's zone can move.
+  OEDateTime due(2024, 3, 1, 23, 30);
+  due.SetTimeZone("AEDT", 11);
   info.Set(kMemo, "<Café> & co")
-      .Set(kDtDue, OEDateTime(2024, 3, 1))
+      .Set(kDtDue, due)
       .Set(kPayAcct, "9")
       .Set(kPayeeId, "12")
       .Set(kTrnAmt, OEPrecisionInteger(5, 2))
@@ -336,9 +342,32 @@ TEST(OfxBuilder, WritesARequestInWireOrder) {
       "<APPID>APP <APPVER>0100 </SONRQ> </SIGNONMSGSRQV1> <BILLPAYMSGSRQV1> "
       "<PAYEESYNCRQ> <REFRESH>Y <REJECTIFMISSING>N </PAYEESYNCRQ> <PMTSYNCRQ> <TOKEN>0 <REJECTIFMISSING>N " +
       account + "<PMTTRNRQ> <TRNUID>T1 <PMTRQ> <PMTINFO> " + account +
-      "<TRNAMT>0.05 <PAYEEID>12 <PAYACCT>9 <DTDUE>20240301000000 <MEMO>&lt;Caf\xE9&gt;_&amp;_co "
+      "<TRNAMT>0.05 <PAYEEID>12 <PAYACCT>9 <DTDUE>20240301 <MEMO>&lt;Caf\xE9&gt;_&amp;_co "
       "</PMTINFO> </PMTRQ> </PMTTRNRQ> </PMTSYNCRQ> </BILLPAYMSGSRQV1> </OFX> ";
   EXPECT_EQ(Built(PaymentRequest()), ReplaceAll(ReplaceAll(lines, " ", "\r\n"), "_", " "));
+}
+
+// A server that checks the grammar refuses any other order, whatever order the sets were attached in.
+TEST(OfxBuilder, WritesMessageSetsInTheStandardsOrder) {
+  const std::pair<OETagID, OETagID> in_order[] = {
+      {kSignOnMsgsRqV1, kSonRq},           {kSignUpMsgsRqV1, kAcctInfoTrnRq}, {kBankMsgsRqV1, kStmtTrnRq},
+      {kCreditCardMsgsRqV1, kCcStmtTrnRq}, {kBillPayMsgsRqV1, kPmtInqTrnRq},  {kEmailMsgsRqV1, kMailTrnRq},
+      {kProfMsgsRqV1, kProfTrnRq},
+  };
+  OEFileRq file;
+  OEDataObj& body = file.AddChild(kOfxRq);
+  std::string expected;
+  for (auto pair = std::rbegin(in_order); pair != std::rend(in_order); ++pair) {
+    body.AddChild(pair->first).AddChild(pair->second);
+    expected.insert(0, fmt::format("<{}>", OETagDictionary::TheOETagDictionary().GetTagString(pair->first)));
+  }
+  const std::string text = Built(file);
+  std::string written;
+  for (size_t at = text.find("MSGSRQV1>"); at != std::string::npos; at = text.find("MSGSRQV1>", at + 1)) {
+    const size_t open = text.rfind('<', at);
+    if (text[open + 1] != '/') written += text.substr(open, at + 9 - open);
+  }
+  EXPECT_EQ(written, expected);
 }
 
 TEST(OfxBuilder, KeepsTheVersionAndFileUidsOfARequestThatIsReadBack) {
