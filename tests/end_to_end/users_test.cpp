@@ -57,8 +57,14 @@ class TwoUsers {
     Do({"payee", "add", name, "--number", "111", "--address", "1 Main Street", "--city", "Salem", "--state",
         "OR", "--postal-code", "97301", "--phone", "5035550100"});
   }
-  void Pay(const char* from, const std::string& amount) const {
-    Do({"payment", "add", "--from", from, "--payee", "Gas Co", "--amount", amount});
+  void Pay(const char* from, const std::string& amount, const std::string& payee = "Gas Co") const {
+    Do({"payment", "add", "--from", from, "--payee", payee, "--amount", amount});
+  }
+  // "amount state" of each payment, in the order of their ids.
+  std::vector<std::string> Payments() const {
+    std::vector<std::string> payments;
+    for (const auto& row : Do({"payment", "list"}).Rows()) payments.push_back(row.at(3) + " " + row.at(5));
+    return payments;
   }
   std::vector<std::string> PayeeNames() const {
     std::vector<std::string> names;
@@ -101,6 +107,19 @@ std::map<std::string, int> CountByUser(const std::vector<std::string>& requests,
     }
   }
   return counts;
+}
+
+// The token of each user's synchronisation of that kind, or "refresh".
+std::map<std::string, std::string> TokensOf(const std::vector<std::string>& requests, std::string_view sync) {
+  std::map<std::string, std::string> tokens;
+  for (const std::string& request : requests) {
+    const size_t at = request.find(sync);
+    if (at == std::string::npos) continue;
+    const std::string_view rest = std::string_view(request).substr(at);
+    tokens[ValueAfter(request, "<USERID>")] =
+        rest.find("<REFRESH>Y") < rest.find("</") ? "refresh" : ValueAfter(rest, "<TOKEN>");
+  }
+  return tokens;
 }
 
 // The accounts of the closings that a request asks for, each as often as it is asked for.
@@ -166,6 +185,39 @@ TEST(TwoUsers, GoOnlineInOneRunWithPaymentsPayeesMailAndNewPins) {
     users.Do({"online"}, new_pins);
     EXPECT_THAT(users.NewRequests(), Not(Contains(HasSubstr("<PAYEEDELRQ>"))));
     EXPECT_THAT(users.PayeeNames(), IsEmpty());
+  });
+}
+
+// Alice's failures are the bank's own doing for its first customer; bob's is his PIN.
+TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
+  InBothOrders([](TwoUsers& users) {
+    users.m_bank.Order("payee \"Water Co\" 222");
+    users.Do({"online"});
+    users.Pay(kBobsChecking, "5.00", "Water Co");
+    users.m_bank.Order("mail Hello \"Hi there\"");
+    users.m_bank.Order("lose-sync");
+    EXPECT_THAT(users.Fail({"online"}), AllOf(HasSubstr("1000001"), HasSubstr("(status 392)")));
+    users.Do({"online"});
+    users.NewRequests();
+    users.Do({"online"});
+    const std::map<std::string, std::string> tokens{{"alice", "1"}, {"bob", "0"}};
+    EXPECT_EQ(TokensOf(users.NewRequests(), "<PAYEESYNCRQ>"), tokens);
+
+    users.Pay(kAlicesChecking, "6.00", "Water Co");
+    users.Pay(kBobsChecking, "7.00", "Water Co");
+    EXPECT_THAT(users.Fail({"online"}, "tiger123\nwrong99\n"), HasSubstr("(status 332)"));
+    EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted", "6.00 queued", "7.00 queued"));
+
+    users.Pay(kAlicesChecking, "8.00", "Water Co");
+    users.m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
+    const ProcessResult refused = users.m_client.Run({"online"}, TwoUsers::kPins);
+    EXPECT_EQ(refused.exit_code, 1) << refused;
+    EXPECT_THAT(refused.out, AllOf(HasSubstr("Checking at Test Bank"), HasSubstr("Checking 2 at Test Bank")));
+    users.Do({"online"});
+    // The first of the three is refused, whoever's it is.
+    EXPECT_THAT(users.Payments(), AllOf(Contains(HasSubstr("failed")).Times(1), Contains("5.00 accepted"),
+                                        Contains(HasSubstr("accepted")).Times(3)));
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
   });
 }
 
