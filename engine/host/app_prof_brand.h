@@ -170,7 +170,7 @@ class AppProfBrand {
   [[nodiscard]] virtual EBStatus BillPaySPRemoved(OETagID set, BID bid, std::string_view user_id,
                                                   std::span<const AcctRef> accounts);
 
-  // Move every user of the bank over. The first failure is the result.
+  // Move every user of the bank over, once every user's checks allow it. The first failure is the result.
   [[nodiscard]] virtual EBStatus SwitchToOFX(BID bid);
   [[nodiscard]] virtual EBStatus SwitchToRPXOFX(BID bid);
 

@@ -78,9 +78,12 @@ void RecvQ::SetDataSrcForQ(SessionDataSrc source) {
   for (const auto& item : *this) item->SetDataSrc(source);
 }
 
+// The sessions of a run share the queue, and an item that another session's answer left unanswered must not
+// take this session's response.
 OnlineQItem* RecvQ::FirstUnansweredSignon() const {
-  return FindItem(*this, [](const OnlineQItem& item) {
-    return !item.IsProcessed() && item.IsA(OLQUEUE_ITEM_TYPE::kSignon);
+  return FindItem(*this, [&](const OnlineQItem& item) {
+    return !item.IsProcessed() && item.IsA(OLQUEUE_ITEM_TYPE::kSignon) &&
+           item.MatchesSession(m_session_handle);
   });
 }
 
@@ -90,7 +93,8 @@ OnlineQItem* RecvQ::MatchSignOnResponse(const OESignOnRs& /*response*/) const {
 
 OnlineQItem* RecvQ::MatchSyncResponse(OETagID tag, const OEAccount* account) const {
   return FindItem(*this, [&](const OnlineQItem& item) {
-    return !item.IsProcessed() && item.IsA(OLQUEUE_ITEM_TYPE::kDataSync) && item.MatchesMsgID(tag) &&
+    return !item.IsProcessed() && item.IsA(OLQUEUE_ITEM_TYPE::kDataSync) &&
+           item.MatchesSession(m_session_handle) && item.MatchesMsgID(tag) &&
            (account == nullptr || item.MatchesAccount(account));
   });
 }

@@ -65,10 +65,10 @@ void PinListItem::Init(std::string_view realm) {
     m_change_required = store->GetPinStatus(m_bank, GetUserID(), info.GetChangePinFirst(), realm) != 0;
   }
 
-  // An interrupted request is sent again as it was: with a PIN change if it had one, else without.
+  // This user's interrupted request is sent again as it was: with a PIN change if it had one, else without.
   RecoveryInfo interrupted;
   if (EBCache::IsBankOFX(EBCache::MapBIDToHandle(m_bank)) &&
-      GetRecoveryInfoForBID(m_bank, interrupted) == RECOVERY_STATUS::kRecoverable) {
+      GetUserRecoveryInfo(m_bank, GetUserID().View(), interrupted) == RECOVERY_STATUS::kRecoverable) {
     if (interrupted.IsPinChangeInProgress()) {
       m_change_required = true;
     } else {

@@ -55,6 +55,13 @@ void AppProfBrand::ServiceChanges::Add(const SPServiceMessageSet& offer, SPServi
   }
 }
 
+bool AppProfBrand::ServiceChanges::AddRecordedChanges() {
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(m_bid);
+  if (!record) return false;
+  for (const SPServiceMessageSet& offer : kSPServices) Add(offer, record->GetServiceStatus(offer.service));
+  return true;
+}
+
 EBStatus AppProfBrand::ServiceChanges::Check() {
   EBStatus result = EBStatus::kOk;
   for (const auto& [offer, removed, accounts] : m_changes) {
@@ -90,6 +97,14 @@ EBStatus AppProfBrand::SwitchToOFX(BID bid) {
 EBStatus AppProfBrand::MoveUsersAndPayees(BID bid) {
   const EBUserIDArray users(bid);
   if (users.GetNumUsers() == 0) return EBStatus::kMissingObject;
+  // The bank's users move together or not at all: one user's objection leaves every user's accounts and
+  // payees as they are.
+  for (const std::string& user_id : users) {
+    ServiceChanges changes(*this, bid, user_id);
+    if (!changes.AddRecordedChanges()) return EBStatus::kOk;
+    if (const EBStatus objection = changes.Check(); objection != EBStatus::kOk) return objection;
+  }
+
   EBStatus result = EBStatus::kOk;
   for (const std::string& user_id : users) KeepFirstFailure(result, HandleServiceChanges(bid, user_id));
   if (result != EBStatus::kOk) return result;
@@ -100,13 +115,8 @@ EBStatus AppProfBrand::MoveUsersAndPayees(BID bid) {
 }
 
 EBStatus AppProfBrand::HandleServiceChanges(BID bid, std::string_view user_id) {
-  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
-  if (!record) return EBStatus::kOk;
   ServiceChanges changes(*this, bid, user_id);
-  for (const SPServiceMessageSet& offer : kSPServices) {
-    changes.Add(offer, record->GetServiceStatus(offer.service));
-  }
-
+  if (!changes.AddRecordedChanges()) return EBStatus::kOk;
   const EBStatus objection = changes.Check();
   return objection != EBStatus::kOk ? objection : changes.CarryOut();
 }

@@ -17,6 +17,8 @@ class AppProfBrand::ServiceChanges {
       : m_policy(policy), m_bid(bid), m_user_id(user_id), m_details(bid) {}
 
   void Add(const SPServiceMessageSet& offer, SPServiceStatus status);
+  // Adds every service that the bank's record moves or drops. False when the bank has no record.
+  [[nodiscard]] bool AddRecordedChanges();
   bool IsEmpty() const { return m_changes.empty(); }
 
   // Each goes through every service, and gives the first answer that is not kOk.

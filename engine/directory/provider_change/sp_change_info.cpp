@@ -138,8 +138,12 @@ void SPChangeInfo::InitFromNewProf(const OlProfileRs* profile, BID bid) {
   }
 }
 
+// The services' statuses go with it: a later change must not carry this one out again.
 void SPChangeInfo::MigrateNewSPToOldSP() {
-  for (Service& service : m_services) service.provider = service.new_provider;
+  for (Service& service : m_services) {
+    service.provider = service.new_provider;
+    service.status = SPServiceStatus::kNoChange;
+  }
   SetMigrationStatus(SPChangeStatus::kFinished);
 }
 

@@ -41,7 +41,7 @@ class SPChangeInfo {
   void InitFromProf(const OlProfileRs* profile, BID bid, bool force = false);
   // Takes the profile's providers as the new ones.
   void InitFromNewProf(const OlProfileRs* profile, BID bid);
-  // Finishes the change: the new providers become the current ones.
+  // Finishes the change: the new providers become the current ones, and no service is left changed.
   void MigrateNewSPToOldSP();
 
   // The status for a changed provider when any current name differs from its new one, else kOk.

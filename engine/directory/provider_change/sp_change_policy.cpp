@@ -36,6 +36,15 @@ SPMigrationType AnnouncedMigration(const OlBrandDetails& before, const OlBrandDe
   return SPMigrationType::kNone;
 }
 
+// The profile that named a new provider is refused until the change is finished, and so is compared with the
+// old one once more afterwards; by then the record's provider is the profile's, and nothing is left to move.
+bool IsMadeAlready(const SPChangeInfo& record, const SPServiceMessageSet& offer, const OlProfileRs& profile,
+                   SPServiceStatus status) {
+  return status == SPServiceStatus::kChanged &&
+         CompareProvider(record.GetSP(offer.service).View(), profile, offer.set, offer.version) ==
+             SPServiceStatus::kNoChange;
+}
+
 // kNone when there is none.
 SPMigrationType MigrationInProgress(BID bid) {
   const std::optional<SPChangeInfo> record =
@@ -111,7 +120,7 @@ EBStatus AppProfBrand::CheckServiceChanges(const OlProfileRs& old_profile, const
   bool any_change = false;
   for (const SPServiceMessageSet& offer : kSPServices) {
     const SPServiceStatus status = DetectChanges(old_profile, new_profile, offer.set, offer.version);
-    if (status == SPServiceStatus::kNoChange) continue;
+    if (status == SPServiceStatus::kNoChange || IsMadeAlready(record, offer, new_profile, status)) continue;
     record.SetServiceStatus(offer.service, status);
     any_change = true;
   }

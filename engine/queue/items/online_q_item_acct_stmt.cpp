@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
@@ -166,6 +167,7 @@ bool OnlineQItemAcctStmt::operator==(const OnlineQItem& other) const {
 }
 
 void OnlineQItemAcctStmt::AppendRelatedItems(OnlineQ& queue) {
+  if (std::exchange(m_closing_appended, true)) return;
   queue.AddClosingStmtItem(m_account);
 }
 

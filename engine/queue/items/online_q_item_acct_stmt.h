@@ -29,7 +29,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   bool MatchesSSN(std::string_view user_id) const override;
   EBStatus ProcessResponse(RpxRecvBuff& reader) override;
   EBStatus ProcessResponse(OEDataObj& response) override;
-  // The account's closing download.
+  // The account's closing download, the first time only: every session of a run walks the whole queue.
   void AppendRelatedItems(OnlineQ& queue) override;
   void AddToSummary(OnlineSummary& summary) override;
   EBStatus PrepareSendData(SendBuff& writer) override;
@@ -81,6 +81,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   uint16_t m_download_interval_hours = 0;
   int m_num_new = 0;
   bool m_has_card_balance = false;
+  bool m_closing_appended = false;
   std::shared_ptr<RpxStatement> m_rpx;  // What the handlers collect. Null between statements.
 };
 

@@ -27,6 +27,12 @@ EBStatus Rewrite(const BpPayee& payee) {
   return StatusOfWrite(UpdatePayeeRecById(payee.GetClientUID(), payee));
 }
 
+// An item's copy of the payee is as old as the item, and the answer to another user's item for the same payee
+// may have changed the record since; a merge works on the record.
+std::optional<BpPayee> StoredNow(const BpPayee* sent) {
+  return sent != nullptr ? GetPayeeById(sent->GetClientUID()) : std::nullopt;
+}
+
 }  // namespace
 
 std::pair<BID, OEString> BpPayee::RespondingServer() const {
@@ -163,7 +169,7 @@ void BpPayee::MergeInto(BpPayee& stored, BID bid, std::string_view user_id) cons
 BpPayee::MergeResult BpPayee::ProcessAddRs(BpPayee* sent) {
   const ScopedPayeeFile file;
   const auto [bid, user_id] = RespondingServer();
-  std::optional<BpPayee> match;
+  std::optional<BpPayee> match = StoredNow(sent);
   if (sent == nullptr) {
     match = FindPayeeInFile(bid, user_id);
     if (!match) return AddAsNewPayee();
@@ -179,7 +185,7 @@ BpPayee::MergeResult BpPayee::ProcessModifyRs(BpPayee* sent, ChangedBy changed_b
   const ScopedPayeeFile file;
   const auto [bid, user_id] = RespondingServer();
   const bool by_another_client = changed_by == ChangedBy::kAnotherClient;
-  std::optional<BpPayee> match;
+  std::optional<BpPayee> match = StoredNow(sent);
   if (sent == nullptr) {
     match = FindPayeeInFile(bid, user_id);
     if (!match) return AddAsNewPayee();
@@ -208,25 +214,25 @@ EBStatus BpPayee::ProcessDeleteRs(BpPayee* sent) {
   const ScopedPayeeFile file;
   const std::pair<BID, OEString> server = RespondingServer();
   const auto& [bid, user_id] = server;
-  std::optional<BpPayee> match = sent == nullptr ? FindPayeeInFile(bid, user_id) : std::nullopt;
-  if (sent == nullptr && !match) return EBStatus::kOk;
-  BpPayee& stored = match ? *match : *sent;
+  // Without a record there is nothing left to delete: another user's answer has already removed it.
+  std::optional<BpPayee> stored = sent == nullptr ? FindPayeeInFile(bid, user_id) : StoredNow(sent);
+  if (!stored) return EBStatus::kOk;
 
   const auto is_servers = [&](const OfxPayee& entry) {
     return entry.IsExactlyFor(server.first, server.second);
   };
-  const auto first = std::ranges::find_if(stored.m_entries, is_servers);
-  OfxPayee removed = first != stored.m_entries.end() ? *first : OfxPayee(bid, user_id);
-  std::erase_if(stored.m_entries, is_servers);
-  if (!stored.m_entries.empty()) return Rewrite(stored);
+  const auto first = std::ranges::find_if(stored->m_entries, is_servers);
+  OfxPayee removed = first != stored->m_entries.end() ? *first : OfxPayee(bid, user_id);
+  std::erase_if(stored->m_entries, is_servers);
+  if (!stored->m_entries.empty()) return Rewrite(*stored);
 
-  if (OlIsPayeeInOLVXOutbox(stored, bid, user_id)) {
+  if (OlIsPayeeInOLVXOutbox(*stored, bid, user_id)) {
     // The waiting payment will add the payee to the server's list again.
     removed.m_ids.list_id = {};
-    stored.AddOfxPayee(std::move(removed));
-    return Rewrite(stored);
+    stored->AddOfxPayee(std::move(removed));
+    return Rewrite(*stored);
   }
-  return StatusOfWrite(!OlPayeeDeleteNotify(stored.m_id) || DeletePayeeRecById(stored.m_id));
+  return StatusOfWrite(!OlPayeeDeleteNotify(stored->m_id) || DeletePayeeRecById(stored->m_id));
 }
 
 // Lets the backup of the server's entry take its place, and returns the name that the server holds.
@@ -243,6 +249,8 @@ std::string BpPayee::RestoreEntry(BID bid, std::string_view user_id) {
 std::optional<std::string> BpPayee::ProcessFailedRs(BpPayee* sent, BID bid, std::string_view user_id) const {
   if (sent == nullptr) return std::nullopt;
   const ScopedPayeeFile file;
+  std::optional<BpPayee> stored = StoredNow(sent);
+  if (stored) sent = &*stored;
   // The refusal is reported in any case. When a rewrite fails, the next run only asks again.
   if (!sent->NeedToModifyAtBank(bid, user_id)) {
     sent->m_deleted = false;

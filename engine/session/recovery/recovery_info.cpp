@@ -12,11 +12,13 @@
 namespace zentor {
 namespace {
 
-// Null when the bank has no unfinished transmission.
-std::unique_ptr<ErrorRecovery> LoadUnfinished(std::string_view bank_name) {
+// Null when the bank has no unfinished transmission, of that user when one is named.
+std::unique_ptr<ErrorRecovery> LoadUnfinished(std::string_view bank_name, std::string_view user_id = {}) {
   std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank_name);
-  return recovery->Get(RECOVERY_READ_DESC::kByBank) && !recovery->IsFinished() ? std::move(recovery)
-                                                                               : nullptr;
+  recovery->SetUserID(user_id);
+  const RECOVERY_READ_DESC which =
+      user_id.empty() ? RECOVERY_READ_DESC::kByBank : RECOVERY_READ_DESC::kByBankAndUser;
+  return recovery->Get(which) && !recovery->IsFinished() ? std::move(recovery) : nullptr;
 }
 
 RECOVERY_STATUS Describe(ErrorRecovery& recovery, RecoveryInfo& info) {
@@ -70,6 +72,13 @@ RECOVERY_STATUS GetRecoveryInfoForBID(BID bank, RecoveryInfo& info) {
   if (bank == kNoBID) return GetAnyRecoveryInfo(info);
   const std::optional<std::string> bank_name = EBCache::MapBIDToBankName(bank);
   return bank_name ? GetRecoveryInfo(*bank_name, info) : RECOVERY_STATUS::kUnknownBank;
+}
+
+RECOVERY_STATUS GetUserRecoveryInfo(BID bank, std::string_view user_id, RecoveryInfo& info) {
+  const std::optional<std::string> bank_name = EBCache::MapBIDToBankName(bank);
+  if (!bank_name) return RECOVERY_STATUS::kUnknownBank;
+  const std::unique_ptr<ErrorRecovery> recovery = LoadUnfinished(*bank_name, user_id);
+  return recovery ? Describe(*recovery, info) : RECOVERY_STATUS::kNothingToRecover;
 }
 
 void ClearErrorRecovery(std::string_view bank_name) {

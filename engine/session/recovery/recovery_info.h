@@ -76,6 +76,8 @@ std::unique_ptr<ErrorRecovery> CreateErrorRecovery(std::string_view bank_name);
 // is found.
 RECOVERY_STATUS GetRecoveryInfo(std::string_view bank_name, RecoveryInfo& info);
 RECOVERY_STATUS GetRecoveryInfoForBID(BID bank, RecoveryInfo& info);
+// The same for one user's transmission to the bank.
+RECOVERY_STATUS GetUserRecoveryInfo(BID bank, std::string_view user_id, RecoveryInfo& info);
 
 // Gives up every interrupted transmission of the bank and deletes the saved requests.
 void ClearErrorRecovery(std::string_view bank_name);

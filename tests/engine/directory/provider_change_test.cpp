@@ -9,6 +9,9 @@
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_io.h"
+#include "engine/protocol/ofx/ofx_maps.h"
+#include "engine/queue/payees/payee_file.h"
+#include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "tests/engine/directory/default_policy.h"
@@ -49,16 +52,61 @@ class ProviderChange : public HostTest {
     OfferBranding(data);
   }
 
-  AcctRef AddAccount(EBAccountType type, std::string number, std::string user_id = "alice") const {
+  AcctRef AddAccount(EBAccountType type, std::string number, std::string user_id = "alice",
+                     bool bill_pay = false) const {
     EXPECT_TRUE(HostAccounts::Add({.bid = m_bank.bid,
                                    .type = type,
                                    .routing_number = "123456780",
                                    .account_number = number,
-                                   .user_id = user_id}));
+                                   .user_id = user_id,
+                                   .bill_pay = bill_pay}));
     return EBCache::GetFirstAcctRef(m_bank.bid, std::nullopt, number, std::nullopt);
   }
 
   static bool HasMoved(AcctRef account) { return ZEBBank().HasStatementSPChanged(account); }
+
+  // A payee that the bank lists for the user, and that came from the bank's directory of merchants.
+  int32_t StorePayee(std::string_view name, std::string_view user_id = "alice") const {
+    BpPayee payee;
+    payee.SetName(name);
+    payee.SetAccount("77");
+    payee.SetPayeeListID(m_bid, user_id, "L1");
+    EXPECT_TRUE(AddPayee(payee));
+    payee.SetMerchantNumber("M1");
+    EXPECT_TRUE(UpdatePayeeRecById(payee.GetClientUID(), payee));
+    return payee.GetClientUID();
+  }
+  bool IsListed(int32_t payee, std::string_view user_id = "alice") const {
+    const std::optional<BpPayee> stored = GetPayeeById(payee);
+    return stored && stored->HasOfxPayee(m_bid, user_id);
+  }
+
+  using Providers = std::initializer_list<std::pair<OETagID, const char*>>;
+  // The bank's profile, in which those services have those providers.
+  std::unique_ptr<OlProfileRs> ProfileWith(Providers providers) const {
+    auto profile = m_bank.Profile();
+    for (const auto& [set, provider] : providers) {
+      profile->FindMsgSetCore(set, MsgSetIDToMsgSetVerID(set))->SetServiceProviderName(provider);
+    }
+    return profile;
+  }
+
+  // Offers such a profile, and accepts the change that it makes.
+  void AcceptProfile(Providers providers) const {
+    ASSERT_EQ(OfferProfile(ProfileWith(providers)), EBStatus::kSPNameChanged);
+    SPChangeInfo record = Record();
+    record.SetMigrationType(SPMigrationType::kToOFX);
+    record.SetMigrationStatus(SPChangeStatus::kInProgress);
+    ASSERT_TRUE(record.WriteToZEB());
+  }
+
+  // As the session layer does once the change has been carried out; the bank's profile is then taken.
+  void Finish(Providers providers) const {
+    SPChangeInfo record = Record();
+    record.MigrateNewSPToOldSP();
+    ASSERT_TRUE(record.WriteToZEB());
+    EXPECT_EQ(OfferProfile(ProfileWith(providers)), EBStatus::kOk);
+  }
 
   DefaultPolicy m_policy;
   const BrandedBank m_bank{};
@@ -161,22 +209,49 @@ TEST_F(ProviderChange, OneAnnouncedByBrandingIsReportedOnceAsNewAndThenCarriedOu
   EXPECT_TRUE(m_policy.SPGetCleanMsg(m_bid).IsEmpty());
 }
 
-TEST_F(ProviderChange, OneUsersObjectionStandsWhateverTheNextUserAnswers) {
-  struct AliceObjects : DefaultPolicy {
+// Whichever user objects, the users before it must not have been moved already.
+TEST_F(ProviderChange, OneUsersObjectionLeavesEveryUsersAccountsAndPayeesAsTheyWere) {
+  struct OneObjects : DefaultPolicy {
     EBStatus StmtSPChangeOK(OETagID /*set*/, BID /*bid*/, std::string_view user_id,
                             std::span<const AcctRef> /*accounts*/, SPChangeDetails& /*details*/) override {
-      return user_id == "alice" ? EBStatus::kPaymentsBlockSPChange : EBStatus::kOk;
+      return user_id == objector ? EBStatus::kPaymentsBlockSPChange : EBStatus::kOk;
     }
+    std::string objector;
   } policy;
-  AddAccount(EBAccountType::kChecking, "1", "adam");
-  const AcctRef alices = AddAccount(EBAccountType::kChecking, "2");
-  AddAccount(EBAccountType::kChecking, "3", "bob");
+  std::vector<std::pair<AcctRef, int32_t>> users;
+  for (const char* user_id : {"adam", "alice", "bob"}) {
+    const AcctRef checking = AddAccount(EBAccountType::kChecking, user_id, user_id, /*bill_pay=*/true);
+    users.emplace_back(checking, StorePayee(user_id, user_id));
+  }
+  for (const std::string& user_id : EBUserIDArray(m_bid)) policy.objector = user_id;
   AnnounceChange();
   ASSERT_EQ(OfferProfile(m_moved.Profile()), EBStatus::kSPNameChanged);
   ASSERT_EQ(policy.CheckPendingSPChange(m_bid), EBStatus::kSPChangeDetected);
 
   EXPECT_EQ(policy.HandlePendingOFXChange(m_bid), EBStatus::kPaymentsBlockSPChange);
-  EXPECT_FALSE(HasMoved(alices));
+  for (const auto& [checking, payee] : users) {
+    EXPECT_FALSE(HasMoved(checking));
+    EXPECT_EQ(GetPayeeById(payee).value_or(BpPayee()).GetMerchantNumber(), "M1");
+  }
+  EXPECT_TRUE(IsListed(users[0].second, "adam"));
+  EXPECT_TRUE(IsListed(users[1].second, "alice"));
+  EXPECT_TRUE(IsListed(users[2].second, "bob"));
+}
+
+TEST_F(ProviderChange, AFinishedChangeOfBillPayIsNotMadeAgainByALaterChangeOfBanking) {
+  const AcctRef checking = AddAccount(EBAccountType::kChecking, "1", "alice", /*bill_pay=*/true);
+  const int32_t old_payee = StorePayee("Gas Co");
+  AcceptProfile({{kBillPayMsgSet, "SECONDPAY"}});
+  EXPECT_EQ(m_policy.HandlePendingOFXChange(m_bid), EBStatus::kOk);
+  EXPECT_FALSE(IsListed(old_payee));
+  EXPECT_FALSE(HasMoved(checking));
+  Finish({{kBillPayMsgSet, "SECONDPAY"}});
+
+  const int32_t new_payee = StorePayee("Water Co");
+  AcceptProfile({{kBillPayMsgSet, "SECONDPAY"}, {kBankMsgSet, "THIRDPAY"}});
+  EXPECT_EQ(m_policy.HandlePendingOFXChange(m_bid), EBStatus::kOk);
+  EXPECT_TRUE(HasMoved(checking));
+  EXPECT_TRUE(IsListed(new_payee));
 }
 
 TEST_F(ProviderChange, ADataFileIsSynchronisedOnlyWhenBrandingIsNewerThanIt) {

@@ -102,6 +102,43 @@ TEST_F(Downloads, LostSyncAsksForARefreshAndIsReportedOnce) {
   EXPECT_EQ(m_summary.Errors().GetCount(), 1);
 }
 
+// The sessions of a run share the receive queue, and what the first one's answer left unanswered waits there.
+TEST_F(Downloads, AnAnswerGoesToTheItemsOfItsOwnSession) {
+  constexpr uint16_t kSecond = 2;
+  const auto payee_sync = [this] {
+    return std::make_unique<OnlineQItemDataSync>(OETagID::kPayeeSyncRq, m_bid, kNoAccount, "",
+                                                 /*lite_sync=*/false);
+  };
+  OnlineQItem& first_signon = Await(Signon("https://a.example"));
+  OnlineQItem& first_sync = Await(payee_sync());
+  SendQ second(m_bid);
+  second.SetSessionHandle(kSecond);
+  m_recv << second;
+  OnlineQItem* second_signon = m_recv.Add(Signon("https://a.example"));
+  OnlineQItem* second_sync = m_recv.Add(payee_sync());
+  second_signon->SetSessionHandle(kSecond);
+  second_sync->SetSessionHandle(kSecond);
+
+  const auto signon = [](int code) {
+    return Wrapped("SIGNONMSGSRSV1",
+                   Wrapped("SONRS", fmt::format("<STATUS><CODE>{}<SEVERITY>{}</STATUS><DTSERVER>20240105",
+                                                code, code == 0 ? "INFO" : "ERROR")));
+  };
+  EXPECT_EQ(Answer(signon(0) + Wrapped("BILLPAYMSGSRSV1", Wrapped("PAYEESYNCRS", "<TOKEN>42"))),
+            EBStatus::kOk);
+  EXPECT_TRUE(second_signon->IsProcessed());
+  EXPECT_TRUE(second_sync->IsProcessed());
+  EXPECT_FALSE(first_signon.IsProcessed());
+  EXPECT_FALSE(first_sync.IsProcessed());
+
+  m_recv.Add(Signon("https://a.example"))->SetSessionHandle(kSecond);
+  EXPECT_EQ(Answer(signon(15500)), EBStatus::kSignonInvalid);
+  EXPECT_FALSE(first_signon.IsProcessed());
+  OnlineSummary second_summary;
+  m_recv.BuildSummary(kSecond, second_summary);
+  EXPECT_EQ(second_summary.Errors().GetCount(), 1);
+}
+
 TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
   const auto statement = [](std::string_view currency, std::string_view number) {
     return Wrapped("STMTRS", fmt::format("<CURDEF>{}{}", currency, BankAccount(number, "CHECKING")));

@@ -191,11 +191,40 @@ TEST_F(Payees, AnotherClientsChangeMovesThePayeeOrMakesANewOne) {
   EXPECT_NE(GetPayeeInfo("Oil Co")->GetClientUID(), id);
 }
 
+// The two users' items are made from the same stored payee, and each answer must keep what the other did.
+TEST_F(Payees, EachUsersAnswerKeepsTheOtherUsersEntry) {
+  constexpr char kBob[] = "bob";
+  Add({m_bid, EBAccountType::kChecking, kRouting, "2000001", kBob, true, true});
+  const int32_t id = Store("Gas Co", "111").GetClientUID();
+  const auto answer_both = [&](const std::string& alices, const std::string& bobs) {
+    const BpPayee stored = GetPayeeById(id).value();
+    OnlineQItemPayee alice(stored, m_bid, kUser);
+    OnlineQItemPayee bob(stored, m_bid, kBob);
+    EXPECT_NE(RequestOf(alice), "");
+    EXPECT_NE(RequestOf(bob), "");
+    EXPECT_EQ(Answer(alice, alices), EBStatus::kOk);
+    EXPECT_EQ(Answer(bob, bobs), EBStatus::kOk);
+  };
+
+  answer_both("<PAYEERS>" + Listed("L1", "Gas Co", "1 Main St", "111"),
+              "<PAYEERS>" + Listed("B7", "Gas Co", "1 Main St", "111"));
+  BpPayee listed = GetPayeeById(id).value();
+  EXPECT_EQ(listed.GetPayeeListID(m_bid, kUser), "L1");
+  EXPECT_EQ(listed.GetPayeeListID(m_bid, kBob), "B7");
+  EXPECT_FALSE(listed.NeedToAddAtBank(m_bid, kUser));
+
+  ASSERT_TRUE(listed.PrepareToDelete() && UpdatePayeeRecById(id, listed));
+  answer_both("<PAYEEDELRS><PAYEELSTID>L1", "<PAYEEDELRS><PAYEELSTID>B7");
+  EXPECT_FALSE(GetPayeeById(id));
+  EXPECT_THAT(Names(), IsEmpty());
+}
+
 TEST_F(Payees, ARefusedChangeBringsBackWhatTheServerHolds) {
   BpPayee payee = StoreListed();
   payee.SetAddress({.address1 = "9 Far Rd"});
   payee.PrepareToModifyAll();
   payee.PrepareToModifyAll();
+  ASSERT_TRUE(UpdatePayeeRecById(payee.GetClientUID(), payee));
   OnlineQItemPayee item(payee, m_bid, kUser);
   EXPECT_THAT(RequestOf(item), HasSubstr("<PAYEEMODRQ><PAYEELSTID>L1<PAYEE><NAME>Gas Co<ADDR1>9 Far Rd<"));
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
+#include "engine/protocol/ofx/oe_send_buff.h"
+#include "engine/queue/items/online_q_item_signon.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
+#include "engine/session/ofx/ofx_error_recovery.h"
 #include "engine/session/pin_list.h"
 #include "engine/session/session_error.h"
 #include "engine/session/session_list.h"
@@ -31,6 +34,28 @@ class Pins : public HostTest {
     return {m_bank, "alice", "MAIN", /*init=*/true};
   }
 
+  // Leaves bob's transmission unfinished, with a change of his PIN or without.
+  void InterruptBob(bool pin_change) const {
+    OlAccessInfo access;
+    access.SetUserID("bob");
+    access.SetPin("panda456");
+    access.SetSignonRealm("MAIN");
+    if (pin_change) access.SetNewPin("koala321");
+    OESendBuff writer;
+    writer.SetFileUIDs("FILE-2", "FILE-1");
+    OnlineQItemSignon signon(m_bank, kSessionTime, "https://ofx.harbor.example/ofx", &access,
+                             SERVICE_TYPE::kBanking);
+    ASSERT_EQ(signon.PrepareSendData(writer), EBStatus::kOk);
+    ASSERT_EQ(writer.BuildRequest(), EBStatus::kOk);
+
+    OfxErrorRecovery recovery(m_bank);
+    recovery.SetUserID("bob");
+    recovery.SetPinChangeInProgress(pin_change);
+    ASSERT_TRUE(recovery.SaveTransmission(writer));
+    ASSERT_TRUE(recovery.BeginRecoverySession(kSessionTime, &writer, /*upgrade=*/false));
+  }
+
+  static constexpr std::time_t kSessionTime = 1'700'000'000;
   const BID m_bank = BrandedBank{}.Store();
 };
 
@@ -112,6 +137,20 @@ TEST(ServerErrorText, MarkedPartsAmendOrReplaceOurMessage) {
     EXPECT_EQ(SplitServerErrorText(text).value().ApplyTo("Failed. "), expected);
   }
   EXPECT_FALSE(SplitServerErrorText("No marks"));
+}
+
+// The request is sent again as it was, so its PIN change or its lack of one binds its own user only.
+TEST_F(Pins, AnInterruptedRequestDecidesThePinChangeOfItsOwnUserOnly) {
+  for (const bool pin_change : {true, false}) {
+    SCOPED_TRACE(pin_change ? "with a PIN change" : "without");
+    InterruptBob(pin_change);
+    const PinListItem bob(m_bank, "bob", "MAIN", /*init=*/true);
+    EXPECT_EQ(bob.IsChangePinRequired(), pin_change);
+    EXPECT_EQ(bob.IsChangePinAllowed(), pin_change);
+    const PinListItem alice(m_bank, "alice", "MAIN", /*init=*/true);
+    EXPECT_FALSE(alice.IsChangePinRequired());
+    EXPECT_TRUE(alice.IsChangePinAllowed());
+  }
 }
 
 class RunErrors : public HostTest {

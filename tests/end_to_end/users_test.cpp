@@ -1,0 +1,225 @@
+// Two users at one bank in one run, through the real `zentor` and the test bank. The sessions of a run share
+// their queues, and the data folder's random key decides which user's session comes first, so each test is
+// run in fresh folders until it has seen both orders.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/programs.h"
+#include "tests/support/request_text.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+constexpr const char* kBankName = "Test Bank";
+// The references that the two users' accounts get; the checking accounts pay bills.
+constexpr const char* kAlicesChecking = "1";
+constexpr const char* kBobsChecking = "4";
+
+// Alice and bob at one bank, each with checking, savings and a card, in a data folder of their own.
+class TwoUsers {
+ public:
+  TwoUsers() {
+    m_client.Trust(m_bank);
+    Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+    Do({"account", "add", "--bank", kBankName, "--user", "alice"}, "tiger123\n");
+    Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+    Do({"online"});
+  }
+
+  // PINs are asked for in the order of the users' names.
+  ProcessResult Do(const std::vector<std::string>& arguments, std::string_view pins = kPins) const {
+    ProcessResult result = m_client.Run(arguments, pins);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+    return result;
+  }
+  std::string Fail(const std::vector<std::string>& arguments, std::string_view pins = kPins) const {
+    const ProcessResult result = m_client.Run(arguments, pins);
+    EXPECT_EQ(result.exit_code, 1) << "zentor " << arguments.front() << ": " << result;
+    return result.err;
+  }
+
+  void AddPayee(const std::string& name) const {
+    Do({"payee", "add", name, "--number", "111", "--address", "1 Main Street", "--city", "Salem", "--state",
+        "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  }
+  void Pay(const char* from, const std::string& amount, const std::string& payee = "Gas Co") const {
+    Do({"payment", "add", "--from", from, "--payee", payee, "--amount", amount});
+  }
+  // "amount state" of each payment, in the order of their ids.
+  std::vector<std::string> Payments() const {
+    std::vector<std::string> payments;
+    for (const auto& row : Do({"payment", "list"}).Rows()) payments.push_back(row.at(3) + " " + row.at(5));
+    return payments;
+  }
+  std::vector<std::string> PayeeNames() const {
+    std::vector<std::string> names;
+    for (const auto& row : Do({"payee", "list"}).Rows()) names.push_back(row.at(0));
+    return names;
+  }
+
+  // The requests since the last call, oldest first.
+  std::vector<std::string> NewRequests() {
+    std::vector<std::string> requests = m_bank.Requests();
+    requests.erase(requests.begin(), requests.begin() + static_cast<ptrdiff_t>(m_seen));
+    m_seen += requests.size();
+    return requests;
+  }
+
+  // The users in the order in which their statements were asked for.
+  static std::string OrderOf(const std::vector<std::string>& requests) {
+    std::string order;
+    for (const std::string& request : requests) {
+      if (request.find("<STMTRQ>") == std::string::npos) continue;
+      if (!order.empty()) order += ' ';
+      order += ValueAfter(request, "<USERID>");
+    }
+    return order;
+  }
+
+  static constexpr std::string_view kPins = "tiger123\npanda456\n";
+
+  TestBankProcess m_bank{{"--order", "user bob panda456"}};
+  ZentorClient m_client;
+  size_t m_seen = 0;
+};
+
+// How often each user's request holds the tag.
+std::map<std::string, int> CountByUser(const std::vector<std::string>& requests, std::string_view tag) {
+  std::map<std::string, int> counts;
+  for (const std::string& request : requests) {
+    for (size_t at = request.find(tag); at != std::string::npos; at = request.find(tag, at + 1)) {
+      ++counts[ValueAfter(request, "<USERID>")];
+    }
+  }
+  return counts;
+}
+
+// The token of each user's synchronisation of that kind, or "refresh".
+std::map<std::string, std::string> TokensOf(const std::vector<std::string>& requests, std::string_view sync) {
+  std::map<std::string, std::string> tokens;
+  for (const std::string& request : requests) {
+    const size_t at = request.find(sync);
+    if (at == std::string::npos) continue;
+    const std::string_view rest = std::string_view(request).substr(at);
+    tokens[ValueAfter(request, "<USERID>")] =
+        rest.find("<REFRESH>Y") < rest.find("</") ? "refresh" : ValueAfter(rest, "<TOKEN>");
+  }
+  return tokens;
+}
+
+// The accounts of the closings that a request asks for, each as often as it is asked for.
+std::multiset<std::string> ClosingsIn(const std::string& request) {
+  std::multiset<std::string> accounts;
+  for (const std::string_view tag : {"<STMTENDRQ>", "<CCSTMTENDRQ>"}) {
+    for (size_t at = request.find(tag); at != std::string::npos; at = request.find(tag, at + 1)) {
+      accounts.insert(ValueAfter(request.substr(at), "<ACCTID>"));
+    }
+  }
+  return accounts;
+}
+
+// Runs `scenario` in fresh data folders until both users have gone first. Each folder's order is fixed when
+// it is made, so a scenario sees one order throughout.
+void InBothOrders(const std::function<void(TwoUsers&)>& scenario) {
+  // A run of 20 folders in one order has a chance of one in half a million.
+  constexpr int kMostFolders = 20;
+  std::set<std::string> seen;
+  for (int folder = 0; folder < kMostFolders && seen.size() < 2 && !testing::Test::HasFailure(); ++folder) {
+    TwoUsers users;
+    const std::string order = TwoUsers::OrderOf(users.NewRequests());
+    if (seen.contains(order)) continue;
+    SCOPED_TRACE("users in the order " + order);
+    seen.insert(order);
+    scenario(users);
+  }
+  EXPECT_THAT(seen, SizeIs(2));
+}
+
+TEST(TwoUsers, GoOnlineInOneRunWithPaymentsPayeesMailAndNewPins) {
+  InBothOrders([](TwoUsers& users) {
+    users.AddPayee("Gas Co");
+    users.Pay(kAlicesChecking, "12.34");
+    users.Pay(kBobsChecking, "56.78");
+    for (const char* account : {kAlicesChecking, kBobsChecking}) {
+      users.Do({"mail", "send", "--account", account, "--subject", "Fees", "--body", "Why?"});
+    }
+    const std::string summary =
+        users.Do({"online", "--change-pin"}, "tiger123\nlion7890\npanda456\nkoala321\n").out;
+    EXPECT_THAT(summary, AllOf(HasSubstr("Checking at Test Bank"), HasSubstr("Checking 2 at Test Bank")));
+
+    const std::vector<std::string> run = users.NewRequests();
+    const std::map<std::string, int> once{{"alice", 1}, {"bob", 1}};
+    for (const std::string_view tag : {"<PINCHRQ>", "<PMTRQ>", "<BANKMAILRQ>"}) {
+      EXPECT_EQ(CountByUser(run, tag), once) << tag;
+    }
+    for (const std::string& request : run) {
+      const std::multiset<std::string> closings = ClosingsIn(request);
+      EXPECT_EQ(std::set(closings.begin(), closings.end()).size(), closings.size()) << request;
+    }
+    EXPECT_THAT(users.m_bank.Payments(), UnorderedElementsAre(HasSubstr("12.34"), HasSubstr("56.78")));
+
+    // The payments have had the bank list the payee for each user. Each user's answer must leave the other
+    // user's entry as it has become.
+    const std::string new_pins = "lion7890\nkoala321\n";
+    users.Do({"payee", "change", "Gas Co", "--address", "2 Oak Street"});
+    users.Do({"online"}, new_pins);
+    EXPECT_EQ(CountByUser(users.NewRequests(), "<PAYEEMODRQ>"), once);
+    users.Do({"payee", "remove", "Gas Co"});
+    users.Do({"online"}, new_pins);
+    EXPECT_EQ(CountByUser(users.NewRequests(), "<PAYEEDELRQ>"), once);
+    users.Do({"online"}, new_pins);
+    EXPECT_THAT(users.NewRequests(), Not(Contains(HasSubstr("<PAYEEDELRQ>"))));
+    EXPECT_THAT(users.PayeeNames(), IsEmpty());
+  });
+}
+
+// Alice's failures are the bank's own doing for its first customer; bob's is his PIN.
+TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
+  InBothOrders([](TwoUsers& users) {
+    users.m_bank.Order("payee \"Water Co\" 222");
+    users.Do({"online"});
+    users.Pay(kBobsChecking, "5.00", "Water Co");
+    users.m_bank.Order("mail Hello \"Hi there\"");
+    users.m_bank.Order("lose-sync");
+    EXPECT_THAT(users.Fail({"online"}), AllOf(HasSubstr("1000001"), HasSubstr("(status 392)")));
+    users.Do({"online"});
+    users.NewRequests();
+    users.Do({"online"});
+    const std::map<std::string, std::string> tokens{{"alice", "1"}, {"bob", "0"}};
+    EXPECT_EQ(TokensOf(users.NewRequests(), "<PAYEESYNCRQ>"), tokens);
+
+    users.Pay(kAlicesChecking, "6.00", "Water Co");
+    users.Pay(kBobsChecking, "7.00", "Water Co");
+    EXPECT_THAT(users.Fail({"online"}, "tiger123\nwrong99\n"), HasSubstr("(status 332)"));
+    EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted", "6.00 queued", "7.00 queued"));
+
+    users.Pay(kAlicesChecking, "8.00", "Water Co");
+    users.m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
+    const ProcessResult refused = users.m_client.Run({"online"}, TwoUsers::kPins);
+    EXPECT_EQ(refused.exit_code, 1) << refused;
+    EXPECT_THAT(refused.out, AllOf(HasSubstr("Checking at Test Bank"), HasSubstr("Checking 2 at Test Bank")));
+    users.Do({"online"});
+    // The first of the three is refused, whoever's it is.
+    EXPECT_THAT(users.Payments(), AllOf(Contains(HasSubstr("failed")).Times(1), Contains("5.00 accepted"),
+                                        Contains(HasSubstr("accepted")).Times(3)));
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
+  });
+}
+
+}  // namespace
+}  // namespace zentor
