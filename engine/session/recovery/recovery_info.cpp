@@ -72,10 +72,15 @@ RECOVERY_STATUS GetRecoveryInfoForBID(BID bank, RecoveryInfo& info) {
   return bank_name ? GetRecoveryInfo(*bank_name, info) : RECOVERY_STATUS::kUnknownBank;
 }
 
-void ClearErrorRecovery(std::string_view bank_name) {
-  while (const std::unique_ptr<ErrorRecovery> recovery = LoadUnfinished(bank_name)) {
-    if (!recovery->ClearRecovery()) return;
+bool ClearErrorRecovery(std::string_view bank_name) {
+  const BID bank = CreateErrorRecovery(bank_name)->GetBank();
+  if (bank == kNoBID) return true;
+  bool cleared = true;
+  for (const std::string& key : ErrorRecovery::UnfinishedRecordKeys(bank)) {
+    const std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank_name);
+    if (!recovery->GetByKey(key) || !recovery->ClearRecovery()) cleared = false;
   }
+  return cleared;
 }
 
 RecoveryDecision RPXRecoveryDesired(std::string_view bank_name, RecoveryInfo& info) {
