@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
@@ -206,7 +207,7 @@ bool WouldLeaveDownloadsBehind(AcctRef account, const OLACCT_INFO& info) {
   const auto item = EBCache::AcctRefToAcctItem(account);
   if (!state || state->last_num_tx == 0 || !item) return false;
   AppUtil& util = TheAppUtil();
-  return util.CompareText(item->bank_name, info.bank_name) != 0 ||
+  return !SameBankName(item->bank_name, info.bank_name, kMaxBankNameLength, NameComparison::kByHost) ||
          !EBCache::BankAcctNumbersAreEqual(item->account_number, info.account_number) ||
          item->account_type != info.account_type ||
          util.CompareText(item->routing_number, info.routing_number) != 0;
