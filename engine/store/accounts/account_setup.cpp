@@ -124,10 +124,13 @@ bool PreparePayees() {
   while (auto payee = GetNextPayee()) {
     if (!payee->IsDeleted()) payees.push_back(std::move(*payee));
   }
-  return std::all_of(payees.begin(), payees.end(), [](BpPayee& payee) {
+  // One payee that cannot be written is no reason to leave the others unprepared.
+  bool all_written = true;
+  for (BpPayee& payee : payees) {
     payee.PrepareToAdd();
-    return UpdatePayeeRecByIdFast(payee.GetClientUID(), payee);
-  });
+    if (!UpdatePayeeRecByIdFast(payee.GetClientUID(), payee)) all_written = false;
+  }
+  return all_written;
 }
 
 void RetrieveCashAccount(OLACCT_INFO& info) {
@@ -224,9 +227,9 @@ bool EtSetup::EbSetupAccount(AcctRef account, bool is_new, bool delete_record, c
 
   if (!PutEntry(setup, entry, add, delete_record)) return false;
   if (HasOnlineCashAccount(info) && !PutCashEntry(setup, info, delete_record)) return false;
-  if (!setup.SaveAndRefresh() || !PreparePayees()) return false;
+  if (!setup.SaveAndRefresh()) return false;
   if (is_new) LastBankName() = entry.bank_name;
-  return true;
+  return PreparePayees();
 }
 
 std::optional<OLACCT_INFO> EtSetup::EbRetrieveAccount(AcctRef account) {
