@@ -14,6 +14,12 @@ void ScratchHost::Reopen(const std::string& ca_file) {
   m_host = std::move(*host);
 }
 
+void ScratchHost::WhileClosed(const std::function<void()>& change) {
+  m_host.reset();
+  change();
+  Reopen();
+}
+
 void ScratchHost::SetToday(int year, int month, int day) {
   constexpr TimeValue kNoon = 12 * 60 * 60;
   m_host->Clock().SetNow(ONLINE_DATE_TYPEToTime(PackDate(year, month, day)) + kNoon);

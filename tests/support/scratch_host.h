@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -19,6 +20,8 @@ class ScratchHost {
 
   // Closes the data folder and opens it again, as a new process would.
   void Reopen(const std::string& ca_file = {});
+  // Closes the data folder, lets `change` work on its files as another program would, and opens it again.
+  void WhileClosed(const std::function<void()>& change);
 
   // Stops the clock at local noon of that day, until the next Reopen.
   void SetToday(int year, int month, int day);

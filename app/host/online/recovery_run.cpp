@@ -1,6 +1,7 @@
 #include "app/host/online/recovery_run.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -19,6 +20,11 @@
 namespace zentor {
 namespace {
 
+// A record's user may be missing, or may not decrypt.
+std::string UserOf(const RecoveryInfo& info) {
+  return info.GetUserID().empty() ? std::string("an unknown user") : info.GetUserID();
+}
+
 // What going on without the saved request would mean.
 std::string_view Risk(const Bank& bank) {
   if (EBCache::IsBidOFX(bank.bid)) {
@@ -29,11 +35,11 @@ std::string_view Risk(const Bank& bank) {
          "before anything is sent again, or they may be made twice.";
 }
 
-// The requests of the bank's other users may still be sound, so they stay.
+// The requests of the bank's other users may still be sound, so only the record described goes, even one
+// whose user cannot be read.
 Outcome GiveUp(const Bank& bank, const RecoveryInfo& info) {
   const std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank.name);
-  recovery->SetUserID(info.GetUserID());
-  if (recovery->Get(RECOVERY_READ_DESC::kByBankAndUser) && recovery->ClearRecovery()) return kDone;
+  if (recovery->GetByKey(info.GetRecordKey()) && recovery->ClearRecovery()) return kDone;
   return Failure{"The interrupted request could not be given up.", EBStatus::kCannotStore};
 }
 
@@ -124,17 +130,24 @@ Failure SavedCopyUnusable(const Bank& bank, const RecoveryInfo& info) {
   return {
       fmt::format("The last request of {} to {} was interrupted, and its saved copy is missing or damaged, "
                   "so it cannot be sent again.",
-                  info.GetUserID(), bank.name),
+                  UserOf(info), bank.name),
       EBStatus::kCannotWriteRequest};
 }
 
 }  // namespace
 
 Outcome FinishInterruptedTransmissions(Host& host, const Bank& bank, PinCollector& collector) {
+  std::set<std::string> settled_records;
   while (true) {
     RecoveryInfo info;
     const RECOVERY_STATUS status = GetRecoveryInfoForBID(bank.bid, info);
     if (status != RECOVERY_STATUS::kRecoverable && status != RECOVERY_STATUS::kUnrecoverable) return kDone;
+    // Each record is dealt with once: one that stays after it was settled would come back for ever.
+    if (!settled_records.insert(info.GetRecordKey()).second) {
+      return Failure{
+          fmt::format("The interrupted request of {} to {} could not be settled.", UserOf(info), bank.name),
+          EBStatus::kCannotStore};
+    }
 
     Outcome settled = status == RECOVERY_STATUS::kRecoverable
                           ? Finish(host, bank, info, collector)

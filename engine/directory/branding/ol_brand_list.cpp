@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/core/account_fields.h"
 #include "engine/directory/list_index.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_prof_brand.h"
@@ -57,7 +58,8 @@ int OlBrandList::GetIndexForBID(BID bid) const {
 
 int OlBrandList::GetIndexForBrandName(std::string_view name) const {
   return IndexOfFirst(m_brands, [name](const OlBrandInfo& brand) {
-    return brand.GetBrandDetails() != nullptr && brand.GetBrandDetails()->GetVarnBrandName() == name;
+    return brand.GetBrandDetails() != nullptr &&
+           SameBankName(brand.GetBrandDetails()->GetVarnBrandName(), name);
   });
 }
 

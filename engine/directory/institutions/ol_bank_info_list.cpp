@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/account_fields.h"
 #include "engine/directory/institutions/directory_text.h"
 #include "engine/directory/institutions/ol_bid_converter.h"
 #include "engine/directory/institutions/ol_logo_data.h"
@@ -18,6 +19,10 @@ using directory_text::Same;
 
 constexpr size_t kMaxNameLength = 63;
 constexpr uint16_t kHoursBetweenDownloads = 24;
+
+bool SameName(std::string_view a, std::string_view b) {
+  return SameBankName(a, b, kMaxNameLength, NameComparison::kByHost);
+}
 
 bool IsActive(const OlBankInfo& entry) {
   return entry.status == OlBankStatus::kActive;
@@ -225,8 +230,8 @@ bool OlBankInfoList::IsBankZAC(BankHandle handle) const {
 bool OlBankInfoList::MatchBankName(BankHandle handle, std::string_view name) const {
   const OlBankInfo* bank = EntryAt(handle);
   if (bank == nullptr) return false;
-  return Same(bank->name, name) || std::ranges::any_of(m_entries, [&](const auto& entry) {
-           return !IsActive(*entry) && entry->bid == bank->bid && Same(entry->name, name);
+  return SameName(bank->name, name) || std::ranges::any_of(m_entries, [&](const auto& entry) {
+           return !IsActive(*entry) && entry->bid == bank->bid && SameName(entry->name, name);
          });
 }
 
@@ -251,7 +256,7 @@ std::optional<std::string> OlBankInfoList::GetLogoTimeStamp(BID bid, const LogoK
 BankHandle OlBankInfoList::MapBankNameToHandle(std::string_view name) const {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const OlBankInfo& entry = *m_entries[i];
-    if (Same(entry.name, name)) {
+    if (SameName(entry.name, name)) {
       return IsActive(entry) ? static_cast<BankHandle>(i) : MapBIDToHandle(entry.bid);
     }
   }
@@ -303,7 +308,7 @@ bool OlBankInfoList::ShowEMailDisclaimer(std::string_view name) const {
 
 bool OlBankInfoList::IsBankKnown(std::string_view name, bool search) const {
   return search && std::ranges::any_of(m_entries, [&](const auto& entry) {
-           return Same(entry->name, name) && !ServesCardStatements(entry.get()) &&
+           return SameName(entry->name, name) && !ServesCardStatements(entry.get()) &&
                   (IsActive(*entry) || MapBIDToHandle(entry->bid) != kNoBankHandle);
          });
 }

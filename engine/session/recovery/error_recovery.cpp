@@ -91,7 +91,7 @@ bool ErrorRecovery::NeedsErrorRecovery(EBStatus failure) {
 bool ErrorRecovery::Put() {
   const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
   if (!store) return false;
-  const RecordName name{RecordType::kErrorRecovery, ToRecordId(m_bank), UserKey(*store, m_user_id)};
+  const RecordName name{RecordType::kErrorRecovery, ToRecordId(m_bank), RecordKey(*store)};
 
   TagBuff body;
   if (m_session_time != 0) {
@@ -121,21 +121,43 @@ void ErrorRecovery::WriteFields(ZEB& store, TagBuff& body) const {
   body.WriteFlag(RecoveryTag::kPinChange, m_pin_change_in_progress);
 }
 
+std::string ErrorRecovery::RecordKey(ZEB& store) const {
+  return m_record_key ? *m_record_key : UserKey(store, m_user_id);
+}
+
 bool ErrorRecovery::Get(RECOVERY_READ_DESC which) {
   const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
   if (!store) return false;
 
   RecordQuery query{RecordType::kErrorRecovery, kAnyId, std::nullopt};
   if (which != RECOVERY_READ_DESC::kAny) query.id = ToRecordId(m_bank);
-  if (which == RECOVERY_READ_DESC::kByBankAndUser || !m_user_id.empty()) {
-    query.key = UserKey(*store, m_user_id);
+  if (which == RECOVERY_READ_DESC::kByBankAndUser || m_record_key || !m_user_id.empty()) {
+    query.key = RecordKey(*store);
   }
   const std::optional<StoredRecord> record = LoadPreferringUnfinished(*store, query);
   if (!record) return false;
 
   m_checksum = kNoChecksum;
   for (const TagItem& item : record->Items()) ReadRecordTag(item);
+  m_record_key = record->name.key;
   return true;
+}
+
+bool ErrorRecovery::GetByKey(std::string_view key) {
+  const std::optional<std::string> before = std::exchange(m_record_key, std::string(key));
+  if (Get(RECOVERY_READ_DESC::kByBankAndUser)) return true;
+  m_record_key = before;
+  return false;
+}
+
+std::vector<std::string> ErrorRecovery::UnfinishedRecordKeys(BID bank) {
+  std::vector<std::string> keys;
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  if (!store) return keys;
+  for (const StoredRecord& record : store->LoadAll({RecordType::kErrorRecovery, ToRecordId(bank)})) {
+    if (IsUnfinished(record)) keys.push_back(record.name.key);
+  }
+  return keys;
 }
 
 bool ErrorRecovery::GetFromUnEncryptedTagBuff(const TagBuff& body) {
@@ -185,6 +207,7 @@ void ErrorRecovery::FillRecoveryInfo(RecoveryInfo& info) const {
   info.SetSignonRealm(m_signon_realm);
   info.SetServices(m_services);
   info.SetPinChangeInProgress(m_pin_change_in_progress);
+  info.SetRecordKey(m_record_key.value_or(""));
 }
 
 void ErrorRecovery::AddRecoveryType(SERVICE_TYPE service) {

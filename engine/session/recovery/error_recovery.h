@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/eb_status.h"
 #include "engine/core/eb_types.h"
@@ -74,9 +75,16 @@ class ErrorRecovery {
   // An object that was neither loaded nor begun only changes the status of the stored record, which must
   // exist.
   [[nodiscard]] bool Put();
-  // False when there is no such record; the object is then unchanged.
+  // False when there is no such record; the object is then unchanged. Once loaded, the object reads and
+  // writes the record under the key that it was found with, whatever user the record names (its user item may
+  // be missing, or not decrypt), until SetUserID gives it another user.
   [[nodiscard]] bool Get(RECOVERY_READ_DESC which);
   [[nodiscard]] bool GetAny() { return Get(RECOVERY_READ_DESC::kAny); }
+  // Loads the bank's record that is stored under `key`, as RecoveryInfo::GetRecordKey gives it.
+  [[nodiscard]] bool GetByKey(std::string_view key);
+  const std::optional<std::string>& GetRecordKey() const { return m_record_key; }
+  // The keys of the bank's unfinished records, in the store's order.
+  static std::vector<std::string> UnfinishedRecordKeys(BID bank);
   // Loads a body whose user id is in the clear. False when it holds none of the common tags.
   [[nodiscard]] bool GetFromUnEncryptedTagBuff(const TagBuff& body);
 
@@ -93,7 +101,10 @@ class ErrorRecovery {
   BID GetBank() const { return m_bank; }
   void SetBank(BID bank) { m_bank = bank; }
   const std::string& GetUserID() const { return m_user_id; }
-  void SetUserID(std::string_view user_id) { m_user_id = user_id; }
+  void SetUserID(std::string_view user_id) {
+    if (user_id != m_user_id) m_record_key.reset();
+    m_user_id = user_id;
+  }
   const std::string& GetURL() const { return m_url; }
   void SetURL(std::string_view url) { m_url = url; }
   const std::string& GetSignonRealm() const { return m_signon_realm; }
@@ -129,12 +140,14 @@ class ErrorRecovery {
 
  private:
   void WriteFields(ZEB& store, TagBuff& body) const;
+  std::string RecordKey(ZEB& store) const;
 
   SessionXmitStatus m_status = SessionXmitStatus::kFinished;
   TimeValue m_session_time = 0;
   char m_service_letter = 'X';
   BID m_bank;
   std::string m_user_id;
+  std::optional<std::string> m_record_key;
   bool m_upgrade = false;
   std::string m_url;
   std::string m_signon_realm;

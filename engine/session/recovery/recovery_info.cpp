@@ -81,10 +81,15 @@ RECOVERY_STATUS GetUserRecoveryInfo(BID bank, std::string_view user_id, Recovery
   return recovery ? Describe(*recovery, info) : RECOVERY_STATUS::kNothingToRecover;
 }
 
-void ClearErrorRecovery(std::string_view bank_name) {
-  while (const std::unique_ptr<ErrorRecovery> recovery = LoadUnfinished(bank_name)) {
-    if (!recovery->ClearRecovery()) return;
+bool ClearErrorRecovery(std::string_view bank_name) {
+  const BID bank = CreateErrorRecovery(bank_name)->GetBank();
+  if (bank == kNoBID) return true;
+  bool cleared = true;
+  for (const std::string& key : ErrorRecovery::UnfinishedRecordKeys(bank)) {
+    const std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank_name);
+    if (!recovery->GetByKey(key) || !recovery->ClearRecovery()) cleared = false;
   }
+  return cleared;
 }
 
 RecoveryDecision RPXRecoveryDesired(std::string_view bank_name, RecoveryInfo& info) {

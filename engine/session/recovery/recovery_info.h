@@ -49,6 +49,8 @@ class RecoveryInfo {
   bool IsEmailInRecovery() const { return Has(RecoveryServices::kEmail); }
   bool IsCCInRecovery() const { return Has(RecoveryServices::kCreditCard); }
   bool IsPinChangeInProgress() const { return m_pin_change_in_progress; }
+  // Which stored record this describes, for ErrorRecovery::GetByKey: the user item may be missing or foreign.
+  const std::string& GetRecordKey() const { return m_record_key; }
 
   void SetBankName(std::string_view name) { m_bank_name = name; }
   void SetURL(std::string_view url) { m_url = url; }
@@ -56,6 +58,7 @@ class RecoveryInfo {
   void SetSignonRealm(std::string_view realm) { m_signon_realm = realm; }
   void SetServices(uint16_t mask) { m_services = mask; }
   void SetPinChangeInProgress(bool in_progress) { m_pin_change_in_progress = in_progress; }
+  void SetRecordKey(std::string_view key) { m_record_key = key; }
 
  private:
   bool Has(RecoveryServices service) const { return (m_services & ToNumber(service)) != 0; }
@@ -66,6 +69,7 @@ class RecoveryInfo {
   std::string m_signon_realm;
   uint16_t m_services = 0;
   bool m_pin_change_in_progress = false;
+  std::string m_record_key;
 };
 
 // The recovery record of the bank's protocol; the plain one for an empty name.
@@ -79,8 +83,9 @@ RECOVERY_STATUS GetRecoveryInfoForBID(BID bank, RecoveryInfo& info);
 // The same for one user's transmission to the bank.
 RECOVERY_STATUS GetUserRecoveryInfo(BID bank, std::string_view user_id, RecoveryInfo& info);
 
-// Gives up every interrupted transmission of the bank and deletes the saved requests.
-void ClearErrorRecovery(std::string_view bank_name);
+// Gives up every interrupted transmission of the bank and deletes the saved requests, each record once, also
+// one whose user cannot be read. False when one of them could not be stored as given up.
+[[nodiscard]] bool ClearErrorRecovery(std::string_view bank_name);
 
 struct RecoveryDecision {
   RECOVERY_STATUS status = RECOVERY_STATUS::kNothingToRecover;

@@ -18,6 +18,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/messages/zeb_message.h"
 #include "platform/ofx/schema/oe_tag_id.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -40,24 +41,36 @@ bool HasWaiting(const std::unique_ptr<OnlineInstructionList>& list, AcctRef acco
   return true;
 }
 
-template <typename Message>
-bool DeleteMessages(RecordType type, AcctRef account) {
+template <typename Message, typename Belongs>
+bool DeleteMessages(RecordType type, Belongs belongs) {
   ZEBMessage store;
   for (const StoredRecord& record : store.LoadAll({type})) {
     Message message;
     message << record.Items();
-    if (EBCache::GetFirstPOLAcctWithAcctNum(message.account_number) != account) continue;
+    if (!belongs(message)) continue;
     if (!store.DeleteEMMessage(type, StringToUID(record.name.key))) return false;
   }
   return true;
 }
 
+// Another bank may hold an account of the same number, so a message is the account's only at its own bank.
+bool IsAbout(const EbAcctMessage& message, const AcctInfoListItem& account) {
+  return message.bid == account.bid &&
+         EBCache::BankAcctNumbersAreEqual(message.account_number,
+                                          Cut(account.account_number, kMessageAccountWidth));
+}
+
 bool DeleteAcctMessages(AcctRef account) {
   // That value is also the answer for every message whose account pays no bills.
   if (account == kAccountNotFound) return true;
-  return DeleteMessages<EbPIMessage>(RecordType::kPaymentMessage, account) &&
-         DeleteMessages<EbHBMessage>(RecordType::kBankMessage, account) &&
-         DeleteMessages<EbINMessage>(RecordType::kInvestmentMessage, account);
+  const auto pays_from_it = [account](const EbPIMessage& message) {
+    return EBCache::GetFirstPOLAcctWithAcctNum(message.account_number) == account;
+  };
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
+  const auto is_about_it = [&item](const EbAcctMessage& message) { return item && IsAbout(message, *item); };
+  return DeleteMessages<EbPIMessage>(RecordType::kPaymentMessage, pays_from_it) &&
+         DeleteMessages<EbHBMessage>(RecordType::kBankMessage, is_about_it) &&
+         DeleteMessages<EbINMessage>(RecordType::kInvestmentMessage, is_about_it);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
@@ -123,10 +124,13 @@ bool PreparePayees() {
   while (auto payee = GetNextPayee()) {
     if (!payee->IsDeleted()) payees.push_back(std::move(*payee));
   }
-  return std::all_of(payees.begin(), payees.end(), [](BpPayee& payee) {
+  // One payee that cannot be written is no reason to leave the others unprepared.
+  bool all_written = true;
+  for (BpPayee& payee : payees) {
     payee.PrepareToAdd();
-    return UpdatePayeeRecByIdFast(payee.GetClientUID(), payee);
-  });
+    if (!UpdatePayeeRecByIdFast(payee.GetClientUID(), payee)) all_written = false;
+  }
+  return all_written;
 }
 
 void RetrieveCashAccount(OLACCT_INFO& info) {
@@ -206,7 +210,7 @@ bool WouldLeaveDownloadsBehind(AcctRef account, const OLACCT_INFO& info) {
   const auto item = EBCache::AcctRefToAcctItem(account);
   if (!state || state->last_num_tx == 0 || !item) return false;
   AppUtil& util = TheAppUtil();
-  return util.CompareText(item->bank_name, info.bank_name) != 0 ||
+  return !SameBankName(item->bank_name, info.bank_name, kMaxBankNameLength, NameComparison::kByHost) ||
          !EBCache::BankAcctNumbersAreEqual(item->account_number, info.account_number) ||
          item->account_type != info.account_type ||
          util.CompareText(item->routing_number, info.routing_number) != 0;
@@ -223,9 +227,9 @@ bool EtSetup::EbSetupAccount(AcctRef account, bool is_new, bool delete_record, c
 
   if (!PutEntry(setup, entry, add, delete_record)) return false;
   if (HasOnlineCashAccount(info) && !PutCashEntry(setup, info, delete_record)) return false;
-  if (!setup.SaveAndRefresh() || !PreparePayees()) return false;
+  if (!setup.SaveAndRefresh()) return false;
   if (is_new) LastBankName() = entry.bank_name;
-  return true;
+  return PreparePayees();
 }
 
 std::optional<OLACCT_INFO> EtSetup::EbRetrieveAccount(AcctRef account) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/account_fields.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
@@ -152,7 +153,8 @@ std::optional<AcctRef> EtSetup::RemoveAcctEntry(int index) {
 bool EtSetup::SetBankNameForBrandIDAccts(BID bid, std::string_view name) {
   bool any_changed = false;
   for (AcctSetupInfo& entry : m_entries) {
-    if (entry.bid != bid || TheAppUtil().CompareText(entry.bank_name, name) == 0) continue;
+    const bool same = SameBankName(entry.bank_name, name, kMaxBankNameLength, NameComparison::kByHost);
+    if (entry.bid != bid || same) continue;
     entry.bank_name = Cut(name, kMaxBankNameLength);
     any_changed = m_save_needed = true;
   }

@@ -81,6 +81,7 @@ class EtSetup {
   // ---- Set-up from the host's description of an account
 
   // Sets up or changes the account, and prepares every payee for it. The bank must be known by its name.
+  // False also when the account was set up but a payee could not be written; the others are still written.
   [[nodiscard]] static bool EbSetupAccount(AcctRef account, bool is_new, bool delete_record,
                                            const OLACCT_INFO& info);
   static std::optional<OLACCT_INFO> EbRetrieveAccount(AcctRef account);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/account_fields.h"
 #include "engine/directory/branding/ol_bid_request_list.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/institutions/ol_bank_info_list.h"
@@ -114,7 +115,7 @@ FID StoredDirectoryFID(BID bid) {
 
 BID BIDInBankList(std::string_view bank_name) {
   for (const BankInfoListItem& bank : State().banks.items) {
-    if (bank.bank_name == bank_name) return bank.bid;
+    if (SameBankName(bank.bank_name, bank_name)) return bank.bid;
   }
   return kNoBID;
 }
@@ -211,7 +212,8 @@ bool EBCache::InitAcctNameList(std::string_view bank_name) {
   if (bank_name.empty()) return false;
   CacheState& state = State();
   auto& names = state.account_names;
-  if (!names.dirty && cache::SameText(bank_name, state.account_names_bank) &&
+  if (!names.dirty &&
+      SameBankName(bank_name, state.account_names_bank, kMaxBankNameLength, NameComparison::kByHost) &&
       !NumAccountsChanged(bank_name)) {
     return true;
   }
@@ -376,7 +378,7 @@ std::optional<std::string> EBCache::BankNameFromHandle(BankHandle handle) {
 bool EBCache::MatchBankName(BankHandle handle, std::string_view bank_name) {
   if (!cache::IsBranded(handle)) return cache::Directory().MatchBankName(handle, bank_name);
   const OlBrandInfo* brand = cache::BrandOf(handle);
-  return brand != nullptr && brand->GetName() == bank_name;
+  return brand != nullptr && SameBankName(brand->GetName(), bank_name);
 }
 
 std::optional<std::string> EBCache::GetNthBankName(int n, bool only_with_bank_online) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/app_util.h"
@@ -379,7 +380,10 @@ std::optional<std::string> EBCache::BankNameFromInfo(std::string_view routing_nu
 }
 
 std::optional<std::string> EBCache::GetBrokerID(std::string_view bank_name) {
-  return FieldOf(FindAccount([&](const Account& item) { return SameText(item.bank_name, bank_name); }),
+  return FieldOf(FindAccount([&](const Account& item) {
+                   return SameBankName(item.bank_name, bank_name, kMaxBankNameLength,
+                                       NameComparison::kByHost);
+                 }),
                  &Account::broker_id);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
 #include "engine/store/messages/zeb_message.h"
+#include "platform/os/text.h"
 #include "tests/engine/queue/queue_fixture.h"
 
 namespace zentor {
@@ -114,6 +115,23 @@ TEST_F(InstructionItems, UnansweredInstructionsGoOutUnderTheirOldTransUID) {
     ASSERT_TRUE(next_run.Populate(work));
     ASSERT_EQ(next_run.NumItems(), 1);
     EXPECT_EQ(next_run.GetItem(0)->GetTransUID(), uid);
+  }
+}
+
+TEST_F(InstructionItems, AnUnansweredPaymentWithoutARealTransUIDGoesOutUnderANewOne) {
+  const RegisterID id = Pay("1.00");
+  Send(kPayments);
+  for (const char* stored : {"", "  ", "0", " 0 "}) {
+    const std::unique_ptr<HostPayment> payment = HostPayment::Load(id);
+    payment->SetTransUID(stored);
+    ASSERT_TRUE(payment->Store());
+    ASSERT_EQ(StateOf(id), local_state::kAwaitingAnswer);
+
+    SendQ next_run(m_bid);
+    ASSERT_TRUE(next_run.Populate(kPayments));
+    const std::string uid(Trim(next_run.GetItem(0)->GetTransUID().Str()));
+    EXPECT_NE(uid, "") << '"' << stored << '"';
+    EXPECT_NE(uid, "0") << '"' << stored << '"';
   }
 }
 

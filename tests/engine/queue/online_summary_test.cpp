@@ -1,6 +1,7 @@
 #include "engine/queue/online_summary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,13 @@ TEST_F(Summary, ComesBackFromItsFileByteForByte) {
   ASSERT_TRUE(OnlineSummary::SaveSummary(BID{7}, 0, m_built));
   ASSERT_TRUE(OnlineSummary::RestoreSummary(BID{7}, 0, restored));
   EXPECT_EQ(AsText(restored.Bytes()), AsText(m_built.Bytes()));
+}
+
+TEST_F(Summary, IsNotSavedWhenItsFileOpensButCannotBeWritten) {
+  std::filesystem::create_symlink("/dev/full", Folder().PathOf("SUMMARY.DAT"));
+  m_summary.SetSessionErrorText("failed");
+  Build();
+  EXPECT_FALSE(OnlineSummary::SaveSummary(BID{7}, 0, m_built));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/recovery/recovery_sessions.h"
+#include "engine/store/accounts/zeb_bank.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
 #include "tests/support/request_text.h"
@@ -146,7 +147,7 @@ TEST_F(Exchange, KeepsTheRequestUnlessTheBankAnsweredOrCannotHaveSeenIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(ToNumber(Send(m_bank, m_alice, c.outcome)), c.status);
     EXPECT_EQ(RecoveryOf(m_bank) == RECOVERY_STATUS::kRecoverable, c.kept) << c.status;
-    ClearErrorRecovery("Harbor Bank");
+    EXPECT_TRUE(ClearErrorRecovery("Harbor Bank"));
   }
 }
 
@@ -238,7 +239,7 @@ TEST_F(Exchange, AFinishedBankOrUserDoesNotHideAnInterruptedOne) {
   OFXDeleteErrRecoveryFile(other, "bob");
   EXPECT_EQ(RecoveryOf(other), RECOVERY_STATUS::kUnrecoverable);
   Send(other, Credentials("zoe", "1234"), OENetStatus::kTimedOut);
-  ClearErrorRecovery("Quay Bank");
+  EXPECT_TRUE(ClearErrorRecovery("Quay Bank"));
   EXPECT_EQ(RecoveryOf(kNoBID), RECOVERY_STATUS::kNothingToRecover);
 }
 
@@ -263,6 +264,44 @@ TEST_F(Exchange, ARecordOfTheOlderLayoutIsReadAndOnlyAStoredOneIsUpdated) {
   ASSERT_TRUE(stored.Get(RECOVERY_READ_DESC::kByBank));
   EXPECT_TRUE(stored.IsFinished());
   EXPECT_EQ(stored.GetSessionTime(), 1'700'000'000);
+}
+
+// Rewrites the user item of the stored record of `user`: without one when `replacement` is empty.
+void DamageUserItem(BID bank, std::string_view user, std::string_view replacement) {
+  ZEBBank store;
+  const RecordName name{RecordType::kErrorRecovery, ToRecordId(bank), store.EncryptPIIString(user)};
+  const std::optional<StoredRecord> record = store.Load({name.type, name.id, name.key});
+  ASSERT_TRUE(record);
+  TagBuff body;
+  for (const TagItem& item : record->Items()) {
+    if (item.Tag<uint16_t>() != 3) {
+      body.Write(item);
+    } else if (!replacement.empty()) {
+      body.Write(3, replacement);
+    }
+  }
+  ASSERT_TRUE(store.Save(name, body, ZEB_SEARCH_METHOD::kReplaceByIdAndKey));
+}
+
+TEST_F(Exchange, ARecordWhoseUserCannotBeReadIsGivenUpUnderItsOwnKey) {
+  const OlAccessInfo bob = Credentials("bob", "secret2");
+  const OlAccessInfo carol = Credentials("carol", "secret3");
+  for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
+  DamageUserItem(m_bank, "alice", "");
+  DamageUserItem(m_bank, "bob", "bm90IGEgY2lwaGVy");
+
+  // The host gives up the record that it was told about, and only that one.
+  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
+  EXPECT_EQ(m_info.GetUserID(), "");
+  ErrorRecovery first(m_bank);
+  ASSERT_TRUE(first.GetByKey(m_info.GetRecordKey()));
+  ASSERT_TRUE(first.ClearRecovery());
+  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
+  EXPECT_NE(m_info.GetRecordKey(), first.GetRecordKey().value_or(""));
+
+  EXPECT_TRUE(ClearErrorRecovery("Harbor Bank"));
+  EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
+  EXPECT_THAT(ErrorRecovery::UnfinishedRecordKeys(m_bank), testing::IsEmpty());
 }
 
 }  // namespace

@@ -2,19 +2,25 @@
 
 #include <sys/stat.h>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "app/host/host.h"
 #include "app/host/store/database.h"
 #include "engine/core/conversions.h"
+#include "engine/queue/payees/bp_payee.h"
+#include "engine/queue/payees/payee_file.h"
 #include "engine/store/accounts/et_setup.h"
 #include "engine/store/accounts/setup_cache.h"
 #include "engine/store/actrack/account_data.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/cache/flat_queries.h"
+#include "engine/store/messages/zeb_message.h"
 #include "engine/store/tools/store_tools.h"
 #include "engine/store/transactions/bank_statement_closing.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/cc_statement_closing.h"
+#include "platform/os/sqlite.h"
 #include "tests/support/accounts_test.h"
 #include "tests/support/downloads.h"
 
@@ -24,6 +30,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::UnorderedElementsAre;
 
 class AccountSetup : public AccountsTest {
  protected:
@@ -47,6 +54,69 @@ TEST_F(AccountSetup, ChangingANumberLeavesOneRecordAndAFailureIsReported) {
   EXPECT_FALSE(m_store.SetAcctReconType(m_savings, EBReconStyle::kAlternative));
   EXPECT_FALSE(
       EtSetup::EbSetupAccount(m_savings, false, true, EtSetup::EbRetrieveAccount(m_savings).value()));
+}
+
+TEST_F(AccountSetup, RemovingAnAccountDeletesOnlyItsOwnMail) {
+  const BID other = BrandedBank{.bid = BID{20002}, .name = "Quay Bank", .fid = "4322"}.Store();
+  Add({other, EBAccountType::kChecking, "223456789", "1000002", "bob"});
+  ZEBMessage mail;
+  const auto add = [&mail](BID bank, std::string_view number, auto message) {
+    message.bid = bank;
+    message.account_number = number;
+    message.subject = fmt::format("{} {}", ToNumber(bank), number);
+    ASSERT_TRUE(mail.Add(message));
+  };
+  add(m_bid, "1000002", EbHBMessage{});
+  add(m_bid, "1000001", EbHBMessage{});
+  add(other, "1000002", EbHBMessage{});
+  add(m_bid, "1000002", EbINMessage{});
+  add(other, "1000002", EbINMessage{});
+
+  ASSERT_TRUE(OlEbDeleteAccount(m_savings));
+  std::vector<std::string> left;
+  for (const RecordType type : {RecordType::kBankMessage, RecordType::kInvestmentMessage}) {
+    for (const StoredRecord& record : mail.LoadAll({type})) {
+      EbHBMessage message;
+      message << record.Items();
+      left.push_back(message.subject);
+    }
+  }
+  EXPECT_THAT(left, UnorderedElementsAre("20001 1000001", "20002 1000002", "20002 1000002"));
+}
+
+// Without a store object of its own, which would keep the data file open.
+class AccountSetUpWithPayees : public AccountsTest {};
+
+TEST_F(AccountSetUpWithPayees, PayeesAreStillPreparedAfterOneCannotBeWritten) {
+  std::vector<int32_t> ids;
+  for (const char* name : {"Gas Co", "Water Co", "Phone Co"}) {
+    BpPayee payee;
+    payee.SetName(name);
+    payee.SetAccount("1");
+    ASSERT_TRUE(AddPayee(payee));
+    ids.push_back(payee.GetClientUID());
+  }
+  // The store passes over the first payee's write, and so reports it failed, without failing for good.
+  epClosePayeeFile();
+  WhileClosed([&] {
+    SqlConnection data(Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    EXPECT_TRUE(
+        data.Execute(fmt::format("CREATE TRIGGER pass_over BEFORE UPDATE ON records WHEN NEW.type = 949 "
+                                 "AND NEW.id = {} BEGIN SELECT RAISE(IGNORE); END",
+                                 *std::ranges::min_element(ids))
+                         .c_str()));
+  });
+  OLACCT_INFO info = EtSetup::EbRetrieveAccount(m_checking).value();
+  info.ssn = "bob";
+  info.account_number = "7";
+  EXPECT_FALSE(EtSetup::EbSetupAccount(12, /*is_new=*/true, false, info));
+  EXPECT_TRUE(EbGetAccount(12));
+
+  std::vector<std::string> prepared;
+  for (const char* name : {"Gas Co", "Water Co", "Phone Co"}) {
+    if (GetPayeeInfo(name)->HasOfxPayee(m_bid, "bob")) prepared.emplace_back(name);
+  }
+  EXPECT_THAT(prepared, ElementsAre("Water Co", "Phone Co"));
 }
 
 TEST_F(AccountSetup, ARemovedAccountDoesNotComeBackFromAnOlderRecord) {

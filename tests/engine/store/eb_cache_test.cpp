@@ -10,6 +10,7 @@
 #include "engine/directory/bank_pin_params.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
+#include "engine/session/recovery/error_recovery.h"
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/accounts/et_setup.h"
 #include "engine/store/accounts/zeb_bank.h"
@@ -207,6 +208,35 @@ TEST_F(Cache, ABankNameOfFullWidthMapsBackToItsBank) {
   const BID bid = AddBank({.name = std::string(64, 'N'), .fid = "6000"});
   Add({bid, EBAccountType::kChecking, "999999992", "5", kUser});
   EXPECT_EQ(EBCache::MapBankNameToBID(EBCache::BankNameFromInfo("999999992", "5").value()), bid);
+}
+
+TEST_F(Cache, ALongerNameStillMapsBackFromWhatWasHandedOut) {
+  for (const size_t length : {size_t{65}, size_t{80}}) {
+    const std::string name = std::to_string(length) + std::string(length - 2, 'N');
+    const BID bid = AddBank({.name = name, .fid = std::to_string(6000 + length)});
+    const std::string handed = EBCache::MapBIDToBankName(bid).value();
+    EXPECT_EQ(handed.size(), 64U);
+    EXPECT_EQ(EBCache::MapBankNameToBID(handed), bid);
+    EXPECT_EQ(EBCache::MapBankNameToBID(name), bid);
+    EXPECT_TRUE(EBCache::MatchBankName(EBCache::MapBIDToHandle(bid), handed));
+
+    const AcctRef account = Add({bid, EBAccountType::kChecking, "999999992", std::to_string(length), kUser});
+    EXPECT_EQ(EBCache::AcctRefToBID(account), bid);
+    EXPECT_EQ(EBCache::GetNumAcctsEB(handed, /*from_account_list=*/true), 1);
+
+    ErrorRecovery interrupted(bid);
+    interrupted.SetUserID(kUser);
+    ASSERT_TRUE(interrupted.BeginRecoverySession(1'700'000'000, nullptr, /*upgrade=*/false));
+    RecoveryInfo info;
+    EXPECT_EQ(GetRecoveryInfoForBID(bid, info), RECOVERY_STATUS::kUnrecoverable) << length;
+  }
+
+  Folder().Write("banks2.dat",
+                 fmt::format("[Bank]\nName = {}\nBID = 7001\nFID = 123\n", std::string(70, 'L')));
+  EBCache::ResetBankFileList();
+  const std::string listed = EBCache::BankNameFromHandle(BankHandle{0}).value();
+  EXPECT_EQ(listed.size(), 63U);
+  EXPECT_EQ(EBCache::MapBankNameToBID(listed), kListedBID);
 }
 
 TEST_F(Cache, AccountsBeyondTheLimitAreLogged) {
