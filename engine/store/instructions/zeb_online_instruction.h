@@ -126,6 +126,7 @@ class ZEBOnlineInstruction : public ZEB {
   [[nodiscard]] bool WriteHistory(RegisterID id, const TagBuff& history);
   [[nodiscard]] bool WriteWithinLimit(const OnlineInstruction& instruction, const TagBuff& history);
   void UpdateCacheEntry(const OnlineInstruction& instruction);
+  void GiveTransUIDWhileQueued(OnlineInstruction& instruction) const;
   void LoadHeaderCache();
   void MarkOwnCacheDirty();
 
