@@ -121,12 +121,17 @@ bool ZEBOnlineInstruction::Put(OnlineInstruction& instruction) {
 }
 
 // A copy of the data folder that was taken before the request went out, and is put back after, then sends it
-// under the same TRNUID, which the bank knows already. Records stored before this have none until they are
-// sent, as then.
-void ZEBOnlineInstruction::GiveTransUIDWhileQueued(OnlineInstruction& instruction) const {
+// under the same identifier, which the bank knows already. Records stored before this, and those whose
+// identifier cannot be had now, get theirs when they are sent, as then.
+void ZEBOnlineInstruction::GiveTransUIDWhileQueued(OnlineInstruction& instruction) {
   if (!instruction.WasNeverSent() || !instruction.GetTransUID().IsEmpty()) return;
-  if (!EBCache::IsBankOFX(EBCache::MapBIDToHandle(BankOfAccount(instruction.GetAccountFrom())))) return;
-  instruction.SetTransUID(OEUtility::GenerateTransactionID().View());
+  const BankHandle bank = EBCache::MapBIDToHandle(BankOfAccount(instruction.GetAccountFrom()));
+  if (bank == kNoBankHandle) return;
+  if (EBCache::IsBankOFX(bank)) {
+    instruction.SetTransUID(OEUtility::GenerateTransactionID().View());
+  } else if (const std::optional<int32_t> id = TakeRPXTransUID()) {
+    instruction.SetRPXTransUID(*id);
+  }
 }
 
 bool ZEBOnlineInstruction::Modify(RegisterID id, INSTRUCTION_EVENT_TYPE event, OEPrecisionInteger& amount,
