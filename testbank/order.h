@@ -16,6 +16,9 @@ class Order {
                               drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
+  rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
+                              (drop-tr), or has another payment identifier there (renumber-tr); or the next with
+                              two statement details in a row loses the first of them (drop-sd).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
   lax                         From now on takes OFX requests that the standard's grammar does not allow; by

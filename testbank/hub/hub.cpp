@@ -52,6 +52,7 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment)
 
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
+  if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
   if (!order.Is("hub-error", 1)) return false;
   m_next_error = order.Argument(0);
   m_error_trigger = Slice(order.Argument(1), 1);

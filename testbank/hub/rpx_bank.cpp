@@ -181,7 +181,29 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);
     answer->second += std::exchange(m_merchant_news, {});
   }
-  return answer->second;
+  return WithFault(answer->second);
+}
+
+bool RpxBank::SetFault(std::string_view name) {
+  m_fault = name == "drop-tr"       ? Fault::kDropPaymentReply
+            : name == "renumber-tr" ? Fault::kRenumberPaymentReply
+            : name == "drop-sd"     ? Fault::kDropStatementDetail
+                                    : Fault::kNone;
+  return m_fault != Fault::kNone;
+}
+
+std::string RpxBank::WithFault(std::string answer) {
+  const bool in_statement = m_fault == Fault::kDropStatementDetail;
+  size_t record = answer.find(in_statement ? "\r\nSD" : "\r\nTR");
+  while (in_statement && record != std::string::npos &&
+         answer.compare(answer.find("\r\n", record + 2), 4, "\r\nSD") != 0) {
+    record = answer.find("\r\nSD", record + 2);
+  }
+  if (m_fault == Fault::kNone || record == std::string::npos) return answer;
+  if (std::exchange(m_fault, Fault::kNone) == Fault::kRenumberPaymentReply) {
+    return answer.replace(record + 4, 5, "99999");
+  }
+  return answer.erase(record + 2, answer.find("\r\n", record + 2) - record);
 }
 
 std::string RpxBank::AnswerRecord(std::string_view record) {
@@ -216,6 +238,8 @@ std::string RpxBank::Statement(std::string_view record) {
 }
 
 std::string RpxBank::Transfer(std::string_view record) {
+  const std::string id = Field(record, 2, 5);
+  if (const auto made = m_transfer_replies.find(id); made != m_transfer_replies.end()) return made->second;
   Account* from = FindAccount(Field(record, 18, 22));
   Account* to = FindAccount(Field(record, 51, 22));
   const int64_t cents = NumberAt(record, 73, 10);
@@ -224,9 +248,12 @@ std::string RpxBank::Transfer(std::string_view record) {
     from->entries.push_back({'6', Today(), -cents, "Transfer"});
     to->entries.push_back({'6', Today(), cents, "Transfer"});
   }
-  return fmt::format("FR{}{}{}{}{}{}{}\r\n", record.substr(2, 38), SignedAmount(done ? from->Balance() : 0),
-                     record.substr(40, 33), SignedAmount(done ? to->Balance() : 0), Today(),
-                     record.substr(73, 10), done ? 'I' : 'E');
+  std::string reply =
+      fmt::format("FR{}{}{}{}{}{}{}\r\n", record.substr(2, 38), SignedAmount(done ? from->Balance() : 0),
+                  record.substr(40, 33), SignedAmount(done ? to->Balance() : 0), Today(),
+                  record.substr(73, 10), done ? 'I' : 'E');
+  if (done) m_transfer_replies.emplace(id, reply);
+  return reply;
 }
 
 std::string RpxBank::Pay(std::string_view record) {
@@ -237,6 +264,10 @@ std::string RpxBank::Pay(std::string_view record) {
                   .cents = NumberAt(record, 18, 8),
                   .due = Field(record, 12, 6)};
   const char action = record[11];
+  if (const auto made = m_payment_replies.find(payment.id);
+      action == 'A' && made != m_payment_replies.end()) {
+    return made->second;
+  }
   Account* account = FindAccount(payment.account);
   const auto known = m_payments.find(payment.id);
 
@@ -252,16 +283,17 @@ std::string RpxBank::Pay(std::string_view record) {
   } else if (payment.cents > account->Balance()) {
     error = PaymentError::kInvalidAmount;
   } else {
-    // Only a whole request is recognised: the same payment in another one is paid again.
     payment.check_number = kFirstCheckNumber + static_cast<int>(m_payments.size());
     m_payments[payment.id] = payment;
     account->entries.push_back({'1', Today(), -payment.cents, payment.payee});
     m_on_payment(payment);
     if (payment.payee == kMerchantName) m_merchant_news += MerchantRecord(payment.id);
   }
-  return fmt::format("TR{}{:04}{}{}{:02}\r\n", payment.id, payment.check_number,
-                     error == PaymentError::kNone ? action : 'E', record.substr(12, 14),
-                     static_cast<int>(error));
+  std::string reply = fmt::format("TR{}{:04}{}{}{:02}\r\n", payment.id, payment.check_number,
+                                  error == PaymentError::kNone ? action : 'E', record.substr(12, 14),
+                                  static_cast<int>(error));
+  if (action == 'A' && error == PaymentError::kNone) m_payment_replies.emplace(payment.id, reply);
+  return reply;
 }
 
 std::string RpxBank::Inquiry(std::string_view record) {

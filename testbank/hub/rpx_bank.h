@@ -13,7 +13,8 @@ namespace zentor::testbank {
 // An RPX bank with one user, who has a checking account, a savings account and a card.
 //
 // It pays a bill as soon as it accepts it, and answers mail at once. A request that it has seen before gets
-// the same answer and does nothing. It knows one standard merchant, "City Power", and tells of it when a
+// the same answer and does nothing, and so does a payment or transfer whose identifier it has carried out
+// before, in whatever request it comes. It knows one standard merchant, "City Power", and tells of it when a
 // payment goes to that name.
 class RpxBank {
  public:
@@ -35,6 +36,12 @@ class RpxBank {
   // Nothing for a request that is malformed, of which none is then carried out.
   std::optional<std::string> Answer(std::string_view request);
 
+  // The next answer that holds a payment's reply loses the first such reply on its way ("drop-tr"), or has
+  // another identifier in it ("renumber-tr"); or the next with a statement of two details or more loses the
+  // first of them ("drop-sd"). The bank keeps its own answer as it was. False for a fault that it does not
+  // know.
+  [[nodiscard]] bool SetFault(std::string_view name);
+
   static std::string WithoutPins(std::string_view request);
 
  private:
@@ -53,7 +60,10 @@ class RpxBank {
     std::vector<Entry> entries;  // An entry's sequence number is its position, counted from 1.
   };
 
+  enum class Fault { kNone, kDropPaymentReply, kRenumberPaymentReply, kDropStatementDetail };
+
   Account* FindAccount(std::string_view number);
+  std::string WithFault(std::string answer);
   std::string AnswerRecord(std::string_view record);
   std::string Statement(std::string_view record);
   std::string Transfer(std::string_view record);
@@ -65,7 +75,10 @@ class RpxBank {
   PaymentLog m_on_payment;
   std::vector<Account> m_accounts;
   std::map<std::string, Payment, std::less<>> m_payments;
-  std::map<std::string, std::string> m_answers;  // By request, without its PINs.
+  std::map<std::string, std::string> m_answers;           // By request, without its PINs.
+  std::map<std::string, std::string> m_payment_replies;   // Of the payments made, by identifier.
+  std::map<std::string, std::string> m_transfer_replies;  // Of the transfers made, by identifier.
+  Fault m_fault = Fault::kNone;
 
   // While a request is answered.
   std::string m_block_account;

@@ -73,6 +73,19 @@ TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
   EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
 }
 
+TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndStoredOnce) {
+  m_bank.Order("rpx-fault drop-sd");
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("-12.34"));
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
+                                                  HasSubstr("70010001              00000\r\n")));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34"));
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nDR").back(), HasSubstr("70010001              00002\r\n"));
+  EXPECT_THAT(Amounts(kChecking), SizeIs(2));
+}
+
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
   AddPayee();
   Pay(kChecking, "1.00");
@@ -175,6 +188,52 @@ TEST_P(InterruptedRpxPayment, IsPaidOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedRpxPayment,
                          testing::Values("fault drop-before =PH7", "fault drop-after =PH7", "fault cut =PH7",
                                          "hub-error 100008:0:RPX: =PH7", "hub-error 100008:5:RPX: =PH7"));
+
+// The bank pays, and its reply to the payment is lost on the way or names another payment.
+class LostRpxPaymentReply : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LostRpxPaymentReply, IsPaidOnceWhenTheNextRequestCarriesItAgain) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment"));
+  EXPECT_THAT(PaymentStates(), ElementsAre("sent"));
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  Do({"online"});
+
+  const std::vector<std::string> first = RequestsWith("\r\nCR");
+  ASSERT_THAT(first, SizeIs(2));
+  const std::string id = first.at(0).substr(first.at(0).find("\r\nCR") + 4, 5);
+  EXPECT_THAT(first.at(1), HasSubstr("\r\nCR" + id)) << "the same identifier again";
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00", "-100.00", "-13.00"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
+                         testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
+
+TEST_F(RpxBank, RestoredBackupPaysAndTransfersNothingTwice) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  const TemporaryFolder backup;
+  BackUp(backup);
+  Do({"online"});
+  Restore(backup);
+  Pay(kSavings, "13.00");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00", "-100.00"));
+  EXPECT_THAT(Amounts(kSavings), UnorderedElementsAre("5000.00", "100.00", "-13.00"));
+}
 
 TEST_F(RpxBank, PaymentAndTransferAreMadeOnceWhereverTheRunIsKilled) {
   AddPayee();

@@ -14,6 +14,7 @@ namespace {
 using testing::AllOf;
 using testing::Contains;
 using testing::Each;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::SizeIs;
 
@@ -128,6 +129,21 @@ TEST_F(Recovery, ADamagedRequestIsExplainedAndNothingIsSent) {
   const size_t requests = m_bank.Requests().size();
   EXPECT_THAT(Fail({"online"}), HasSubstr("missing or damaged"));
   EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+}
+
+TEST_F(Recovery, ARestoredBackupPaysAndTransfersNothingTwice) {
+  Prepare();
+  QueuePayment();
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "1.00"});
+  const TemporaryFolder backup;
+  BackUp(backup);
+  Do({"online"});
+  Restore(backup);
+  Do({"online"});
+  Do({"online"});
+  ExpectPaid(1);
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+  EXPECT_THAT(Do({"transfer", "list"}).Rows(), ElementsAre(Contains("accepted")));
 }
 
 TEST_F(Recovery, AnInterruptedPinChangeIsFinishedForEachUser) {

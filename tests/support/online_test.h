@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,15 @@ class OnlineTest : public testing::Test {
     EXPECT_GE(step, kFewestSteps);
     RecordProperty("steps", step);
   }
+
+  // Copies the data folder as a whole, as a user backs it up, or puts such a copy back in its place.
+  static void CopyFolder(const TemporaryFolder& from, const TemporaryFolder& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(to.Path()))
+      std::filesystem::remove_all(entry);
+    std::filesystem::copy(from.Path(), to.Path(), std::filesystem::copy_options::recursive);
+  }
+  void BackUp(const TemporaryFolder& backup) const { CopyFolder(m_client.Folder(), backup); }
+  void Restore(const TemporaryFolder& backup) const { CopyFolder(backup, m_client.Folder()); }
 
   // The requests so far that hold the tag, oldest first.
   std::vector<std::string> RequestsWith(std::string_view tag) const {

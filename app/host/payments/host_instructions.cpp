@@ -221,10 +221,6 @@ std::string HostPayment::Refusal() const {
   return DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom());
 }
 
-bool HostPayment::WasNeverSent() const {
-  return GetTxAction() == INSTRUCTION_ACTION::kAdd && !WasSent() && !WasAcked();
-}
-
 bool HostPayment::IsWaiting() const {
   return !WasAcked() && !IsObsolete(*this);
 }

@@ -53,7 +53,6 @@ class HostPayment final : public BpPayment {
   [[nodiscard]] bool StoreRefusal(const BankRefusal& refusal);
 
   InstructionStanding Standing() const;
-  bool WasNeverSent() const;
   // Whether some request about the payment has yet to be sent or answered.
   bool IsWaiting() const;
   // Empty unless the payment failed, or the latest request about it was refused.

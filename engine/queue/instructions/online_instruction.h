@@ -189,6 +189,13 @@ class OnlineInstruction {
   bool ReceivedResponse() const { return m_fields.current_rs_status != EBStatus::kNotSet; }
   bool WasSent() const { return m_fields.send_date.IsValidDate(); }
   bool WasAcked() const { return m_fields.current_rs_date.IsValidDate(); }
+  // A new request that waits in the queue.
+  bool WasNeverSent() const { return GetTxAction() == INSTRUCTION_ACTION::kAdd && !WasSent() && !WasAcked(); }
+  // The TRNUID to send it under is the stored one: it is new and waits in the queue, or it went out and has
+  // no answer yet.
+  bool KeepsTransUID(LocalState stored_state) const {
+    return WasNeverSent() || (stored_state & local_state::kAwaitingAnswer) != 0;
+  }
   void MarkObsolete() { m_fields.local_state |= local_state::kObsolete; }
 
  protected:

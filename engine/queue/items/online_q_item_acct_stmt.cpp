@@ -1,6 +1,7 @@
 #include "engine/queue/items/online_q_item_acct_stmt.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -120,6 +121,7 @@ struct OnlineQItemAcctStmt::RpxStatement {
   std::unique_ptr<BankStatementInterval> interval;
   std::unique_ptr<BankTransList> transactions;
   std::optional<CCStatementClosing> card_closing;  // Once a trailer has brought the card fields.
+  std::set<uint16_t> sequence_numbers;             // Of the details so far.
 };
 
 OnlineQItemAcctStmt::OnlineQItemAcctStmt(AcctRef account)
@@ -307,12 +309,18 @@ EBStatus OnlineQItemAcctStmt::HandleStmtDetail(const RPX_STMTDTL_RESP& detail) {
   return list.PutCurrTrans() ? EBStatus::kOk : EBStatus::kCannotApplyResponse;
 }
 
+// The next download asks for what follows the last number of the unbroken run after the one that this one
+// asked after, in whatever order the details came. So what a jump in the numbers passed over comes then, and
+// what followed the jump comes again, to be stored once.
 void OnlineQItemAcctStmt::SaveLastSequenceNumber(uint16_t sequence_number) {
   if (!m_rpx) return;
+  m_rpx->sequence_numbers.insert(sequence_number);
   const uint16_t kept = m_rpx->interval->GetSequenceNumber();
-  if (sequence_number > kept || kept == BankStatementInterval::kNoSequenceNumber) {
-    m_rpx->interval->SetSequenceNumber(sequence_number);
+  uint16_t last = kept == BankStatementInterval::kNoSequenceNumber ? 0 : kept;
+  while (last + 1 < BankStatementInterval::kNoSequenceNumber && m_rpx->sequence_numbers.contains(last + 1)) {
+    ++last;
   }
+  if (last != kept && last != 0) m_rpx->interval->SetSequenceNumber(last);
 }
 
 EBStatus OnlineQItemAcctStmt::HandleStmtTrailer(const RPX_STMTTRL_RESP& trailer) {

@@ -47,7 +47,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
 
   // Where the last download ended; the start of 1970 when there was none.
   virtual OEDateTime GetStartDateTime() const;
-  // Keeps the highest RPX sequence number.
+  // Keeps the last RPX sequence number of the unbroken run that follows the stored one.
   virtual void SaveLastSequenceNumber(uint16_t sequence_number);
 
   void InitializeAccountInfo(AcctRef account);

@@ -105,10 +105,10 @@ OnlineQItemPmt::OnlineQItemPmt(BpPayment* payment)
   }
   UsePayment(payment);
 
-  // A request that got no answer goes out under its old TRNUID again, so that the bank does not pay twice.
+  // Every attempt goes out under the one TRNUID, so that the bank does not pay twice.
   const std::string_view uid = Trim(payment->GetTransUID());
   if (uid.empty() || uid == kUnsolicitedTransUID || !PaysThroughOFX()) return;
-  if (ZEBBillPay().GetTxType(payment->GetTxRegisterIDFrom()) & local_state::kAwaitingAnswer) {
+  if (payment->KeepsTransUID(ZEBBillPay().GetTxType(payment->GetTxRegisterIDFrom()))) {
     OnlineQItem::SetTransUID(payment->GetTransUID());
   }
 }

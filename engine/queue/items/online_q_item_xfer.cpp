@@ -51,9 +51,9 @@ OnlineQItemXfer::OnlineQItemXfer(OlXfer* transfer)
   if (transfer == nullptr) {
     m_own_transfer = TheAppClass().NewOlXfer();
     m_transfer = m_own_transfer.get();
-  } else if (TransfersThroughOFX() &&
-             (ZEBXfer().GetTxType(transfer->GetTxRegisterIDFrom()) & local_state::kAwaitingAnswer)) {
-    // A request that got no answer goes out under its old TRNUID again, so that the bank acts only once.
+  } else if (TransfersThroughOFX() && !transfer->GetTransUID().IsEmpty() &&
+             transfer->KeepsTransUID(ZEBXfer().GetTxType(transfer->GetTxRegisterIDFrom()))) {
+    // Every attempt goes out under the one TRNUID, so that the bank acts only once.
     OnlineQItem::SetTransUID(transfer->GetTransUID());
   }
   if (m_transfer != nullptr) SetID(m_transfer->GetTxRegisterIDFrom());

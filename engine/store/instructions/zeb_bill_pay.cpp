@@ -36,6 +36,11 @@ BID ZEBBillPay::BankOfAccount(AcctRef account) const {
   return payer != kNoBID ? payer : EBCache::AcctRefToBID(account);
 }
 
+std::optional<int32_t> ZEBBillPay::TakeRPXTransUID() {
+  const int32_t id = GetNextRPXPmtId(1);
+  return id >= 0 ? std::optional(id) : std::nullopt;
+}
+
 LocalState ZEBBillPay::GetTxElectronicType(RegisterID id) {
   const std::optional<LocalState> cached = GetCachedTxType(RecordType::kPayment, id);
   return cached ? *cached : ZEBBillPay().GetTxType(id);

@@ -66,6 +66,7 @@ class ZEBBillPay : public ZEBOnlineInstruction {
 
  protected:
   BID BankOfAccount(AcctRef account) const override;
+  std::optional<int32_t> TakeRPXTransUID() override;
 
  private:
   std::string BuildRecDescInitialCheckNum(BankHandle bank, std::string_view account_number,

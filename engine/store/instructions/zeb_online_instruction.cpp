@@ -7,6 +7,8 @@
 
 #include "engine/core/conversions.h"
 #include "engine/queue/instructions/online_instruction.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/oe_utility.h"
 
 namespace zentor {
 namespace {
@@ -100,6 +102,7 @@ size_t ZEBOnlineInstruction::GetEventCount(RegisterID id) {
 
 bool ZEBOnlineInstruction::Put(OnlineInstruction& instruction) {
   if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
+  GiveTransUIDWhileQueued(instruction);
 
   TagBuff history;
   std::unique_ptr<OnlineInstruction> previous;
@@ -115,6 +118,20 @@ bool ZEBOnlineInstruction::Put(OnlineInstruction& instruction) {
   }
   UpdateCacheEntry(instruction);
   return true;
+}
+
+// A copy of the data folder that was taken before the request went out, and is put back after, then sends it
+// under the same identifier, which the bank knows already. Records stored before this, and those whose
+// identifier cannot be had now, get theirs when they are sent, as then.
+void ZEBOnlineInstruction::GiveTransUIDWhileQueued(OnlineInstruction& instruction) {
+  if (!instruction.WasNeverSent() || !instruction.GetTransUID().IsEmpty()) return;
+  const BankHandle bank = EBCache::MapBIDToHandle(BankOfAccount(instruction.GetAccountFrom()));
+  if (bank == kNoBankHandle) return;
+  if (EBCache::IsBankOFX(bank)) {
+    instruction.SetTransUID(OEUtility::GenerateTransactionID().View());
+  } else if (const std::optional<int32_t> id = TakeRPXTransUID()) {
+    instruction.SetRPXTransUID(*id);
+  }
 }
 
 bool ZEBOnlineInstruction::Modify(RegisterID id, INSTRUCTION_EVENT_TYPE event, OEPrecisionInteger& amount,

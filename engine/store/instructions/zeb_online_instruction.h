@@ -104,6 +104,8 @@ class ZEBOnlineInstruction : public ZEB {
 
   // The bank that answers for instructions from that account.
   virtual BID BankOfAccount(AcctRef account) const = 0;
+  // Takes the next free RPX identifier of the store's kind. Nothing when there is none.
+  virtual std::optional<int32_t> TakeRPXTransUID() = 0;
 
   virtual std::string BuildRecDesc(RegisterID id) const;
   virtual void ReadHeaderEntries();
@@ -126,6 +128,7 @@ class ZEBOnlineInstruction : public ZEB {
   [[nodiscard]] bool WriteHistory(RegisterID id, const TagBuff& history);
   [[nodiscard]] bool WriteWithinLimit(const OnlineInstruction& instruction, const TagBuff& history);
   void UpdateCacheEntry(const OnlineInstruction& instruction);
+  void GiveTransUIDWhileQueued(OnlineInstruction& instruction);
   void LoadHeaderCache();
   void MarkOwnCacheDirty();
 

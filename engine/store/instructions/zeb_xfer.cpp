@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/host/app_class.h"
+#include "engine/host/app_file_class.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/ol_xfer.h"
@@ -23,6 +24,11 @@ std::unique_ptr<OnlineInstruction> ZEBXfer::NewOnlineInstruction() const {
 
 BID ZEBXfer::BankOfAccount(AcctRef account) const {
   return EBCache::AcctRefToBID(account);
+}
+
+std::optional<int32_t> ZEBXfer::TakeRPXTransUID() {
+  const int32_t id = TheAppFileClass().GetNextXferID();
+  return id > 0 ? std::optional(id) : std::nullopt;
 }
 
 LocalState ZEBXfer::GetTxElectronicType(RegisterID id) {

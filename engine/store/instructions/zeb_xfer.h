@@ -29,6 +29,7 @@ class ZEBXfer : public ZEBOnlineInstruction {
 
  protected:
   BID BankOfAccount(AcctRef account) const override;
+  std::optional<int32_t> TakeRPXTransUID() override;
 };
 
 }  // namespace zentor

@@ -222,16 +222,17 @@ class RpxDownloads : public QueueTest {
   }
 };
 
-TEST_F(RpxDownloads, StatementsKeepBalancesAndTheHighestSequenceNumber) {
+// The next download starts in the gap, so that what was passed over is not lost.
+TEST_F(RpxDownloads, StatementsKeepBalancesAndTheLastSequenceNumberBeforeAGap) {
   Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
   Await(TheAppClass().NewOnlineQItemAcctStmt(m_card));
-  Process(Header("01", "1001", 'N') + Detail(9, 'D', 1234) + Detail(7, 'C', 50) + Trailer("01", "1001") +
-          Header("03", "3003", 'A') + Detail(1, 'D', 1234) + Trailer("03", "3003"));
+  Process(Header("01", "1001", 'N') + Detail(2, 'D', 1234) + Detail(1, 'C', 50) + Detail(4, 'D', 7) +
+          Trailer("01", "1001") + Header("03", "3003", 'A') + Detail(1, 'D', 1234) + Trailer("03", "3003"));
 
-  EXPECT_THAT(Amounts(m_checking), testing::UnorderedElementsAre("-12.34", "0.50"));
+  EXPECT_THAT(Amounts(m_checking), testing::UnorderedElementsAre("-12.34", "0.50", "-0.07"));
   EXPECT_THAT(Amounts(m_card), testing::SizeIs(1));
   ZEBBank store;
-  EXPECT_EQ(store.GetAcctInfo(m_checking).value().sequence_number, 9);
+  EXPECT_EQ(store.GetAcctInfo(m_checking).value().sequence_number, 2);
   EXPECT_EQ(store.GetAcctInfo(m_checking).value().ledger_balance, 5000);
   EXPECT_EQ(store.GetAcctInfo(m_card).value().ledger_balance, -5000);
   EXPECT_EQ(store.GetAcctInfo(m_card).value().available_balance, 700);
