@@ -1,11 +1,11 @@
 // Two users at one bank in one run, through the real `zentor` and the test bank. The sessions of a run share
-// their queues, and the data folder's random key decides which user's session comes first, so each test is
-// run in fresh folders until it has seen both orders.
+// their queues, and the user whose accounts were set up first goes first, so each test runs in both orders.
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -26,20 +26,23 @@ using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
 constexpr const char* kBankName = "Test Bank";
-// The references that the two users' accounts get; the checking accounts pay bills.
-constexpr const char* kAlicesChecking = "1";
-constexpr const char* kBobsChecking = "4";
-
 // Alice and bob at one bank, each with checking, savings and a card, in a data folder of their own.
 class TwoUsers {
  public:
-  TwoUsers() {
+  explicit TwoUsers(bool bob_first) {
     m_client.Trust(m_bank);
     Do({"bank", "add", kBankName, "--url", m_bank.Url()});
-    Do({"account", "add", "--bank", kBankName, "--user", "alice"}, "tiger123\n");
-    Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+    if (bob_first) std::swap(alices_checking, bobs_checking);
+    for (const bool bob : {bob_first, !bob_first}) {
+      Do({"account", "add", "--bank", kBankName, "--user", bob ? "bob" : "alice"},
+         bob ? "panda456\n" : "tiger123\n");
+    }
     Do({"online"});
   }
+
+  // The references that the two users' checking accounts get; they pay bills.
+  const char* alices_checking = "1";
+  const char* bobs_checking = "4";
 
   // PINs are asked for in the order of the users' names.
   ProcessResult Do(const std::vector<std::string>& arguments, std::string_view pins = kPins) const {
@@ -133,29 +136,23 @@ std::multiset<std::string> ClosingsIn(const std::string& request) {
   return accounts;
 }
 
-// Runs `scenario` in fresh data folders until both users have gone first. Each folder's order is fixed when
-// it is made, so a scenario sees one order throughout.
+// Runs `scenario` in two fresh data folders, one for each user going first.
 void InBothOrders(const std::function<void(TwoUsers&)>& scenario) {
-  // A run of 20 folders in one order has a chance of one in half a million.
-  constexpr int kMostFolders = 20;
-  std::set<std::string> seen;
-  for (int folder = 0; folder < kMostFolders && seen.size() < 2 && !testing::Test::HasFailure(); ++folder) {
-    TwoUsers users;
+  for (const bool bob_first : {false, true}) {
+    TwoUsers users(bob_first);
     const std::string order = TwoUsers::OrderOf(users.NewRequests());
-    if (seen.contains(order)) continue;
+    ASSERT_EQ(order, bob_first ? "bob alice" : "alice bob");
     SCOPED_TRACE("users in the order " + order);
-    seen.insert(order);
     scenario(users);
   }
-  EXPECT_THAT(seen, SizeIs(2));
 }
 
 TEST(TwoUsers, GoOnlineInOneRunWithPaymentsPayeesMailAndNewPins) {
   InBothOrders([](TwoUsers& users) {
     users.AddPayee("Gas Co");
-    users.Pay(kAlicesChecking, "12.34");
-    users.Pay(kBobsChecking, "56.78");
-    for (const char* account : {kAlicesChecking, kBobsChecking}) {
+    users.Pay(users.alices_checking, "12.34");
+    users.Pay(users.bobs_checking, "56.78");
+    for (const char* account : {users.alices_checking, users.bobs_checking}) {
       users.Do({"mail", "send", "--account", account, "--subject", "Fees", "--body", "Why?"});
     }
     const std::string summary =
@@ -193,7 +190,7 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
   InBothOrders([](TwoUsers& users) {
     users.m_bank.Order("payee \"Water Co\" 222");
     users.Do({"online"});
-    users.Pay(kBobsChecking, "5.00", "Water Co");
+    users.Pay(users.bobs_checking, "5.00", "Water Co");
     users.m_bank.Order("mail Hello \"Hi there\"");
     users.m_bank.Order("lose-sync");
     EXPECT_THAT(users.Fail({"online"}), AllOf(HasSubstr("1000001"), HasSubstr("(status 392)")));
@@ -203,12 +200,12 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
     const std::map<std::string, std::string> tokens{{"alice", "1"}, {"bob", "0"}};
     EXPECT_EQ(TokensOf(users.NewRequests(), "<PAYEESYNCRQ>"), tokens);
 
-    users.Pay(kAlicesChecking, "6.00", "Water Co");
-    users.Pay(kBobsChecking, "7.00", "Water Co");
+    users.Pay(users.alices_checking, "6.00", "Water Co");
+    users.Pay(users.bobs_checking, "7.00", "Water Co");
     EXPECT_THAT(users.Fail({"online"}, "tiger123\nwrong99\n"), HasSubstr("(status 332)"));
     EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted", "6.00 queued", "7.00 queued"));
 
-    users.Pay(kAlicesChecking, "8.00", "Water Co");
+    users.Pay(users.alices_checking, "8.00", "Water Co");
     users.m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
     const ProcessResult refused = users.m_client.Run({"online"}, TwoUsers::kPins);
     EXPECT_EQ(refused.exit_code, 1) << refused;
