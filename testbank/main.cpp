@@ -55,7 +55,9 @@ int Main(int argc, char** argv) {
   Options options;
   CLI::App parser{
       "A small bank for trying Zentor out. It serves HTTPS on loopback, and prints its OFX URL when it is "
-      "ready.",
+      "ready. Like a bank that holds to the standard, it refuses with HTTP 400 an OFX request whose grammar "
+      "is "
+      "wrong.",
       "zentor-testbank"};
   parser
       .add_option("--dir", options.folder,

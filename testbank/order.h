@@ -21,8 +21,6 @@ class Order {
                               two statement details in a row loses the first of them (drop-sd).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
-  lax                         From now on takes OFX requests that the standard's grammar does not allow; by
-                              default they get HTTP 400, with the reason.
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,

@@ -51,7 +51,7 @@ OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pi
 
 Reply OfxBank::Answer(std::string_view request) {
   // As a server that holds to the grammar does, it says so in HTTP: there is no request to answer in OFX.
-  if (std::optional<std::string> fault = FindGrammarFault(request); fault && !m_lax) {
+  if (std::optional<std::string> fault = FindGrammarFault(request)) {
     return {.body = std::move(*fault), .status = Reply::kBadRequest};
   }
   OEFileRq request_file;
@@ -102,8 +102,6 @@ bool OfxBank::Obey(const Order& order) {
   } else if (order.Is("refuse", 2)) {
     m_state.refusals.push_back(
         {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
-  } else if (order.Is("lax")) {
-    m_lax = true;
   } else if (order.Is("keep-refusals")) {
     m_state.keeps_refusals = true;
   } else if (order.Is("omit", 1)) {

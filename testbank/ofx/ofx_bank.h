@@ -11,8 +11,8 @@
 namespace zentor::testbank {
 
 // A small OFX bank with state. It checks the user and the PIN, refuses a request that the standard's grammar
-// does not allow (unless told to be lax), and answers a file or a transaction that it has seen before as it
-// did then, without acting again.
+// does not allow, and answers a file or a transaction that it has seen before as it did then, without acting
+// again.
 class OfxBank {
  public:
   OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal);
@@ -30,7 +30,6 @@ class OfxBank {
 
   BankState m_state;
   std::string m_first_user;
-  bool m_lax = false;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.
 };

@@ -94,11 +94,10 @@ TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
   Do({"online"});
   Do({"online"});
 
-  // The blocks follow the account cache, whose order rests on the data folder's key.
+  // The blocks follow the accounts' references, whatever order the data folder's key gives their records.
   const std::string checking = "PH70010001 +\r\nCR[^\n]*\nCR[^\n]*\nPS70010001 +002\r\n";
   const std::string savings = "PH70010002 +\r\nCR[^\n]*\nPS70010002 +001\r\n";
-  EXPECT_THAT(RequestsWith("\r\nPH"),
-              ElementsAre(ContainsRegex("\r\n(" + checking + savings + "|" + savings + checking + ")$")));
+  EXPECT_THAT(RequestsWith("\r\nPH"), ElementsAre(ContainsRegex("\r\n" + checking + savings + "$")));
   EXPECT_THAT(m_bank.Payments(), SizeIs(3));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -78,7 +79,9 @@ class Customer {
         "OR", "--postal-code", "97301", "--phone", "5035550100"});
   }
 
-  void WalkTheMainRoad() const {
+  // Gives the summaries of its runs.
+  std::string WalkTheMainRoad() const {
+    std::string summaries;
     AddPayee("Gas Co", "111");
     AddPayee("Łódź Water", "222");  // Windows-1252 cannot write it.
     AddPayee("Old Co", "333");
@@ -87,19 +90,20 @@ class Customer {
     Do({"payment", "add", "--from", "1", "--payee", "Old Co", "--amount", "3.00"});
     Do({"transfer", "add", "--from", "1", "--to", "2", "--amount", "5.00"});
     Do({"mail", "send", "--account", "1", "--subject", "Fees", "--body", "Why?"});
-    Do({"online"});
+    summaries += Do({"online"}).out;
 
     Do({"payment", "change", "1", "--amount", "20.00"});
     Do({"payment", "inquire", "2"});
     Do({"mail", "send", "--payment", "2", "--subject", "Late", "--body", "Where is it?"});
     Do({"payee", "change", "Gas Co", "--city", "Eugene"});
     Do({"transfer", "add", "--from", "2", "--to", "1", "--amount", "1.00"});
-    Do({"online", "--change-pin"}, "tiger123\nlion7890\n");
+    summaries += Do({"online", "--change-pin"}, "tiger123\nlion7890\n").out;
 
     Do({"payment", "cancel", "1"});
-    Do({"online"}, "lion7890\n");
+    summaries += Do({"online"}, "lion7890\n").out;
     Do({"payee", "remove", "Old Co"});
-    Do({"online"}, "lion7890\n");
+    summaries += Do({"online"}, "lion7890\n").out;
+    return summaries;
   }
 
   std::vector<std::string> Requests() const { return m_bank.Requests(); }
@@ -127,7 +131,7 @@ std::vector<std::string> AllMatches(const std::string& text, const std::string& 
   return found;
 }
 
-TEST(Requests, TwoDataFoldersWithTheSameAccountsSendTheSameRequests) {
+TEST(Requests, TwoDataFoldersWithTheSameAccountsSendTheSameRequestsAndSummaries) {
   // Only folders whose stores hold the accounts in different orders show that the order does not leak.
   constexpr int kTries = 8;
   const Customer first;
@@ -139,8 +143,7 @@ TEST(Requests, TwoDataFoldersWithTheSameAccountsSendTheSameRequests) {
   ASSERT_TRUE(second) << "every new data folder kept its accounts in the same order";
   ASSERT_THAT(first.StoredAccountOrder(), SizeIs(3));
 
-  first.WalkTheMainRoad();
-  second->WalkTheMainRoad();
+  EXPECT_EQ(first.WalkTheMainRoad(), second->WalkTheMainRoad());
   const std::vector<std::string> requests = WithoutIdsAndTimes(first.Requests());
   ExpectTheWholeRoad(requests);
   EXPECT_EQ(requests, WithoutIdsAndTimes(second->Requests()));
@@ -159,7 +162,7 @@ TEST(Requests, TheMainRoadIsValidByTheStandardsDtd) {
     GTEST_SKIP() << "onsgmls or the standard's DTD is not installed (scripts/setup installs them)";
   }
   const Customer customer;
-  customer.WalkTheMainRoad();
+  std::ignore = customer.WalkTheMainRoad();
 
   const std::vector<std::string> requests = customer.Requests();
   ExpectTheWholeRoad(requests);

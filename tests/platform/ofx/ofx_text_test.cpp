@@ -1,10 +1,11 @@
 // Reading what banks write, and writing what they accept.
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -347,27 +348,45 @@ TEST(OfxBuilder, WritesARequestInWireOrder) {
   EXPECT_EQ(Built(PaymentRequest()), ReplaceAll(ReplaceAll(lines, " ", "\r\n"), "_", " "));
 }
 
-// A server that checks the grammar refuses any other order, whatever order the sets were attached in.
+// The message sets of a file, in the order in which they are written.
+std::string MessageSetsOf(std::string_view text) {
+  std::string sets;
+  for (size_t at = text.find("MSGSR"); at != std::string::npos; at = text.find("MSGSR", at + 1)) {
+    const size_t open = text.rfind('<', at);
+    if (text[open + 1] != '/') sets += text.substr(open, text.find('>', at) + 1 - open);
+  }
+  return sets;
+}
+
+// A server that checks the grammar refuses any other order, and so does a client that checks an answer,
+// whatever order the sets were attached in.
 TEST(OfxBuilder, WritesMessageSetsInTheStandardsOrder) {
-  const std::pair<OETagID, OETagID> in_order[] = {
+  using Sets = std::vector<std::pair<OETagID, OETagID>>;
+  const Sets requests = {
       {kSignOnMsgsRqV1, kSonRq},           {kSignUpMsgsRqV1, kAcctInfoTrnRq}, {kBankMsgsRqV1, kStmtTrnRq},
       {kCreditCardMsgsRqV1, kCcStmtTrnRq}, {kBillPayMsgsRqV1, kPmtInqTrnRq},  {kEmailMsgsRqV1, kMailTrnRq},
       {kProfMsgsRqV1, kProfTrnRq},
   };
-  OEFileRq file;
-  OEDataObj& body = file.AddChild(kOfxRq);
-  std::string expected;
-  for (auto pair = std::rbegin(in_order); pair != std::rend(in_order); ++pair) {
-    body.AddChild(pair->first).AddChild(pair->second);
-    expected.insert(0, fmt::format("<{}>", OETagDictionary::TheOETagDictionary().GetTagString(pair->first)));
-  }
-  const std::string text = Built(file);
-  std::string written;
-  for (size_t at = text.find("MSGSRQV1>"); at != std::string::npos; at = text.find("MSGSRQV1>", at + 1)) {
-    const size_t open = text.rfind('<', at);
-    if (text[open + 1] != '/') written += text.substr(open, at + 9 - open);
-  }
-  EXPECT_EQ(written, expected);
+  const Sets responses = {
+      {kSignOnMsgsRsV1, kSonRs},           {kSignUpMsgsRsV1, kAcctInfoTrnRs}, {kBankMsgsRsV1, kStmtTrnRs},
+      {kCreditCardMsgsRsV1, kCcStmtTrnRs}, {kBillPayMsgsRsV1, kPmtInqTrnRs},  {kEmailMsgsRsV1, kMailTrnRs},
+      {kProfMsgsRsV1, kProfTrnRs},
+  };
+  const auto written_in_reverse = [](OEFile&& file, OETagID body_tag, const Sets& in_order) {
+    OEDataObj& body = file.AddChild(body_tag);
+    for (auto set = in_order.rbegin(); set != in_order.rend(); ++set)
+      body.AddChild(set->first).AddChild(set->second);
+    return MessageSetsOf(Built(file));
+  };
+  const auto names = [](const Sets& in_order) {
+    std::string text;
+    for (const auto& set : in_order) {
+      text += fmt::format("<{}>", OETagDictionary::TheOETagDictionary().GetTagString(set.first));
+    }
+    return text;
+  };
+  EXPECT_EQ(written_in_reverse(OEFileRq(), kOfxRq, requests), names(requests));
+  EXPECT_EQ(written_in_reverse(OEFileRs(), kOfxRs, responses), names(responses));
 }
 
 TEST(OfxBuilder, KeepsTheVersionAndFileUidsOfARequestThatIsReadBack) {
