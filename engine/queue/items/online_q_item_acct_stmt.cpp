@@ -204,6 +204,8 @@ EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statemen
   const BID bid = BankOfStatement();
   if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
   if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
+  const OEBankTransactionList* list = statement->GetBankTransactionList();
+  if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
 }
 

@@ -48,10 +48,13 @@ class Downloads : public QueueTest {
                                                  /*lite_sync=*/false);
   }
 
+  // The item's status. The answer goes on whatever it is.
   EBStatus AnswerSync(const std::string& elements) {
-    Await(TransferSync(m_checking));
-    return Answer(
-        Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING"))));
+    const OnlineQItem& item = Await(TransferSync(m_checking));
+    EXPECT_EQ(
+        Answer(Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING")))),
+        EBStatus::kOk);
+    return item.GetDownloadStatus();
   }
 
   std::string StoredToken(AcctRef account) const {
@@ -114,7 +117,7 @@ TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
   for (const auto& [inner, status] : cases) {
     OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
     EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, inner))),
-              status);
+              EBStatus::kOk);
     EXPECT_EQ(item.GetDownloadStatus(), status);
   }
   EXPECT_THAT(Reported(SummaryCategory::kStatements), IsEmpty());
