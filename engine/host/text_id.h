@@ -35,6 +35,7 @@ enum class TextId : uint16_t {
   kSessionFailure = 22029,
   kStatusUnsupportedCurrency = 22031,
   kStatusStatementTooLong = 22032,  // %%2 account
+  kStatementErrorAccount = 22033,   // %%1 account
   kStatusCannotApplyResponse = 22052,
   kCardStatementUnreadable = 22053,
   kStatusRpxSignonInvalid = 22060,
