@@ -19,9 +19,15 @@ class Order {
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); or the next with
                               two statement details in a row loses the first of them (drop-sd).
-  refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
+  refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,
+                              of severity ERROR even for code 0.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
+  list-payment-payees         From now on reports the payees that payments add in payee synchronisations.
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.
+  misnumber TAG               Carries out the next transaction of that kind, and answers it under the TRNUID
+                              of the one before it.
+  lower-trnuids               From now on echoes every TRNUID in lower case.
+  extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, url URL, timeout SECONDS.
@@ -38,6 +44,7 @@ The rest are the bank's own doing, for its first customer:
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
   mail SUBJECT TEXT           Sends a message about the checking account.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
+  lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.
   replay                      Sends its whole history again in the next synchronisation of each kind.)";
 
   explicit Order(std::string_view line);

@@ -33,6 +33,7 @@ bool ImportAndTell(Host& host, const std::string& path) {
         "last of them counts, so {} {} left out.",
         account.account, account.superseded, account.superseded == 1 ? "was" : "were"));
   }
+  for (const std::string& note : report->notes) terminal.Tell(note);
   for (const std::string& statement : report->skipped) {
     terminal.Report({fmt::format("{} holds {}, which cannot be stored and was skipped.", path, statement)});
   }

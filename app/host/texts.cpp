@@ -57,6 +57,10 @@ constexpr Text kTexts[] = {
     {TextId::kStatusUnsupportedCurrency,
      "The statement is in a currency other than US dollars, so it was not read. Ask your bank for one in US "
      "dollars."},
+    {TextId::kStatusStatementTooLong,
+     "The bank's statement for %%2 holds more transactions than the 32767 that one statement may have, so "
+     "none of it was stored. Ask the bank how to download a shorter period."},
+    {TextId::kStatementErrorAccount, "This concerns the statement of %%1."},
     {TextId::kStatusCannotApplyResponse,
      "The bank's answer for %%2 could not be read or stored. Check the free disk space and try again."},
     {TextId::kCardStatementUnreadable,

@@ -124,6 +124,7 @@ enum class EBStatus : int32_t {
   kUnsolicitedResponse = 225,  // No item asked for it and none can be made for it.
   kMissingElements = 226,
   kUnsupportedCurrency = 227,
+  kStatementTooLong = 228,  // More transactions than one download may hold; none were stored.
 
   // Branding, profiles and changes of service provider.
   kSessionSkipped = 230,  // A special session had nothing to send or may fail; counts as success.

@@ -34,6 +34,8 @@ enum class TextId : uint16_t {
   kStatusCardSequenceTooLong = 22026,
   kSessionFailure = 22029,
   kStatusUnsupportedCurrency = 22031,
+  kStatusStatementTooLong = 22032,  // %%2 account
+  kStatementErrorAccount = 22033,   // %%1 account
   kStatusCannotApplyResponse = 22052,
   kCardStatementUnreadable = 22053,
   kStatusRpxSignonInvalid = 22060,

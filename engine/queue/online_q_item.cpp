@@ -42,7 +42,7 @@ bool OnlineQItem::MatchesService(SERVICE_TYPE service) const {
 }
 
 bool OnlineQItem::MatchesTransUID(std::string_view uid) {
-  return GetTransUID() == uid;
+  return IsSameTransUID(GetTransUID(), uid);
 }
 
 void OnlineQItem::SetTransUID(std::string_view uid) {
@@ -78,7 +78,7 @@ UserSkipItemRetCode OnlineQItem::UserSkipItem() {
 EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   SessionError& run_error = SessionError::TheSessionError();
   run_error.ClearLastOnlineErrorString();
-  const EBStatus mapped = MapOFXStatus(status.GetCode());
+  const EBStatus mapped = MapOFXStatus(status);
   if (mapped == EBStatus::kOk) return mapped;
 
   const OEString& message = status.GetMessage();

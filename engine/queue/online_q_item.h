@@ -90,8 +90,8 @@ class OnlineQItem {
 
   // Reads the item's RPX records. The receive queue decides from the result whether it was processed.
   [[nodiscard]] virtual EBStatus ProcessResponse(RpxRecvBuff& reader);
-  // Stores what the OFX response holds, records the download status and marks the item processed. A failure
-  // that is returned, and not only recorded, ends the processing of the whole answer.
+  // Stores what the OFX response holds, records the download status and marks the item processed. A returned
+  // failure of the store or of memory ends the processing of the whole answer; any other concerns this item.
   [[nodiscard]] virtual EBStatus ProcessResponse(OEDataObj& /*response*/) { return EBStatus::kOk; }
   // RPX has no reply to mail: an accepted sign-on means that it arrived, and the item is told so here.
   [[nodiscard]] virtual EBStatus ProcessWithoutReply() { return EBStatus::kNoUsableResponse; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/os/text.h"
+
 namespace zentor {
 
 enum class OLQUEUE_ITEM_TYPE : int32_t {
@@ -66,6 +68,11 @@ inline constexpr uint32_t kNoItemID = 0xFFFFFFFF;
 
 // The transaction UID of whatever a bank sends of its own accord.
 inline constexpr std::string_view kUnsolicitedTransUID = "0";
+
+// Some banks echo a transaction UID in another letter case than they were sent it.
+inline bool IsSameTransUID(std::string_view one, std::string_view other) {
+  return EqualsIgnoreCase(one, other);
+}
 
 // What makes two items the same piece of work.
 struct ItemID {

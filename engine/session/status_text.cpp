@@ -123,6 +123,7 @@ constexpr StatusText kStatusTexts[] = {
     {kTimedOut, TextId::kStatusTimedOut},
     {kParseSyntaxError, kMissingElements, TextId::kSessionFailure},
     {kUnsupportedCurrency, TextId::kStatusUnsupportedCurrency},
+    {kStatementTooLong, TextId::kStatusStatementTooLong},
     {kNoBranding, TextId::kStatusNoBranding},
     {kNoProfile, TextId::kStatusNoProfile},
     {kInsecureUrl, TextId::kStatusInsecureUrl},

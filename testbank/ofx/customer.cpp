@@ -40,6 +40,14 @@ OEDataObj Wrap(OETagID wrapper_tag, std::string_view transaction_id, OfxCode cod
   return wrapper;
 }
 
+// Whatever its code, a refusal comes without the response, and as an error.
+OEDataObj Refuse(OETagID wrapper_tag, std::string_view transaction_id, OfxCode code,
+                 std::string_view message) {
+  OEDataObj wrapper(wrapper_tag);
+  AddStatus(wrapper.Set(kTrnUid, transaction_id), code, message, Severity::kError);
+  return wrapper;
+}
+
 // Mail is acknowledged by sending it back.
 OfxCode Echo(const OEDataObj& request, OEDataObj& response) {
   const OETagID tag = response.GetType();
@@ -109,8 +117,15 @@ Customer::Customer(int number, std::string pin, BankState& bank)
 
 bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
   if (const Operation* operation = FindOperation(request)) {
-    const OEDataObj answer = Transact(*operation, request);
-    if (request.ChildOf(operation->request)->GetTagName() == m_bank.unanswered) {
+    OEDataObj answer = Transact(*operation, request);
+    const std::string_view tag = request.ChildOf(operation->request)->GetTagName();
+    std::string& earlier_id = m_bank.last_transaction_ids[std::string(tag)];
+    if (tag == m_bank.misnumbered && !earlier_id.empty()) {
+      m_bank.misnumbered.clear();
+      answer.Set(kTrnUid, earlier_id);
+    }
+    earlier_id = request.TextOf(kTrnUid).Str();
+    if (tag == m_bank.unanswered) {
       m_bank.unanswered.clear();
     } else {
       response_set.AppendChild(answer.Clone());
@@ -146,8 +161,15 @@ OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& reques
       std::find_if(m_bank.refusals.begin(), m_bank.refusals.end(),
                    [&request](const auto& candidate) { return candidate.tag_name == request.GetTagName(); });
   const bool refuses = refusal != m_bank.refusals.end();
+  const size_t payees_before = m_bill_pay.Payees().size();
   const OfxCode code = refuses ? refusal->code : operation.carry_out(*this, request, response);
-  OEDataObj answer = Wrap(operation.wrapper, transaction_id, code, response, refuses ? refusal->message : "");
+  if (m_bank.lists_payment_payees && operation.request == kPmtRq &&
+      m_bill_pay.Payees().size() > payees_before) {
+    m_histories[{kPayeeSyncRq, ""}].transactions.push_back(
+        Wrap(kPayeeTrnRs, kUnasked, OfxCode::kSuccess, m_bill_pay.Payees().back()));
+  }
+  OEDataObj answer = refuses ? Refuse(operation.wrapper, transaction_id, code, refusal->message)
+                             : Wrap(operation.wrapper, transaction_id, code, response);
   if (refuses) m_bank.refusals.erase(refusal);
 
   if ((refuses ? m_bank.keeps_refusals : code == OfxCode::kSuccess) && operation.history != kNone) {
@@ -169,6 +191,9 @@ bool Customer::Synchronise(const OEDataObj& request, OEDataObj& response) {
   const bool starts_afresh = token == 0 && !m_bank.profile.HasFullSync();
   if (request.FlagOf(kRefresh) || request.FlagOf(kVarnRefresh)) {
     news = PresentState(key);
+    m_refreshed.insert(key);
+  } else if (m_loses_every_sync && !m_refreshed.contains(key)) {
+    response.Set(kLostSync, "Y");
   } else if ((token < history.forgotten && !starts_afresh) || token > history.transactions.size()) {
     response.Set(kLostSync, "Y");
   } else if (m_bank.profile.HasFullSync() && !request.FlagOf(kTokenOnly)) {
@@ -274,6 +299,9 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0))) {
       history.transactions.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, change));
     }
+  } else if (order.Is("lose-every-sync")) {
+    m_loses_every_sync = true;
+    m_refreshed.clear();
   } else if (order.Is("lose-sync")) {
     for (auto& [key, history] : m_histories) history.forgotten = history.transactions.size();
   } else if (order.Is("replay")) {

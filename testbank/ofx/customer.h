@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +26,11 @@ struct BankState {
   OEDateTime today;  // At noon UTC.
   std::vector<Refusal> refusals;
   Journal& journal;
-  std::string unanswered{};  // The next transaction of this kind is carried out in silence.
+  std::string unanswered{};   // The next transaction of this kind is carried out in silence.
+  std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
+  std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
+  bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.
@@ -73,6 +77,8 @@ class Customer {
   BillPay m_bill_pay;
   std::map<std::string, OEDataObj, std::less<>> m_first_answers;  // By TRNUID.
   std::map<HistoryKey, History> m_histories;
+  bool m_loses_every_sync = false;
+  std::set<HistoryKey> m_refreshed;  // Since the order to lose every synchronisation.
 };
 
 }  // namespace zentor::testbank

@@ -1,6 +1,7 @@
 #include "testbank/ofx/ofx_bank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <utility>
 
@@ -85,6 +86,7 @@ Reply OfxBank::Answer(std::string_view request) {
   }
 
   Reply reply = WriteAnswer(file);
+  Alter(reply.body);
   if (m_state.profile.HasFileRecovery() && !file_id.IsEmpty() && file_id != "NONE") {
     m_answers.emplace(answer_key, reply);
   }
@@ -104,14 +106,37 @@ bool OfxBank::Obey(const Order& order) {
         {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
   } else if (order.Is("keep-refusals")) {
     m_state.keeps_refusals = true;
+  } else if (order.Is("list-payment-payees")) {
+    m_state.lists_payment_payees = true;
   } else if (order.Is("omit", 1)) {
     m_state.unanswered = order.Argument(0);
+  } else if (order.Is("misnumber", 1)) {
+    m_state.misnumbered = order.Argument(0);
+  } else if (order.Is("lower-trnuids")) {
+    m_lower_transaction_ids = true;
+  } else if (order.Is("extra-set", 1)) {
+    m_extra_set = order.Argument(0);
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {
     return m_customers.at(m_first_user).Obey(order, m_first_user);
   }
   return true;
+}
+
+// What some banks do to an answer that a library would not.
+void OfxBank::Alter(std::string& answer) const {
+  constexpr std::string_view kIdStart = "<TRNUID>";
+  for (size_t at = answer.find(kIdStart); m_lower_transaction_ids && at != std::string::npos;
+       at = answer.find(kIdStart, at + 1)) {
+    for (size_t i = at + kIdStart.size(); i < answer.size() && answer[i] != '<' && answer[i] != '\r'; ++i) {
+      answer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[i])));
+    }
+  }
+  constexpr std::string_view kSignOnEnd = "</SIGNONMSGSRSV1>";
+  if (const size_t end = answer.find(kSignOnEnd); !m_extra_set.empty() && end != std::string::npos) {
+    answer.insert(end + kSignOnEnd.size(), m_extra_set);
+  }
 }
 
 void OfxBank::AddCustomer(const std::string& user, const std::string& pin) {

@@ -27,8 +27,11 @@ class OfxBank {
  private:
   void AddCustomer(const std::string& user, const std::string& pin);
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
+  void Alter(std::string& answer) const;
 
   BankState m_state;
+  bool m_lower_transaction_ids = false;
+  std::string m_extra_set;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.

@@ -12,11 +12,9 @@ namespace zentor::testbank {
 
 using enum OETagID;
 
-void AddStatus(OEDataObj& parent, OfxCode code, std::string_view message) {
-  parent.AddChild(kStatus)
-      .Set(kCode, code)
-      .Set(kSeverity, code > OfxCode::kUpToDate ? "ERROR" : "INFO")
-      .Set(kMessage, message);
+void AddStatus(OEDataObj& parent, OfxCode code, std::string_view message, Severity severity) {
+  const bool error = severity == Severity::kError || code > OfxCode::kUpToDate;
+  parent.AddChild(kStatus).Set(kCode, code).Set(kSeverity, error ? "ERROR" : "INFO").Set(kMessage, message);
 }
 
 OEDataObj& AddSignOn(OEDataObj& body, OfxCode code, const OEDateTime& now) {

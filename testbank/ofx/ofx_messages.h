@@ -29,7 +29,10 @@ enum class OfxCode : int32_t {
   kPinNotChanged = 15503,
 };
 
-void AddStatus(OEDataObj& parent, OfxCode code, std::string_view message = {});
+enum class Severity { kByCode, kError };
+
+void AddStatus(OEDataObj& parent, OfxCode code, std::string_view message = {},
+               Severity severity = Severity::kByCode);
 // Appends the sign-on message set with its response, and gives the set.
 OEDataObj& AddSignOn(OEDataObj& body, OfxCode code, const OEDateTime& now);
 // Appends a copy of the source's child with that tag, if it has one.

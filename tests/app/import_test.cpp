@@ -1,4 +1,5 @@
 // Which account an imported statement goes to, and which files are refused.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/zeb.h"
+#include "platform/ofx/net/oe_net_access.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
 #include "tests/support/statement_file.h"
@@ -82,6 +84,10 @@ TEST_F(Import, RefusedFileLeavesNothingBehind) {
       {StatementFile{.statements = {{.bank_id = "1<BRANCHID>8"}, {.bank_id = "1<BRANCHID>9"}}}.Text(),
        "at branch 9"},
       {StatementFile{.statements = {{.status = "<SEVERITY>ERROR"}}}.Text(), "<CODE>"},
+      {StatementFile{.statements = {{.status = "<CODE>0<SEVERITY>ERROR<MESSAGE>Try later"}}}.Text(),
+       "Try later"},
+      {StatementFile{.statements = {good, {.type = kCard, .number = ""}}}.Text(), "names no account"},
+      {StatementFile{.statements = {good, {.currency = ""}}}.Text(), "currency"},
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(reason);
@@ -91,6 +97,22 @@ TEST_F(Import, RefusedFileLeavesNothingBehind) {
     EXPECT_FALSE(ZEB().Load({RecordType::kTransaction}));
   }
   EXPECT_THAT(Added({.statements = {good}}), ElementsAre(1));
+}
+
+TEST_F(Import, FileLargerThanAnyAnswerIsNotRead) {
+  const std::string path = m_files.Write("huge.ofx", StatementFile{.statements = {{}}}.Text());
+  std::filesystem::resize_file(path, kMaxOfxFileBytes + 1);
+  const Result<ImportReport> report = ImportFile(GetHost(), path);
+  ASSERT_FALSE(report);
+  EXPECT_THAT(report.Error().message, HasSubstr("larger than 64 MiB"));
+}
+
+TEST_F(Import, BankAccountOfNoTypeIsTakenForChecking) {
+  const Result<ImportReport> report = Run(StatementFile{.statements = {{.type = "", .number = "77"}}}.Text());
+  ASSERT_TRUE(report) << report.Error().message;
+  EXPECT_THAT(report->notes, ElementsAre(HasSubstr("account 77")));
+  ASSERT_EQ(HostAccounts::List().size(), 1U);
+  EXPECT_EQ(HostAccounts::List().at(0).item.account_type, EBAccountType::kChecking);
 }
 
 TEST_F(Import, FileNeitherReplacesANewerBalanceNorMovesTheNextDownload) {
@@ -126,7 +148,7 @@ TEST_F(Import, WideOrMissingNumbersKeepTheirAccountsApart) {
                                           {.bank_id = "", .number = "1"},
                                           {.number = ""},
                                           {.type = "SAVINGS", .number = ""},
-                                          {.type = kCard, .number = ""},
+                                          {.type = kCard, .number = " "},
                                           {.type = kCard, .number = wide + "52e"}}};
   EXPECT_EQ(Added(file), std::vector(9, 1));
   Reopen();
@@ -137,8 +159,8 @@ TEST_F(Import, WideOrMissingNumbersKeepTheirAccountsApart) {
 TEST_F(Import, CardsNamedLikeBankAccountsInFilesWithoutASignOnStayApart) {
   for (const std::string number : {"4111", "4222", "4111"}) {
     const Result<ImportReport> report =
-        Run("<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><BANKACCTFROM><BANKID>1<ACCTID>" + number +
-            "</BANKACCTFROM><BANKTRANLIST>" + Purchases(1) +
+        Run("<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>" +
+            number + "</BANKACCTFROM><BANKTRANLIST>" + Purchases(1) +
             "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>");
     ASSERT_TRUE(report) << report.Error().message;
     const AcctRef card = report->accounts.at(0).account;

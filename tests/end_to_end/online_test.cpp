@@ -18,6 +18,7 @@ namespace {
 using testing::_;
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -79,7 +80,7 @@ TEST_F(Online, ServesAnAccountThatWasNamedAndABankThatWantsAClientId) {
 
   Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number", "999",
       "--type", "checking"});
-  EXPECT_THAT(Fail({"online"}), HasSubstr("(status 304)"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("does not recognise Checking at Test Bank (account number 999)"));
   EXPECT_EQ(
       m_client.Run({"account", "add", "--bank", kBankName, "--user", "alice", "--number", "1"}).exit_code, 2);
 }
@@ -204,7 +205,7 @@ TEST_F(Online, DoesNotFollowARedirectWithThePin) {
   EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
 }
 
-TEST_F(Online, SaysWhatTheBankMayHaveDoneWhenOneAccountsErrorEndsTheAnswer) {
+TEST_F(Online, OneAccountsErrorLeavesTheRestOfTheAnswerToBeUsed) {
   SetUpAccounts();
   AddPayee();
   Do({"account", "add", "--bank", kBankName, "--user", "alice", "--routing", "123456780", "--number", "999",
@@ -221,15 +222,20 @@ TEST_F(Online, SaysWhatTheBankMayHaveDoneWhenOneAccountsErrorEndsTheAnswer) {
     }
     const ProcessResult run = m_client.Run({"online"}, kPin);
     EXPECT_EQ(run.exit_code, 1);
-    // Banking comes before bill pay in every answer, so both answers come after the statement's error.
-    EXPECT_THAT(run.out, Not(HasSubstr("accepted")));
-    EXPECT_THAT(run.err, AllOf(HasSubstr("may have carried out 2 more"), HasSubstr("(status 304)")));
-    if (!recovered) {
-      EXPECT_THAT(run.err, HasSubstr("account number 999"));
-    }
+    EXPECT_THAT(run.out,
+                AllOf(HasSubstr("accepted this payment"), HasSubstr(recovered ? "56.78" : "12.34"),
+                      HasSubstr("Checking at Test Bank: "), HasSubstr("Credit Card at Test Bank: ")));
+    // The transfer's answer comes after the error, in a synchronisation.
+    EXPECT_THAT(run.err, AllOf(HasSubstr("account number 999"), Not(HasSubstr("may have carried out"))));
   }
+  EXPECT_THAT(Do({"payment", "list"}).Rows(),
+              ElementsAre(ElementsAre("1", _, _, "12.34", _, "accepted", "P1"),
+                          ElementsAre("2", _, _, "56.78", _, "accepted", "P2")));
+  EXPECT_THAT(Do({"transfer", "list"}).Rows(), Each(Contains("accepted")));
   EXPECT_THAT(m_bank.Payments(), SizeIs(2));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+  // Each transfer is booked on both accounts.
+  EXPECT_THAT(Do({"transaction", "list"}).Rows(), SizeIs(kTransactionsInHistory + 4));
 }
 
 TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {

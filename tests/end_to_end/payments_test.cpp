@@ -224,12 +224,12 @@ TEST_F(BillPay, LostSynchronisationLeadsToARefresh) {
   m_bank.Order("payee Water 333");
   m_bank.Order("payment Water 7.00");
   m_bank.Order("lose-sync");
-  // A run stops at the first list that is lost: the payees, and then the payments.
+  // Both the payees and the payments are lost, and refreshed together.
   EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
-  EXPECT_THAT(Fail({"online"}), HasSubstr("Go online again"));
-  const size_t refreshes = RequestsWith("REFRESH>Y").size();
   Do({"online"});
-  EXPECT_THAT(RequestsWith("REFRESH>Y"), SizeIs(refreshes + 1));
+  const std::string refresh = RequestsWith("<PMTSYNCRQ>").back();
+  EXPECT_THAT(refresh,
+              AllOf(HasSubstr("<PAYEESYNCRQ>\r\n<REFRESH>Y"), HasSubstr("<PMTSYNCRQ>\r\n<REFRESH>Y")));
   EXPECT_THAT(Payments(), ElementsAre("1.00 accepted", "7.00 accepted"));
   EXPECT_THAT(Do({"payee", "list"}).Rows(), SizeIs(2));
 }
@@ -296,6 +296,7 @@ TEST_F(BillPay, CancellingTheCopyFromARefreshCancelsThePayment) {
   Pay("1.00");
   LoseAnswerTo("PMTRQ");
   m_bank.Order("lose-sync");
+  m_bank.Order("omit PMTRQ");
   Fail({"online"});
   LoseAnswerTo("PMTRQ");
   Do({"payment", "cancel", "2"});

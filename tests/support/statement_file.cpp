@@ -20,7 +20,7 @@ std::string Response(const StatementFile::Statement& statement) {
                                    : Aggregate("BANKACCTFROM", Element("BANKID", statement.bank_id) + number +
                                                                    Element("ACCTTYPE", statement.type));
   const std::string content =
-      Element("CURDEF", "EUR") + account +
+      Element("CURDEF", statement.currency) + account +
       Aggregate("BANKTRANLIST", "<DTSTART>20240101\n<DTEND>20241231\n" + statement.transactions) +
       Aggregate("LEDGERBAL", "<BALAMT>100.00\n<DTASOF>20241231\n");
   return Aggregate(card ? "CCSTMTTRNRS" : "STMTTRNRS", Element("TRNUID", "1") +

@@ -25,6 +25,7 @@ struct StatementFile {
     std::string number = "1001";
     std::string transactions = Purchases(1);
     std::string status = "<CODE>0<SEVERITY>INFO";
+    std::string currency = "EUR";
   };
 
   std::string Text() const;

@@ -11,6 +11,7 @@
 #include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/session/z_import_ofx_rs.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/transactions/bank_trans_list.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 #include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/oe_utility.h"
@@ -25,7 +26,7 @@ Outcome CheckStatus(const OEDataObj& response) {
   if (!OEUtility::AllRequiredPresent(*verdict)) {
     return Failure{"A <STATUS> in it lacks its <CODE>. Download it again.", EBStatus::kMissingElements};
   }
-  const EBStatus status = MapOFXStatus(verdict->GetCode());
+  const EBStatus status = MapOFXStatus(*verdict);
   if (status == EBStatus::kOk) return kDone;
   std::string message =
       fmt::format("The bank wrote error {} into the file in place of a statement.", verdict->GetCode());
@@ -43,27 +44,29 @@ Outcome CheckStatement(const OEGenericStatementRs& statement, const FileAccount&
                    EBStatus::kMissingElements};
   }
   const OEBankTransactionList* list = statement.GetBankTransactionList();
-  if (list == nullptr || list->GetNumTransactions() <= FileImport::kMaxTransactionsInStatement) return kDone;
-  return Failure{fmt::format(
-      "The statement of {} holds {} transactions, and the limit is {}. Download a shorter period.",
-      account.Describe(), list->GetNumTransactions(), FileImport::kMaxTransactionsInStatement)};
+  if (list == nullptr || !BankTransList::HoldsTooMany(*list)) return kDone;
+  return Failure{
+      fmt::format(
+          "The statement of {} holds {} transactions, and the limit is {}. Download a shorter period.",
+          account.Describe(), list->GetNumTransactions(), BankTransList::kMaxTransactions),
+      EBStatus::kStatementTooLong};
 }
 
-// Null unless it is of a type that fits the statement. A card that the file leaves out is an unnumbered one.
-OEBankOrCCAccount* AccountOf(OEGenericStatementRs& statement) {
-  OEBankOrCCAccount* account = statement.GetAccountFrom();
-  if (statement.GetType() == OETagID::kCcStmtRs) {
-    (account != nullptr ? *account : statement.AddChild(OETagID::kCcAcctFrom)).SetType(OETagID::kCcAcctFrom);
-    return statement.GetAccountFrom();
+// Without its account or its currency a statement could be stored under the wrong one, or read wrongly.
+Outcome CheckComplete(const OEGenericStatementRs& statement) {
+  if (statement.GetAccountFrom() == nullptr) {
+    return Failure{"One of its statements names no account. Download it again.", EBStatus::kMissingElements};
   }
-  if (account == nullptr) return nullptr;
-  const EBAccountType type = MapOEToEBAcctType(account->GetAccountType());
-  return type != EBAccountType::kAny && type != EBAccountType::kCreditCard ? account : nullptr;
+  if (statement.GetCurrencyDefault().IsEmpty()) {
+    return Failure{"One of its statements does not name its currency. Download it again.",
+                   EBStatus::kMissingElements};
+  }
+  return kDone;
 }
 
 std::string DescribeUntyped(const OEGenericStatementRs& statement) {
   const OEBankOrCCAccount* account = statement.GetAccountFrom();
-  if (account == nullptr || account->GetAccountID().IsEmpty()) return "a statement that names no account";
+  if (account->GetAccountID().IsEmpty()) return "a statement that names no account";
   return fmt::format("a statement for an unknown type of account ({})", account->GetAccountID().View());
 }
 
@@ -148,6 +151,9 @@ Result<std::vector<FileAccount>> FileImport::KeepOnlyStatements(OEMessageSetRs& 
   for (OETransRs* transaction : set.Transactions()) {
     if (const Outcome accepted = CheckStatus(*transaction); !accepted) return accepted.Error();
     auto* statement = transaction->ChildOfClass<OEGenericStatementRs>();
+    if (statement != nullptr) {
+      if (const Outcome complete = CheckComplete(*statement); !complete) return complete.Error();
+    }
     OEBankOrCCAccount* aggregate = statement != nullptr ? AccountOf(*statement) : nullptr;
     if (aggregate == nullptr) {
       if (statement != nullptr) m_report.skipped.push_back(DescribeUntyped(*statement));
@@ -158,6 +164,25 @@ Result<std::vector<FileAccount>> FileImport::KeepOnlyStatements(OEMessageSetRs& 
     if (const Outcome sound = CheckStatement(*statement, accounts.back()); !sound) return sound.Error();
   }
   return accounts;
+}
+
+// Null unless it is of a type that fits the statement. Some banks leave a bank account's type out, and mean
+// a checking account.
+OEBankOrCCAccount* FileImport::AccountOf(OEGenericStatementRs& statement) {
+  OEBankOrCCAccount* account = statement.GetAccountFrom();
+  if (statement.GetType() == OETagID::kCcStmtRs) {
+    account->SetType(OETagID::kCcAcctFrom);
+    return account;
+  }
+  if (account->GetAccountType() == OEBankAccountType::kNone) {
+    account->SetAccountType(OEBankAccountType::kChecking);
+    m_report.notes.push_back(fmt::format(
+        "The statement of account {} does not say what type of account it is, so it was taken for a checking "
+        "account.",
+        account->GetAccountID().View()));
+  }
+  const EBAccountType type = MapOEToEBAcctType(account->GetAccountType());
+  return type != EBAccountType::kAny && type != EBAccountType::kCreditCard ? account : nullptr;
 }
 
 Result<BID> FileImport::ChooseBank(const FileAccount& account) {

@@ -12,6 +12,7 @@
 
 namespace zentor {
 
+class OEBankOrCCAccount;
 class OEGenericStatementRs;
 class OEMessageSetRs;
 class OESignOnRs;
@@ -28,13 +29,12 @@ struct ImportReport {
 
   std::vector<Account> accounts;     // In the order of the file.
   std::vector<std::string> skipped;  // The statements that the engine has no place for, in words.
+  std::vector<std::string> notes;    // What was made of what the file left unsaid.
 };
 
 // One file while it is being imported: the host's answers to the engine, and what they have found.
 class FileImport {
  public:
-  static constexpr uint32_t kMaxTransactionsInStatement = 32'767;
-
   // The engine first shows the whole file, part by part. True when the set is to be processed; it then holds
   // only statements, and their accounts exist.
   void NoteSignOn(const OESignOnRs& signon);
@@ -52,6 +52,7 @@ class FileImport {
  private:
   Outcome Prepare(OEMessageSetRs& set);
   Result<std::vector<FileAccount>> KeepOnlyStatements(OEMessageSetRs& set);
+  OEBankOrCCAccount* AccountOf(OEGenericStatementRs& statement);
   Outcome CheckApart(const FileAccount& account, BID bank);
   Result<BID> ChooseBank(const FileAccount& account);
 

@@ -18,6 +18,7 @@
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
 #include "engine/session/session_mgr.h"
+#include "platform/ofx/net/oe_net_access.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 
 namespace zentor {
@@ -43,6 +44,8 @@ class ImportMode {
   HostSession& m_session;
 };
 
+constexpr int kMiBShift = 20;
+
 // The engine passes over a file that it cannot read, and does not say why.
 Outcome CheckReadable(const std::string& path) {
   struct stat status {};
@@ -51,6 +54,10 @@ Outcome CheckReadable(const std::string& path) {
   }
   if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) return Failure{"It is not a file."};
   if (S_ISREG(status.st_mode) && status.st_size == 0) return Failure{"It is empty. Download it again."};
+  if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > kMaxOfxFileBytes) {
+    return Failure{fmt::format("It is larger than {} MiB, the most that an OFX file may be.",
+                               kMaxOfxFileBytes >> kMiBShift)};
+  }
   return kDone;
 }
 

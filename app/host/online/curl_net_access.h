@@ -16,7 +16,7 @@ namespace zentor {
 // second time without telling.
 class CurlNetAccess final : public OENetAccess {
  public:
-  static constexpr size_t kMaxAnswerBytes = size_t{64} << 20;
+  static constexpr size_t kMaxAnswerBytes = kMaxOfxFileBytes;
 
   void SetUserAgent(std::string_view user_agent) override { m_user_agent = user_agent; }
   // The file of trusted certificates; empty for the system's.

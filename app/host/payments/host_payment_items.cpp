@@ -38,7 +38,7 @@ namespace {
 
 // The bank's status, as opposed to what the engine made of the answer.
 EBStatus StatusOf(const OEDataObj& response) {
-  return MapOFXStatus(OEStatus::Of(response).GetCode());
+  return MapOFXStatus(OEStatus::Of(response));
 }
 
 template <typename Item>

@@ -15,6 +15,7 @@
 #include "engine/queue/recv_q.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/objects/oe_file.h"
+#include "platform/ofx/schema/oe_schema.h"
 #include "platform/ofx/values/oe_buffer.h"
 #include "platform/os/message_box.h"
 #include "platform/os/system_state.h"
@@ -44,10 +45,51 @@ void LogHeaders(const OEFile& file) {
   ConnLog(LogLevel::kNotice, "{}", Cut(line, kMaxHeaderLogLength));
 }
 
-bool IsKnownMessageSet(const OEMessageSetRs* set) {
-  const OETagID tag = set->GetType();
+bool IsKnownMessageSet(OETagID tag) {
   return MapTagToGroupTag(tag) != kNone || tag == kVarnBrandMsgsRsV1 || tag == kVarnFiLogMsgsRsV1 ||
          tag == kVarnCustLogMsgsRsV1;
+}
+
+// A set that the parser did not know, such as BANKMSGSRSV2, in a version other than the one that it knows.
+bool IsOtherVersionOfKnownSet(const OEMessageSetRs& set) {
+  constexpr std::string_view kVersionMark = "MSGSRSV";
+  if (IsKnownMessageSet(set.GetType())) return false;
+  const std::string name = ToUpper(set.GetTagName());
+  const size_t mark = name.rfind(kVersionMark);
+  if (mark == std::string::npos) return false;
+  const OEElement* known = OETagDictionary::TheOETagDictionary().Find(name.substr(0, mark) + "MSGSRSV1");
+  return known != nullptr && IsKnownMessageSet(known->tag);
+}
+
+// A status that an item returns ends the answer only when the rest of it can no longer be trusted: the store
+// failed, memory ran out, or a response could not be read at all. Whatever the bank refused, or the engine
+// could not use, in one response is that item's alone: it has recorded its status for the summary.
+bool EndsAnswer(EBStatus status) {
+  switch (status) {
+    case EBStatus::kCancelled:
+    case EBStatus::kOutOfResources:
+    case EBStatus::kStoppedByHost:
+    case EBStatus::kCannotApplyResponse:
+    case EBStatus::kCannotStore:
+    case EBStatus::kUnsolicitedResponse: return true;
+    default: return false;
+  }
+}
+
+// The bank's answer to a payment or transfer request. Outside a synchronisation it answers only the request
+// that carried its TRNUID.
+bool IsInstructionAnswer(OETagID wrapper) {
+  switch (wrapper) {
+    case kPmtTrnRs:
+    case kPmtInqTrnRs:
+    case kRecPmtTrnRs:
+    case kIntraTrnRs:
+    case kRecIntraTrnRs:
+    case kInterTrnRs:
+    case kRecInterTrnRs:
+    case kWireTrnRs: return true;
+    default: return false;
+  }
 }
 
 // A bank reports these in a synchronisation when they were made elsewhere; the engine has no use for them.
@@ -90,11 +132,17 @@ EBStatus OERecvBuff::ProcessResponses(RecvQ& queue) {
 }
 
 EBStatus OERecvBuff::ProcessResponse(const OEResponse& response) {
-  const std::vector<OEMessageSetRs*> sets = response.MessageSets();
-  if (!std::all_of(sets.begin(), sets.end(), IsKnownMessageSet)) {
+  std::vector<OEMessageSetRs*> sets = response.MessageSets();
+  if (std::ranges::any_of(sets, [](const OEMessageSetRs* set) { return IsOtherVersionOfKnownSet(*set); })) {
     ConnLog(LogLevel::kMilestone, "Received an unknown message set version");
     return EBStatus::kUnsupportedVersion;
   }
+  // A bank's private message set holds nothing that the engine could take.
+  std::erase_if(sets, [](const OEMessageSetRs* set) {
+    if (IsKnownMessageSet(set->GetType())) return false;
+    ConnLog(LogLevel::kMilestone, "Passed over the message set {}, which is not known", set->GetTagName());
+    return true;
+  });
 
   if (const OEMessageSetRs* sign_on = response.FindMessageSet(kSignOnMsgsRsV1)) {
     if (const EBStatus status = ProcessSignOnSet(*sign_on); status != EBStatus::kOk) return status;
@@ -106,24 +154,29 @@ EBStatus OERecvBuff::ProcessResponse(const OEResponse& response) {
   return EBStatus::kOk;
 }
 
+// Nothing after a refused sign-on is the user's. A refused PIN change ends the answer too, since the run
+// takes a session that succeeded for one that changed the PIN.
 EBStatus OERecvBuff::ProcessSignOnSet(const OEMessageSetRs& set) {
   OESignOnRs* sign_on = set.GetSignOnRs();
   OnlineQItem* item = sign_on != nullptr ? m_queue->MatchSignOnResponse(*sign_on) : nullptr;
   if (item == nullptr) return EBStatus::kUnexpectedResponse;
 
-  const EBStatus status = item->ProcessResponse(*sign_on);
-  return status != EBStatus::kOk ? status : ProcessMessageSet(set);
+  if (const EBStatus status = item->ProcessResponse(*sign_on); status != EBStatus::kOk) return status;
+  for (OETransRs* transaction : set.Transactions()) {
+    const EBStatus status = ProcessTransResponse(*transaction, Origin::kAnswer);
+    if (status != EBStatus::kOk) return status;
+  }
+  return EBStatus::kOk;
 }
 
 EBStatus OERecvBuff::ProcessMessageSet(const OEMessageSetRs& set) {
   for (OETransRs* transaction : set.Transactions()) {
-    const EBStatus status = ProcessTransResponse(*transaction);
-    // An imported file may hold accounts that the user chose not to set up.
-    if (status == EBStatus::kStatementAccountUnknown && EBCache::IsVelmoraMode()) continue;
-    if (status != EBStatus::kOk) return status;
+    if (const EBStatus status = ProcessTransResponse(*transaction, Origin::kAnswer); EndsAnswer(status)) {
+      return status;
+    }
   }
   for (OESyncRs* sync : set.Syncs()) {
-    if (const EBStatus status = ProcessSyncResponse(*sync); status != EBStatus::kOk) return status;
+    if (const EBStatus status = ProcessSyncResponse(*sync); EndsAnswer(status)) return status;
   }
   return EBStatus::kOk;
 }
@@ -137,8 +190,22 @@ OnlineQItem* OERecvBuff::FindItem(const OETransRs& transaction) const {
   return item != nullptr && item->IsProcessed() && from_file ? nullptr : item;
 }
 
-EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction) {
+bool OERecvBuff::IsForeignAnswer(const OETransRs& transaction, Origin origin) const {
+  const std::string_view uid = transaction.GetTransUserID();
+  return origin == Origin::kAnswer && IsInstructionAnswer(transaction.GetType()) && !uid.empty() &&
+         uid != kUnsolicitedTransUID && m_queue->GetDataSrcForQ() == SessionDataSrc::eDataSrcDirect;
+}
+
+EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction, Origin origin) {
   OnlineQItem* item = FindItem(transaction);
+  // It is not this session's to store: taken for the payment or transfer whose TRNUID it bears, it would
+  // overwrite that one, while its own request stays unanswered and is settled by a later run.
+  if (item == nullptr && IsForeignAnswer(transaction, origin)) {
+    ConnLog(LogLevel::kError,
+            "Passed over an answer under the TRNUID {}, which no request of this session bore",
+            transaction.GetTransUserID());
+    return EBStatus::kOk;
+  }
   if (item == nullptr) {
     const OETransBase* response = transaction.GetActualTrans();
     const OETagID tag = response != nullptr ? response->GetType() : transaction.GetType();
@@ -172,7 +239,9 @@ EBStatus OERecvBuff::ProcessSyncResponse(OESyncRs& sync) {
           {"System memory is low.  Sync processing cannot continue.", "Zentor Online Response Processing"});
       return EBStatus::kOutOfResources;
     }
-    if (const EBStatus status = ProcessTransResponse(*transaction); status != EBStatus::kOk) return status;
+    if (const EBStatus status = ProcessTransResponse(*transaction, Origin::kHistory); EndsAnswer(status)) {
+      return status;
+    }
   }
   return item->ProcessResponse(sync);
 }

@@ -16,7 +16,9 @@ class OETransRs;
 class OnlineQItem;
 
 // Reads a bank's OFX answer, or an imported file, and gives each response to the queue item that asked for
-// it or to one made for it. The first failure ends the processing; the items keep what they have stored.
+// it or to one made for it. A refused sign-on, a failed store or low memory ends the processing, and the
+// items keep what they have stored; a response that the bank or the engine refused concerns its own item
+// alone.
 class OERecvBuff : public RecvBuff {
  public:
   // `received` must outlive the calls of Parse and ValidateResponse.
@@ -41,7 +43,11 @@ class OERecvBuff : public RecvBuff {
   EBStatus ProcessResponse(const OEResponse& response);
   EBStatus ProcessSignOnSet(const OEMessageSetRs& set);
   EBStatus ProcessMessageSet(const OEMessageSetRs& set);
-  EBStatus ProcessTransResponse(OETransRs& transaction);
+  // Whether a response answers a request of this session, or is part of what a synchronisation reports.
+  enum class Origin { kAnswer, kHistory };
+
+  EBStatus ProcessTransResponse(OETransRs& transaction, Origin origin);
+  bool IsForeignAnswer(const OETransRs& transaction, Origin origin) const;
   EBStatus ProcessSyncResponse(OESyncRs& sync);
   OnlineQItem* FindItem(const OETransRs& transaction) const;
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ofx/objects/oe_common.h"
+
 namespace zentor {
 namespace {
 
@@ -262,6 +264,13 @@ bool IsUserSyncTag(OETagID sync) {
 
 EBStatus MapOFXStatus(int32_t code) {
   return LookUp(kStatusOfCode, code, EBStatus::kMissingObject);
+}
+
+EBStatus MapOFXStatus(const OEStatus& status) {
+  const EBStatus mapped = MapOFXStatus(status.GetCode());
+  if (mapped == EBStatus::kOk && status.GetSeverity() == OESeverity::kError)
+    return EBStatus::kBankGeneralError;
+  return mapped;
 }
 
 SERVICE_TYPE MsgIDToService(OETagID request) {

@@ -11,6 +11,8 @@
 
 namespace zentor {
 
+class OEStatus;
+
 // The request message set that carries a request or a synchronisation: kBillPayMsgsRqV1 for kPmtRq.
 OETagID MapTagToMsgSetTag(OETagID request);
 // The profile's tag for a request or response message set: kBillPayMsgSet for kBillPayMsgsRsV1.
@@ -28,6 +30,9 @@ bool IsUserSyncTag(OETagID sync);
 
 // kOk for codes 0 and 1; kMissingObject for a code that the engine does not know.
 EBStatus MapOFXStatus(int32_t code);
+// The same for a whole status, of which a severity of ERROR is never success: kBankGeneralError, whose text
+// is the bank's, stands for a code that claims it.
+EBStatus MapOFXStatus(const OEStatus& status);
 
 SERVICE_TYPE MsgIDToService(OETagID request);
 OETagID ServiceToMsgSetID(SERVICE_TYPE service);

@@ -14,6 +14,7 @@
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/event_fields.h"
 #include "engine/queue/payees/payee_file.h"
+#include "engine/queue/queue_types.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/ofx/schema/oe_value_text.h"
@@ -345,7 +346,7 @@ bool BpPayment::LoadPaymentByTransUID(std::string_view trans_uid) {
   const OEString wanted = trans_uid;
   ZEBBillPay store;
   const std::optional<RegisterID> id = store.GetZuidByTransUID(wanted, RespondingBank(GetBidAndUserID().bid));
-  return id && store.Get(*id, *this) && GetTransUID() == wanted;
+  return id && store.Get(*id, *this) && IsSameTransUID(GetTransUID(), wanted);
 }
 
 bool BpPayment::AddUniqueID(int32_t rpx_id) {

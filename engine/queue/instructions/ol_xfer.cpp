@@ -102,7 +102,7 @@ bool OlXfer::AccountsEqual(const OlXfer& other) const {
 }
 
 bool OlXfer::MatchesResponse(const OlXfer& response) const {
-  return GetTransUID() == response.GetTransUID() ||
+  return IsSameTransUID(GetTransUID(), response.GetTransUID()) ||
          (AccountsEqual(response) && GetAmount() == response.GetAmount());
 }
 
@@ -253,7 +253,7 @@ bool OlXfer::LoadTransferByTransUID(std::string_view trans_uid) {
   if (wanted == kUnsolicitedTransUID) return false;
   ZEBXfer store;
   const std::optional<RegisterID> id = store.GetZuidByTransUID(wanted, RespondingBank(GetBidAndUserID().bid));
-  return id && store.Get(*id, *this) && GetTransUID() == wanted;
+  return id && store.Get(*id, *this) && IsSameTransUID(GetTransUID(), wanted);
 }
 
 }  // namespace zentor

@@ -208,6 +208,8 @@ EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statemen
   const BID bid = BankOfStatement();
   if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
   if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
+  const OEBankTransactionList* list = statement->GetBankTransactionList();
+  if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
 }
 
@@ -353,8 +355,14 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
   if (status != EBStatus::kOk) {
     const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
-    summary.Errors().AddEntry(unknown_account ? StatusTextAbout(status, m_number, kNoBID)
-                                              : BuildOnlineErrorText(status, m_account));
+    std::string text =
+        unknown_account ? StatusTextAbout(status, m_number, kNoBID) : BuildOnlineErrorText(status, m_account);
+    // Other statements of the answer were stored, so the user must learn which one was not.
+    if (const std::string account = GetAccountDescription(m_account);
+        !account.empty() && text.find(account) == std::string::npos) {
+      text += " " + FillText(TextId::kStatementErrorAccount, account);
+    }
+    summary.Errors().AddEntry(text);
     if (status == EBStatus::kBankGeneralError) {
       AddFIErrorToSummary(summary.Errors(), NameOfBank(EBCache::AcctRefToBPBID(m_account)));
     }

@@ -34,7 +34,7 @@ OnlineQItemBrand::OnlineQItemBrand(BID bid) : m_bid(bid) {
 }
 
 bool OnlineQItemBrand::MatchesTransUID(std::string_view uid) {
-  return GetTransUID() == uid || uid == kFixedTransUID;
+  return OnlineQItem::MatchesTransUID(uid) || uid == kFixedTransUID;
 }
 
 EBStatus OnlineQItemBrand::PrepareSendData(SendBuff& writer) {

@@ -83,7 +83,7 @@ EBStatus OnlineQItemDataSync::ProcessResponse(OEDataObj& response) {
   const std::string_view token = lost ? kFirstToken : sync->GetToken().View();
 
   EBStatus status = token == kRejectedToken ? EBStatus::kSyncTokenRejected : EBStatus::kOk;
-  if (const OEStatus* verdict = sync->GetVarnStatus()) status = MapOFXStatus(verdict->GetCode());
+  if (const OEStatus* verdict = sync->GetVarnStatus()) status = MapOFXStatus(*verdict);
   if (status == EBStatus::kOk) status = KeepToken(*sync, token);
   return FinishWith(lost ? EBStatus::kLostSyncOnRefresh : status);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
+#include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/text_id.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
@@ -216,7 +217,7 @@ EBStatus OnlineQItemPmt::ProcessResponse(OEDataObj& response) {
   TheAppUI().SetProgressTextByID(TextId::kProgressPayments, GetAcctRef());
 
   EBStatus status = MapStatusOf(response);
-  if (transaction->GetTransUserID() != GetTransUID()) {
+  if (!IsSameTransUID(transaction->GetTransUserID(), GetTransUID())) {
     status = EBStatus::kCannotApplyResponse;
   } else if (status != EBStatus::kOk) {
     RecordRefusal(status);
@@ -243,8 +244,10 @@ void OnlineQItemPmt::RecordRefusal(EBStatus status) {
   ZEBOnlineInstruction::SetCacheDirty();
 }
 
-// For an answer that no item was waiting for. One that is not stored takes the answer's identifiers.
-bool OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
+// For an answer that no item was waiting for. One that is not stored takes the answer's identifiers. Under
+// the TRNUID of a payment that the bank has given another server id, it is neither that payment nor a new
+// one.
+OnlineQItemPmt::Found OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
   BpPayment& payment = *GetPayment();
   const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
   // The payment's account says at which bank to look.
@@ -253,16 +256,28 @@ bool OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
     payment.SetPaymentInfo(details->GetPaymentInfo(),
                            is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
   }
-  if (payment.LoadPaymentByServerID(server_id) || payment.LoadPaymentByTransUID(GetTransUID())) return true;
+  if (payment.LoadPaymentByServerID(server_id)) return Found::kStored;
+  if (const std::unique_ptr<BpPayment> same_uid = TheAppClass().NewBpPayment();
+      same_uid && same_uid->LoadPaymentByTransUID(GetTransUID())) {
+    const OEString36& its_id = same_uid->GetServerID();
+    if (!its_id.IsEmpty() && !server_id.IsEmpty() && its_id != server_id) return Found::kAnothers;
+    if (payment.LoadPaymentByTransUID(GetTransUID())) return Found::kStored;
+  }
 
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
-  return false;
+  return Found::kNew;
 }
 
 EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
   BpPayment& payment = *GetPayment();
-  const bool known = !IsReceivedOnly() || FindStoredPayment(answer);
+  const Found found = IsReceivedOnly() ? FindStoredPayment(answer) : Found::kStored;
+  if (found == Found::kAnothers) {
+    ConnLog(LogLevel::kError, "Passed over a payment {} under the TRNUID {}, which is another payment's",
+            answer.TextOf(OETagID::kSrvrTid), GetTransUID());
+    return EBStatus::kUnexpectedResponse;
+  }
+  const bool known = found == Found::kStored;
 
   if (const auto* cancelled = answer.As<OEPaymentCancelRs>()) {
     payment.SetTxAction(INSTRUCTION_ACTION::kDelete);

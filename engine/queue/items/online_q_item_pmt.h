@@ -97,7 +97,8 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
   bool PaysThroughOFX() const;
   bool IsPayeeKnown() const;
   void RecordRefusal(EBStatus status);
-  bool FindStoredPayment(const OEDataObj& answer);
+  enum class Found { kStored, kNew, kAnothers };
+  Found FindStoredPayment(const OEDataObj& answer);
   EBStatus TakeAnswer(const OEDataObj& answer);
   void ApplyProcessingCode();
 };

@@ -48,7 +48,7 @@ OnlineQItemProfile::OnlineQItemProfile(BID bid, std::string_view user_id) : m_bi
 }
 
 bool OnlineQItemProfile::MatchesTransUID(std::string_view uid) {
-  return GetTransUID() == uid || uid == kFixedTransUID;
+  return OnlineQItem::MatchesTransUID(uid) || uid == kFixedTransUID;
 }
 
 EBStatus OnlineQItemProfile::PrepareSendData(SendBuff& writer) {

@@ -19,7 +19,7 @@ OnlineQItemTierDef::OnlineQItemTierDef() {
 }
 
 bool OnlineQItemTierDef::MatchesTransUID(std::string_view uid) {
-  return GetTransUID() == uid || uid == kFixedTransUID;
+  return OnlineQItem::MatchesTransUID(uid) || uid == kFixedTransUID;
 }
 
 EBStatus OnlineQItemTierDef::PrepareSendData(SendBuff& writer) {

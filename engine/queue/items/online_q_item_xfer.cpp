@@ -6,6 +6,7 @@
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
+#include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
@@ -180,11 +181,26 @@ void OnlineQItemXfer::RecordRefusal(EBStatus status) {
   m_transfer->SetCurrentRsStatus(status);
 }
 
+// Under the TRNUID of a transfer that the bank has given another server id, it is neither that one nor new.
+bool OnlineQItemXfer::IsAnothersTransUID(std::string_view server_id) {
+  const std::unique_ptr<OlXfer> same_uid = TheAppClass().NewOlXfer();
+  if (!same_uid || !same_uid->LoadTransferByTransUID(GetTransUID())) return false;
+  const OEString36& its_id = same_uid->GetServerID();
+  return !its_id.IsEmpty() && !server_id.empty() && its_id != server_id;
+}
+
 EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   const OEString& server_id = answer.GetServerTransactionID();
-  if (!m_transfer->LoadTransferByServerID(server_id) && !m_transfer->LoadTransferByTransUID(GetTransUID())) {
-    m_transfer->SetServerID(server_id);
-    if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
+  if (!m_transfer->LoadTransferByServerID(server_id)) {
+    if (IsAnothersTransUID(server_id)) {
+      ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
+              server_id, GetTransUID());
+      return EBStatus::kUnexpectedResponse;
+    }
+    if (!m_transfer->LoadTransferByTransUID(GetTransUID())) {
+      m_transfer->SetServerID(server_id);
+      if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
+    }
   }
   if (!ValidateAccounts(answer.GetXferInfo())) return EBStatus::kResponseAccountInvalid;
   *m_transfer << answer;

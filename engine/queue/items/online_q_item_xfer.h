@@ -64,6 +64,7 @@ class OnlineQItemXfer : public OnlineQItem {
  private:
   void RecordRefusal(EBStatus status);
   EBStatus TakeAnswer(const OETransferRs& answer);
+  bool IsAnothersTransUID(std::string_view server_id);
   std::string FailureText() const;
 
   OlXfer* m_transfer;

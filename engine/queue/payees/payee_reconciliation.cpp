@@ -55,9 +55,12 @@ std::optional<BpPayee> BpPayee::FindPayeeInFile(BID bid, std::string_view user_i
     if (!stored.GetStandardName().strcmpi(m_name)) continue;
 
     name_is_taken = true;
-    // Only a bank that has moved from RPX knows payees that it has not yet given a list id.
+    // A bank knows a payee before it has given us its list id when it has moved from RPX, or when the answer
+    // to the add, or to a payment that added it, never reached us.
+    const bool owes_its_add = entry != nullptr && (entry->NeedToAdd() || entry->AddPending());
     if (!is_listed && stored.GetAccount(bid, user_id).strcmpi(m_account) &&
-        stored.m_address.IsSamePlace(m_address) && EBCache::IsBankRPXOFX(EBCache::MapBIDToHandle(bid))) {
+        stored.m_address.IsSamePlace(m_address) &&
+        (owes_its_add || EBCache::IsBankRPXOFX(EBCache::MapBIDToHandle(bid)))) {
       return stored;
     }
   }

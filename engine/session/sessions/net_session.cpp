@@ -35,6 +35,8 @@ namespace zentor {
 namespace {
 
 constexpr uint16_t kDefaultTimeoutSeconds = 180;
+// However long a bank's profile asks for, a stalled bank must not keep the run waiting for hours.
+constexpr uint16_t kLongestTimeoutSeconds = 600;
 constexpr size_t kMinCertificateIDLength = 20;
 constexpr uint32_t kPostErrorStage = 200;
 
@@ -293,7 +295,10 @@ EBStatus NetSession::Exchange(const OEBuffer& body) {
 
   const bool forced_failure = recovery != nullptr && IsFailureForced();
   if (!forced_failure) {
-    GetRequest().SetTimeout(m_timeout != 0 ? m_timeout : kDefaultTimeoutSeconds);
+    const uint16_t timeout =
+        m_timeout != 0 ? std::min(m_timeout, kLongestTimeoutSeconds) : kDefaultTimeoutSeconds;
+    ConnLog(LogLevel::kMilestone, "The answer is awaited for at most {} seconds", timeout);
+    GetRequest().SetTimeout(timeout);
     if (!PrepareRequest()) return EBStatus::kCannotPrepareRequest;
   }
   const EBStatus status = forced_failure ? NetStatusToEBStatus(OENetStatus::kSendFailed) : PostAndRead(body);

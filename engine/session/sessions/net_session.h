@@ -43,7 +43,7 @@ class NetSession : public OnlineSession {
 
   const std::string& GetURL() const { return m_url; }
   void SetURL(std::string_view url) { m_url = url; }
-  // Zero stands for the default.
+  // Zero stands for the default. Any longer than ten minutes counts as ten minutes.
   void SetTimeout(uint16_t seconds) { m_timeout = seconds; }
   void SetCertificateIDs(const CertificateIDs& ids) { m_certificate_ids = ids; }
   SendState GetSendState() const { return m_send_state; }

@@ -9,6 +9,7 @@
 #include "engine/queue/instructions/online_instruction.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/oe_utility.h"
+#include "engine/queue/queue_types.h"
 
 namespace zentor {
 namespace {
@@ -307,8 +308,11 @@ std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByServerID(std::string_vi
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_view trans_uid, BID bank) {
+  if (trans_uid.empty()) return std::nullopt;
   size_t index = 0;
-  return FindByText(&Instruction_Cache::trans_uid, trans_uid, index, bank);
+  return FindHeader(index, bank, [&](const Instruction_Cache& header) {
+    return IsSameTransUID(header.trans_uid, trans_uid);
+  });
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,

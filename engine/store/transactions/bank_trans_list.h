@@ -26,6 +26,13 @@ class ZEBBank;
 class BankTransList {
  public:
   static constexpr int kEveryTransaction = -1;
+  // The most that one download may hold; storing more would lose some.
+  static constexpr uint32_t kMaxTransactions = 32'767;
+
+  // Whether a statement's list is too long to be stored. Such a statement is refused whole.
+  static bool HoldsTooMany(const OEBankTransactionList& list) {
+    return list.GetNumTransactions() > kMaxTransactions;
+  }
 
   explicit BankTransList(AcctRef account);
   BankTransList(const BankTransList&) = delete;

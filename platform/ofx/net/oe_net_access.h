@@ -13,6 +13,9 @@ namespace zentor {
 
 class OEBuffer;
 
+// The largest OFX file that is read, from a bank or from disk. Parsing takes many times its size in memory.
+inline constexpr size_t kMaxOfxFileBytes = size_t{64} << 20;
+
 enum class OENetStatus : int32_t {
   kOk = 0,
   kNoNetwork = 1,

@@ -234,6 +234,9 @@ TEST_F(OfxProtocol, TheReaderSaysWhyItCannotUseAnAnswer) {
       {"<OFX><BANKMSGSRSV1><STPCHKTRNRS><TRNUID>9</STPCHKTRNRS></BANKMSGSRSV1></OFX>",
        EBStatus::kUnsolicitedResponse},
       {"<OFX><BANKMSGSRSV1><INTRATRNRS><INTRACANRS></INTRATRNRS></BANKMSGSRSV1></OFX>", EBStatus::kOk},
+      {"<OFX><XBANKMSGSRSV1><A>1</XBANKMSGSRSV1><BANKMSGSRSV1><INTRATRNRS><INTRACANRS></INTRATRNRS>"
+       "</BANKMSGSRSV1></OFX>",
+       EBStatus::kOk},
   };
   for (const auto& [text, expected] : cases) {
     const OEBuffer answer(text);

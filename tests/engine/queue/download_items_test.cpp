@@ -19,6 +19,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_statement_closing.h"
 #include "tests/engine/queue/queue_fixture.h"
+#include "tests/support/statement_file.h"
 
 namespace zentor {
 namespace {
@@ -48,10 +49,13 @@ class Downloads : public QueueTest {
                                                  /*lite_sync=*/false);
   }
 
+  // The item's status. The answer goes on whatever it is.
   EBStatus AnswerSync(const std::string& elements) {
-    Await(TransferSync(m_checking));
-    return Answer(
-        Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING"))));
+    const OnlineQItem& item = Await(TransferSync(m_checking));
+    EXPECT_EQ(
+        Answer(Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING")))),
+        EBStatus::kOk);
+    return item.GetDownloadStatus();
   }
 
   std::string StoredToken(AcctRef account) const {
@@ -140,22 +144,26 @@ TEST_F(Downloads, AnAnswerGoesToTheItemsOfItsOwnSession) {
 }
 
 TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
-  const auto statement = [](std::string_view currency, std::string_view number) {
-    return Wrapped("STMTRS", fmt::format("<CURDEF>{}{}", currency, BankAccount(number, "CHECKING")));
+  const auto statement = [](std::string_view currency, std::string_view number, std::string_view list = {}) {
+    return Wrapped("STMTRS", fmt::format("<CURDEF>{}{}{}", currency, BankAccount(number, "CHECKING"), list));
   };
+  const std::string too_long =
+      Wrapped("BANKTRANLIST", "<DTSTART>20240101<DTEND>20241231" + Purchases(32'768));
   const std::pair<std::string, EBStatus> cases[] = {
       {"", EBStatus::kUnexpectedResponse},
       {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency},
       {statement("USD", "9999"), EBStatus::kStatementAccountUnknown},
+      {statement("USD", "1001", too_long), EBStatus::kStatementTooLong},
   };
   for (const auto& [inner, status] : cases) {
     OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
     EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, inner))),
-              status);
+              EBStatus::kOk);
     EXPECT_EQ(item.GetDownloadStatus(), status);
   }
   EXPECT_THAT(Reported(SummaryCategory::kStatements), IsEmpty());
-  EXPECT_EQ(m_summary.Errors().GetCount(), 3);
+  EXPECT_EQ(m_summary.Errors().GetCount(), 4);
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("more transactions than the 32767"));
   EXPECT_FALSE(ZEBBank().GetAcctInfo(m_checking));
 }
 

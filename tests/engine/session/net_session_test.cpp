@@ -51,6 +51,7 @@ class Line final : public OENetAccess {
   int signon_code = kSignonAccepted;
   std::function<void()> during_post = [] {};
   std::vector<std::string> posted;
+  uint16_t timeout = 0;  // Of the last request.
 
  private:
   struct Request final : OENetRequest {
@@ -59,7 +60,7 @@ class Line final : public OENetAccess {
     void AddDistinguishedName(std::string_view) override {}
     bool PrepareTrustedRoots() override { return true; }
     bool PrepareServerCheck() override { return true; }
-    void SetTimeout(uint16_t) override {}
+    void SetTimeout(uint16_t seconds) override { line.timeout = seconds; }
     void SetBypassCache(bool) override {}
     OENetStatus Post(std::string_view, const OEBuffer& body) override {
       line.posted.emplace_back(body.View());
@@ -165,6 +166,16 @@ TEST_F(Exchange, PostsNothingTwiceInsecurelyOrAfterAnAbort) {
   EXPECT_EQ(session.Execute(m_line), EBStatus::kOk);
   EXPECT_EQ(session.Execute(m_line), EBStatus::kMissingObject);
   EXPECT_EQ(m_line.posted.size(), 1U);
+}
+
+TEST_F(Exchange, WaitsForAnAnswerAsLongAsTheProfileSaysButNeverForHours) {
+  const std::pair<uint16_t, uint16_t> cases[] = {{0, 180}, {5, 5}, {600, 600}, {601, 600}, {65535, 600}};
+  for (const auto& [asked, waited] : cases) {
+    UserSession session(m_bank, m_alice);
+    session.SetTimeout(asked);
+    EXPECT_EQ(session.Execute(m_line), EBStatus::kOk);
+    EXPECT_EQ(m_line.timeout, waited) << asked;
+  }
 }
 
 TEST_F(Exchange, AnAbortThatComesTooLateLeavesTheAnswerToRecovery) {
