@@ -193,7 +193,7 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
     users.Pay(users.bobs_checking, "5.00", "Water Co");
     users.m_bank.Order("mail Hello \"Hi there\"");
     users.m_bank.Order("lose-sync");
-    EXPECT_THAT(users.Fail({"online"}), AllOf(HasSubstr("1000001"), HasSubstr("(status 392)")));
+    EXPECT_THAT(users.Fail({"online"}), HasSubstr("no longer has every change"));
     users.Do({"online"});
     users.NewRequests();
     users.Do({"online"});

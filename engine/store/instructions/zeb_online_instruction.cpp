@@ -7,9 +7,9 @@
 
 #include "engine/core/conversions.h"
 #include "engine/queue/instructions/online_instruction.h"
+#include "engine/queue/queue_types.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/oe_utility.h"
-#include "engine/queue/queue_types.h"
 
 namespace zentor {
 namespace {
