@@ -1,5 +1,6 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,47 @@ TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {
   EXPECT_THAT(Balances(), ElementsAre("-100.00"));
   EXPECT_THAT(RequestsWith("ZAC"), IsEmpty());
 }
+
+// Each damages one line of an otherwise good file, which is then refused whole with that line named.
+struct DamagedCardStatement {
+  CardStatement statement;
+  std::string line;
+
+  friend void PrintTo(const DamagedCardStatement& damaged, std::ostream* out) {
+    *out << "line " << damaged.line;
+  }
+};
+
+class DamagedCardStatementFile : public CardService,
+                                 public testing::WithParamInterface<DamagedCardStatement> {};
+
+TEST_P(DamagedCardStatementFile, IsRefusedWholeNamingTheLine) {
+  AddCard({"--statement-file"});
+  const std::vector<std::string> balances = Balances();
+  Deliver(GetParam().statement);
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Line " + GetParam().line + " of the card statement file"));
+  EXPECT_THAT(Amounts("1"), IsEmpty());
+  EXPECT_EQ(Balances(), balances);
+
+  Deliver({});
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), UnorderedElementsAre("12.50", "-12.50", "99999999.99"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedCardStatementFile,
+    testing::Values(DamagedCardStatement{{.closing_date = "023025"}, "8"},
+                    DamagedCardStatement{{.closing_date = "NINES"}, "8"},
+                    DamagedCardStatement{{.count = "3a"}, "14"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n# A comment.\r\n"
+                                                          "020325REFUND~12a5~\r\n021025YACHT~1~\r\n"},
+                                         "21"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1.25~05812\r\n020325REFUND~-1250~\r\n"
+                                                          "021025YACHT~1~\r\n"},
+                                         "19"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n023125REFUND~-1250~\r\n"
+                                                          "021025YACHT~1~\r\n"},
+                                         "20"}));
 
 }  // namespace
 }  // namespace zentor
