@@ -78,6 +78,7 @@ TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndSto
   m_bank.Order("rpx-fault drop-sd");
   Do({"online"});
   EXPECT_THAT(Amounts(kChecking), ElementsAre("-12.34"));
+  Do({"transaction", "accept", kChecking});  // What comes again is known in either state.
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
                                                   HasSubstr("70010001              00000\r\n")));
@@ -218,21 +219,25 @@ TEST_P(LostRpxPaymentReply, IsPaidOnceWhenTheNextRequestCarriesItAgain) {
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
+// The backup holds a payment that was cancelled before the run, so the restored queue is not the one that
+// was sent, and a payment made after the restore comes too.
 TEST_F(RpxBank, RestoredBackupPaysAndTransfersNothingTwice) {
   AddPayee();
+  Pay(kChecking, "11.00");
   Pay(kChecking, "12.00");
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
   const TemporaryFolder backup;
   BackUp(backup);
+  Do({"payment", "cancel", "1"});
   Do({"online"});
   Restore(backup);
   Pay(kSavings, "13.00");
   Do({"online"});
   Do({"online"});
-  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
-  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(3));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
-  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00", "-100.00"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-11.00", "-12.00", "-100.00"));
   EXPECT_THAT(Amounts(kSavings), UnorderedElementsAre("5000.00", "100.00", "-13.00"));
 }
 
