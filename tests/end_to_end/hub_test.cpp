@@ -216,6 +216,17 @@ TEST_P(LostRpxPaymentReply, IsPaidOnceWhenTheNextRequestCarriesItAgain) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
 }
 
+TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-fault drop-fr");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nFT"), SizeIs(2));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
