@@ -17,8 +17,9 @@ class Order {
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
-                              (drop-tr), or has another payment identifier there (renumber-tr); or the next with
-                              two statement details in a row loses the first of them (drop-sd).
+                              (drop-tr), or has another payment identifier there (renumber-tr); the next with a
+                              transfer loses its reply (drop-fr); or the next with two statement details in a row
+                              loses the first of them (drop-sd).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,
                               of severity ERROR even for code 0.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.

@@ -33,9 +33,10 @@ bool ReadLine(AppIO& file, std::string& line, size_t max_length) {
 
 }  // namespace
 
-bool GetTxtline(AppIO& file, std::string& line, size_t max_length) {
+bool GetTxtline(AppIO& file, std::string& line, size_t max_length, size_t* lines_read) {
   do {
     g_at_end = !ReadLine(file, line, max_length);
+    if (lines_read != nullptr && !g_at_end) ++*lines_read;
   } while (!g_at_end && line.starts_with(';'));
   return !g_at_end;
 }

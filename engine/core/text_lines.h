@@ -15,8 +15,9 @@ class AppIO;
 
 // Reads the next line that does not begin with ';'. Any two of CR and LF make one line end. False, with
 // what was read left in `line`, at the end of the file (a byte 255 is one) and for a line that reaches
-// `max_length`.
-[[nodiscard]] bool GetTxtline(AppIO& file, std::string& line, size_t max_length);
+// `max_length`. `lines_read`, when given, grows by the lines that were read, those skipped included.
+[[nodiscard]] bool GetTxtline(AppIO& file, std::string& line, size_t max_length,
+                              size_t* lines_read = nullptr);
 // True when the last GetTxtline gave false.
 bool txtln_eof();
 

@@ -187,23 +187,31 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
 bool RpxBank::SetFault(std::string_view name) {
   m_fault = name == "drop-tr"       ? Fault::kDropPaymentReply
             : name == "renumber-tr" ? Fault::kRenumberPaymentReply
+            : name == "drop-fr"     ? Fault::kDropTransferReply
             : name == "drop-sd"     ? Fault::kDropStatementDetail
                                     : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
 std::string RpxBank::WithFault(std::string answer) {
+  if (m_fault == Fault::kNone) return answer;
+  // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
-  size_t record = answer.find(in_statement ? "\r\nSD" : "\r\nTR");
+  const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
+                            : in_statement                       ? "\r\nSD"
+                                                                 : "\r\nTR";
+  size_t record = answer.find(start);
   while (in_statement && record != std::string::npos &&
-         answer.compare(answer.find("\r\n", record + 2), 4, "\r\nSD") != 0) {
-    record = answer.find("\r\nSD", record + 2);
+         answer.compare(answer.find("\r\n", record + 2), start.size(), start) != 0) {
+    record = answer.find(start, record + 2);
   }
-  if (m_fault == Fault::kNone || record == std::string::npos) return answer;
+  if (record == std::string::npos) return answer;
+
+  const size_t end = answer.find("\r\n", record + 2);
   if (std::exchange(m_fault, Fault::kNone) == Fault::kRenumberPaymentReply) {
-    return answer.replace(record + 4, 5, "99999");
+    return answer.replace(record + start.size(), 5, "99999");
   }
-  return answer.erase(record + 2, answer.find("\r\n", record + 2) - record);
+  return answer.erase(record + 2, end - record);
 }
 
 std::string RpxBank::AnswerRecord(std::string_view record) {

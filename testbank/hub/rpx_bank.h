@@ -37,9 +37,9 @@ class RpxBank {
   std::optional<std::string> Answer(std::string_view request);
 
   // The next answer that holds a payment's reply loses the first such reply on its way ("drop-tr"), or has
-  // another identifier in it ("renumber-tr"); or the next with a statement of two details or more loses the
-  // first of them ("drop-sd"). The bank keeps its own answer as it was. False for a fault that it does not
-  // know.
+  // another identifier in it ("renumber-tr"); the next with a transfer's reply loses it ("drop-fr"); or the
+  // next with a statement of two details or more loses the first of them ("drop-sd"). The bank keeps its own
+  // answer as it was. False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
 
   static std::string WithoutPins(std::string_view request);
@@ -60,7 +60,13 @@ class RpxBank {
     std::vector<Entry> entries;  // An entry's sequence number is its position, counted from 1.
   };
 
-  enum class Fault { kNone, kDropPaymentReply, kRenumberPaymentReply, kDropStatementDetail };
+  enum class Fault {
+    kNone,
+    kDropPaymentReply,
+    kRenumberPaymentReply,
+    kDropTransferReply,
+    kDropStatementDetail
+  };
 
   Account* FindAccount(std::string_view number);
   std::string WithFault(std::string answer);

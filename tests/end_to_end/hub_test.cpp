@@ -1,5 +1,6 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndSto
   m_bank.Order("rpx-fault drop-sd");
   Do({"online"});
   EXPECT_THAT(Amounts(kChecking), ElementsAre("-12.34"));
+  Do({"transaction", "accept", kChecking});  // What comes again is known in either state.
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
                                                   HasSubstr("70010001              00000\r\n")));
@@ -213,24 +215,39 @@ TEST_P(LostRpxPaymentReply, IsPaidOnceWhenTheNextRequestCarriesItAgain) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
 }
 
+TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-fault drop-fr");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nFT"), SizeIs(2));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
+// The backup holds a payment that was cancelled before the run, so the restored queue is not the one that
+// was sent, and a payment made after the restore comes too.
 TEST_F(RpxBank, RestoredBackupPaysAndTransfersNothingTwice) {
   AddPayee();
+  Pay(kChecking, "11.00");
   Pay(kChecking, "12.00");
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
   const TemporaryFolder backup;
   BackUp(backup);
+  Do({"payment", "cancel", "1"});
   Do({"online"});
   Restore(backup);
   Pay(kSavings, "13.00");
   Do({"online"});
   Do({"online"});
-  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
-  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(3));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
-  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00", "-100.00"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-11.00", "-12.00", "-100.00"));
   EXPECT_THAT(Amounts(kSavings), UnorderedElementsAre("5000.00", "100.00", "-13.00"));
 }
 
@@ -341,6 +358,47 @@ TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {
   EXPECT_THAT(Balances(), ElementsAre("-100.00"));
   EXPECT_THAT(RequestsWith("ZAC"), IsEmpty());
 }
+
+// Each damages one line of an otherwise good file, which is then refused whole with that line named.
+struct DamagedCardStatement {
+  CardStatement statement;
+  std::string line;
+
+  friend void PrintTo(const DamagedCardStatement& damaged, std::ostream* out) {
+    *out << "line " << damaged.line;
+  }
+};
+
+class DamagedCardStatementFile : public CardService,
+                                 public testing::WithParamInterface<DamagedCardStatement> {};
+
+TEST_P(DamagedCardStatementFile, IsRefusedWholeNamingTheLine) {
+  AddCard({"--statement-file"});
+  const std::vector<std::string> balances = Balances();
+  Deliver(GetParam().statement);
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Line " + GetParam().line + " of the card statement file"));
+  EXPECT_THAT(Amounts("1"), IsEmpty());
+  EXPECT_EQ(Balances(), balances);
+
+  Deliver({});
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), UnorderedElementsAre("12.50", "-12.50", "99999999.99"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedCardStatementFile,
+    testing::Values(DamagedCardStatement{{.closing_date = "023025"}, "8"},
+                    DamagedCardStatement{{.closing_date = "NINES"}, "8"},
+                    DamagedCardStatement{{.count = "3a"}, "14"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n# A comment.\r\n"
+                                                          "020325REFUND~12a5~\r\n021025YACHT~1~\r\n"},
+                                         "21"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1.25~05812\r\n020325REFUND~-1250~\r\n"
+                                                          "021025YACHT~1~\r\n"},
+                                         "19"},
+                    DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n023125REFUND~-1250~\r\n"
+                                                          "021025YACHT~1~\r\n"},
+                                         "20"}));
 
 }  // namespace
 }  // namespace zentor

@@ -11,6 +11,7 @@
 #include "engine/queue/online_summary.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
+#include "engine/session/session_error.h"
 #include "engine/session/session_mgr.h"
 
 namespace zentor {
@@ -29,6 +30,7 @@ void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summ
   queue.Add(std::move(card));
 
   SessionMgr manager;
+  SessionError::TheSessionError().ClearLastOnlineErrorString();
   const std::string on_the_usual_drive[] = {""};
   const bool read = manager.StartLocalSessions(bank, on_the_usual_drive, &queue, /*add_to_summary=*/false);
   EBStatus status = manager.GetLastOnlineError();
@@ -37,7 +39,8 @@ void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summ
   if (status == EBStatus::kCardFileAlreadyReceived || status == EBStatus::kCardFileAccountClosed) {
     summary.List(SummaryCategory::kNotices).AddEntry(BuildOnlineErrorText(status, account));
   } else if (status != EBStatus::kOk) {
-    summary.Errors().AddEntry(BuildOnlineErrorText(status, account));
+    const std::string detail = manager.GetLastOnlineErrorString();
+    summary.Errors().AddEntry(BuildOnlineErrorText(status, account) + (detail.empty() ? "" : " " + detail));
   }
   if (const size_t added = HostAccounts::Transactions(account).size() - stored_before; added > 0) {
     summary.AddNewTransactions(static_cast<int>(added));

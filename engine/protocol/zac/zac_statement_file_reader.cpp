@@ -47,32 +47,31 @@ enum class HeaderLine {
 constexpr size_t kLineLimit = 80;
 constexpr std::string_view kVersion2Prefix = "#2:";  // Older readers take such a line for a comment.
 constexpr size_t kAccountNumberWidth = 20;
-constexpr size_t kAmountWidth = 10;
+constexpr size_t kAmountDigits = 10;
 constexpr size_t kDateWidth = 6;
 constexpr size_t kDescriptionWidth = 60;
 constexpr size_t kCategoryWidth = 5;
 constexpr char kFieldEnd = '~';
 
-std::optional<std::string> NextLine(AppIO& file) {
-  std::string line;
-  while (GetTxtline(file, line, kLineLimit)) {
-    if (line.starts_with(kVersion2Prefix)) return line.substr(kVersion2Prefix.size());
-    if (!line.starts_with('#')) return line;
-  }
-  return std::nullopt;
+// "MMDDYY" at the start of the line, of a day that the calendar has.
+std::optional<ONLINE_DATE_TYPE> ReadDate(std::string_view line) {
+  const std::string_view digits = txtln_str(line, 0, kDateWidth);
+  if (digits.size() != kDateWidth || !IsAllDigits(digits)) return std::nullopt;
+  const int year = ExpandYear(txtln_int(digits, 4, 2));
+  const int month = txtln_int(digits, 0, 2);
+  const int day = txtln_int(digits, 2, 2);
+  if (!OEDateTime(year, month, day).IsValidDate()) return std::nullopt;
+  return PackDate(year, month, day);
 }
 
-// "MMDDYY".
-ONLINE_DATE_TYPE ReadDate(std::string_view line) {
-  return PackDate(ExpandYear(txtln_int(line, 4, 2)), txtln_int(line, 0, 2), txtln_int(line, 2, 2));
-}
-
-// Ten digits can be more than 32 bits hold.
-int64_t ReadCents(std::string_view text) {
-  std::string_view field = TrimStringLeading(txtln_str(text, 0, kAmountWidth));
+// Whole cents: a sign, and as many digits for a credit as for a charge. Ten of them can be more than 32 bits
+// hold.
+std::optional<int64_t> ReadCents(std::string_view text) {
+  std::string_view field = Trim(text);
   const bool negative = field.starts_with('-');
   if (negative || field.starts_with('+')) field.remove_prefix(1);
-  const int64_t cents = ParseNumber(field.substr(0, field.find_first_not_of("0123456789"))).value_or(0);
+  if (field.size() > kAmountDigits || !IsAllDigits(field)) return std::nullopt;
+  const int64_t cents = ParseNumber(field).value_or(0);
   return negative ? -cents : cents;
 }
 
@@ -109,51 +108,79 @@ EBStatus ZacStatementFileReader::Read(AppIO& file) {
   if (const EBStatus status = ReadHeader(file); status != kOk) return status;
   for (uint16_t number = 0; number < m_header.transaction_count; ++number) {
     const std::optional<std::string> line = NextLine(file);
-    if (!line || !AddTransaction(*line, number)) return kCardFileMalformed;
+    if (!line) return Damaged(/*at_line=*/false);
+    if (!AddTransaction(*line, number)) return Damaged(/*at_line=*/true);
   }
   return kOk;
 }
 
+std::optional<std::string> ZacStatementFileReader::NextLine(AppIO& file) {
+  std::string line;
+  while (GetTxtline(file, line, kLineLimit, &m_lines_read)) {
+    if (line.starts_with(kVersion2Prefix)) return line.substr(kVersion2Prefix.size());
+    if (!line.starts_with('#')) return line;
+  }
+  return std::nullopt;
+}
+
+EBStatus ZacStatementFileReader::Damaged(bool at_line) {
+  m_damaged_line = at_line ? m_lines_read : 0;
+  return kCardFileMalformed;
+}
+
 EBStatus ZacStatementFileReader::ReadHeader(AppIO& file) {
   for (int position = 0; position <= ToNumber(HeaderLine::kEnd); ++position) {
-    const std::optional<std::string> next = NextLine(file);
-    if (!next) return kCardFileMalformed;
-    const std::string_view line = *next;
-
-    bool valid = true;
-    switch (HeaderLine{position}) {
-      case HeaderLine::kMagic: valid = line == "RV"; break;
-      case HeaderLine::kFormatVersion: valid = line == "01.00"; break;
-      case HeaderLine::kSecondVersion: valid = line.starts_with("02."); break;
-      case HeaderLine::kAccountNumber:
-        if (!NamesSameAccount(txtln_str(line, 0, kAccountNumberWidth), m_account_number)) {
-          return kCardFileWrongAccount;
-        }
-        break;
-      case HeaderLine::kAccountStatus:
-        m_header.status = line.starts_with('C') ? EBAccountStatus::kClosed : EBAccountStatus::kOpen;
-        valid = line.starts_with('C') || line.starts_with('O');
-        break;
-      case HeaderLine::kClosingDate: m_header.closing_date = ReadDate(line); break;
-      case HeaderLine::kNextClosingDate: m_header.next_closing_date = ReadDate(line); break;
-      case HeaderLine::kClosingBalance: m_header.closing_balance = -ReadCents(line); break;
-      case HeaderLine::kMinimumPayment: m_header.minimum_payment = ReadCents(line); break;
-      case HeaderLine::kPaymentDueDate: m_header.payment_due_date = ReadDate(line); break;
-      case HeaderLine::kTransactionCount:
-        m_header.transaction_count = static_cast<uint16_t>(LeadingNumber(line));
-        valid = m_header.transaction_count == LeadingNumber(line);
-        break;
-      case HeaderLine::kBankName: m_header.bank_name = Cut(line, BankAddrInfo::kMaxNameLength); break;
-      case HeaderLine::kBankAddress: ReadBankAddress(line); break;
-      case HeaderLine::kNextCycleDate: m_header.next_cycle_date = ReadDate(line); break;
-      case HeaderLine::kEnd: valid = line.starts_with('}'); break;
-      case HeaderLine::kUnused1:
-      case HeaderLine::kUnused2:
-      case HeaderLine::kUnused3: break;
+    const std::optional<std::string> line = NextLine(file);
+    if (!line) return Damaged(/*at_line=*/false);
+    if (HeaderLine{position} == HeaderLine::kAccountNumber &&
+        !NamesSameAccount(txtln_str(*line, 0, kAccountNumberWidth), m_account_number)) {
+      return kCardFileWrongAccount;
     }
-    if (!valid) return kCardFileMalformed;
+    if (!ReadHeaderLine(position, *line)) return Damaged(/*at_line=*/true);
   }
   return kOk;
+}
+
+// False when the line breaks its rule.
+bool ZacStatementFileReader::ReadHeaderLine(int position, std::string_view line) {
+  const auto take_date = [line](ONLINE_DATE_TYPE& date) {
+    const std::optional<ONLINE_DATE_TYPE> read = ReadDate(line);
+    date = read.value_or(kNoDate);
+    return read.has_value();
+  };
+  const auto take_cents = [line](int64_t& cents, int sign) {
+    const std::optional<int64_t> read = ReadCents(line);
+    cents = sign * read.value_or(0);
+    return read.has_value();
+  };
+
+  switch (HeaderLine{position}) {
+    case HeaderLine::kMagic: return line == "RV";
+    case HeaderLine::kFormatVersion: return line == "01.00";
+    case HeaderLine::kSecondVersion: return line.starts_with("02.");
+    case HeaderLine::kAccountStatus:
+      m_header.status = line.starts_with('C') ? EBAccountStatus::kClosed : EBAccountStatus::kOpen;
+      return line.starts_with('C') || line.starts_with('O');
+    case HeaderLine::kClosingDate: return take_date(m_header.closing_date);
+    case HeaderLine::kNextClosingDate: return take_date(m_header.next_closing_date);
+    case HeaderLine::kClosingBalance: return take_cents(m_header.closing_balance, -1);
+    case HeaderLine::kMinimumPayment: return take_cents(m_header.minimum_payment, 1);
+    case HeaderLine::kPaymentDueDate: return take_date(m_header.payment_due_date);
+    case HeaderLine::kTransactionCount: {
+      const std::optional<int64_t> count = IsAllDigits(Trim(line)) ? ParseNumber(Trim(line)) : std::nullopt;
+      m_header.transaction_count = static_cast<uint16_t>(count.value_or(0));
+      return count && m_header.transaction_count == *count;
+    }
+    case HeaderLine::kBankName: m_header.bank_name = Cut(line, BankAddrInfo::kMaxNameLength); return true;
+    case HeaderLine::kBankAddress: ReadBankAddress(line); return true;
+    case HeaderLine::kNextCycleDate: return take_date(m_header.next_cycle_date);
+    case HeaderLine::kEnd: return line.starts_with('}');
+    case HeaderLine::kAccountNumber:
+    case HeaderLine::kUnused1:
+    case HeaderLine::kUnused2:
+    case HeaderLine::kUnused3: return true;
+  }
+  return true;
 }
 
 void ZacStatementFileReader::ReadBankAddress(std::string_view line) {
@@ -166,17 +193,19 @@ void ZacStatementFileReader::ReadBankAddress(std::string_view line) {
 bool ZacStatementFileReader::AddTransaction(std::string_view line, uint16_t sequence_number) {
   const DelimitedField description = txtln_str_delim(line, kDateWidth, kDescriptionWidth, kFieldEnd);
   if (description.next == 0) return false;
-  const DelimitedField amount = txtln_str_delim(line, description.next, kAmountWidth, kFieldEnd);
-  if (Trim(amount.text).empty() || !m_transactions || m_transactions->NewTransaction() == nullptr) {
-    return false;
-  }
+  // One more for a sign.
+  const DelimitedField amount = txtln_str_delim(line, description.next, kAmountDigits + 1, kFieldEnd);
+  const size_t amount_end = description.next + amount.text.size();
+  const std::optional<int64_t> cents = ReadCents(amount.text);
+  const std::optional<ONLINE_DATE_TYPE> day = ReadDate(line);
+  if (!cents || !day || (amount_end < line.size() && line[amount_end] != kFieldEnd)) return false;
+  if (!m_transactions || m_transactions->NewTransaction() == nullptr) return false;
 
-  const int64_t cents = ReadCents(amount.text);
-  const OEDateTime date = ONLINE_DATE_TYPEToOEDateTime(ReadDate(line));
+  const OEDateTime date = ONLINE_DATE_TYPEToOEDateTime(*day);
   BankTransList& list = *m_transactions;
   list.SetCurrName(InTitleCase(description.text));
-  list.SetCurrCrDbField(ZacDebitCode(cents));
-  list.SetCurrAmount(ZacAmount(cents));
+  list.SetCurrCrDbField(ZacDebitCode(*cents));
+  list.SetCurrAmount(ZacAmount(*cents));
   list.SetCurrSicCode(amount.next != 0 ? txtln_str(line, amount.next, kCategoryWidth) : "");
   list.SetCurrTransDate(date);
   list.SetCurrPostingDate(date);

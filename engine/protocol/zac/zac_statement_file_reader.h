@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,9 @@ class ZacStatementFileReader {
   ZacStatementFileReader(AcctRef account, std::string_view account_number);
   ~ZacStatementFileReader();
 
-  // Stores nothing. Fails with kCardFileCannotOpen, kCardFileMalformed or kCardFileWrongAccount.
+  // Stores nothing. Fails with kCardFileCannotOpen, kCardFileMalformed or kCardFileWrongAccount. A line that
+  // breaks its rule, a date that is no date and an amount or count that is not a whole number are
+  // kCardFileMalformed, and DamagedLine then says where.
   [[nodiscard]] EBStatus ReadZacStatementFile(std::string_view path);
 
   // The same for a file that is open.
@@ -32,6 +35,9 @@ class ZacStatementFileReader {
 
   // These two are for after a successful read.
   ONLINE_DATE_TYPE GetClosingDate() const { return m_header.closing_date; }
+  // After kCardFileMalformed: the number of the line, counted from 1 with the comments, or 0 when the file
+  // ended too soon.
+  size_t DamagedLine() const { return m_damaged_line; }
   // kCardFileAccountClosed also means that all of it was stored.
   [[nodiscard]] EBStatus StoreStatement();
 
@@ -49,7 +55,10 @@ class ZacStatementFileReader {
     std::array<std::string, 4> bank_address;
   };
 
+  std::optional<std::string> NextLine(AppIO& file);
+  EBStatus Damaged(bool at_line);
   EBStatus ReadHeader(AppIO& file);
+  bool ReadHeaderLine(int position, std::string_view line);
   void ReadBankAddress(std::string_view line);
   bool AddTransaction(std::string_view line, uint16_t sequence_number);
   bool StoreInterval(ZEBBank& store) const;
@@ -59,6 +68,8 @@ class ZacStatementFileReader {
   std::string m_account_number;
   Header m_header;
   std::unique_ptr<BankTransList> m_transactions;
+  size_t m_lines_read = 0;
+  size_t m_damaged_line = 0;
 };
 
 }  // namespace zentor

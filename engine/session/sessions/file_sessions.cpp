@@ -4,6 +4,7 @@
 #include <optional>
 #include <tuple>
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "engine/core/conversions.h"
@@ -18,6 +19,7 @@
 #include "engine/queue/items/online_q_item_signon.h"
 #include "engine/queue/recv_q.h"
 #include "engine/queue/send_q.h"
+#include "engine/session/session_error.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/cc_statement_closing.h"
@@ -32,6 +34,14 @@ constexpr char kDefaultDrive = 'A';
 bool AwaitsStatementFile(const OnlineQItem& item) {
   return item.IsMarked() && item.IsA(OLQUEUE_ITEM_TYPE::kCardStatement) && !item.IsFileAdded() &&
          static_cast<const OnlineQItemZacAcctStmt&>(item).IsFloppyAccount();
+}
+
+// So that whoever delivered the file can find what is wrong with it.
+void NameDamagedLine(size_t line) {
+  SessionError::TheSessionError().SetLastOnlineErrorString(
+      line == 0 ? "The card statement file ends too soon."
+                : fmt::format("Line {} of the card statement file is damaged.", line),
+      /*complete=*/false);
 }
 
 }  // namespace
@@ -139,6 +149,7 @@ EBStatus ZACFileSession::Transmit() {
   ZacStatementFileReader reader(m_account,
                                 CleanAccountNumber(EBCache::BankAcctNumFromAcctRef(m_account).value_or("")));
   if (const EBStatus status = reader.ReadZacStatementFile(GetFileName()); status != EBStatus::kOk) {
+    if (status == EBStatus::kCardFileMalformed) NameDamagedLine(reader.DamagedLine());
     return status;
   }
   if (reader.GetClosingDate() == m_last_statement_date) return EBStatus::kCardFileAlreadyReceived;

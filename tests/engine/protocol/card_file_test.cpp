@@ -58,6 +58,10 @@ TEST_F(CardFile, RefusesAFileThatIsIncompleteOrAnothers) {
       {{.count = "4"}, EBStatus::kCardFileMalformed},
       {{.count = "65536"}, EBStatus::kCardFileMalformed},
       {{.count = "1", .transactions = "020325NO AMOUNT~\r\n"}, EBStatus::kCardFileMalformed},
+      // A credit may have as many digits as a charge, and neither more than ten.
+      {{.count = "1", .transactions = "020325CREDIT~-9999999999~\r\n"}, EBStatus::kOk},
+      {{.count = "1", .transactions = "020325TOO MUCH~12345678901~\r\n"}, EBStatus::kCardFileMalformed},
+      {{.count = "1", .transactions = "022925NO LEAP YEAR~100~\r\n"}, EBStatus::kCardFileMalformed},
       {{.account = "371449635398439"}, EBStatus::kCardFileWrongAccount},
       {{.account = "#2:"}, EBStatus::kCardFileWrongAccount},
       {{.magic = "#2:RV", .account = "3714496353"}, EBStatus::kOk},
