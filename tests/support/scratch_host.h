@@ -19,6 +19,8 @@ class ScratchHost {
 
   // Closes the data folder and opens it again, as a new process would.
   void Reopen(const std::string& ca_file = {});
+  // Closes it, as a process that ends would, until Reopen. GetHost may not be called meanwhile.
+  void Close() { m_host.reset(); }
 
   // Stops the clock at local noon of that day, until the next Reopen.
   void SetToday(int year, int month, int day);

@@ -14,6 +14,7 @@
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/os/sqlite.h"
 #include "tests/engine/directory/default_policy.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
@@ -252,6 +253,26 @@ TEST_F(ProviderChange, AFinishedChangeOfBillPayIsNotMadeAgainByALaterChangeOfBan
   EXPECT_EQ(m_policy.HandlePendingOFXChange(m_bid), EBStatus::kOk);
   EXPECT_TRUE(HasMoved(checking));
   EXPECT_TRUE(IsListed(new_payee));
+}
+
+// Each removal starts the search afresh, so a payee whose entry cannot be removed would be found for ever.
+TEST_F(ProviderChange, APayeeThatCannotBeRewrittenStopsTheMoveOfBillPay) {
+  AddAccount(EBAccountType::kChecking, "1", "alice", /*bill_pay=*/true);
+  const int32_t payee = StorePayee("Gas Co");
+  AcceptProfile({{kBillPayMsgSet, "SECONDPAY"}});
+  Close();
+  {
+    SqlConnection data(Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    ASSERT_TRUE(
+        data.Execute("CREATE TRIGGER keep BEFORE DELETE ON records WHEN OLD.type = 949 "
+                     "BEGIN SELECT RAISE(FAIL, 'no'); END"))
+        << data.LastError();
+  }
+  Reopen();
+  DefaultPolicy policy;
+
+  EXPECT_EQ(policy.HandlePendingOFXChange(m_bid), EBStatus::kOutOfResources);
+  EXPECT_TRUE(IsListed(payee));
 }
 
 TEST_F(ProviderChange, ADataFileIsSynchronisedOnlyWhenBrandingIsNewerThanIt) {
