@@ -1,9 +1,11 @@
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 
 #include "app/host/accounts/host_accounts.h"
+#include "app/host/payments/host_instructions.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
@@ -225,6 +227,12 @@ TEST_F(ProviderChange, OneUsersObjectionLeavesEveryUsersAccountsAndPayeesAsTheyW
     users.emplace_back(checking, StorePayee(user_id, user_id));
   }
   for (const std::string& user_id : EBUserIDArray(m_bid)) policy.objector = user_id;
+  HostPayment payment;
+  payment.SetAccountFrom(users[0].first);
+  payment.LoadPayeeInfo(users[0].second);
+  payment.SetAmount({10, 0});
+  payment.SetDueDate(OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(3));
+  ASSERT_TRUE(payment.Store());
   AnnounceChange();
   ASSERT_EQ(OfferProfile(m_moved.Profile()), EBStatus::kSPNameChanged);
   ASSERT_EQ(policy.CheckPendingSPChange(m_bid), EBStatus::kSPChangeDetected);
@@ -234,6 +242,7 @@ TEST_F(ProviderChange, OneUsersObjectionLeavesEveryUsersAccountsAndPayeesAsTheyW
     EXPECT_FALSE(HasMoved(checking));
     EXPECT_EQ(GetPayeeById(payee).value_or(BpPayee()).GetMerchantNumber(), "M1");
   }
+  EXPECT_EQ(HostPayment::Load(payment.GetTxRegisterIDFrom())->Standing(), InstructionStanding::kQueued);
   EXPECT_TRUE(IsListed(users[0].second, "adam"));
   EXPECT_TRUE(IsListed(users[1].second, "alice"));
   EXPECT_TRUE(IsListed(users[2].second, "bob"));
