@@ -31,7 +31,8 @@ class Order {
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
-                              client-uid Y|N, provider NAME, url URL, timeout SECONDS.
+                              client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),
+                              url URL, timeout SECONDS.
   brand KEY VALUE             Changes what the branding server says of the bank, whose BID is 9500: name NAME,
                               url URL, protocol 0-3, marketing URL, move MESSAGE (announces a new provider).
   advance DAYS                Moves the bank's calendar on.

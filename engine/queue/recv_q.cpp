@@ -78,8 +78,6 @@ void RecvQ::SetDataSrcForQ(SessionDataSrc source) {
   for (const auto& item : *this) item->SetDataSrc(source);
 }
 
-// The sessions of a run share the queue, and an item that another session's answer left unanswered must not
-// take this session's response.
 OnlineQItem* RecvQ::FirstUnansweredSignon() const {
   return FindItem(*this, [&](const OnlineQItem& item) {
     return !item.IsProcessed() && item.IsA(OLQUEUE_ITEM_TYPE::kSignon) &&

@@ -34,8 +34,9 @@ class RecvQ : public OnlineQ {
 
   // Each gives the item that an OFX response is for, or null.
 
+  // These two take only unanswered items of the session that the queue speaks for; the sessions of a run
+  // share the queue. `account` is null for a response that names none.
   OnlineQItem* MatchSignOnResponse(const OESignOnRs& response) const;
-  // `account` is null for a response that names none.
   OnlineQItem* MatchSyncResponse(OETagID tag, const OEAccount* account) const;
   // Finds processed items too, so that a repeated response is recognised. "0" and "" match nothing.
   OnlineQItem* MatchTransResponse(std::string_view uid) const;

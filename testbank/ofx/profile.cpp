@@ -66,6 +66,7 @@ bool Profile::Change(std::string_view key, std::string_view value) {
       {"client-uid", &Profile::client_uid},
       {"timeout", &Profile::timeout},
       {"provider", &Profile::provider},
+      {"bill-pay-provider", &Profile::bill_pay_provider},
   };
   for (const auto& [name, field] : kKeys) {
     if (name != key) continue;
@@ -83,7 +84,9 @@ void Profile::Write(OEDataObj& response) const {
   DescribeSignUp(AddSet(*this, sets, kSignUpMsgSet, kSignUpMsgSetV1));
   DescribeBanking(AddSet(*this, sets, kBankMsgSet, kBankMsgSetV1));
   AddSet(*this, sets, kCreditCardMsgSet, kCreditCardMsgSetV1).Set(kClosingAvail, "Y");
-  DescribeBillPay(AddSet(*this, sets, kBillPayMsgSet, kBillPayMsgSetV1));
+  OEDataObj& bill_pay = AddSet(*this, sets, kBillPayMsgSet, kBillPayMsgSetV1);
+  if (!bill_pay_provider.empty()) bill_pay.ChildOf(kMsgSetCore)->Set(kSpName, bill_pay_provider);
+  DescribeBillPay(bill_pay);
   AddSet(*this, sets, kEmailMsgSet, kEmailMsgSetV1).Set(kMailSup, "Y").Set(kGetMimeSup, "N");
 
   OEDataObj& realm = response.AddChild(kSignOnInfoList).AddChild(kSignOnInfo);

@@ -28,6 +28,7 @@ struct Profile {
   std::string client_uid = "N";
   std::string timeout;  // In seconds. Empty leaves it to the client.
   std::string provider = "Test Bank Services";
+  std::string bill_pay_provider;  // Empty for the provider of the other services.
 };
 
 }  // namespace zentor::testbank

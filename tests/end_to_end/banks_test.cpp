@@ -1,6 +1,7 @@
 // Adding and removing banks, the branding server, and a bank's change of provider.
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/online/online_run.h"
 #include "app/host/terminal.h"
+#include "engine/directory/provider_change/sp_change_info.h"
 #include "platform/ofx/values/oe_date_time.h"
+#include "platform/os/text.h"
 #include "tests/support/online_test.h"
 
 namespace zentor {
@@ -43,8 +46,8 @@ class Banks : public OnlineTest {
 
   // Goes online with the first bank, in this process, whose clock can be set. Gives the run's status; what it
   // said goes into m_said.
-  EBStatus OnlineInDays(int days) {
-    std::istringstream in{std::string(kPin)};
+  EBStatus OnlineInDays(int days, std::string_view pins = kPin) {
+    std::istringstream in{std::string(pins)};
     std::ostringstream out;
     Terminal terminal(in, out, out);
     const std::unique_ptr<Host> host =
@@ -58,6 +61,20 @@ class Banks : public OnlineTest {
   }
 
   static OEDateTime Now() { return OEDateTime::FromLocalTimeT(std::time(nullptr)); }
+
+  // Records the first bank's change as the user's yes on a terminal would.
+  void AcceptTheChange() const {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const std::unique_ptr<Host> host =
+        std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
+    std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(ListBanks().front().bid);
+    ASSERT_TRUE(record);
+    record->SetMigrationType(SPMigrationType::kToOFX);
+    record->SetMigrationStatus(SPChangeStatus::kInProgress);
+    ASSERT_TRUE(record->WriteToZEB());
+  }
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
 
@@ -236,6 +253,59 @@ TEST_F(MovingBank, WaitsForPaymentsDueAfterTenDaysAndLeavesOtherBanksAlone) {
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(2)) << "nothing is paid again";
   EXPECT_THAT(List("transaction"), SizeIs(2 * 11));
+}
+
+// The payees that the bank lists under its new provider are not those that the first move took away.
+TEST_F(MovingBank, PayeesMadeAfterAMoveOfBillPaySurviveALaterMoveOfBankingAlone) {
+  const auto pay = [this](const char* payee) {
+    Do({"payment", "add", "--from", kChecking, "--payee", payee, "--amount", "1.00"});
+  };
+  pay("Gas Co");
+  Do({"online"});
+  m_bank.Order("profile bill-pay-provider \"New Pay\"");
+  m_bank.Order("brand move \"Bills move.\"");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("payee"), IsEmpty());
+
+  AddPayee("Water Co", "222");
+  pay("Water Co");
+  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
+  m_bank.Order("profile provider \"New Banking\"");
+  EXPECT_EQ(OnlineInDays(4), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("The old provider is still being used"));
+  AcceptTheChange();
+  EXPECT_EQ(OnlineInDays(5), EBStatus::kOk) << m_said;
+  EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+  EXPECT_THAT(List("payee"), ElementsAre(Contains("Water Co")));
+}
+
+TEST_F(MovingBank, OneUsersLatePaymentHoldsUpTheMoveOfEveryUser) {
+  constexpr std::string_view kPins = "tiger123\npanda456\n";
+  m_bank.Order("user bob panda456");
+  Do({"account", "add", "--bank", kBrandedName, "--user", "bob"}, "panda456\n");
+  Pay(kChecking, "5.00", 3);
+  Pay(/*bob's checking account*/ "4", "99.00", m_move + 11);
+  Do({"online"}, kPins);
+  // What the store holds of each payee's entry with each user's server.
+  const auto entries = [this] {
+    const std::string dump = Do({"store", "dump"}).out;
+    std::vector<std::string> lines;
+    for (const std::string_view line : Split(dump, '\n')) {
+      if (line.find("UserID: ") != std::string_view::npos) lines.emplace_back(line);
+    }
+    return lines;
+  };
+  const std::vector<Row> payments = List("payment");
+  const std::vector<std::string> held = entries();
+  ASSERT_THAT(held, AllOf(Contains(HasSubstr("UserID: alice")), Contains(HasSubstr("UserID: bob"))));
+
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(m_move, kPins), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move, kPins), EBStatus::kPaymentsBlockSPChange) << m_said;
+  EXPECT_EQ(List("payment"), payments);
+  EXPECT_EQ(entries(), held);
 }
 
 TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {

@@ -22,6 +22,8 @@ class ScratchHost {
   void Reopen(const std::string& ca_file = {});
   // Closes the data folder, lets `change` work on its files as another program would, and opens it again.
   void WhileClosed(const std::function<void()>& change);
+  // Closes it, as a process that ends would, until Reopen. GetHost may not be called meanwhile.
+  void Close() { m_host.reset(); }
 
   // Stops the clock at local noon of that day, until the next Reopen.
   void SetToday(int year, int month, int day);

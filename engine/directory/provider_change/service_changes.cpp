@@ -101,7 +101,7 @@ EBStatus AppProfBrand::MoveUsersAndPayees(BID bid) {
   // payees as they are.
   for (const std::string& user_id : users) {
     ServiceChanges changes(*this, bid, user_id);
-    if (!changes.AddRecordedChanges()) return EBStatus::kOk;
+    if (!changes.AddRecordedChanges()) break;
     if (const EBStatus objection = changes.Check(); objection != EBStatus::kOk) return objection;
   }
 

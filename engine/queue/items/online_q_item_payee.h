@@ -13,7 +13,7 @@ namespace zentor {
 // nobody asked for, and brings the payee file into line with the answer.
 class OnlineQItemPayee : public OnlineQItem {
  public:
-  // For a request. The item works on its own copy of the payee.
+  // For a request. The item writes the request from its own copy of the payee.
   OnlineQItemPayee(const BpPayee& payee, BID bid, std::string_view user_id);
   // For a response that no request matches.
   OnlineQItemPayee(BID bid, std::string_view user_id);

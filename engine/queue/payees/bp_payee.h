@@ -237,7 +237,8 @@ class BpPayee {
   // --- After a run: bring the payee FILE into line with a response ---
   //
   // These are called on a fresh payee that was filled from the response, and so has one entry. `sent` is
-  // the stored payee whose request was answered; it is null when the server speaks unasked.
+  // the item's copy of the payee whose request was answered; it is null when the server speaks unasked. The
+  // merge works on that payee as it is stored now, which another user's answer may have changed since.
 
   struct MergeResult {
     EBStatus status = EBStatus::kOk;

@@ -1,9 +1,11 @@
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 
 #include "app/host/accounts/host_accounts.h"
+#include "app/host/payments/host_instructions.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
@@ -14,6 +16,7 @@
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/os/sqlite.h"
 #include "tests/engine/directory/default_policy.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
@@ -224,6 +227,12 @@ TEST_F(ProviderChange, OneUsersObjectionLeavesEveryUsersAccountsAndPayeesAsTheyW
     users.emplace_back(checking, StorePayee(user_id, user_id));
   }
   for (const std::string& user_id : EBUserIDArray(m_bid)) policy.objector = user_id;
+  HostPayment payment;
+  payment.SetAccountFrom(users[0].first);
+  payment.LoadPayeeInfo(users[0].second);
+  payment.SetAmount({10, 0});
+  payment.SetDueDate(OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(3));
+  ASSERT_TRUE(payment.Store());
   AnnounceChange();
   ASSERT_EQ(OfferProfile(m_moved.Profile()), EBStatus::kSPNameChanged);
   ASSERT_EQ(policy.CheckPendingSPChange(m_bid), EBStatus::kSPChangeDetected);
@@ -233,6 +242,7 @@ TEST_F(ProviderChange, OneUsersObjectionLeavesEveryUsersAccountsAndPayeesAsTheyW
     EXPECT_FALSE(HasMoved(checking));
     EXPECT_EQ(GetPayeeById(payee).value_or(BpPayee()).GetMerchantNumber(), "M1");
   }
+  EXPECT_EQ(HostPayment::Load(payment.GetTxRegisterIDFrom())->Standing(), InstructionStanding::kQueued);
   EXPECT_TRUE(IsListed(users[0].second, "adam"));
   EXPECT_TRUE(IsListed(users[1].second, "alice"));
   EXPECT_TRUE(IsListed(users[2].second, "bob"));
@@ -252,6 +262,26 @@ TEST_F(ProviderChange, AFinishedChangeOfBillPayIsNotMadeAgainByALaterChangeOfBan
   EXPECT_EQ(m_policy.HandlePendingOFXChange(m_bid), EBStatus::kOk);
   EXPECT_TRUE(HasMoved(checking));
   EXPECT_TRUE(IsListed(new_payee));
+}
+
+// Each removal starts the search afresh, so a payee whose entry cannot be removed would be found for ever.
+TEST_F(ProviderChange, APayeeThatCannotBeRewrittenStopsTheMoveOfBillPay) {
+  AddAccount(EBAccountType::kChecking, "1", "alice", /*bill_pay=*/true);
+  const int32_t payee = StorePayee("Gas Co");
+  AcceptProfile({{kBillPayMsgSet, "SECONDPAY"}});
+  Close();
+  {
+    SqlConnection data(Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    ASSERT_TRUE(
+        data.Execute("CREATE TRIGGER keep BEFORE DELETE ON records WHEN OLD.type = 949 "
+                     "BEGIN SELECT RAISE(FAIL, 'no'); END"))
+        << data.LastError();
+  }
+  Reopen();
+  DefaultPolicy policy;
+
+  EXPECT_EQ(policy.HandlePendingOFXChange(m_bid), EBStatus::kOutOfResources);
+  EXPECT_TRUE(IsListed(payee));
 }
 
 TEST_F(ProviderChange, ADataFileIsSynchronisedOnlyWhenBrandingIsNewerThanIt) {
