@@ -297,19 +297,25 @@ void DamageUserItem(BID bank, std::string_view user, std::string_view replacemen
 TEST_F(Exchange, ARecordWhoseUserCannotBeReadIsGivenUpUnderItsOwnKey) {
   const OlAccessInfo bob = Credentials("bob", "secret2");
   const OlAccessInfo carol = Credentials("carol", "secret3");
-  for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
-  DamageUserItem(m_bank, "alice", "");
-  DamageUserItem(m_bank, "bob", "bm90IGEgY2lwaGVy");
+  const auto interrupt_all = [&] {
+    for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
+    DamageUserItem(m_bank, "alice", "");
+    DamageUserItem(m_bank, "bob", "bm90IGEgY2lwaGVy");
+  };
 
-  // The host gives up the record that it was told about, and only that one.
-  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
-  EXPECT_EQ(m_info.GetUserID(), "");
-  ErrorRecovery first(m_bank);
-  ASSERT_TRUE(first.GetByKey(m_info.GetRecordKey()));
-  ASSERT_TRUE(first.ClearRecovery());
-  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
-  EXPECT_NE(m_info.GetRecordKey(), first.GetRecordKey().value_or(""));
+  // The host gives up the record that it was told about, and only that one. Which comes first rests on the
+  // data folder's key.
+  interrupt_all();
+  for (size_t left = 3; left > 0; --left) {
+    ASSERT_NE(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
+    ErrorRecovery record(m_bank);
+    ASSERT_TRUE(record.GetByKey(m_info.GetRecordKey()));
+    ASSERT_TRUE(record.ClearRecovery());
+    EXPECT_THAT(ErrorRecovery::UnfinishedRecordKeys(m_bank), testing::SizeIs(left - 1));
+  }
+  EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
 
+  interrupt_all();
   EXPECT_TRUE(ClearErrorRecovery("Harbor Bank"));
   EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
   EXPECT_THAT(ErrorRecovery::UnfinishedRecordKeys(m_bank), testing::IsEmpty());
