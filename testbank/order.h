@@ -15,7 +15,13 @@ class Order {
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
-  card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
+  card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
+                              other-card answers for the older one once with another card's number;
+                              future-cycle lists a cycle that closes in 2037 from now on.
+  rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
+                              TEXT at OFFSET with it written there, and answers accordingly.
+  alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,
+                              before carrying it out (a TAG such as PMTRQ), or in such an answer (STMTRS).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.

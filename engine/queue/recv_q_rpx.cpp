@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
@@ -215,7 +216,25 @@ OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
+  // The hub answers the statement requests in their order, so the first headers are for the accounts asked
+  // about, one each; a header that names another account must not be given to that account's own item.
+  std::vector<OnlineQItem*> asked;
+  for (const auto& item : *this) {
+    if (item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement) && item->IsFileAdded() &&
+        item->MatchesSession(m_session_handle) && !item->IsProcessed()) {
+      asked.push_back(item.get());
+    }
+  }
+  size_t answered = 0;
+
   const auto process = [&](const RPX_STMTHDR_RESP_TAG& header) {
+    if (answered < asked.size()) {
+      OnlineQItem& item = *asked[answered++];
+      if (!item.WantsResponse(header)) return item.RefuseAnswerFor(header.account_number);
+      // The item reads past the header even when it fails, so no other item can be given this statement.
+      item.MarkProcessed(IsStatementAnswered(item.ProcessResponse(reader)));
+      return;
+    }
     for (const auto& item : *this) {
       if (item->IsProcessed() || !item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement)) continue;
       if (!item->WantsResponse(header)) continue;

@@ -35,6 +35,10 @@ class RpxBank {
   // Nothing for a request that is malformed, of which none is then carried out.
   std::optional<std::string> Answer(std::string_view request);
 
+  // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
+  // for an offset that lies beyond every record.
+  [[nodiscard]] bool Alter(std::string_view type, size_t offset, std::string_view text);
+
   static std::string WithoutPins(std::string_view request);
 
  private:
@@ -66,6 +70,13 @@ class RpxBank {
   std::vector<Account> m_accounts;
   std::map<std::string, Payment, std::less<>> m_payments;
   std::map<std::string, std::string> m_answers;  // By request, without its PINs.
+
+  struct Alteration {
+    std::string type;
+    size_t offset;
+    std::string text;
+  };
+  std::vector<Alteration> m_alterations;
 
   // While a request is answered.
   std::string m_block_account;

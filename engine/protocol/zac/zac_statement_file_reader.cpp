@@ -11,6 +11,7 @@
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/zac/zac_amounts.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/bank_trans_list.h"
@@ -74,11 +75,6 @@ int64_t ReadCents(std::string_view text) {
   if (negative || field.starts_with('+')) field.remove_prefix(1);
   const int64_t cents = ParseNumber(field.substr(0, field.find_first_not_of("0123456789"))).value_or(0);
   return negative ? -cents : cents;
-}
-
-// Either may be only the beginning of the other.
-bool NamesSameAccount(std::string_view a, std::string_view b) {
-  return !a.empty() && !b.empty() && (a.starts_with(b) || b.starts_with(a));
 }
 
 std::string InTitleCase(std::string_view text) {

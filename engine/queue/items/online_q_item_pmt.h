@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/online_q_item.h"
 
@@ -22,6 +23,7 @@ class OEPaymentModifyRs;
 class OEPaymentRq;
 class OEPaymentRs;
 class OnlineInstructionList;
+class RequestedTerms;
 
 // The list's visible instruction at `index`. Null without a list, and when that is no payment.
 BpPayment* VisiblePayment(const OnlineInstructionList* list, int index);
@@ -99,7 +101,11 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
   void RecordRefusal(EBStatus status);
   bool FindStoredPayment(const OEDataObj& answer);
   EBStatus TakeAnswer(const OEDataObj& answer);
+  void NoteDifferences(const RequestedTerms& requested);
   void ApplyProcessingCode();
+
+  // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
+  std::vector<std::string> m_differences;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.

@@ -23,6 +23,7 @@
 namespace zentor {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -106,15 +107,21 @@ TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
   const auto statement = [](std::string_view currency, std::string_view number) {
     return Wrapped("STMTRS", fmt::format("<CURDEF>{}{}", currency, BankAccount(number, "CHECKING")));
   };
-  const std::pair<std::string, EBStatus> cases[] = {
-      {"", EBStatus::kUnexpectedResponse},
-      {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency},
-      {statement("USD", "9999"), EBStatus::kStatementAccountUnknown},
+  struct Case {
+    std::string inner;
+    EBStatus status;
+    EBStatus answer;  // What the reading of the whole answer ends with.
   };
-  for (const auto& [inner, status] : cases) {
+  const Case cases[] = {
+      {"", EBStatus::kUnexpectedResponse, EBStatus::kUnexpectedResponse},
+      {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency, EBStatus::kUnsupportedCurrency},
+      // Only the item's own answer is wrong, so the rest of the answer is still read.
+      {statement("USD", "9999"), EBStatus::kAnswerForAnotherAccount, EBStatus::kOk},
+  };
+  for (const auto& [inner, status, answer] : cases) {
     OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
     EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, inner))),
-              status);
+              answer);
     EXPECT_EQ(item.GetDownloadStatus(), status);
   }
   EXPECT_THAT(Reported(SummaryCategory::kStatements), IsEmpty());
@@ -142,6 +149,21 @@ TEST_F(Downloads, EachAccountKeepsItsOwnLatestClosing) {
     ASSERT_TRUE(stored.Restore(store));
     EXPECT_EQ(stored.GetFITId(), id);
   }
+}
+
+TEST_F(Downloads, ClosingForAnotherAccountIsStoredInNeither) {
+  OnlineQItem& item = Await(TheAppClass().NewOnlineQItemClosing(m_checking));
+  const std::string savings =
+      Wrapped("STMTENDRS",
+              BankAccount("2002", "SAVINGS") + Wrapped("CLOSING", "<FITID>s<DTCLOSE>20240101<BALCLOSE>1"));
+  EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTENDTRNRS", item.GetTransUID(), 0, savings))),
+            EBStatus::kOk);
+
+  EXPECT_EQ(item.GetDownloadStatus(), EBStatus::kAnswerForAnotherAccount);
+  ZEBBank store;
+  EXPECT_FALSE(BankStatementClosing(m_checking).Restore(store));
+  EXPECT_FALSE(BankStatementClosing(m_savings).Restore(store));
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), AllOf(HasSubstr("1001"), HasSubstr("2002")));
 }
 
 TEST_F(Downloads, FullStatementHandsItsDownloadsToTheReceiveQueue) {
