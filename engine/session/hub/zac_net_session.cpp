@@ -69,7 +69,7 @@ EBStatus ZacNetSession::SetupFromQueue() {
   m_setup.account_number = CleanAccountNumber(setup->account_number);
   m_setup.ssn = RemoveDashesFromSSN(setup->ssn);
   m_download_interval_hours = EBCache::GetBankIntervalByHandle(EBCache::MapBIDToHandle(GetBID())).value_or(0);
-  // A closing that an earlier version kept although it lay ahead would hide every cycle until then.
+  // A stored closing that lay ahead would hide every cycle until then.
   m_last_statement_date =
       std::min(ONLINE_DATE_TYPEToTime(store->GetLastStatementDate(m_account).value_or(kNoDate)),
                LatestDownloadStart());
