@@ -232,6 +232,7 @@ struct RpxAcknowledgement {
   std::vector<std::string> list;
   std::string bank_says;
   std::string told;
+  std::vector<std::string> paid;  // What payments.tsv holds then.
 };
 
 class ChangedRpxAcknowledgement : public RpxBank, public testing::WithParamInterface<RpxAcknowledgement> {};
@@ -246,6 +247,8 @@ TEST_P(ChangedRpxAcknowledgement, IsKeptAndReported) {
   EXPECT_THAT(Column(test.list, 3), ElementsAre(test.bank_says));
   EXPECT_THAT(Column(test.list, 5), ElementsAre("accepted"));
   EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-" + test.bank_says));
+  EXPECT_EQ(m_bank.Payments().size(), test.paid.size());
+  for (const std::string& payment : test.paid) EXPECT_THAT(m_bank.Payments(), Contains(HasSubstr(payment)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,12 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                                         "12.00"},
                                        {"payment", "list"},
                                        "99.00",
-                                       "Amount asked for: 12.00; in the bank's answer: 99.00"},
+                                       "Amount asked for: 12.00; in the bank's answer: 99.00",
+                                       {"\t99.00\t"}},
                     RpxAcknowledgement{"rpx-alter FT 73 0000099900",
                                        {"transfer", "add", "--from", "1", "--to", "2", "--amount", "100.00"},
                                        {"transfer", "list"},
                                        "999.00",
-                                       "Amount asked for: 100.00; in the bank's answer: 999.00"}));
+                                       "Amount asked for: 100.00; in the bank's answer: 999.00",
+                                       {}}));
 
 class CardService : public HubTest {
  protected:
