@@ -23,14 +23,6 @@ class WrongAnswer : public OnlineTest {
  protected:
   WrongAnswer() { SetUpAccounts(); }
 
-  std::vector<std::string> Column(const std::vector<std::string>& command, size_t index) const {
-    std::vector<std::string> column;
-    for (const std::vector<std::string>& row : Do(command).Rows()) column.push_back(row.at(index));
-    return column;
-  }
-  std::vector<std::string> Amounts(const std::string& account) const {
-    return Column({"transaction", "list", "--account", account}, 2);
-  }
   // Where each statement request asked the bank to start.
   std::vector<std::string> StatementStarts() const {
     std::vector<std::string> starts;

@@ -29,15 +29,6 @@ class HubTest : public OnlineTest {
     Do({"bank", "add", "--bid", bid});
   }
 
-  std::vector<std::string> Column(const std::vector<std::string>& command, size_t index) const {
-    std::vector<std::string> column;
-    for (const std::vector<std::string>& row : Do(command).Rows()) column.push_back(row.at(index));
-    return column;
-  }
-
-  std::vector<std::string> Amounts(const std::string& account) const {
-    return Column({"transaction", "list", "--account", account}, 2);
-  }
   std::vector<std::string> Balances() const { return Column({"account", "list"}, 4); }
 };
 
