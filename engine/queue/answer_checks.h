@@ -55,8 +55,8 @@ class RequestedTerms {
   AcctRef m_to = kNoAccount;
   std::string m_payee;
   OEDateTime m_due;
-  OEDateTime
-      m_bank_day;  // The payment's day at the bank before the answer; an answer that states one sets it.
+  // The payment's day at the bank before the answer; an answer that states one sets it.
+  OEDateTime m_bank_day;
 };
 
 // Opens the entry for an instruction that the bank took with other terms (EBStatus::kAcknowledgementDiffers)

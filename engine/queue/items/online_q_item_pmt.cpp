@@ -206,7 +206,10 @@ bool OnlineQItemPmt::ProcessAfterBlock(RpxSendBuff& writer, std::string_view blo
 
 EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
   TheAppUI().SetProgressTextByID(TextId::kProgressPayments, GetAcctRef());
-  if (GetPayment() == nullptr) return EBStatus::kCannotWriteRequest;
+  if (GetPayment() == nullptr) {
+    SetDownloadStatus(EBStatus::kCannotWriteRequest);
+    return GetDownloadStatus();
+  }
   const RequestedTerms requested(*GetPayment());
   SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {

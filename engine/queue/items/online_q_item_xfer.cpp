@@ -143,8 +143,9 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
 
   const RequestedTerms requested(*m_transfer);
   // What the hub says is kept, as far as it names accounts that are set up here.
-  if (EBCache::AcctRefToAcctItem(reply->GetAccountFrom()))
+  if (EBCache::AcctRefToAcctItem(reply->GetAccountFrom())) {
     m_transfer->SetAccountFrom(reply->GetAccountFrom());
+  }
   if (EBCache::AcctRefToAcctItem(reply->GetAccountTo())) m_transfer->SetAccountTo(reply->GetAccountTo());
   m_transfer->SetAmount(reply->GetAmount());
   m_transfer->SetPostingDate(reply->GetPostingDate());
@@ -152,8 +153,9 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
     m_transfer->SetTransUID(uid);
   }
   m_transfer->SetCurrentRsStatus(reply->GetCurrentRsStatus());
-  if (m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed)
+  if (m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed) {
     m_differences = requested.DifferencesIn(*reply);
+  }
   // The reply was this item's even if it cannot be stored, and must not be offered to another.
   SetDownloadStatus(RecordReceivedNow(*m_transfer));
   return EBStatus::kOk;
@@ -209,15 +211,16 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
   if (m_transfer == nullptr || !m_transfer->GetDoSummary()) return;
   const EBStatus status = GetDownloadStatus();
   if (status == EBStatus::kOk && m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed) {
-    SummaryList& transfers =
-        m_differences.empty() ? summary.List(SummaryCategory::kTransfers) : summary.Errors();
-    if (m_differences.empty()) {
-      transfers.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
+    const bool as_asked = m_differences.empty();
+    SummaryList& list = as_asked ? summary.List(SummaryCategory::kTransfers) : summary.Errors();
+    // The entry that tells of the differences counts the transfer.
+    if (as_asked) {
+      list.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
     } else {
-      AddDifferencesToSummary(transfers, m_differences);
-      transfers.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));
+      AddDifferencesToSummary(list, m_differences);
+      list.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));
     }
-    transfers.FormatMultiLine(WhenMade(*m_transfer));
+    list.FormatMultiLine(WhenMade(*m_transfer));
     return;
   }
   summary.Errors().AddEntry(FailureText());
