@@ -15,11 +15,17 @@ class Order {
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
-  card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once.
+  card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
+                              other-card answers for the older one once with another card's number;
+                              future-cycle lists a cycle that closes in 2037 from now on.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); or the next with two statement details in a row
                               loses the first of them (drop-sd).
+  rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
+                              TEXT at OFFSET with it written there, and answers accordingly.
+  alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,
+                              before carrying it out (a TAG such as PMTRQ), or in such an answer (STMTRS).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,
                               of severity ERROR even for code 0.
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.

@@ -191,6 +191,17 @@ constexpr Text kTexts[] = {
      "Your bank does not recognise this computer. Ask your bank to authorise it."},
     {TextId::kStatusMustContactBank,
      "Your bank needs more proof of your identity. Contact your bank before you go online again."},
+    {TextId::kStatusAnswerForAnotherAccount,
+     "Your bank answered the request for %%2 with the data of account number %%5 (error %%1). None of it was "
+     "stored. Go online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusAcknowledgementDiffers,
+     "Your bank took the request below with other terms than were asked for (error %%1). What the bank says "
+     "it will do has been kept; if that is not what you want, change or cancel it."},
+    {TextId::kDifferentAmount, "Amount asked for: %%1; in the bank's answer: %%2"},
+    {TextId::kDifferentAccount, "Account asked for: %%1; in the bank's answer: %%2"},
+    {TextId::kDifferentPayee, "Payee asked for: %%1; in the bank's answer: %%2"},
+    {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
+    {TextId::kAccountNotHere, "an account that is not set up here"},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -218,6 +218,10 @@ enum class EBStatus : int32_t {
   kStatementAccountUnknown = 362,
   kTransferDated = 363,  // Accepted, with the day of its posting.
 
+  // The engine's findings in an answer of any protocol.
+  kAnswerForAnotherAccount = 364,  // A statement, closing or card cycle for another account than was asked.
+  kAcknowledgementDiffers = 365,   // The bank took an instruction with other terms, which are kept.
+
   // Investments, from OFX status codes 12250 to 12500.
   kInvestmentTransactionsUnsupported = 370,
   kInvestmentPositionsUnsupported = 371,

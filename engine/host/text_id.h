@@ -105,6 +105,13 @@ enum class TextId : uint16_t {
   kPayeeRefusedAdvice = 22144,
   kStatusClientUidRejected = 22145,
   kStatusMustContactBank = 22146,
+  kStatusAnswerForAnotherAccount = 22151,  // %%1 status, %%2 the account asked about, %%5 the number answered
+  kStatusAcknowledgementDiffers = 22152,
+  kDifferentAmount = 22153,  // %%1 asked for, %%2 in the answer; and so on for the next three
+  kDifferentAccount = 22154,
+  kDifferentPayee = 22155,
+  kDifferentDate = 22156,
+  kAccountNotHere = 22157,
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -9,10 +9,12 @@
 #include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/protocol/rpx/rpx_support.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/online_summary.h"
 #include "engine/queue/recv_q.h"
 #include "engine/session/session_error.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/objects/oe_accounts.h"
 #include "platform/ofx/objects/oe_common.h"
 #include "platform/ofx/oe_utility.h"
 
@@ -61,6 +63,24 @@ bool OnlineQItem::MatchesAccount(const OEAccount* account) const {
 
 bool OnlineQItem::ValidateAccount(const OEAccount* account, BID bid) const {
   return AcctRefFromOEAccount(account, bid) != kNoAccount;
+}
+
+void OnlineQItem::RefuseAnswerFor(std::string_view named) {
+  m_answered_account = named;
+  FinishWith(EBStatus::kAnswerForAnotherAccount);
+}
+
+bool OnlineQItem::RefusesAnotherAccount(const OEAccount* named) {
+  const AcctRef asked = GetAcctRef();
+  if (asked == kNoAccount || named == nullptr || NamesAccount(asked, named->GetAccountID())) return false;
+  RefuseAnswerFor(named->GetAccountID());
+  return true;
+}
+
+bool OnlineQItem::AddAnotherAccountToSummary(OnlineSummary& summary) const {
+  if (GetDownloadStatus() != EBStatus::kAnswerForAnotherAccount) return false;
+  summary.Errors().AddEntry(AnotherAccountText(GetAcctRef(), m_answered_account));
+  return true;
 }
 
 EBStatus OnlineQItem::ProcessResponse(RpxRecvBuff& /*reader*/) {

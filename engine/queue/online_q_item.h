@@ -87,6 +87,8 @@ class OnlineQItem {
   virtual bool MatchesAccount(const OEAccount* account) const;
   // Whether the account is set up at that bank; at any bank for kNoBID.
   virtual bool ValidateAccount(const OEAccount* account, BID bid) const;
+  // Ends the item without storing anything: the answer to its request was for the account numbered `named`.
+  void RefuseAnswerFor(std::string_view named);
 
   // Reads the item's RPX records. The receive queue decides from the result whether it was processed.
   [[nodiscard]] virtual EBStatus ProcessResponse(RpxRecvBuff& reader);
@@ -190,6 +192,11 @@ class OnlineQItem {
   EBStatus MapStatusOf(const OEDataObj& response);
   // Appends the institution's error text, if there is one, under a heading that names `bank_name`.
   void AddFIErrorToSummary(SummaryList& list, std::string_view bank_name) const;
+  // Refuses an OFX answer that names another account than the item's own, as RefuseAnswerFor does. True
+  // when it did; an item without an account accepts any.
+  bool RefusesAnotherAccount(const OEAccount* named);
+  // The summary's entry for such a refusal. False, with nothing added, for an item that made none.
+  bool AddAnotherAccountToSummary(OnlineSummary& summary) const;
 
   // By the host's rules of comparison. An owner that is not known is nobody.
   static bool IsSameUser(std::string_view user_id, const std::optional<std::string>& owner);
@@ -217,6 +224,7 @@ class OnlineQItem {
   OETagID m_msg_id{};
   const OnlineQItem* m_sync_partner = nullptr;
   std::optional<OEString> m_fi_error_text;
+  std::string m_answered_account;  // The number that an answer for another account gave.
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcDirect;
 };
 

@@ -82,6 +82,10 @@ class RecvQ : public OnlineQ {
   EBStatus ProcessBillingDebits(RpxRecvBuff& reader);
   EBStatus ProcessMerchants(RpxRecvBuff& reader);
 
+  // Ends the download of the account that `asked` names, whose answer named another.
+  void RefuseStatement(const RPX_STMTHDR_RESP_TAG& asked, const RPX_STMTHDR_RESP_TAG& answered);
+  // At the bank whose answer is being read; kNoAccount when it is not set up.
+  AcctRef StatementAccount(std::string_view number, std::string_view routing) const;
   OnlineQItem* AddStmtResponseItem(std::string_view number, std::string_view routing, EBAccountType type);
   OnlineQItem* AddBankStmtResponseItem(const RPX_STMTHDR_RESP_TAG& header);
   OnlineQItem* AddBadStmtResponseItem(std::string_view number, std::string_view routing, EBAccountType type);

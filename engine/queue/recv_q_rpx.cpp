@@ -15,6 +15,7 @@
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/bill_pay_service_items.h"
@@ -84,6 +85,11 @@ std::optional<EBStatus> Offer(const OnlineQ& queue, OLQUEUE_ITEM_TYPE type, cons
 AcctRef PaymentAccount(std::string_view number) {
   const AcctRef account = EBCache::GetFirstPOLAcctWithAcctNum(number);
   return account == kAccountNotFound ? kNoAccount : account;
+}
+
+bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& a, const RPX_STMTHDR_RESP_TAG& b) {
+  return a.account_type == b.account_type &&
+         TheAppUtil().CompareText(a.account_number, b.account_number) == 0;
 }
 
 // Whether the result is the bank's last word on the statement, even if it holds no transactions.
@@ -215,7 +221,11 @@ OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
+  size_t answered = 0;
   const auto process = [&](const RPX_STMTHDR_RESP_TAG& header) {
+    // A header that names another account than its request did is stored in neither.
+    const std::optional<RPX_STMTHDR_RESP_TAG> asked = reader.GetStatementAsked(answered++);
+    if (asked && !IsSameAccount(*asked, header)) return RefuseStatement(*asked, header);
     for (const auto& item : *this) {
       if (item->IsProcessed() || !item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement)) continue;
       if (!item->WantsResponse(header)) continue;
@@ -230,16 +240,33 @@ EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
   return ForEachParsed(reader, RpxRecordType::kStatementHeader, &RpxRecvBuff::GetStatementHeader, process);
 }
 
+void RecvQ::RefuseStatement(const RPX_STMTHDR_RESP_TAG& asked, const RPX_STMTHDR_RESP_TAG& answered) {
+  for (const auto& item : *this) {
+    if (!item->IsProcessed() && item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement) &&
+        item->WantsResponse(asked)) {
+      return item->RefuseAnswerFor(answered.account_number);
+    }
+  }
+  // The request was recovered, and its item is no longer in the queue.
+  if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) {
+    const AcctRef account = StatementAccount(asked.account_number, asked.routing_number);
+    summary->SetSessionErrorText(AnotherAccountText(account, answered.account_number));
+  }
+}
+
 OnlineQItem* RecvQ::AddBankStmtResponseItem(const RPX_STMTHDR_RESP_TAG& header) {
   return AddStmtResponseItem(header.account_number, header.routing_number, header.account_type);
 }
 
-OnlineQItem* RecvQ::AddStmtResponseItem(std::string_view number, std::string_view routing,
-                                        EBAccountType type) {
+AcctRef RecvQ::StatementAccount(std::string_view number, std::string_view routing) const {
   // Only OFX sessions set the context; without one it is this queue's bank whose answer is being read.
   const BID context = EBCache::GetBIDcontextForProcessingOFX();
-  const AcctRef account =
-      EBCache::GetFirstAcctRef(context != kNoBID ? context : GetBID(), routing, number, std::nullopt);
+  return EBCache::GetFirstAcctRef(context != kNoBID ? context : GetBID(), routing, number, std::nullopt);
+}
+
+OnlineQItem* RecvQ::AddStmtResponseItem(std::string_view number, std::string_view routing,
+                                        EBAccountType type) {
+  const AcctRef account = StatementAccount(number, routing);
   if (account == kNoAccount) return AddBadStmtResponseItem(number, routing, type);
   return JoinSession(AddOneStmtItem(account));
 }

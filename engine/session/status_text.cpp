@@ -183,6 +183,8 @@ constexpr StatusText kStatusTexts[] = {
     {kInvalidPayeeListId, TextId::kUnknownPayeeId},
     {kResponseAccountInvalid, TextId::kStatusResponseAccountInvalid},
     {kStatementAccountUnknown, TextId::kStatusStatementAccountUnknown},
+    {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
+    {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},

@@ -12,6 +12,8 @@ constexpr int32_t kDay = 24 * 60 * 60;
 constexpr int32_t kCycleLength = 28 * kDay;
 constexpr int32_t kFirstClosing = 1'738'281'600;  // 2025-01-31, 00:00 UTC.
 constexpr int32_t kSecondClosing = kFirstClosing + kCycleLength;
+constexpr int32_t kFutureClosing = 2'124'748'800;  // 2037-05-01, 00:00 UTC.
+constexpr std::string_view kOtherCardNumber = "4000000001000003";
 constexpr int32_t kMinimumPayment = 2500;
 constexpr int32_t kAccountOpen = 0;
 constexpr int32_t kEndOfTime = INT32_MAX;
@@ -81,9 +83,11 @@ CardService::CardService(std::string_view user) : m_tax_id(user) {
 }
 
 bool CardService::SetFault(std::string_view name) {
-  m_fault = name == "short-list"  ? Fault::kShortCycleList
-            : name == "cut-cycle" ? Fault::kCutFirstCycle
-                                  : Fault::kNone;
+  m_fault = name == "short-list"     ? Fault::kShortCycleList
+            : name == "cut-cycle"    ? Fault::kCutFirstCycle
+            : name == "other-card"   ? Fault::kOtherCard
+            : name == "future-cycle" ? Fault::kFutureCycle
+                                     : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
@@ -106,17 +110,22 @@ std::optional<std::string> CardService::Answer(std::string_view service, std::st
 
 std::string CardService::CycleDates() const {
   const std::string dates = Number(kSecondClosing) + Number(kFirstClosing) + Number(kSecondClosing);
+  if (m_fault == Fault::kFutureCycle) return Number(4) + dates + Number(kFutureClosing);
   return m_fault == Fault::kShortCycleList ? Number(5) + dates + Number(kFirstClosing) : Number(3) + dates;
 }
 
 std::optional<std::string> CardService::Cycle(int32_t date) {
-  if (date != kFirstClosing && date != kSecondClosing) return std::nullopt;
+  const bool future = m_fault == Fault::kFutureCycle && date == kFutureClosing;
+  if (date != kFirstClosing && date != kSecondClosing && !future) return std::nullopt;
   const int32_t opened = date - kCycleLength;
   const int32_t next = date + kCycleLength;
-  std::string cycle = Text(kCardNumber) + Number(date) + Number(next) + Number(BalanceAt(opened)) +
-                      Number(BalanceAt(date)) + Number(kMinimumPayment) + Number(next - 3 * kDay) +
-                      Text("Test Card Services") + Text("PO Box 12") + Text("Portland, ME 04101") + Text("") +
-                      Text("") + Number(next) + Number(kAccountOpen) + ChargesBetween(opened, date);
+  const bool other_card = m_fault == Fault::kOtherCard && date == kFirstClosing;
+  if (other_card) m_fault = Fault::kNone;
+  std::string cycle = Text(other_card ? kOtherCardNumber : kCardNumber) + Number(date) + Number(next) +
+                      Number(BalanceAt(opened)) + Number(BalanceAt(date)) + Number(kMinimumPayment) +
+                      Number(next - 3 * kDay) + Text("Test Card Services") + Text("PO Box 12") +
+                      Text("Portland, ME 04101") + Text("") + Text("") + Number(next) + Number(kAccountOpen) +
+                      ChargesBetween(opened, date);
   if (m_fault == Fault::kCutFirstCycle && date == kFirstClosing) {
     m_fault = Fault::kNone;
     cycle.pop_back();

@@ -8,7 +8,9 @@
 namespace zentor::testbank {
 
 // One card with two closed cycles and a charge since. It lists its cycles out of order, and one of them
-// twice.
+// twice. Its faults: short-list announces more cycles than it sends; cut-cycle cuts the older cycle once;
+// other-card answers for the older cycle once with another card's number; future-cycle lists a third cycle,
+// which closes in 2037, from then on.
 class CardService {
  public:
   static constexpr std::string_view kCardNumber = "371449635398431";
@@ -22,7 +24,7 @@ class CardService {
   std::optional<std::string> Answer(std::string_view service, std::string_view request);
 
  private:
-  enum class Fault { kNone, kShortCycleList, kCutFirstCycle };
+  enum class Fault { kNone, kShortCycleList, kCutFirstCycle, kOtherCard, kFutureCycle };
 
   std::string CycleDates() const;
   std::optional<std::string> Cycle(int32_t date);

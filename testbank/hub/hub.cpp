@@ -53,6 +53,10 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment)
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
+  if (order.Is("rpx-alter", 3)) {
+    const int64_t offset = LeadingNumber(order.Argument(1));
+    return offset >= 0 && m_rpx.Alter(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
+  }
   if (!order.Is("hub-error", 1)) return false;
   m_next_error = order.Argument(0);
   m_error_trigger = Slice(order.Argument(1), 1);

@@ -214,7 +214,25 @@ std::string RpxBank::WithFault(std::string answer) {
   return answer.erase(record + 2, end - record);
 }
 
-std::string RpxBank::AnswerRecord(std::string_view record) {
+bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
+  constexpr size_t kLongestRecord = 1024;
+  if (type.size() != 2 || offset < type.size() || offset + text.size() > kLongestRecord) return false;
+  m_alterations.push_back({std::string(type), offset, std::string(text)});
+  return true;
+}
+
+std::string RpxBank::AnswerRecord(std::string_view asked) {
+  std::string record(asked);
+  const auto alteration = std::ranges::find_if(m_alterations, [&](const Alteration& candidate) {
+    // One that holds the text already is not the one meant.
+    return record.starts_with(candidate.type) && candidate.offset + candidate.text.size() <= record.size() &&
+           record.compare(candidate.offset, candidate.text.size(), candidate.text) != 0;
+  });
+  if (alteration != m_alterations.end()) {
+    record.replace(alteration->offset, alteration->text.size(), alteration->text);
+    m_alterations.erase(alteration);
+  }
+
   if (IsPayment(record)) return Pay(record);
   if (record.starts_with("DR")) return Statement(record);
   if (record.starts_with("FT")) return Transfer(record);

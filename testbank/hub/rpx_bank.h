@@ -41,6 +41,9 @@ class RpxBank {
   // next with a statement of two details or more loses the first of them ("drop-sd"). The bank keeps its own
   // answer as it was. False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
+  // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
+  // for an offset that lies beyond every record.
+  [[nodiscard]] bool Alter(std::string_view type, size_t offset, std::string_view text);
 
   static std::string WithoutPins(std::string_view request);
 
@@ -85,6 +88,13 @@ class RpxBank {
   std::map<std::string, std::string> m_payment_replies;   // Of the payments made, by identifier.
   std::map<std::string, std::string> m_transfer_replies;  // Of the transfers made, by identifier.
   Fault m_fault = Fault::kNone;
+
+  struct Alteration {
+    std::string type;
+    size_t offset;
+    std::string text;
+  };
+  std::vector<Alteration> m_alterations;
 
   // While a request is answered.
   std::string m_block_account;

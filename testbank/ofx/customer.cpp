@@ -48,6 +48,24 @@ OEDataObj Refuse(OETagID wrapper_tag, std::string_view transaction_id, OfxCode c
   return wrapper;
 }
 
+// The aggregate at or below `object` that has the tag; null when there is none.
+OEDataObj* FindAggregate(OEDataObj& object, std::string_view tag_name) {
+  if (object.GetTagName() == tag_name) return &object;
+  for (const auto& child : object.Children()) {
+    if (OEDataObj* found = FindAggregate(*child, tag_name)) return found;
+  }
+  return nullptr;
+}
+
+// The aggregate at or below `object` that holds the element; null when none does.
+OEDataObj* HolderOf(OEDataObj& object, OETagID element) {
+  if (object.ValidateTag(element)) return &object;
+  for (const auto& child : object.Children()) {
+    if (OEDataObj* holder = HolderOf(*child, element)) return holder;
+  }
+  return nullptr;
+}
+
 // Mail is acknowledged by sending it back.
 OfxCode Echo(const OEDataObj& request, OEDataObj& response) {
   const OETagID tag = response.GetType();
@@ -150,8 +168,22 @@ OEDataObj Customer::Transact(const Operation& operation, const OEDataObj& wrappe
   return answer;
 }
 
-OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& request,
+void Customer::Alter(OEDataObj& object) {
+  for (auto alteration = m_bank.alterations.begin(); alteration != m_bank.alterations.end(); ++alteration) {
+    OEDataObj* const aggregate = FindAggregate(object, alteration->tag_name);
+    OEDataObj* const holder = aggregate != nullptr ? HolderOf(*aggregate, alteration->element) : nullptr;
+    // One that has the value already is not the one meant.
+    if (holder == nullptr || holder->TextOf(alteration->element) == alteration->value) continue;
+    holder->Set(alteration->element, alteration->value);
+    m_bank.alterations.erase(alteration);
+    return;
+  }
+}
+
+OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& asked,
                              std::string_view transaction_id) {
+  OEDataObj request = asked;
+  Alter(request);
   OEDataObj response(operation.response);
   if (m_is_anonymous && operation.request != kProfRq) {
     return Wrap(operation.wrapper, transaction_id, OfxCode::kSignOnInvalid, response);
@@ -171,6 +203,7 @@ OEDataObj Customer::CarryOut(const Operation& operation, const OEDataObj& reques
   OEDataObj answer = refuses ? Refuse(operation.wrapper, transaction_id, code, refusal->message)
                              : Wrap(operation.wrapper, transaction_id, code, response);
   if (refuses) m_bank.refusals.erase(refusal);
+  Alter(answer);
 
   if ((refuses ? m_bank.keeps_refusals : code == OfxCode::kSuccess) && operation.history != kNone) {
     const std::string account =

@@ -21,10 +21,17 @@ struct BankState {
     OfxCode code;
     std::string message;
   };
+  // Gives an element another value in the next request or answer of a kind.
+  struct Alteration {
+    std::string tag_name;
+    OETagID element;
+    std::string value;
+  };
 
   Profile profile;
   OEDateTime today;  // At noon UTC.
   std::vector<Refusal> refusals;
+  std::vector<Alteration> alterations;
   Journal& journal;
   std::string unanswered{};   // The next transaction of this kind is carried out in silence.
   std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
@@ -61,7 +68,10 @@ class Customer {
 
   static const Operation* FindOperation(const OEDataObj& wrapper);
   OEDataObj Transact(const Operation& operation, const OEDataObj& wrapper);
-  OEDataObj CarryOut(const Operation& operation, const OEDataObj& request, std::string_view transaction_id);
+  OEDataObj CarryOut(const Operation& operation, const OEDataObj& asked, std::string_view transaction_id);
+  // Applies the first alteration of a kind that `object` is or holds, where the element has another value,
+  // and forgets it.
+  void Alter(OEDataObj& object);
   bool Synchronise(const OEDataObj& request, OEDataObj& response);
   std::vector<OEDataObj> PresentState(const HistoryKey& key);
   void DoUnasked(const OEDataObj& request);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ofx/schema/oe_schema.h"
 #include "platform/os/text.h"
 #include "testbank/ofx/grammar.h"
 
@@ -104,6 +105,10 @@ bool OfxBank::Obey(const Order& order) {
   } else if (order.Is("refuse", 2)) {
     m_state.refusals.push_back(
         {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
+  } else if (order.Is("alter", 3)) {
+    const OEElement* element = OETagDictionary::TheOETagDictionary().Find(order.Argument(1));
+    if (element == nullptr || element->IsAggregate()) return false;
+    m_state.alterations.push_back({order.Argument(0), element->tag, order.Argument(2)});
   } else if (order.Is("keep-refusals")) {
     m_state.keeps_refusals = true;
   } else if (order.Is("list-payment-payees")) {

@@ -30,15 +30,6 @@ class HubTest : public OnlineTest {
     Do({"bank", "add", "--bid", bid});
   }
 
-  std::vector<std::string> Column(const std::vector<std::string>& command, size_t index) const {
-    std::vector<std::string> column;
-    for (const std::vector<std::string>& row : Do(command).Rows()) column.push_back(row.at(index));
-    return column;
-  }
-
-  std::vector<std::string> Amounts(const std::string& account) const {
-    return Column({"transaction", "list", "--account", account}, 2);
-  }
   std::vector<std::string> Balances() const { return Column({"account", "list"}, 4); }
 };
 
@@ -287,6 +278,61 @@ TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
   Do({"online"}, "lion456\n");
 }
 
+TEST_F(RpxBank, StatementForAnotherAccountIsStoredInNeither) {
+  m_bank.Order("rpx-alter DR 13 70010002");  // Checking's request gets savings' statement.
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Checking at Test RPX Bank (account number 70010001)"),
+                                      HasSubstr("account number 70010002"), HasSubstr("error 364")));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+  EXPECT_THAT(Balances(), ElementsAre("2487.66", "5000.00"));
+}
+
+// The hub carries out, and acknowledges, another instruction than was asked for.
+struct RpxAcknowledgement {
+  const char* order;
+  std::vector<std::string> queue;
+  std::vector<std::string> list;
+  std::string bank_says;
+  std::string told;
+  std::vector<std::string> paid;  // What payments.tsv holds then.
+};
+
+class ChangedRpxAcknowledgement : public RpxBank, public testing::WithParamInterface<RpxAcknowledgement> {};
+
+TEST_P(ChangedRpxAcknowledgement, IsKeptAndReported) {
+  const RpxAcknowledgement& test = GetParam();
+  AddPayee();
+  Do(test.queue);
+  m_bank.Order(test.order);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"), HasSubstr(test.told)));
+  Do({"online"});
+  EXPECT_THAT(Column(test.list, 3), ElementsAre(test.bank_says));
+  EXPECT_THAT(Column(test.list, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-" + test.bank_says));
+  EXPECT_EQ(m_bank.Payments().size(), test.paid.size());
+  for (const std::string& payment : test.paid) EXPECT_THAT(m_bank.Payments(), Contains(HasSubstr(payment)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ChangedRpxAcknowledgement,
+    testing::Values(RpxAcknowledgement{"rpx-alter CR 18 00009900",
+                                       {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount",
+                                        "12.00"},
+                                       {"payment", "list"},
+                                       "99.00",
+                                       "Amount asked for: 12.00; in the bank's answer: 99.00",
+                                       {"\t99.00\t"}},
+                    RpxAcknowledgement{"rpx-alter FT 73 0000099900",
+                                       {"transfer", "add", "--from", "1", "--to", "2", "--amount", "100.00"},
+                                       {"transfer", "list"},
+                                       "999.00",
+                                       "Amount asked for: 100.00; in the bank's answer: 999.00",
+                                       {}}));
+
 class CardService : public HubTest {
  protected:
   void AddCard(const std::vector<std::string>& options = {}) const {
@@ -340,6 +386,36 @@ TEST_F(CardService, CycleThatFailedIsAskedForAgain) {
   EXPECT_THAT(Amounts("1"), Not(Contains("42.50")));
   Do({"online"});
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
+TEST_F(CardService, CycleForAnotherCardIsNotStored) {
+  AddCard();
+  m_bank.Order("card-fault other-card");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("(account number 371449635398431)"), HasSubstr("*0003"),
+                                      HasSubstr("error 364")));
+  EXPECT_THAT(Amounts("1"), Not(Contains("42.50")));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
+TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {
+  AddCard();
+  m_bank.Order("card-fault future-cycle");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  // Where each run asked for what has happened since the newest cycle.
+  std::vector<std::string> starts;
+  bool asking_since = false;
+  for (const std::vector<std::string>& line : Do({"log", "card"}).Rows()) {
+    if (line.at(0).find("Preparing Interval Get") != std::string::npos) asking_since = true;
+    if (asking_since && line.at(0).find("Interval start") != std::string::npos) {
+      starts.push_back(line.at(0));
+      asking_since = false;
+    }
+  }
+  EXPECT_THAT(starts, AllOf(SizeIs(2), testing::Each(HasSubstr("2025"))));
 }
 
 TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {

@@ -81,6 +81,16 @@ class OnlineTest : public testing::Test {
   }
   void BackUp(const TemporaryFolder& backup) const { CopyFolder(m_client.Folder(), backup); }
   void Restore(const TemporaryFolder& backup) const { CopyFolder(backup, m_client.Folder()); }
+  // One column of a list's rows, from 0.
+  std::vector<std::string> Column(const std::vector<std::string>& command, size_t index) const {
+    std::vector<std::string> column;
+    for (const std::vector<std::string>& row : Do(command).Rows()) column.push_back(row.at(index));
+    return column;
+  }
+  // Of the account's transactions, in the order of `transaction list`.
+  std::vector<std::string> Amounts(const std::string& account) const {
+    return Column({"transaction", "list", "--account", account}, 2);
+  }
 
   // The requests so far that hold the tag, oldest first.
   std::vector<std::string> RequestsWith(std::string_view tag) const {

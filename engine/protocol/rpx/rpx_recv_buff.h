@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/protocol/recv_buff.h"
 #include "engine/protocol/rpx/rpx_records.h"
@@ -66,6 +68,13 @@ class RpxRecvBuff final : public RecvBuff {
   RPX_RETCD GetHBEmail(RPX_HBEMAIL_INFO& out, RpxKeep keep);
   RPX_RETCD GetPIEmail(RPX_PIEMAIL_INFO& out, RpxKeep keep);
 
+  // Takes from the request that this reply answers the accounts of its statement requests, whose headers
+  // the reply gives in the same order, one each.
+  void SetStatementsAsked(std::span<const uint8_t> request);
+  // The account of the request's statement request at `index`, from 0, as its header names it. Nothing past
+  // the last, and for a reply whose request is not known.
+  std::optional<RPX_STMTHDR_RESP_TAG> GetStatementAsked(size_t index) const;
+
   // The records before the first malformed one, for showing progress.
   int GetPaymentRecordCount() const { return m_payment_records; }
   int GetDetailRecordCount() const { return m_detail_records; }
@@ -89,6 +98,7 @@ class RpxRecvBuff final : public RecvBuff {
   int m_payment_records = 0;
   int m_detail_records = 0;
   int m_messages = 0;
+  std::vector<RPX_STMTHDR_RESP_TAG> m_statements_asked;  // Their status letters are 0.
 };
 
 }  // namespace zentor

@@ -207,6 +207,30 @@ RPX_RETCD RpxRecvBuff::GetStatementHeader(RPX_STMTHDR_RESP_TAG& out, RpxKeep kee
   return kOk;
 }
 
+void RpxRecvBuff::SetStatementsAsked(std::span<const uint8_t> request) {
+  using Layout = rpx::StatementRequest;
+  m_statements_asked.clear();
+  // The sign-on goes by its length, since its PIN blocks may hold CR and LF.
+  std::string_view records = Slice(AsText(request), rpx::Signon::kSize + rpx::kRecordEnd.size());
+  while (!records.empty()) {
+    const size_t end = records.find(rpx::kRecordEnd);
+    const std::string_view record = records.substr(0, end);
+    records =
+        end == std::string_view::npos ? std::string_view() : records.substr(end + rpx::kRecordEnd.size());
+    if (!record.starts_with(Layout::kType)) continue;
+    const Fields fields(record);
+    m_statements_asked.push_back(
+        {.account_type = MapRPXAcctTypeToEB(fields.AccountType(Layout::kAccount.type)),
+         .routing_number = fields.Text(Layout::kAccount.routing_number),
+         .account_number = fields.Text(Layout::kAccount.number)});
+  }
+}
+
+std::optional<RPX_STMTHDR_RESP_TAG> RpxRecvBuff::GetStatementAsked(size_t index) const {
+  if (index >= m_statements_asked.size()) return std::nullopt;
+  return m_statements_asked[index];
+}
+
 RPX_RETCD RpxRecvBuff::GetStatementDetail(RPX_STMTDTL_RESP& out, RpxKeep keep) {
   using Layout = rpx::StatementDetail;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;

@@ -9,6 +9,7 @@
 #include "engine/protocol/zac/zac_amounts.h"
 #include "engine/protocol/zac/zac_codec.h"
 #include "engine/protocol/zac/zac_log.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/cc_statement_closing.h"
 #include "platform/os/text.h"
@@ -59,12 +60,12 @@ bool ReadTrimmedText(ZacFieldReader& fields, size_t max_length, std::string& tex
   return text.size() <= max_length;
 }
 
-// The server's form of the number may differ from ours, so it is only logged.
-bool LogAccountNumber(ZacFieldReader& fields, const char* format) {
+// Nothing for a number that is too long.
+std::optional<std::string> ReadAccountNumber(ZacFieldReader& fields, const char* format) {
   std::string number;
-  if (!ReadTrimmedText(fields, kMaxAccountNumber, number)) return false;
+  if (!ReadTrimmedText(fields, kMaxAccountNumber, number)) return std::nullopt;
   ZacLogPrintf(format, MaskAllButLastFour(number));
-  return true;
+  return number;
 }
 
 void ReadDatesAndBalances(ZacFieldReader& fields, CCStatementClosing& closing) {
@@ -152,7 +153,7 @@ EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
   ZacLogLine("\r\nReceived a cycle header");
   ZacLogLine("-----------------------\r\n");
   ZacFieldReader fields(reply);
-  if (!LogAccountNumber(fields, "Account number:  %s")) return kCardAccountNumberTooLong;
+  if (const EBStatus status = ReadOwnAccount(fields, "Account number:  %s"); status != kOk) return status;
 
   auto closing = std::make_unique<CCStatementClosing>(m_account);
   ReadDatesAndBalances(fields, *closing);
@@ -167,6 +168,13 @@ EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
   closing->SetTxCount(static_cast<int16_t>(count));
   if (const EBStatus status = ParseTransactions(fields, count); status != kOk) return status;
 
+  // Were a cycle that closes after today kept as the last statement, every later exchange would start there
+  // and find nothing. Its charges are kept all the same.
+  if (OEDateTimeToTime(closing->GetDateTimeClose()).value_or(0) > LatestDownloadStart()) {
+    ZacLogPrintf("Cycle closes on %s, which has not come; it is not kept as the last statement",
+                 closing->GetDateTimeClose().GetDateString());
+    return kOk;
+  }
   // The server may list its cycles in any order.
   if (!m_closing || closing->GetDateTimeClose() >= m_closing->GetDateTimeClose()) {
     m_closing = std::move(closing);
@@ -174,11 +182,20 @@ EBStatus ZacReplyReader::ParseCycleHeader(ByteSpan reply) {
   return kOk;
 }
 
+EBStatus ZacReplyReader::ReadOwnAccount(ZacFieldReader& fields, const char* format) {
+  const std::optional<std::string> number = ReadAccountNumber(fields, format);
+  if (!number) return kCardAccountNumberTooLong;
+  if (NamesAccount(m_account, *number)) return kOk;
+  ZacLogLine("The reply is for another card, and is not used");
+  m_answered_account = *number;
+  return kAnswerForAnotherAccount;
+}
+
 EBStatus ZacReplyReader::ParseMiniStatement(ByteSpan reply) {
   ZacLogLine("\r\nReceived a mini-statement");
   ZacLogLine("-------------------------\r\n");
   ZacFieldReader fields(reply);
-  if (!LogAccountNumber(fields, "Account number : %s")) return kCardAccountNumberTooLong;
+  if (const EBStatus status = ReadOwnAccount(fields, "Account number : %s"); status != kOk) return status;
 
   const MiniStatement statement{.balance = ReadNumber(fields), .finance_charges = ReadNumber(fields)};
   ZacLogPrintf("Current balance: %ld", statement.balance);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -19,8 +20,9 @@ class ZacFieldReader;
 
 // Reads the replies of one card account's exchange, and collects what they hold. It stores nothing.
 //
-// Each parser takes a reply without the hub's status byte, and answers kHubBadMessage for one that is cut
-// short.
+// Each parser takes a reply without the hub's status byte, answers kHubBadMessage for one that is cut short,
+// and kAnswerForAnotherAccount, taking nothing of it, for one that names another card. A cycle that closes
+// after today gives its charges, but never becomes the closing.
 class ZacReplyReader {
  public:
   // In cents.
@@ -48,8 +50,13 @@ class ZacReplyReader {
   // Of all the replies so far.
   ZACBankTransList& GetTransactions() { return m_transactions; }
 
+  // The number that the last reply for another card gave (kAnswerForAnotherAccount); empty before one.
+  const std::string& GetAnsweredAccount() const { return m_answered_account; }
+
  private:
   void AddCycleDate(TimeValue date);
+  // Reads the number of the card that the reply is for, which must be the account's.
+  EBStatus ReadOwnAccount(ZacFieldReader& fields, const char* format);
   EBStatus ParseTransactions(ZacFieldReader& fields, int32_t count);
 
   AcctRef m_account;
@@ -58,6 +65,7 @@ class ZacReplyReader {
   std::unique_ptr<CCStatementClosing> m_closing;
   std::optional<MiniStatement> m_mini_statement;
   ZACBankTransList m_transactions;
+  std::string m_answered_account;
 };
 
 }  // namespace zentor

@@ -11,6 +11,7 @@
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/zac/zac_amounts.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/bank_trans_list.h"
@@ -73,11 +74,6 @@ std::optional<int64_t> ReadCents(std::string_view text) {
   if (field.size() > kAmountDigits || !IsAllDigits(field)) return std::nullopt;
   const int64_t cents = ParseNumber(field).value_or(0);
   return negative ? -cents : cents;
-}
-
-// Either may be only the beginning of the other.
-bool NamesSameAccount(std::string_view a, std::string_view b) {
-  return !a.empty() && !b.empty() && (a.starts_with(b) || b.starts_with(a));
 }
 
 std::string InTitleCase(std::string_view text) {

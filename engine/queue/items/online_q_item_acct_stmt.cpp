@@ -19,6 +19,7 @@
 #include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/send_buff.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/items/summary_text.h"
 #include "engine/queue/online_q.h"
 #include "engine/queue/online_summary.h"
@@ -38,6 +39,7 @@ constexpr std::string_view kHomeCurrency = "USD";
 // Of an RPX answer's progress, the share that storing its records takes.
 constexpr int kStoringPercent = 90;
 constexpr int kWholePercent = 100;
+constexpr TimeValue kSecondsPerDay = 24 * 60 * 60;
 // A longer number on an untyped transaction is some other reference.
 constexpr size_t kMaxUntypedCheckDigits = 4;
 
@@ -102,6 +104,23 @@ BID BankOfStatement() {
   const BID context = EBCache::GetBIDcontextForProcessingOFX();
   if (context != kNoBID || !EBCache::IsVelmoraMode()) return context;
   return static_cast<BID>(OlReadAppParameter(kVelmoraLastBIDParameter).value_or(0));
+}
+
+// Where the next download of the account starts, after a statement that ends at `end`.
+OEDateTime NextRequestDate(const OEDateTime& end, AcctRef account) {
+  const TimeValue latest = LatestDownloadStart(OnlineQItem::GetHostTime());
+  const TimeValue claimed = OEDateTimeToTime(end).value_or(0);
+  if (claimed <= latest) return end;
+  const OEDateTime start = OEDateTime::FromTimeT(latest);
+  // Clocks that differ by hours are common, and cost only a longer overlap with the next statement.
+  if (claimed - latest > kSecondsPerDay) {
+    TheAppUtil().ConnLogPrintf(
+        LogLevel::kError, {},
+        "The statement of account %d ends on %s, which has not come; the next download "
+        "starts on %s instead.",
+        account, end.GetDateString().c_str(), start.GetDateString().c_str());
+  }
+  return start;
 }
 
 void ShowStoring(int percent, AcctRef account) {
@@ -196,8 +215,12 @@ EBStatus OnlineQItemAcctStmt::PrepareSendData(SendBuff& writer) {
 
 EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
   const EBStatus status = MapStatusOf(response);
-  return FinishWith(status != EBStatus::kOk ? status
-                                            : TakeStatement(response.ChildOfClass<OEGenericStatementRs>()));
+  const auto* statement = response.ChildOfClass<OEGenericStatementRs>();
+  // Only this item is wrong then; the rest of the answer may be sound.
+  if (status == EBStatus::kOk && statement != nullptr && RefusesAnotherAccount(statement->GetAccountFrom())) {
+    return EBStatus::kOk;
+  }
+  return FinishWith(status != EBStatus::kOk ? status : TakeStatement(statement));
 }
 
 EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statement) {
@@ -251,8 +274,9 @@ EBStatus OnlineQItemAcctStmt::RecordInterval(ZEBBank& store, BankStatementInterv
   interval.SetLastAccessedDate(TodayWithoutTime());
   interval.SetNextOnlineDate(ONLINE_DATE_TYPEToOEDateTime(next_online));
   if (end_date) {
-    interval.SetNextRequestDate(*end_date);
-    TheAppFileClass().SaveNextDownloadDate(m_account, OEDateTimeToDate(*end_date));
+    const OEDateTime start = NextRequestDate(*end_date, m_account);
+    interval.SetNextRequestDate(start);
+    TheAppFileClass().SaveNextDownloadDate(m_account, OEDateTimeToDate(start));
   }
 
   const std::optional<ZEBAcctData> before = store.GetAcctInfo(m_account);
@@ -353,6 +377,7 @@ EBStatus OnlineQItemAcctStmt::RecordData(ZEBBank& store, const RpxRecvBuff& read
 
 void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
+  if (AddAnotherAccountToSummary(summary)) return;
   if (status != EBStatus::kOk) {
     const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
     std::string text =

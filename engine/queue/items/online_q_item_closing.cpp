@@ -68,6 +68,7 @@ EBStatus OnlineQItemClosing::ProcessResponse(OEDataObj& response) {
 EBStatus OnlineQItemClosing::TakeBankClosing(OEStatementEndRs& response) {
   MarkProcessed(true);
   const OEAccount* account = response.GetAccountFrom();
+  if (RefusesAnotherAccount(account)) return EBStatus::kOk;
   if (!ValidateAccount(account, kNoBID)) return EBStatus::kStatementAccountUnknown;
   const std::unique_ptr<OEClosing> latest = TakeLatest<OEClosing>(response);
   if (!latest) return EBStatus::kOk;
@@ -83,6 +84,7 @@ EBStatus OnlineQItemClosing::TakeBankClosing(OEStatementEndRs& response) {
 EBStatus OnlineQItemClosing::TakeCardClosing(OECCStatementEndRs& response) {
   MarkProcessed(true);
   const OEAccount* account = response.GetAccountFrom();
+  if (RefusesAnotherAccount(account)) return EBStatus::kOk;
   if (!ValidateAccount(account, kNoBID)) return EBStatus::kResponseAccountInvalid;
   const std::unique_ptr<OECCClosing> latest = TakeLatest<OECCClosing>(response);
   if (!latest) return EBStatus::kOk;
@@ -96,6 +98,7 @@ EBStatus OnlineQItemClosing::TakeCardClosing(OECCStatementEndRs& response) {
 }
 
 void OnlineQItemClosing::AddToSummary(OnlineSummary& summary) {
+  if (AddAnotherAccountToSummary(summary)) return;
   const EBStatus status = GetDownloadStatus();
   if (status == EBStatus::kCannotStore) summary.Errors().AddEntry(BuildOnlineErrorText(status, m_account));
   if (status != EBStatus::kBankGeneralError) return;

@@ -11,6 +11,7 @@
 #include "engine/host/text_id.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/rpx/rpx_send_buff.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/online_instruction_list.h"
 #include "engine/queue/payees/payee_file.h"
@@ -206,7 +207,15 @@ bool OnlineQItemPmt::ProcessAfterBlock(RpxSendBuff& writer, std::string_view blo
 
 EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
   TheAppUI().SetProgressTextByID(TextId::kProgressPayments, GetAcctRef());
+  if (GetPayment() == nullptr) {
+    SetDownloadStatus(EBStatus::kCannotWriteRequest);
+    return GetDownloadStatus();
+  }
+  const RequestedTerms requested(*GetPayment());
   SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse));
+  if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
+    m_differences = requested.DifferencesIn(*GetPayment());
+  }
   return GetDownloadStatus();
 }
 
@@ -284,18 +293,27 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
     *this << *cancelled;
     if (!known) return EBStatus::kUnexpectedResponse;
   } else if (const auto* changed = answer.As<OEPaymentModifyRs>()) {
+    const RequestedTerms requested(payment);
     payment.SetTxAction(INSTRUCTION_ACTION::kChange);
     *this << *changed;
+    NoteDifferences(requested);
     ApplyProcessingCode();
   } else if (const auto* added = answer.As<OEPaymentRs>()) {
+    const RequestedTerms requested(payment);
     payment.SetTxAction(INSTRUCTION_ACTION::kAdd);
     *this << *added;
     payment.SetCheckNumber(LeadingNumber(added->GetCheckNum()));
+    NoteDifferences(requested);
     ApplyProcessingCode();
   } else {
     return EBStatus::kUnexpectedResponse;
   }
   return RecordAccepted(payment);
+}
+
+// Only an answer to this run's own request acknowledges it; one that a synchronisation brings is news.
+void OnlineQItemPmt::NoteDifferences(const RequestedTerms& requested) {
+  if (!IsReceivedOnly()) m_differences = requested.DifferencesIn(*GetPayment());
 }
 
 // A payment that failed or was cancelled at the bank leaves the host's register as a deletion.

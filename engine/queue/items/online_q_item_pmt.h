@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/online_q_item.h"
 
@@ -22,6 +23,7 @@ class OEPaymentModifyRs;
 class OEPaymentRq;
 class OEPaymentRs;
 class OnlineInstructionList;
+class RequestedTerms;
 
 // The list's visible instruction at `index`. Null without a list, and when that is no payment.
 BpPayment* VisiblePayment(const OnlineInstructionList* list, int index);
@@ -100,7 +102,11 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
   enum class Found { kStored, kNew, kAnothers };
   Found FindStoredPayment(const OEDataObj& answer);
   EBStatus TakeAnswer(const OEDataObj& answer);
+  void NoteDifferences(const RequestedTerms& requested);
   void ApplyProcessingCode();
+
+  // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
+  std::vector<std::string> m_differences;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.

@@ -11,6 +11,7 @@
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/send_buff.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/summary_text.h"
 #include "engine/queue/online_summary.h"
@@ -134,16 +135,28 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
   const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
   if (m_transfer == nullptr || !reply) return EBStatus::kCannotWriteRequest;
   if (const EBStatus read = reader.ProcessTransfer(*reply); read != EBStatus::kOk) return read;
-  if (m_transfer->GetAccountTo() == kAccountNotFound || !m_transfer->AccountsEqual(*reply)) {
+  // Only a reply under the transfer's own identifier may name other accounts than the request did.
+  const bool own_identifier = m_transfer->GetTransUID() == reply->GetTransUID();
+  if (m_transfer->GetAccountTo() == kAccountNotFound ||
+      (!own_identifier && !m_transfer->AccountsEqual(*reply))) {
     return EBStatus::kUnreadableRecord;
   }
 
+  const RequestedTerms requested(*m_transfer);
+  // What the hub says is kept, as far as it names accounts that are set up here.
+  if (EBCache::AcctRefToAcctItem(reply->GetAccountFrom())) {
+    m_transfer->SetAccountFrom(reply->GetAccountFrom());
+  }
+  if (EBCache::AcctRefToAcctItem(reply->GetAccountTo())) m_transfer->SetAccountTo(reply->GetAccountTo());
   m_transfer->SetAmount(reply->GetAmount());
   m_transfer->SetPostingDate(reply->GetPostingDate());
   if (const std::string_view uid = TrimStringLeading(reply->GetTransUID()); uid != kUnsolicitedTransUID) {
     m_transfer->SetTransUID(uid);
   }
   m_transfer->SetCurrentRsStatus(reply->GetCurrentRsStatus());
+  if (m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed) {
+    m_differences = requested.DifferencesIn(*reply);
+  }
   // The reply was this item's even if it cannot be stored, and must not be offered to another.
   SetDownloadStatus(RecordReceivedNow(*m_transfer));
   return EBStatus::kOk;
@@ -203,7 +216,10 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
     }
   }
   if (!ValidateAccounts(answer.GetXferInfo())) return EBStatus::kResponseAccountInvalid;
+  const RequestedTerms requested(*m_transfer);
   *m_transfer << answer;
+  // One that a synchronisation brings is news, and acknowledges no request of this run.
+  if (!IsReceivedOnly()) m_differences = requested.DifferencesIn(*m_transfer);
   return RecordReceivedNow(*m_transfer);
 }
 
@@ -211,9 +227,16 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
   if (m_transfer == nullptr || !m_transfer->GetDoSummary()) return;
   const EBStatus status = GetDownloadStatus();
   if (status == EBStatus::kOk && m_transfer->GetCurrentRsStatus() != EBStatus::kTransferFailed) {
-    SummaryList& transfers = summary.List(SummaryCategory::kTransfers);
-    transfers.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
-    transfers.FormatMultiLine(WhenMade(*m_transfer));
+    const bool as_asked = m_differences.empty();
+    SummaryList& list = as_asked ? summary.List(SummaryCategory::kTransfers) : summary.Errors();
+    // The entry that tells of the differences counts the transfer.
+    if (as_asked) {
+      list.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
+    } else {
+      AddDifferencesToSummary(list, m_differences);
+      list.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));
+    }
+    list.FormatMultiLine(WhenMade(*m_transfer));
     return;
   }
   summary.Errors().AddEntry(FailureText());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/dates.h"
 #include "engine/queue/online_q_item.h"
@@ -69,6 +70,8 @@ class OnlineQItemXfer : public OnlineQItem {
 
   OlXfer* m_transfer;
   std::shared_ptr<OlXfer> m_own_transfer;  // Shared with copies of the item.
+  // What the bank's acknowledgement changed of the request; the transfer holds what the bank says.
+  std::vector<std::string> m_differences;
 };
 
 // A transfer between two accounts at one bank, which is the kind that both protocols carry.

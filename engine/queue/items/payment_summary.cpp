@@ -8,6 +8,7 @@
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_support.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/summary_text.h"
@@ -249,6 +250,11 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   PaymentBlock block = PaymentBlock::Of(*payment);
   block.in_error = refused || payment->HasResponseValidationErrors();
   block.show_date_notes = payment->NoCurrentRsErrors() && block.action == INSTRUCTION_ACTION::kAdd;
+  if (!refused && !m_differences.empty()) {
+    AddDifferencesToSummary(summary.Errors(), m_differences);
+    WritePaymentBlock(summary.Errors(), block);
+    return;
+  }
 
   SummaryList& list =
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));

@@ -89,7 +89,9 @@ std::unique_ptr<SendBuff> RpxNetSession::CreateSendBuff() {
 }
 
 std::unique_ptr<RecvBuff> RpxNetSession::CreateRecvBuff(OEBuffer& answer) {
-  return std::make_unique<RpxRecvBuff>(HubReplyBody(answer));
+  auto reader = std::make_unique<RpxRecvBuff>(HubReplyBody(answer));
+  if (const SendBuff* request = GetSendBuff()) reader->SetStatementsAsked(request->Bytes());
+  return reader;
 }
 
 EBStatus RpxNetSession::BuildRequest(const SessionItem* /*item*/) {

@@ -16,6 +16,7 @@
 #include "engine/protocol/zac/zac_codec.h"
 #include "engine/protocol/zac/zac_log.h"
 #include "engine/protocol/zac/zac_reply_reader.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/online_summary.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
@@ -68,7 +69,10 @@ EBStatus ZacNetSession::SetupFromQueue() {
   m_setup.account_number = CleanAccountNumber(setup->account_number);
   m_setup.ssn = RemoveDashesFromSSN(setup->ssn);
   m_download_interval_hours = EBCache::GetBankIntervalByHandle(EBCache::MapBIDToHandle(GetBID())).value_or(0);
-  m_last_statement_date = ONLINE_DATE_TYPEToTime(store->GetLastStatementDate(m_account).value_or(kNoDate));
+  // A stored closing that lay ahead would hide every cycle until then.
+  m_last_statement_date =
+      std::min(ONLINE_DATE_TYPEToTime(store->GetLastStatementDate(m_account).value_or(kNoDate)),
+               LatestDownloadStart());
   m_replies = std::make_unique<ZacReplyReader>(m_account);
   return kOk;
 }
@@ -187,8 +191,9 @@ bool ZacNetSession::GetCycles() {
 bool ZacNetSession::GetInterval() {
   ZacLogLine("Preparing Interval Get");
   TimeValue newest_cycle = 0;
+  const TimeValue latest = LatestDownloadStart();
   for (const TimeValue date : m_replies->GetCycleDates()) {
-    newest_cycle = std::max({newest_cycle, date, m_last_statement_date});
+    newest_cycle = std::max({newest_cycle, date <= latest ? date : 0, m_last_statement_date});
   }
   const TimeValue from = newest_cycle != 0 ? newest_cycle - kIntervalOverlap : 0;
   const OEBuffer request = BuildStatementRequest(TextId::kHubServiceCardIntervalGet, from, kEndOfTime);
@@ -268,6 +273,9 @@ void ZacNetSession::AddToSummary(OnlineSummary* summary, EBStatus /*status*/) {
   if (summary == nullptr || (m_status == kOk && !m_cycle_check_done)) return;
   if (m_status == kOk) {
     AddStatementToSummary(*summary);
+  } else if (m_status == kAnswerForAnotherAccount) {
+    const std::string named = MaskAllButLastFour(m_replies->GetAnsweredAccount());
+    summary->SetSessionErrorText(AnotherAccountText(m_account, named));
   } else {
     summary->SetSessionErrorText(BuildOnlineErrorText(m_status, m_account));
   }

@@ -24,6 +24,7 @@
 namespace zentor {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -152,9 +153,10 @@ TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
   const std::pair<std::string, EBStatus> cases[] = {
       {"", EBStatus::kUnexpectedResponse},
       {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency},
-      {statement("USD", "9999"), EBStatus::kStatementAccountUnknown},
+      {statement("USD", "9999"), EBStatus::kAnswerForAnotherAccount},
       {statement("USD", "1001", too_long), EBStatus::kStatementTooLong},
   };
+  // Only the item's own answer is wrong each time, so the rest of the answer is still read.
   for (const auto& [inner, status] : cases) {
     OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
     EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, inner))),
@@ -187,6 +189,21 @@ TEST_F(Downloads, EachAccountKeepsItsOwnLatestClosing) {
     ASSERT_TRUE(stored.Restore(store));
     EXPECT_EQ(stored.GetFITId(), id);
   }
+}
+
+TEST_F(Downloads, ClosingForAnotherAccountIsStoredInNeither) {
+  OnlineQItem& item = Await(TheAppClass().NewOnlineQItemClosing(m_checking));
+  const std::string savings =
+      Wrapped("STMTENDRS",
+              BankAccount("2002", "SAVINGS") + Wrapped("CLOSING", "<FITID>s<DTCLOSE>20240101<BALCLOSE>1"));
+  EXPECT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTENDTRNRS", item.GetTransUID(), 0, savings))),
+            EBStatus::kOk);
+
+  EXPECT_EQ(item.GetDownloadStatus(), EBStatus::kAnswerForAnotherAccount);
+  ZEBBank store;
+  EXPECT_FALSE(BankStatementClosing(m_checking).Restore(store));
+  EXPECT_FALSE(BankStatementClosing(m_savings).Restore(store));
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), AllOf(HasSubstr("1001"), HasSubstr("2002")));
 }
 
 TEST_F(Downloads, FullStatementHandsItsDownloadsToTheReceiveQueue) {

@@ -1,0 +1,110 @@
+#include "engine/queue/answer_checks.h"
+
+#include <algorithm>
+
+#include "engine/core/conversions.h"
+#include "engine/core/dates.h"
+#include "engine/host/app_date.h"
+#include "engine/host/app_util.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_text.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/online_summary.h"
+#include "engine/session/error_text.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+std::string ShownAccount(AcctRef account) {
+  const std::string description = account > 0 ? GetAccountDescription(account) : std::string();
+  return description.empty() ? DODGS(TextId::kAccountNotHere) : description;
+}
+
+std::string ShownDate(const OEDateTime& date) {
+  return TheAppDate().FormatDate(date);
+}
+
+bool IsSameDay(const OEDateTime& a, const OEDateTime& b) {
+  return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+}  // namespace
+
+bool NamesSameAccount(std::string_view asked, std::string_view named) {
+  const std::string ours = CleanAccountNumber(asked);
+  const std::string theirs = CleanAccountNumber(named);
+  return !ours.empty() && !theirs.empty() && (ours.starts_with(theirs) || theirs.starts_with(ours));
+}
+
+bool NamesAccount(AcctRef asked, std::string_view named) {
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(asked);
+  return item && NamesSameAccount(item->account_number, named);
+}
+
+std::string AnotherAccountText(AcctRef asked, std::string_view named) {
+  const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherAccount);
+  // Two blanks stand for the application and the bank, which the message does not name.
+  return FillText(TextId::kStatusAnswerForAnotherAccount, std::to_string(status), ShownAccount(asked), "", "",
+                  TrimString(named));
+}
+
+TimeValue LatestDownloadStart(TimeValue server_time) {
+  const TimeValue now = OEDateTimeToTime(TheAppDate().GetNow()).value_or(0);
+  return server_time > 0 ? std::min(now, server_time) : now;
+}
+
+RequestedTerms::RequestedTerms(const BpPayment& payment)
+    : m_amount(payment.GetAmount()),
+      m_from(payment.GetAccountFrom()),
+      m_payee(payment.GetPayeeName().Str()),
+      m_due(payment.GetDueDate()),
+      m_bank_day(payment.GetPaymentDate()) {}
+
+RequestedTerms::RequestedTerms(const OlXfer& transfer)
+    : m_amount(transfer.GetAmount()), m_from(transfer.GetAccountFrom()), m_to(transfer.GetAccountTo()) {}
+
+std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstruction& acknowledged) const {
+  std::vector<std::string> lines;
+  if (acknowledged.GetAmount() != m_amount) {
+    AppUtil& util = TheAppUtil();
+    lines.push_back(FillText(TextId::kDifferentAmount, util.FormatAmount(m_amount),
+                             util.FormatAmount(acknowledged.GetAmount())));
+  }
+  // An answer that names an account that is not set up here leaves none.
+  const auto compare = [&lines](AcctRef asked, AcctRef answered) {
+    if (asked > 0 && asked != answered) {
+      lines.push_back(FillText(TextId::kDifferentAccount, ShownAccount(asked), ShownAccount(answered)));
+    }
+  };
+  compare(m_from, acknowledged.GetAccountFrom());
+  compare(m_to, acknowledged.GetAccountTo());
+  return lines;
+}
+
+std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowledged) const {
+  std::vector<std::string> lines = AmountAndAccounts(acknowledged);
+  const std::string_view asked_payee = Trim(m_payee);
+  const std::string_view answered_payee = Trim(acknowledged.GetPayeeName().View());
+  if (!asked_payee.empty() && !answered_payee.empty() && !EqualsIgnoreCase(asked_payee, answered_payee)) {
+    lines.push_back(FillText(TextId::kDifferentPayee, asked_payee, answered_payee));
+  }
+  const OEDateTime& day = acknowledged.GetPaymentDate();
+  if (m_due.IsValidDate() && day.IsValidDate() && day != m_bank_day && !IsSameDay(day, m_due)) {
+    lines.push_back(FillText(TextId::kDifferentDate, ShownDate(m_due), ShownDate(day)));
+  }
+  return lines;
+}
+
+std::vector<std::string> RequestedTerms::DifferencesIn(const OlXfer& acknowledged) const {
+  return AmountAndAccounts(acknowledged);
+}
+
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences) {
+  errors.AddEntry(BuildOnlineErrorText(EBStatus::kAcknowledgementDiffers));
+  for (const std::string& line : differences) errors.AddBody(line);
+}
+
+}  // namespace zentor

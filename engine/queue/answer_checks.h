@@ -1,0 +1,67 @@
+// The checks that every road, OFX, RPX and the card service alike, makes of a bank's answer before it keeps
+// anything of it: that the answer is for the account that was asked about, that it does not move the next
+// download into days that have not come, and that an acknowledgement says what was asked.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/eb_types.h"
+#include "platform/ofx/values/oe_date_time.h"
+#include "platform/ofx/values/oe_precision_integer.h"
+
+namespace zentor {
+
+class BpPayment;
+class OlXfer;
+class OnlineInstruction;
+class SummaryList;
+
+// Whether `named`, an account number that an answer gives, is `asked`. Dashes, blanks and case do not count,
+// and either may be only the beginning of the other, as a narrow field leaves it. Two empty numbers are not
+// the same account.
+bool NamesSameAccount(std::string_view asked, std::string_view named);
+
+// The same for an account that is set up here; false for one that is not.
+bool NamesAccount(AcctRef asked, std::string_view named);
+
+// The summary's text for EBStatus::kAnswerForAnotherAccount: the answer to the request for `asked` was for
+// the account numbered `named`.
+std::string AnotherAccountText(AcctRef asked, std::string_view named);
+
+// The latest time from which the next download may ask: now, or the server's own clock when an answer gave
+// one that is earlier (0 when it gave none). An answer that claims to reach further would have every later
+// download ask about days that have not come, and so bring nothing.
+TimeValue LatestDownloadStart(TimeValue server_time = 0);
+
+// What a request asked of the bank, taken from its instruction before the bank's acknowledgement is merged
+// into it. A term that the acknowledgement does not state is taken to be unchanged.
+class RequestedTerms {
+ public:
+  explicit RequestedTerms(const BpPayment& payment);
+  explicit RequestedTerms(const OlXfer& transfer);
+
+  // One line for each term that the instruction, with the acknowledgement merged in, has otherwise; none when
+  // the bank took the request as it stands. A transfer's request names no day.
+  std::vector<std::string> DifferencesIn(const BpPayment& acknowledged) const;
+  std::vector<std::string> DifferencesIn(const OlXfer& acknowledged) const;
+
+ private:
+  std::vector<std::string> AmountAndAccounts(const OnlineInstruction& acknowledged) const;
+
+  OEPrecisionInteger m_amount;
+  AcctRef m_from = kNoAccount;
+  AcctRef m_to = kNoAccount;
+  std::string m_payee;
+  OEDateTime m_due;
+  // The payment's day at the bank before the answer; an answer that states one sets it.
+  OEDateTime m_bank_day;
+};
+
+// Opens the entry for an instruction that the bank took with other terms (EBStatus::kAcknowledgementDiffers)
+// among the summary's errors, so that the run counts as failed, with a line for each difference. The caller
+// adds what the bank says it will do.
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences);
+
+}  // namespace zentor
