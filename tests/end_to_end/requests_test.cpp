@@ -114,9 +114,11 @@ class Customer {
   ZentorClient m_client;
 };
 
-// What differs between any two runs however alike: the identifiers that a client makes, and its clock.
+// What differs between any two runs however alike: the identifiers that a client makes, its clock, and the
+// start of the next download, which the bank's clock at the last one can set.
 std::vector<std::string> WithoutIdsAndTimes(std::vector<std::string> requests) {
-  static const std::regex kVarying("((?:NEWFILEUID|OLDFILEUID):|<(?:TRNUID|DTCLIENT|DTCREATED)>)[^<\r\n]*");
+  static const std::regex kVarying(
+      "((?:NEWFILEUID|OLDFILEUID):|<(?:TRNUID|DTCLIENT|DTCREATED|DTSTART)>)[^<\r\n]*");
   for (std::string& request : requests) request = std::regex_replace(request, kVarying, "$1*");
   return requests;
 }
