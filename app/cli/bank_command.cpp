@@ -59,7 +59,7 @@ Outcome Remove(Host& host, const Arguments& arguments) {
 }
 
 Outcome Directory(Host& host, const Arguments& /*arguments*/) {
-  const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory();
+  const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory(host);
   if (!banks) return banks.Error();
   Table table{.columns = {{"BID", /*align_right=*/true}, {"NAME"}, {"DETAILS"}}};
   for (const BankInfoListRecord& bank : *banks) {

@@ -39,6 +39,8 @@ class Host {
 
   const DataFolder& Folder() const { return m_folder; }
   const std::string& CaFile() const { return m_ca_file; }
+  // Whether the certificates that --ca-file names can be read. Asked only before going online.
+  Outcome CheckCaFile() const;
   Settings& GetSettings() { return m_settings; }
   Terminal& GetTerminal() { return m_terminal; }
   const TextCipher& Cipher() const { return m_cipher; }

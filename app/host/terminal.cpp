@@ -1,5 +1,6 @@
 #include "app/host/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ std::vector<std::string> AlignedLines(const Table& table) {
 }  // namespace
 
 Terminal::Terminal() : Terminal(std::cin, std::cout, std::cerr) {
+  m_out_descriptor = STDOUT_FILENO;
   m_in_is_terminal = isatty(STDIN_FILENO) != 0;
   m_out_is_terminal = isatty(STDOUT_FILENO) != 0;
   m_err_is_terminal = isatty(STDERR_FILENO) != 0;
@@ -175,6 +177,12 @@ std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
 bool Terminal::Flush() {
   ClearProgress();
   return m_out.flush().good();
+}
+
+bool Terminal::OutputClosed() const {
+  // A pipe whose reader has gone reports an error to poll, whatever was written to it before.
+  pollfd output{.fd = m_out_descriptor, .events = POLLOUT, .revents = 0};
+  return m_out_descriptor >= 0 && poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
 }
 
 void Terminal::WriteLines(std::ostream& stream, std::string_view text) {

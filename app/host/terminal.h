@@ -49,6 +49,8 @@ class Terminal {
 
   // False when some of the results could not be written.
   [[nodiscard]] bool Flush();
+  // Whether whatever read the results has stopped reading, as `head` does once it has its lines.
+  bool OutputClosed() const;
 
  private:
   void WriteLines(std::ostream& stream, std::string_view text);
@@ -56,6 +58,7 @@ class Terminal {
   std::istream& m_in;
   std::ostream& m_out;
   std::ostream& m_err;
+  int m_out_descriptor = -1;
   bool m_in_is_terminal = false;
   bool m_out_is_terminal = false;
   bool m_err_is_terminal = false;

@@ -29,6 +29,8 @@ class SqlConnection {
   // Why the last operation failed.
   std::string LastError() const;
   bool LastErrorWasLock() const;
+  // The file was read, and is not a sound database.
+  bool LastErrorWasDamage() const;
 
  private:
   friend class SqlStatement;

@@ -72,6 +72,7 @@ Outcome FetchBrandAndProfile(BID bid) {
 }
 
 Result<Bank> Introduce(Host& host, BID bid) {
+  if (const Outcome trusted = host.CheckCaFile(); !trusted) return trusted.Error();
   const HostProfBrand::Visit visit(host.GetProfBrand(), bid);
   if (const Outcome fetched = FetchBrandAndProfile(bid); !fetched) return fetched.Error();
   const std::optional<Bank> bank = FindBank(bid);

@@ -17,7 +17,8 @@ namespace zentor {
 
 std::unique_ptr<HostFile> HostFile::Open(const std::string& path, std::string_view mode, Database& database) {
   const bool read_only = mode.starts_with('r') && mode.find('+') == std::string_view::npos;
-  int flags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR);
+  // A file that is written is the folder's own: a link put in its place could send the data anywhere.
+  int flags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR | O_NOFOLLOW);
   if (mode.starts_with('w')) flags |= O_CREAT | O_TRUNC;
   if (mode.starts_with('a')) flags |= O_CREAT;
 

@@ -115,6 +115,7 @@ class CurlNetAccess::Request final : public OENetRequest {
   bool m_bypass_cache = false;
   bool m_cancelled = false;
   bool m_may_have_sent = false;
+  OEOpCode m_phase = OEOpCode::kConnecting;
   std::string m_answer;
   std::array<char, CURL_ERROR_SIZE> m_message{};
 };
@@ -167,6 +168,7 @@ bool CurlNetAccess::Request::SetUpTransfer(const std::string& url, curl_slist* h
 OENetStatus CurlNetAccess::Request::Perform(std::string_view url, HeaderList headers) {
   m_answer.clear();
   m_may_have_sent = false;
+  m_phase = OEOpCode::kConnecting;
   if (!SetUpSecurity() || !SetUpTransfer(std::string(url), headers.get())) {
     return OENetStatus::kCannotMakeRequest;
   }
@@ -213,16 +215,21 @@ size_t CurlNetAccess::Request::OnData(char* data, size_t size, size_t count, voi
   return size * count;
 }
 
-// Called at least once a second, which gives the host its chance to cancel.
-int CurlNetAccess::Request::OnProgress(void* request, curl_off_t total, curl_off_t done, curl_off_t,
-                                       curl_off_t) {
-  const Request& self = *static_cast<Request*>(request);
-  if (const OESessionCallback report = self.m_access.m_report) {
-    OEOpDetails details;
-    details.done = static_cast<uint32_t>(done);
-    details.total = static_cast<uint32_t>(total);
-    report(OEOpCode::kProgress, details);
-  }
+// Called at least once a second, which gives the host its chance to cancel. The request's bytes are counted
+// while it goes out, and the answer's once it comes in.
+int CurlNetAccess::Request::OnProgress(void* request, curl_off_t received_total, curl_off_t received,
+                                       curl_off_t sent_total, curl_off_t sent) {
+  Request& self = *static_cast<Request*>(request);
+  const OESessionCallback report = self.m_access.m_report;
+  if (report == nullptr || !self.m_may_have_sent) return self.m_cancelled ? 1 : 0;
+
+  const bool receiving = received > 0 || (sent_total > 0 && sent >= sent_total);
+  const OEOpCode phase = receiving ? OEOpCode::kReceiving : OEOpCode::kSending;
+  if (std::exchange(self.m_phase, phase) != phase) report(phase, {});
+  OEOpDetails details;
+  details.done = static_cast<uint32_t>(receiving ? received : sent);
+  details.total = static_cast<uint32_t>(receiving ? received_total : sent_total);
+  report(OEOpCode::kProgress, details);
   return self.m_cancelled ? 1 : 0;
 }
 
