@@ -45,8 +45,7 @@ std::string GlobalOptionsHelp(const std::vector<Parameter>& options) {
 void Declare(CLI::App& parser, const Command& command, const std::string& footer) {
   for (const Parameter& parameter : command.parameters) Declare(parser, parameter);
   for (const Command& subcommand : command.subcommands) {
-    CLI::App& subparser =
-        *parser.add_subcommand(std::string(subcommand.name), std::string(subcommand.help));
+    CLI::App& subparser = *parser.add_subcommand(std::string(subcommand.name), std::string(subcommand.help));
     subparser.footer(footer);
     Declare(subparser, subcommand, footer);
   }

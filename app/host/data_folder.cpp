@@ -34,9 +34,9 @@ std::string Normalised(std::string_view path) {
 
 // The folder as a shell command takes it.
 std::string Quoted(const std::string& folder) {
-  const bool plain = std::ranges::all_of(
-      folder, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '.' ||
-                                  c == '_' || c == '-'; });
+  const bool plain = std::ranges::all_of(folder, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '.' || c == '_' || c == '-';
+  });
   if (plain) return folder;
   std::string quoted = "'";
   for (const char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -68,8 +68,8 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
   }
   if ((status.st_mode & kOthersCanSee) == 0) return std::string();
   if (IsEmpty(folder) && fchmod(open_folder.Get(), kOwnerOnly) == 0) return std::string();
-  return fmt::format("Other users can read the data folder {}. `chmod 700 {}` keeps it for you alone.", folder,
-                     Quoted(folder));
+  return fmt::format("Other users can read the data folder {}. `chmod 700 {}` keeps it for you alone.",
+                     folder, Quoted(folder));
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ constexpr Text kTexts[] = {
      "The statement is in a currency other than US dollars, so it was not read. Ask your bank for one in US "
      "dollars."},
     {TextId::kStatusCannotApplyResponse,
-     "The bank's answer for %%2 could not be read or stored. Check the free disk space and try again."},
+     "The bank's answer for %%2 could not be read or stored. Try again; if the error comes back, contact "
+     "your "
+     "bank."},
     {TextId::kCardStatementUnreadable,
      "The card statement holds data that Zentor cannot read (error %%1). Contact the card's issuer."},
     {TextId::kStatusRpxSignonInvalid,
@@ -176,8 +178,8 @@ constexpr Text kTexts[] = {
     {TextId::kSPChangePending,
      "Your bank is moving to another service provider. Complete the change before you go online again."},
     {TextId::kStatusCannotPrepareRequest,
-     "Zentor could not prepare the request, so it was not sent. Check the free disk space and the security "
-     "settings, then try again."},
+     "Zentor could not prepare the request, so it was not sent. Check that the data folder can be written, "
+     "then try again."},
     {TextId::kStatusSyncTokenRejected,
      "Your bank could not tell which changes you already have. Go online again; if the error comes back, "
      "contact your bank."},

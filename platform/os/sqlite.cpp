@@ -33,6 +33,10 @@ bool SqlConnection::LastErrorWasLock() const {
   return sqlite3_errcode(m_handle.get()) == SQLITE_BUSY;
 }
 
+bool SqlConnection::LastErrorWasFullDisk() const {
+  return sqlite3_errcode(m_handle.get()) == SQLITE_FULL;
+}
+
 bool SqlConnection::LastErrorWasDamage() const {
   const int code = sqlite3_errcode(m_handle.get());
   return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;

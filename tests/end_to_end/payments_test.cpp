@@ -77,6 +77,7 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
 
   Do({"payment", "change", "1", "--amount", "20"});
   EXPECT_EQ(LocalState(), 0x011);
+  EXPECT_THAT(Payments(), ElementsAre("12.34 change queued"));
   LoseAnswerTo("PMTMODRQ");
   EXPECT_EQ(LocalState(), 0x051);
   Do({"online"});
@@ -85,6 +86,7 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
 
   Do({"payment", "cancel", "1"});
   EXPECT_EQ(LocalState(), 0x005);
+  EXPECT_THAT(Payments(), ElementsAre("20.00 cancel queued"));
   Do({"online"});
   EXPECT_EQ(LocalState(), 0x009);
   EXPECT_THAT(Payments(), ElementsAre("20.00 cancelled"));

@@ -59,8 +59,11 @@ size_t HostFile::Write(const void* data, size_t item_size, size_t count) {
   // The C library wants a seek between a read and a write, even one that goes nowhere.
   std::fseek(m_file.get(), 0, m_appends ? SEEK_END : SEEK_CUR);
   const size_t written = std::fwrite(data, item_size, count, m_file.get());
-  // A full disk must show here, where the caller can still be told.
-  return std::fflush(m_file.get()) == 0 ? written : 0;
+  // A full disk must show here, where the caller can still be told; the user is told why, unless only a log
+  // went short.
+  if (std::fflush(m_file.get()) == 0) return written;
+  if (!m_is_log && (errno == ENOSPC || errno == EDQUOT)) m_database.Fail(DiskFullFailure(m_path).message);
+  return 0;
 }
 
 bool HostFile::Seek(int32_t offset, SeekOrigin origin) {

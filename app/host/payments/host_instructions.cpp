@@ -213,6 +213,14 @@ InstructionStanding HostPayment::Standing() const {
   }
 }
 
+std::unique_ptr<HostPayment> HostPayment::AsTheBankHasIt() const {
+  if (WasAcked() || !(IsPaymentMod() || IsCancelPayment())) return nullptr;
+  auto at_bank = std::make_unique<HostPayment>();
+  const bool found =
+      ZEBBillPay().Get(GetTxRegisterIDFrom(), *at_bank, ZEBOnlineInstruction::AsOf::kLastAcknowledged);
+  return found && at_bank->WasAcked() ? std::move(at_bank) : nullptr;
+}
+
 std::string HostPayment::Refusal() const {
   if (IsStranded(*this)) return "The bank changed its provider before it was sent. Add it again.";
   if (GetProcessingState() == OEProcCode::kNoFundsOn) return "The account did not hold enough money.";

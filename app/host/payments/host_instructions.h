@@ -53,6 +53,9 @@ class HostPayment final : public BpPayment {
   [[nodiscard]] bool StoreRefusal(const BankRefusal& refusal);
 
   InstructionStanding Standing() const;
+  // The payment as the bank holds it while a change or cancellation of it waits to be answered; null when
+  // none waits.
+  std::unique_ptr<HostPayment> AsTheBankHasIt() const;
   bool WasNeverSent() const;
   // Whether some request about the payment has yet to be sent or answered.
   bool IsWaiting() const;

@@ -39,6 +39,15 @@ bool IsSound(SqlConnection& connection) {
   return QueryNumber(connection, "SELECT quick_check = 'ok' FROM pragma_quick_check") == 1;
 }
 
+}  // namespace
+
+Failure DiskFullFailure(std::string_view path) {
+  return Failure{
+      fmt::format("The disk that holds {} is full. Check the free disk space and try again.", path)};
+}
+
+namespace {
+
 Failure CannotWrite(const std::string& path, std::string_view reason) {
   return Failure{fmt::format(
       "The data file {} cannot be written: {}. Make it and its folder writable, or name another folder with "
@@ -52,7 +61,8 @@ Outcome EnsureWritableFile(const std::string& path) {
   const bool exists = lstat(path.c_str(), &status) == 0;
   if (exists && S_ISLNK(status.st_mode)) {
     return Failure{fmt::format(
-        "The data file {} is a symbolic link, which Zentor does not follow. Put the file itself there.", path)};
+        "The data file {} is a symbolic link, which Zentor does not follow. Put the file itself there.",
+        path)};
   }
   if (exists && ((status.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0)) {
     return CannotWrite(path, (status.st_mode & S_IWUSR) == 0 ? "it is read-only" : std::strerror(errno));
@@ -277,6 +287,7 @@ bool Database::Execute(const char* sql) {
 }
 
 void Database::FailWithLastError() {
+  if (m_connection.LastErrorWasFullDisk()) return Fail(DiskFullFailure(m_path).message);
   Fail(fmt::format("The data file {} could not be read or written: {}. Check the disk and try again.", m_path,
                    m_connection.LastError()));
 }
