@@ -433,8 +433,8 @@ constexpr Text kTexts[] = {
      "%%1 cannot identify the bank that this file comes from, or cannot import its files. Download the file "
      "again, or contact your bank."},
     {TextId::kImportNoAccountChosen,
-     "No account was chosen, so the statement was not imported. Import the file again to choose one."},
-    {TextId::kImportNoAccountCaption, "Statement not imported"},
+     "The account is not set up, so its statement is left out. Import the file again to set it up."},
+    {TextId::kImportNoAccountCaption, "Statement left out"},
     {TextId::kMailUnknownRoutingNumber, "000000000"},
     {TextId::kImportAccountTypeUnsupported,
      "Statements for this type of account cannot be imported from this bank. Ask your bank which accounts it "

@@ -33,6 +33,11 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   EXPECT_THAT(unconfirmed.err, HasSubstr("Nothing was removed, since there is no terminal to ask on."));
   EXPECT_EQ(Transactions(), all);
 
+  // On a terminal the question is asked, and a bare Enter answers no.
+  const ProcessResult asked = m_client.RunOnTerminal({"account", "remove", "1"}, "\n");
+  EXPECT_THAT(asked.err, HasSubstr("[y/N]"));
+  EXPECT_EQ(Transactions(), all);
+
   Do({"account", "remove", "1", "--yes"});
   EXPECT_EQ(Transactions(), others);
   for (const char* unknown : {"1", "4294967298", "x"}) {

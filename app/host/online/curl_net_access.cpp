@@ -223,13 +223,19 @@ int CurlNetAccess::Request::OnProgress(void* request, curl_off_t received_total,
   const OESessionCallback report = self.m_access.m_report;
   if (report == nullptr || !self.m_may_have_sent) return self.m_cancelled ? 1 : 0;
 
-  const bool receiving = received > 0 || (sent_total > 0 && sent >= sent_total);
-  const OEOpCode phase = receiving ? OEOpCode::kReceiving : OEOpCode::kSending;
-  if (std::exchange(self.m_phase, phase) != phase) report(phase, {});
-  OEOpDetails details;
-  details.done = static_cast<uint32_t>(receiving ? received : sent);
-  details.total = static_cast<uint32_t>(receiving ? received_total : sent_total);
-  report(OEOpCode::kProgress, details);
+  const auto show = [&self, report](OEOpCode phase, curl_off_t done, curl_off_t total) {
+    if (std::exchange(self.m_phase, phase) != phase) report(phase, {});
+    OEOpDetails details;
+    details.done = static_cast<uint32_t>(done);
+    details.total = static_cast<uint32_t>(total);
+    report(OEOpCode::kProgress, details);
+  };
+  // A small request leaves at once, and is still shown as sent before the answer comes in.
+  if (self.m_phase == OEOpCode::kConnecting || (sent_total > 0 && sent < sent_total)) {
+    show(OEOpCode::kSending, sent, sent_total);
+  }
+  if (received > 0 || (sent_total > 0 && sent >= sent_total))
+    show(OEOpCode::kReceiving, received, received_total);
   return self.m_cancelled ? 1 : 0;
 }
 
