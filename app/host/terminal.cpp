@@ -154,8 +154,13 @@ void Terminal::ClearProgress() {
 
 bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
   if (!CanAsk()) return safe_answer;
-  Tell(question);
-  m_err << (safe_answer ? "[Y/n] " : "[y/N] ") << std::flush;
+  // The answer goes on the question's last line.
+  if (question.ends_with('\n')) question.remove_suffix(1);
+  const size_t line_break = question.rfind('\n');
+  const size_t last_line = line_break == std::string_view::npos ? 0 : line_break + 1;
+  if (last_line != 0) Tell(question.substr(0, last_line));
+  ClearProgress();
+  m_err << Printable(question.substr(last_line)) << (safe_answer ? " [Y/n] " : " [y/N] ") << std::flush;
   std::string answer;
   std::getline(m_in, answer);
   return Trim(answer).empty() ? safe_answer : StartsWithIgnoreCase(Trim(answer), "y");
