@@ -70,7 +70,17 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
   EXPECT_THAT(Do({"store", "dump"}).out,
               HasSubstr("Trans UID: " + ValueAfter(request.substr(request.find("<PMTTRNRQ>")), "<TRNUID>")));
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("not yet answered"));
-  Do({"online"});
+  // The resent request and the run's own both bring the payment and the statements, which are told once.
+  const std::string recovered = Do({"online"}).out;
+  const auto count = [&recovered](std::string_view part) {
+    size_t found = 0;
+    for (size_t at = recovered.find(part); at != std::string::npos; at = recovered.find(part, at + 1))
+      ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Payee: Gas Co"), 1) << recovered;
+  EXPECT_EQ(count("Checking at Test Bank: "), 1) << recovered;
+  EXPECT_EQ(count("Savings at Test Bank: "), 1) << recovered;
   EXPECT_EQ(LocalState(), 0x001);
   EXPECT_THAT(Do({"payment", "list"}).Rows(),
               ElementsAre(ElementsAre("1", kChecking, "Gas Co", "12.34", _, "accepted", "P1")));
