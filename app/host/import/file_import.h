@@ -26,8 +26,8 @@ struct ImportReport {
     int superseded = 0;
   };
 
-  std::vector<Account> accounts;     // In the order of the file.
-  std::vector<std::string> skipped;  // The statements that the engine has no place for, in words.
+  std::vector<Account> accounts;      // In the order of the file.
+  std::vector<std::string> skipped;   // The statements that the engine has no place for, in words.
   std::vector<std::string> declined;  // The new accounts that the user chose not to set up, in words.
 };
 
