@@ -136,6 +136,8 @@ class OnlineQItem {
   virtual EBStatus GetDownloadStatus() const { return m_download_status; }
   // The institution's own words for the last error; null when there was none.
   virtual const OEString* GetFIErrorText() const { return m_fi_error_text ? &*m_fi_error_text : nullptr; }
+  // The institution's own status code for that error, which the user quotes to it; 0 when there was none.
+  int32_t GetFIErrorCode() const { return m_fi_error_code; }
 
   virtual bool operator==(const OnlineQItem& other) const { return m_identity == other.m_identity; }
 
@@ -217,6 +219,7 @@ class OnlineQItem {
   OETagID m_msg_id{};
   const OnlineQItem* m_sync_partner = nullptr;
   std::optional<OEString> m_fi_error_text;
+  int32_t m_fi_error_code = 0;
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcDirect;
 };
 

@@ -125,11 +125,13 @@ TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {
   m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
   m_bank.Order("refuse INTRARQ 2000 \"Not on Sundays\"");
   m_bank.Order("refuse BANKMAILRQ 2000 \"Mailbox full\"");
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Not on Sundays"), HasSubstr("Mailbox full")));
+  // The bank's own codes stand beside its words, for the user to quote to it.
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Message from Test Bank (2000):\nNot on Sundays"),
+                                      HasSubstr("The bank says (2000): Mailbox full")));
   Do({"online"});
 
   EXPECT_THAT(Payments(), ElementsAre("1.00 failed", "2.00 accepted"));
-  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("Too little money"));
+  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("The bank says (10504): Too little money"));
   EXPECT_THAT(Do({"transfer", "list"}).out, AllOf(HasSubstr("failed"), HasSubstr("Not on Sundays")));
   EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("refused"), HasSubstr("Mailbox full")));
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
