@@ -92,8 +92,10 @@ Outcome RunOnHost(const Command& command, const Arguments& arguments, const std:
   Outcome outcome = command.run(**host, arguments);
   // The engine cannot tell a failed read from a missing record, so the command may not have noticed.
   if (Outcome health = (*host)->GetDatabase().Health(); !health) {
-    if (!outcome && outcome.Error().message != health.Error().message) terminal.Report(outcome.Error());
-    return health;
+    // The command's own failure may tell it, or have told it already.
+    if (!outcome && outcome.Error().message.find(health.Error().message) != std::string::npos) return outcome;
+    if (!outcome) terminal.Report(outcome.Error());
+    return terminal.HasReported(health.Error().message) ? Failure{} : health;
   }
   // A reader such as `head` may stop reading once it has what it wanted.
   if (outcome && !terminal.Flush() && !terminal.OutputClosed()) {

@@ -139,6 +139,7 @@ void Terminal::Report(const Failure& failure) {
     }
     message += fmt::format(" (status {})", ToNumber(failure.status));
   }
+  m_reported += message + '\n';
   Tell("zentor: " + message);
 }
 

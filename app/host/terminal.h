@@ -37,6 +37,8 @@ class Terminal {
   // Everything else goes to standard error.
   void Tell(std::string_view text);
   void Report(const Failure& failure);
+  // Whether a failure that was reported so far said this.
+  bool HasReported(std::string_view text) const { return m_reported.find(text) != std::string::npos; }
   // On a terminal, a line that the next output replaces.
   void ShowProgress(std::string_view text);
   void ClearProgress();
@@ -63,6 +65,7 @@ class Terminal {
   bool m_out_is_terminal = false;
   bool m_err_is_terminal = false;
   bool m_progress_shown = false;
+  std::string m_reported;
 };
 
 }  // namespace zentor
