@@ -1,5 +1,5 @@
 # `cmake --install`: the library and the reference host with their headers, the `zentor` program, a CMake package
-# (zentor::zentor and zentor::host) and a pkg-config file.
+# (zentor::zentor and zentor::host) and a pkg-config file for each library.
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
@@ -21,5 +21,7 @@ install(FILES cmake/zentor-config.cmake ${PROJECT_BINARY_DIR}/zentor-config-vers
 
 # Its paths are relative to the file itself, so the installed tree can be moved.
 file(RELATIVE_PATH pc_to_include ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_FULL_INCLUDEDIR}/zentor)
-configure_file(cmake/zentor.pc.in zentor.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zentor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(package zentor zentor-host)
+  configure_file(cmake/${package}.pc.in ${package}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${package}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -49,6 +49,7 @@ void TellOfPaymentsToCome(Terminal& terminal, AcctRef account) {
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<AcctRef> account = HostAccounts::Named(arguments.Get("ACCOUNT"));
   if (!account) return account.Error();
+  if (Outcome agreed = CheckRemovalAgreed(host, arguments, "account remove"); !agreed) return agreed;
   TellOfPaymentsToCome(host.GetTerminal(), *account);
   const Outcome removed = HostAccounts::Remove(host, *account);
   if (removed) host.GetTerminal().Print(fmt::format("Removed account {}.", *account));
@@ -58,15 +59,15 @@ Outcome Remove(Host& host, const Arguments& arguments) {
 }  // namespace
 
 Command AccountCommand() {
-  return {
-      .name = "account",
-      .help = "Set up, list and remove accounts",
-      .subcommands = {AccountAddCommand(),
-                      {.name = "list", .help = "List the accounts with their balances", .run = List},
-                      {.name = "remove",
-                       .help = "Remove an account with its transactions, and its bank with its last account",
-                       .parameters = {{"ACCOUNT", "The account, as `account list` numbers it"}},
-                       .run = Remove}}};
+  return {.name = "account",
+          .help = "Set up, list and remove accounts",
+          .subcommands = {
+              AccountAddCommand(),
+              {.name = "list", .help = "List the accounts with their balances", .run = List},
+              {.name = "remove",
+               .help = "Remove an account with its transactions, and its bank with its last account",
+               .parameters = {{"ACCOUNT", "The account, as `account list` numbers it"}, kYesParameter},
+               .run = Remove}}};
 }
 
 }  // namespace zentor

@@ -53,13 +53,14 @@ Outcome List(Host& host, const Arguments& /*arguments*/) {
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<Bank> bank = BankNamed(arguments.Get("NAME"));
   if (!bank) return bank.Error();
+  if (Outcome agreed = CheckRemovalAgreed(host, arguments, "bank remove"); !agreed) return agreed;
   const Outcome removed = RemoveBank(host, *bank);
   if (removed) host.GetTerminal().Print(fmt::format("Removed {}.", bank->name));
   return removed;
 }
 
 Outcome Directory(Host& host, const Arguments& /*arguments*/) {
-  const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory();
+  const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory(host);
   if (!banks) return banks.Error();
   Table table{.columns = {{"BID", /*align_right=*/true}, {"NAME"}, {"DETAILS"}}};
   for (const BankInfoListRecord& bank : *banks) {
@@ -86,7 +87,7 @@ Command BankCommand() {
                 {"--bid BID", "Its number at the branding server that settings.ini names", kOptional}},
                Add},
               {"list", "List the banks", {}, List},
-              {"remove", "Remove a bank that has no accounts", {{"NAME", "The bank"}}, Remove},
+              {"remove", "Remove a bank that has no accounts", {{"NAME", "The bank"}, kYesParameter}, Remove},
               {"directory", "List every bank that the FI list server knows", {}, Directory},
           }};
 }

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "app/host/host.h"
+#include "app/host/terminal.h"
+
 namespace zentor {
 
 void Arguments::Set(std::string_view name, std::vector<std::string> values) {
@@ -21,6 +26,17 @@ std::optional<std::string> Arguments::Find(std::string_view name) const {
 std::vector<std::string> Arguments::All(std::string_view name) const {
   const auto found = m_values.find(name);
   return found != m_values.end() ? found->second : std::vector<std::string>();
+}
+
+Outcome CheckRemovalAgreed(Host& host, const Arguments& arguments, std::string_view command) {
+  if (arguments.Has(kYesParameter.Name())) {
+    host.ConfirmRemoval();
+    return kDone;
+  }
+  if (host.GetTerminal().CanAsk()) return kDone;
+  return UsageFailure(fmt::format(
+      "Nothing was removed, since there is no terminal to ask on. `zentor {} --yes` removes without asking.",
+      command));
 }
 
 }  // namespace zentor

@@ -55,4 +55,10 @@ struct Command {
 // In the order of the help.
 std::vector<Command> AllCommands();
 
+// The --yes flag of a command that removes something.
+inline constexpr Parameter kYesParameter{"--yes", "Remove without asking, as a script must",
+                                         Parameter::Kind::kFlag};
+// Whether the user has said yes to removing, or else can be asked; the question itself is the remover's.
+Outcome CheckRemovalAgreed(Host& host, const Arguments& arguments, std::string_view command);
+
 }  // namespace zentor

@@ -34,6 +34,9 @@ bool ImportAndTell(Host& host, const std::string& path) {
         account.account, account.superseded, account.superseded == 1 ? "was" : "were"));
   }
   for (const std::string& note : report->notes) terminal.Tell(note);
+  for (const std::string& account : report->declined) {
+    terminal.Tell(fmt::format("The statement of the {} in {} was left out, as you chose.", account, path));
+  }
   for (const std::string& statement : report->skipped) {
     terminal.Report({fmt::format("{} holds {}, which cannot be stored and was skipped.", path, statement)});
   }

@@ -7,6 +7,7 @@
 #include "app/host/terminal.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -49,9 +50,11 @@ Outcome Show(Host& host, const Arguments& arguments) {
   const Result<Mail> mail = MailNamed(arguments.Get("ID"));
   if (!mail) return mail.Error();
   Terminal& terminal = host.GetTerminal();
-  terminal.Print(fmt::format("From: {}\nTo: {}\nDate: {}\nSubject: {}\nState: {}", mail->from, mail->to,
-                             DateOf(*mail), mail->subject, MailStatusName(mail->status)));
-  if (!mail->refusal.empty()) terminal.Print("Reason: " + mail->refusal);
+  // A line break in a field would add a header line of the bank's choosing.
+  terminal.Print(fmt::format("From: {}\nTo: {}\nDate: {}\nSubject: {}\nState: {}", Printable(mail->from),
+                             Printable(mail->to), DateOf(*mail), Printable(mail->subject),
+                             MailStatusName(mail->status)));
+  if (!mail->refusal.empty()) terminal.Print("Reason: " + Printable(mail->refusal));
   terminal.Print("\n" + mail->body);
   return kDone;
 }

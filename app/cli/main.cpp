@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,13 +13,14 @@
 
 #include "app/cli/command.h"
 #include "app/host/host.h"
+#include "app/host/online/interrupt_guard.h"
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
 
 namespace zentor {
 namespace {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2 };
+enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2, kInterrupted = 128 + SIGINT };
 
 void Declare(CLI::App& parser, const Parameter& parameter) {
   using enum Parameter::Kind;
@@ -33,10 +35,19 @@ void Declare(CLI::App& parser, const Parameter& parameter) {
   if (parameter.kind == kOneOrMore) option.expected(1, -1)->allow_extra_args();
 }
 
-void Declare(CLI::App& parser, const Command& command) {
+// The program's own options, which every command takes, for the foot of each command's help.
+std::string GlobalOptionsHelp(const std::vector<Parameter>& options) {
+  std::string help = "\nOptions that every command takes:\n";
+  for (const Parameter& option : options) help += fmt::format("  {:<28}{}\n", option.usage, option.help);
+  return help;
+}
+
+void Declare(CLI::App& parser, const Command& command, const std::string& footer) {
   for (const Parameter& parameter : command.parameters) Declare(parser, parameter);
   for (const Command& subcommand : command.subcommands) {
-    Declare(*parser.add_subcommand(std::string(subcommand.name), std::string(subcommand.help)), subcommand);
+    CLI::App& subparser = *parser.add_subcommand(std::string(subcommand.name), std::string(subcommand.help));
+    subparser.footer(footer);
+    Declare(subparser, subcommand, footer);
   }
   if (!command.subcommands.empty()) parser.require_subcommand(1);
 }
@@ -73,20 +84,38 @@ Failure DescribeMistake(const CLI::App& program, const CLI::ParseError& error) {
   return UsageFailure(fmt::format("{}. `{} --help` shows what can be given.", mistake, command));
 }
 
-Outcome Run(const Command& command, const Arguments& arguments, Terminal& terminal) {
-  const Result<std::string> folder =
-      arguments.Has("--data") ? arguments.Get("--data") : DataFolder::DefaultPath();
-  if (!folder) return folder.Error();
-  const Result<std::unique_ptr<Host>> host = Host::Open({*folder, arguments.Get("--ca-file")}, terminal);
+Outcome RunOnHost(const Command& command, const Arguments& arguments, const std::string& folder,
+                  Terminal& terminal) {
+  const Result<std::unique_ptr<Host>> host = Host::Open({folder, arguments.Get("--ca-file")}, terminal);
   if (!host) return host.Error();
 
   Outcome outcome = command.run(**host, arguments);
   // The engine cannot tell a failed read from a missing record, so the command may not have noticed.
   if (Outcome health = (*host)->GetDatabase().Health(); !health) {
-    if (!outcome && outcome.Error().message != health.Error().message) terminal.Report(outcome.Error());
-    return health;
+    // The command's own failure may tell it, or have told it already.
+    if (!outcome && outcome.Error().message.find(health.Error().message) != std::string::npos) return outcome;
+    if (!outcome) terminal.Report(outcome.Error());
+    return terminal.HasReported(health.Error().message) ? Failure{} : health;
   }
-  if (outcome && !terminal.Flush()) return Failure{"The output could not be written."};
+  // A reader such as `head` may stop reading once it has what it wanted.
+  if (outcome && !terminal.Flush() && !terminal.OutputClosed()) {
+    return Failure{"The output could not be written."};
+  }
+  return outcome;
+}
+
+Outcome Run(const Command& command, const Arguments& arguments, Terminal& terminal) {
+  const Result<std::string> folder =
+      arguments.Has("--data") ? arguments.Get("--data") : DataFolder::DefaultPath();
+  if (!folder) return folder.Error();
+
+  // A command that was wrong leaves no data folder behind, as if it had never been run.
+  const bool is_first_use = DataFolder::IsUnused(*folder);
+  const bool folder_was_there = std::filesystem::exists(*folder);
+  Outcome outcome = RunOnHost(command, arguments, *folder, terminal);
+  if (!outcome && outcome.Error().is_usage && is_first_use) {
+    DataFolder::Withdraw(*folder, /*made=*/!folder_was_there);
+  }
   return outcome;
 }
 
@@ -103,13 +132,18 @@ ExitCode Main(int argc, char** argv) {
 
   CLI::App parser{std::string(program.help), std::string(program.name)};
   parser.fallthrough();
-  Declare(parser, program);
+  parser.set_version_flag("--version", std::string(program.name) + " " + ZENTOR_VERSION,
+                          "Print the version and exit");
+  Declare(parser, program, GlobalOptionsHelp(program.parameters));
   Terminal terminal;
   try {
     parser.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     terminal.Print(parser.help());
-    return terminal.Flush() ? kSuccess : kFailure;
+    return terminal.Flush() || terminal.OutputClosed() ? kSuccess : kFailure;
+  } catch (const CLI::CallForVersion& version) {
+    terminal.Print(version.what());
+    return terminal.Flush() || terminal.OutputClosed() ? kSuccess : kFailure;
   } catch (const CLI::ParseError& error) {
     terminal.Report(DescribeMistake(parser, error));
     return kWrongArguments;
@@ -118,8 +152,10 @@ ExitCode Main(int argc, char** argv) {
   Arguments arguments;
   const Command& command = Choose(parser, program, arguments);
   const Outcome outcome = Run(command, arguments, terminal);
+  if (!outcome) terminal.Report(outcome.Error());
+  // Ctrl-C ends the program as it would have, once what had arrived is stored and the user told.
+  if (InterruptGuard::WasInterrupted()) return kInterrupted;
   if (outcome) return kSuccess;
-  terminal.Report(outcome.Error());
   return outcome.Error().is_usage ? kWrongArguments : kFailure;
 }
 

@@ -39,17 +39,29 @@ std::string Remark(const HostPayment& payment) {
                      payment.IsCancelPayment() ? "cancellation" : "change");
 }
 
+// A queued change or cancellation is named as such, beside what the bank has until it is answered.
+std::vector<std::string> Row(const HostPayment& payment) {
+  const std::unique_ptr<HostPayment> at_bank = payment.AsTheBankHasIt();
+  const InstructionStanding standing = payment.Standing();
+  std::string state(StandingName(standing));
+  if (at_bank && standing == InstructionStanding::kQueued) {
+    state = payment.IsCancelPayment() ? "cancel queued" : "change queued";
+  }
+  const HostPayment& shown = at_bank ? *at_bank : payment;
+  return {std::to_string(payment.GetTxRegisterIDFrom()),
+          std::to_string(payment.GetAccountFrom()),
+          payment.PayeeName(),
+          TheAppUtil().FormatAmount(shown.GetAmount()),
+          TheAppDate().FormatDate(shown.GetDueDate()),
+          state,
+          payment.GetServerID().Str()};
+}
+
 Outcome List(Host& host, const Arguments& /*arguments*/) {
   Table table{
       {{"ID"}, {"ACCOUNT"}, {"PAYEE"}, {"AMOUNT", /*align_right=*/true}, {"DUE"}, {"STATE"}, {"SERVER ID"}}};
   const std::vector<std::unique_ptr<HostPayment>> payments = HostPayment::LoadAll();
-  for (const auto& payment : payments) {
-    table.rows.push_back({std::to_string(payment->GetTxRegisterIDFrom()),
-                          std::to_string(payment->GetAccountFrom()), payment->PayeeName(),
-                          TheAppUtil().FormatAmount(payment->GetAmount()),
-                          TheAppDate().FormatDate(payment->GetDueDate()),
-                          std::string(StandingName(payment->Standing())), payment->GetServerID().Str()});
-  }
+  for (const auto& payment : payments) table.rows.push_back(Row(*payment));
   host.GetTerminal().Print(table);
   for (const auto& payment : payments) {
     if (const std::string remark = Remark(*payment); !remark.empty()) host.GetTerminal().Tell(remark);

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,31 +17,82 @@
 namespace zentor {
 namespace {
 
+constexpr mode_t kOwnerOnly = S_IRWXU;
+constexpr mode_t kOthersCanChange = S_IWGRP | S_IWOTH;
+constexpr mode_t kOthersCanSee = S_IRWXG | S_IRWXO;
+
 std::string Environment(const char* name) {
   const char* const value = std::getenv(name);
   return value != nullptr ? value : "";
 }
 
+std::string Normalised(std::string_view path) {
+  std::string folder = AbsolutePath(path);
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
+// The folder as a shell command takes it.
+std::string Quoted(const std::string& folder) {
+  const bool plain = std::ranges::all_of(folder, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '.' || c == '_' || c == '-';
+  });
+  if (plain) return folder;
+  std::string quoted = "'";
+  for (const char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool IsEmpty(const std::string& folder) {
+  std::error_code error;
+  return std::filesystem::is_empty(folder, error) && !error;
+}
+
+// What a folder's mode allows others, checked on the folder that is open, not on whatever its name now means.
+Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& open_folder) {
+  struct stat status {};
+  if (fstat(open_folder.Get(), &status) != 0) {
+    return Failure{fmt::format("The data folder {} cannot be opened: {}.", folder, std::strerror(errno))};
+  }
+  if ((status.st_mode & kOthersCanChange) != 0) {
+    return Failure{fmt::format(
+        "Other users can change the data folder {}, so its data cannot be trusted. Make it yours alone with "
+        "`chmod 700 {}` and try again.",
+        folder, Quoted(folder))};
+  }
+  // Root may write where the mode says that nobody can, but not on a read-only file system.
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return Failure{fmt::format(
+        "The data folder {} cannot be written: {}. Make it writable, or name another folder with --data.",
+        folder, std::strerror(errno))};
+  }
+  if ((status.st_mode & kOthersCanSee) == 0) return std::string();
+  if (IsEmpty(folder) && fchmod(open_folder.Get(), kOwnerOnly) == 0) return std::string();
+  return fmt::format("Other users can read the data folder {}. `chmod 700 {}` keeps it for you alone.",
+                     folder, Quoted(folder));
+}
+
 }  // namespace
 
 Result<DataFolder> DataFolder::Open(std::string_view path) {
-  std::string folder = AbsolutePath(path);
-  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  std::string folder = Normalised(path);
 
   // If the parents cannot be made, neither can the folder, and that failure has the better message.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
-  const bool exists = mkdir(folder.c_str(), S_IRWXU) == 0 || errno == EEXIST;
+  const bool exists = mkdir(folder.c_str(), kOwnerOnly) == 0 || errno == EEXIST;
   FileDescriptor lock(exists ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
   if (!lock) {
     return Failure{fmt::format("The data folder {} cannot be opened: {}. Name another with --data.", folder,
                                std::strerror(errno))};
   }
+  Result<std::string> warning = CheckMode(folder, lock);
+  if (!warning) return warning.Error();
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
     return Failure{fmt::format(
         "The data folder {} is in use by another process. Try again when that has finished.", folder)};
   }
-  return DataFolder(std::move(folder), std::move(lock));
+  return DataFolder(std::move(folder), std::move(lock), std::move(*warning));
 }
 
 Result<std::string> DataFolder::DefaultPath() {
@@ -48,6 +102,23 @@ Result<std::string> DataFolder::DefaultPath() {
   }
   if (const std::string home = Environment("HOME"); !home.empty()) return home + "/.local/share/zentor";
   return Failure{"There is no home folder to keep the data in. Name a folder with --data."};
+}
+
+bool DataFolder::IsUnused(std::string_view path) {
+  const std::string folder = Normalised(path);
+  std::error_code error;
+  return !std::filesystem::exists(folder, error) ? !error : IsEmpty(folder);
+}
+
+void DataFolder::Withdraw(std::string_view path, bool made) {
+  const std::string folder = Normalised(path);
+  const FileDescriptor lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock || flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::remove_all(entry.path(), error);
+  }
+  if (made) rmdir(folder.c_str());
 }
 
 std::string DataFolder::Resolve(std::string_view name) const {

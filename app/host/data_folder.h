@@ -11,20 +11,31 @@ namespace zentor {
 // The folder that holds all of a user's data. One process has it at a time, for as long as this object lives.
 class DataFolder {
  public:
-  // Makes the folder, for its owner only, when it is not there.
+  // Makes the folder, for its owner only, when it is not there, and gives an empty one that mode. Fails for a
+  // folder that cannot be written, and for one that other users can change.
   static Result<DataFolder> Open(std::string_view path);
   // $ZENTOR_DATA, or else "zentor" under the XDG data home.
   static Result<std::string> DefaultPath();
 
+  // Whether the folder is missing or holds nothing, as before a first run.
+  static bool IsUnused(std::string_view path);
+  // Removes all that a first run put in the folder, and the folder too when `made` says that the run made it.
+  // Does nothing while another process has the folder.
+  static void Withdraw(std::string_view path, bool made);
+
   const std::string& Path() const { return m_path; }
   // An absolute name stays as it is; any other lies in the folder.
   std::string Resolve(std::string_view name) const;
+  // What the user should be told about the folder's mode, or nothing.
+  const std::string& Warning() const { return m_warning; }
 
  private:
-  DataFolder(std::string path, FileDescriptor lock) : m_path(std::move(path)), m_lock(std::move(lock)) {}
+  DataFolder(std::string path, FileDescriptor lock, std::string warning)
+      : m_path(std::move(path)), m_lock(std::move(lock)), m_warning(std::move(warning)) {}
 
   std::string m_path;
   FileDescriptor m_lock;
+  std::string m_warning;
 };
 
 // A path that the user gave, in a form that Resolve leaves alone.

@@ -20,6 +20,7 @@
 #include "app/host/interfaces/host_ui.h"
 #include "app/host/interfaces/host_util.h"
 #include "app/host/store/database.h"
+#include "app/host/terminal.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
 #include "engine/queue/payees/merchant_file.h"
@@ -58,13 +59,9 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
-  // Otherwise every bank would seem to have a bad certificate.
-  if (!options.ca_file.empty() && access(options.ca_file.c_str(), R_OK) != 0) {
-    return Failure{fmt::format("The certificates in {} cannot be read: {}. Name another file with --ca-file.",
-                               options.ca_file, std::strerror(errno))};
-  }
   Result<DataFolder> folder = DataFolder::Open(options.data_folder);
   if (!folder) return folder.Error();
+  if (!folder->Warning().empty()) terminal.Tell("zentor: " + folder->Warning());
   Result<Settings> settings = Settings::Load(*folder);
   if (!settings) return settings.Error();
 
@@ -95,6 +92,15 @@ Host::Host(DataFolder folder, std::string ca_file, Settings settings, const Text
 Host::~Host() {
   ResetCaches();
   SessionError::TheSessionError().Reset();
+}
+
+Outcome Host::CheckCaFile() const {
+  // Otherwise every bank would seem to have a bad certificate.
+  if (!m_ca_file.empty() && access(m_ca_file.c_str(), R_OK) != 0) {
+    return Failure{fmt::format("The certificates in {} cannot be read: {}. Name another file with --ca-file.",
+                               m_ca_file, std::strerror(errno))};
+  }
+  return kDone;
 }
 
 HostDate& Host::Clock() {

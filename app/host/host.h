@@ -39,8 +39,13 @@ class Host {
 
   const DataFolder& Folder() const { return m_folder; }
   const std::string& CaFile() const { return m_ca_file; }
+  // Whether the certificates that --ca-file names can be read. Asked only before going online.
+  Outcome CheckCaFile() const;
   Settings& GetSettings() { return m_settings; }
   Terminal& GetTerminal() { return m_terminal; }
+  // The user has said yes to removing, so that the question is not asked.
+  void ConfirmRemoval() { m_removal_confirmed = true; }
+  bool IsRemovalConfirmed() const { return m_removal_confirmed; }
   const TextCipher& Cipher() const { return m_cipher; }
   Database& GetDatabase() { return *m_database; }
   HostDate& Clock();
@@ -70,6 +75,7 @@ class Host {
   std::shared_ptr<Database> m_database;
   std::map<std::string, std::weak_ptr<Database>> m_other_databases;
   Terminal& m_terminal;
+  bool m_removal_confirmed = false;
   std::unique_ptr<Interfaces> m_interfaces;
 };
 

@@ -1,5 +1,6 @@
 #include "app/host/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ std::vector<std::string> AlignedLines(const Table& table) {
 }  // namespace
 
 Terminal::Terminal() : Terminal(std::cin, std::cout, std::cerr) {
+  m_out_descriptor = STDOUT_FILENO;
   m_in_is_terminal = isatty(STDIN_FILENO) != 0;
   m_out_is_terminal = isatty(STDOUT_FILENO) != 0;
   m_err_is_terminal = isatty(STDERR_FILENO) != 0;
@@ -137,6 +139,7 @@ void Terminal::Report(const Failure& failure) {
     }
     message += fmt::format(" (status {})", ToNumber(failure.status));
   }
+  m_reported += message + '\n';
   Tell("zentor: " + message);
 }
 
@@ -152,8 +155,13 @@ void Terminal::ClearProgress() {
 
 bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
   if (!CanAsk()) return safe_answer;
-  Tell(question);
-  m_err << (safe_answer ? "[Y/n] " : "[y/N] ") << std::flush;
+  // The answer goes on the question's last line.
+  if (question.ends_with('\n')) question.remove_suffix(1);
+  const size_t line_break = question.rfind('\n');
+  const size_t last_line = line_break == std::string_view::npos ? 0 : line_break + 1;
+  if (last_line != 0) Tell(question.substr(0, last_line));
+  ClearProgress();
+  m_err << Printable(question.substr(last_line)) << (safe_answer ? " [Y/n] " : " [y/N] ") << std::flush;
   std::string answer;
   std::getline(m_in, answer);
   return Trim(answer).empty() ? safe_answer : StartsWithIgnoreCase(Trim(answer), "y");
@@ -175,6 +183,12 @@ std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
 bool Terminal::Flush() {
   ClearProgress();
   return m_out.flush().good();
+}
+
+bool Terminal::OutputClosed() const {
+  // A pipe whose reader has gone reports an error to poll, whatever was written to it before.
+  pollfd output{.fd = m_out_descriptor, .events = POLLOUT, .revents = 0};
+  return m_out_descriptor >= 0 && poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
 }
 
 void Terminal::WriteLines(std::ostream& stream, std::string_view text) {

@@ -37,6 +37,8 @@ class Terminal {
   // Everything else goes to standard error.
   void Tell(std::string_view text);
   void Report(const Failure& failure);
+  // Whether a failure that was reported so far said this.
+  bool HasReported(std::string_view text) const { return m_reported.find(text) != std::string::npos; }
   // On a terminal, a line that the next output replaces.
   void ShowProgress(std::string_view text);
   void ClearProgress();
@@ -49,6 +51,8 @@ class Terminal {
 
   // False when some of the results could not be written.
   [[nodiscard]] bool Flush();
+  // Whether whatever read the results has stopped reading, as `head` does once it has its lines.
+  bool OutputClosed() const;
 
  private:
   void WriteLines(std::ostream& stream, std::string_view text);
@@ -56,10 +60,12 @@ class Terminal {
   std::istream& m_in;
   std::ostream& m_out;
   std::ostream& m_err;
+  int m_out_descriptor = -1;
   bool m_in_is_terminal = false;
   bool m_out_is_terminal = false;
   bool m_err_is_terminal = false;
   bool m_progress_shown = false;
+  std::string m_reported;
 };
 
 }  // namespace zentor

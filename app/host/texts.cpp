@@ -62,7 +62,9 @@ constexpr Text kTexts[] = {
      "none of it was stored. Ask the bank how to download a shorter period."},
     {TextId::kStatementErrorAccount, "This concerns the statement of %%1."},
     {TextId::kStatusCannotApplyResponse,
-     "The bank's answer for %%2 could not be read or stored. Check the free disk space and try again."},
+     "The bank's answer for %%2 could not be read or stored. Try again; if the error comes back, contact "
+     "your "
+     "bank."},
     {TextId::kCardStatementUnreadable,
      "The card statement holds data that Zentor cannot read (error %%1). Contact the card's issuer."},
     {TextId::kStatusRpxSignonInvalid,
@@ -180,8 +182,8 @@ constexpr Text kTexts[] = {
     {TextId::kSPChangePending,
      "Your bank is moving to another service provider. Complete the change before you go online again."},
     {TextId::kStatusCannotPrepareRequest,
-     "Zentor could not prepare the request, so it was not sent. Check the free disk space and the security "
-     "settings, then try again."},
+     "Zentor could not prepare the request, so it was not sent. Check that the data folder can be written, "
+     "then try again."},
     {TextId::kStatusSyncTokenRejected,
      "Your bank could not tell which changes you already have. Go online again; if the error comes back, "
      "contact your bank."},
@@ -446,8 +448,8 @@ constexpr Text kTexts[] = {
      "%%1 cannot identify the bank that this file comes from, or cannot import its files. Download the file "
      "again, or contact your bank."},
     {TextId::kImportNoAccountChosen,
-     "No account was chosen, so the statement was not imported. Import the file again to choose one."},
-    {TextId::kImportNoAccountCaption, "Statement not imported"},
+     "The account is not set up, so its statement is left out. Import the file again to set it up."},
+    {TextId::kImportNoAccountCaption, "Statement left out"},
     {TextId::kMailUnknownRoutingNumber, "000000000"},
     {TextId::kImportAccountTypeUnsupported,
      "Statements for this type of account cannot be imported from this bank. Ask your bank which accounts it "

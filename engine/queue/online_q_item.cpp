@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
@@ -105,6 +107,7 @@ EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   if (!message.IsEmpty()) TheAppUtil().AddConnLogMsg(message, LogLevel::kError, {});
   if (status.GetSeverity() == OESeverity::kError) {
     m_fi_error_text = message;
+    m_fi_error_code = status.GetCode();
     run_error.SetLastOnlineErrorString(message, /*complete=*/false);
     run_error.SetOnlineErrorCode(status.GetCode());
   }
@@ -117,8 +120,9 @@ EBStatus OnlineQItem::MapStatusOf(const OEDataObj& response) {
 
 void OnlineQItem::AddFIErrorToSummary(SummaryList& list, std::string_view bank_name) const {
   if (!m_fi_error_text || m_fi_error_text->IsEmpty()) return;
-  list.AddParagraph(
-      FillText(bank_name.empty() ? TextId::kMessageFromBank : TextId::kMessageFromNamedBank, bank_name));
+  // The bank's own code goes beside its name, for the user to quote to it.
+  const std::string source = bank_name.empty() ? "your bank" : std::string(bank_name);
+  list.AddParagraph(FillText(TextId::kMessageFromNamedBank, fmt::format("{} ({})", source, m_fi_error_code)));
   list.AddParagraph(*m_fi_error_text);
 }
 

@@ -138,6 +138,8 @@ class OnlineQItem {
   virtual EBStatus GetDownloadStatus() const { return m_download_status; }
   // The institution's own words for the last error; null when there was none.
   virtual const OEString* GetFIErrorText() const { return m_fi_error_text ? &*m_fi_error_text : nullptr; }
+  // The institution's own status code for that error, which the user quotes to it; 0 when there was none.
+  int32_t GetFIErrorCode() const { return m_fi_error_code; }
 
   virtual bool operator==(const OnlineQItem& other) const { return m_identity == other.m_identity; }
 
@@ -225,6 +227,7 @@ class OnlineQItem {
   const OnlineQItem* m_sync_partner = nullptr;
   std::optional<OEString> m_fi_error_text;
   std::string m_answered_account;  // The number that an answer for another account gave.
+  int32_t m_fi_error_code = 0;
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcDirect;
 };
 

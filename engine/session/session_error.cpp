@@ -69,9 +69,15 @@ void SessionError::AddErrorsToSummary(OnlineSummary& summary) {
     text += "\n" + FillText(TextId::kMessageFromNamedBank, bank_name) + "\n" + m_online_error_text;
   }
   if (m_user_sessions_failed && AnySessionsSucceeded()) {
-    text +=
-        "\nZentor may have failed to send some of the items in your Items To Send list "
-        "due to a connection error.\nYou should go online and try to send them again.";
+    // An answer that could not be read, for one, is no fault of the connection.
+    const auto status = ToNumber(m_general_status);
+    const bool connection_failed =
+        (status >= ToNumber(EBStatus::kUnknownNetworkError) && status <= ToNumber(EBStatus::kTimedOut)) ||
+        (status >= ToNumber(EBStatus::kBrandingServerUnreachable) &&
+         status <= ToNumber(EBStatus::kBadServerAddress));
+    text += "\nZentor may have failed to send some of the items in your Items To Send list";
+    text += connection_failed ? " due to a connection error." : ".";
+    text += "\nYou should go online and try to send them again.";
   }
   summary.SetSessionErrorText(text);
 }

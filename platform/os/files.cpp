@@ -52,7 +52,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool ReplaceFile(const std::string& path, std::string_view content) {
   const std::string draft = path + ".new";
-  const FileDescriptor file(open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  const FileDescriptor file(
+      open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (!file) return false;
   if (file.Write(content) != content.size() || fsync(file.Get()) != 0 ||
       std::rename(draft.c_str(), path.c_str()) != 0) {

@@ -10,8 +10,8 @@ namespace zentor {
 // nullopt, with errno set, when the file cannot be read to its end.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Gives the file this content, for its owner only. It is on disk on return, and after a failure or a crash
-// the file is either the old one or the new one.
+// Gives the file this content, for its owner only, never through a symbolic link. It is on disk on return,
+// and after a failure or a crash the file is either the old one or the new one.
 [[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view content);
 
 // Makes the creation, renaming or removal of `path` durable.

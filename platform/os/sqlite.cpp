@@ -5,7 +5,9 @@
 namespace zentor {
 
 SqlConnection::SqlConnection(const std::string& path, Mode mode) : m_handle(nullptr, &sqlite3_close_v2) {
-  const int access = mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  // A file that is written is never reached through a symbolic link.
+  const int access =
+      mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
   sqlite3* handle = nullptr;
   m_is_open = sqlite3_open_v2(path.c_str(), &handle, access | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
   m_handle.reset(handle);
@@ -29,6 +31,15 @@ std::string SqlConnection::LastError() const {
 
 bool SqlConnection::LastErrorWasLock() const {
   return sqlite3_errcode(m_handle.get()) == SQLITE_BUSY;
+}
+
+bool SqlConnection::LastErrorWasFullDisk() const {
+  return sqlite3_errcode(m_handle.get()) == SQLITE_FULL;
+}
+
+bool SqlConnection::LastErrorWasDamage() const {
+  const int code = sqlite3_errcode(m_handle.get());
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 SqlStatement::SqlStatement(SqlConnection& connection, std::string_view sql)

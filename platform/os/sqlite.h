@@ -29,6 +29,9 @@ class SqlConnection {
   // Why the last operation failed.
   std::string LastError() const;
   bool LastErrorWasLock() const;
+  bool LastErrorWasFullDisk() const;
+  // The file was read, and is not a sound database.
+  bool LastErrorWasDamage() const;
 
  private:
   friend class SqlStatement;

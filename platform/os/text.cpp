@@ -22,9 +22,17 @@ std::string_view WithoutTrailing(std::string_view text, std::string_view charact
   return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
+// The C0 and C1 controls, and the marks, embeddings, overrides and isolates that reorder the text around
+// them.
 bool IsControl(std::string_view character) {
-  const auto first = static_cast<uint8_t>(character[0]);
-  return first < ' ' || first == 0x7F || (first == 0xC2 && static_cast<uint8_t>(character[1]) < 0xA0);
+  const auto byte = [character](size_t i) { return static_cast<uint8_t>(character[i]); };
+  if (byte(0) < ' ' || byte(0) == 0x7F) return true;
+  if (character.size() == 2) return byte(0) == 0xC2 && byte(1) < 0xA0;
+  if (character.size() != 3 || byte(0) != 0xE2) return false;
+  const bool marks = byte(1) == 0x80 && (byte(2) == 0x8E || byte(2) == 0x8F);     // U+200E, U+200F
+  const bool embeddings = byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE;  // U+202A to U+202E
+  const bool isolates = byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;    // U+2066 to U+2069
+  return marks || embeddings || isolates;
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ std::optional<int64_t> ParseNumber(std::string_view text, int base = 10);
 
 // For logs and dumps: '*' in place of all but the last four characters.
 std::string MaskAllButLastFour(std::string_view text);
-// For a terminal: a blank in place of each control character, '?' in place of each byte that is not UTF-8.
+// For a terminal: a blank in place of each control character (the bidirectional ones included), '?' in place
+// of each byte that is not UTF-8.
 std::string Printable(std::string_view text);
 
 }  // namespace zentor

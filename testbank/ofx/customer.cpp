@@ -288,6 +288,18 @@ void Customer::DoUnasked(const OEDataObj& request) {
   CarryOut(*FindOperation(wrapper), request, kUnasked);
 }
 
+namespace {
+
+// A backslash and an "n" in a mail's words stand for a line break, which an order's line cannot hold.
+std::string WithLineBreaks(std::string text) {
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
+    text.replace(at, 2, "\n");
+  }
+  return text;
+}
+
+}  // namespace
+
 bool Customer::Obey(const Order& order, std::string_view user) {
   if (order.Is("post", 3)) {
     const int64_t cents =
@@ -322,8 +334,8 @@ bool Customer::Obey(const Order& order, std::string_view user) {
                           .Set(kDtCreated, m_bank.today)
                           .Set(kFrom, "Customer service");
     mail.Set(kTo, user)
-        .Set(kSubject, order.Argument(0))
-        .Set(kMsgBody, order.Argument(1))
+        .Set(kSubject, WithLineBreaks(order.Argument(0)))
+        .Set(kMsgBody, WithLineBreaks(order.Argument(1)))
         .Set(kIncImages, "N")
         .Set(kUseHtml, "N");
     DoUnasked(request);

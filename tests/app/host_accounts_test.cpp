@@ -97,6 +97,7 @@ TEST_F(Accounts, RemovingEveryAccountLeavesNothingOfThemOrTheirBank) {
   ASSERT_TRUE(store.PutRecord({RecordType::kSyncToken, kAnyId, store.EncryptPIIString(account_text + " 561")},
                               {}, ZEB_SEARCH_METHOD::kAdd));
 
+  GetHost().ConfirmRemoval();
   for (const AcctRef account : {m_checking, m_savings, m_card}) {
     EXPECT_TRUE(FindBank(m_bid));
     EXPECT_TRUE(HostAccounts::Remove(GetHost(), account));

@@ -26,13 +26,25 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   EXPECT_THAT(Do({"store", "dump"}).out, AllOf(HasSubstr("Status: processed,"), HasSubstr(" Records found")));
   EXPECT_FALSE(m_client.Folder().Has("ZELLOG.TXT"));
 
-  Do({"account", "remove", "1"});
+  // A script has to say yes; it is not taken for one.
+  const std::string all = Transactions();
+  const ProcessResult unconfirmed = m_client.Run({"account", "remove", "1"});
+  EXPECT_EQ(unconfirmed.exit_code, 2) << unconfirmed;
+  EXPECT_THAT(unconfirmed.err, HasSubstr("Nothing was removed, since there is no terminal to ask on."));
+  EXPECT_EQ(Transactions(), all);
+
+  // On a terminal the question is asked, and a bare Enter answers no.
+  const ProcessResult asked = m_client.RunOnTerminal({"account", "remove", "1"}, "\n");
+  EXPECT_THAT(asked.err, HasSubstr("[y/N]"));
+  EXPECT_EQ(Transactions(), all);
+
+  Do({"account", "remove", "1", "--yes"});
   EXPECT_EQ(Transactions(), others);
   for (const char* unknown : {"1", "4294967298", "x"}) {
     EXPECT_THAT(Fail({"account", "remove", unknown}), HasSubstr("There is no account"));
   }
-  Do({"account", "remove", "2"});
-  Do({"account", "remove", "3"});
+  Do({"account", "remove", "2", "--yes"});
+  Do({"account", "remove", "3", "--yes"});
   EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
 }
 
@@ -41,15 +53,15 @@ TEST_F(AccountCommands, AnAccountIsNotRemovedWhileMoneyWaitsToMove) {
   AddPayee();
   Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.34"});
   Do({"transfer", "add", "--from", kSavings, "--to", kChecking, "--amount", "5.00"});
-  EXPECT_THAT(Fail({"account", "remove", kChecking}), HasSubstr("waiting"));
-  EXPECT_THAT(Fail({"account", "remove", kSavings}), HasSubstr("waiting"));
+  EXPECT_THAT(Fail({"account", "remove", kChecking, "--yes"}), HasSubstr("waiting"));
+  EXPECT_THAT(Fail({"account", "remove", kSavings, "--yes"}), HasSubstr("waiting"));
 
   Do({"store", "compact"});
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-  EXPECT_THAT(Do({"account", "remove", kChecking}).err,
+  EXPECT_THAT(Do({"account", "remove", kChecking, "--yes"}).err,
               AllOf(HasSubstr("12.34 to Gas Co"), HasSubstr("does not cancel it")));
-  Do({"account", "remove", kSavings});
+  Do({"account", "remove", kSavings, "--yes"});
   EXPECT_THAT(Do({"store", "dump"}).out, AllOf(Not(HasSubstr("recType 990")), Not(HasSubstr("recType 992"))));
 }
 

@@ -117,9 +117,9 @@ TEST_F(Banks, AFailedAddLeavesNothingBehind) {
 TEST_F(Banks, OneIsRemovedOnlyWithoutAccountsAndItsBIDIsNotUsedAgain) {
   SetUpAccounts();
   EXPECT_THAT(Fail({"bank", "add", "test bank", "--url", m_bank.Url()}), HasSubstr("already"));
-  EXPECT_THAT(Fail({"bank", "remove", kBankName}), HasSubstr("still has accounts"));
+  EXPECT_THAT(Fail({"bank", "remove", kBankName, "--yes"}), HasSubstr("still has accounts"));
   Do({"bank", "add", "Second", "--url", m_bank.Url()});
-  Do({"bank", "remove", "second"});
+  Do({"bank", "remove", "second", "--yes"});
   Do({"bank", "add", "Third", "--url", m_bank.Url()});
   EXPECT_THAT(List("bank"), ElementsAre(Contains("40000"), AllOf(Contains("Third"), Contains("40002"))));
 }

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +15,20 @@ namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
+
+ProcessResult RunZentor(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{ZentorProgram()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return Process(command).Wait();
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 0777;
+}
 
 TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
   const std::pair<std::vector<std::string>, const char*> mistakes[] = {
@@ -31,10 +48,123 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
   }
 }
 
-TEST(CommandLine, HelpIsThatOfTheCommandGiven) {
-  const ProcessResult result = ZentorClient().Run({"payment", "add", "--help"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_THAT(result.out, AllOf(HasSubstr("Usage: zentor payment add"), HasSubstr("--due YYYY-MM-DD")));
+TEST(CommandLine, HelpIsThatOfTheCommandGivenWithTheOptionsOfEvery) {
+  for (const char* command : {"payment", "account"}) {
+    const ProcessResult result = ZentorClient().Run({command, "add", "--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_THAT(result.out, AllOf(HasSubstr(std::string("Usage: zentor ") + command + " add"),
+                                  HasSubstr("--data DIR"), HasSubstr("--ca-file PEM")));
+  }
+  EXPECT_THAT(ZentorClient().Run({"payment", "add", "--help"}).out, HasSubstr("--due YYYY-MM-DD"));
+
+  const ProcessResult version = RunZentor({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_THAT(version.out, testing::MatchesRegex("zentor [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(CommandLine, AWrongArgumentLeavesNoDataFolderBehind) {
+  const TemporaryFolder parent;
+  const std::string absent = parent.PathOf("new");
+  const std::string empty = parent.PathOf("empty");
+  std::filesystem::create_directory(empty);
+  for (const std::string& folder : {absent, empty}) {
+    const ProcessResult result = RunZentor({"--data", folder, "bank", "add"});
+    EXPECT_EQ(result.exit_code, 2) << result;
+    EXPECT_THAT(result.err, HasSubstr("Give the bank's NAME"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(absent));
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
+
+  // A folder in use keeps what it has, whatever the mistake.
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  EXPECT_EQ(client.Run({"bank", "add"}).exit_code, 2);
+  EXPECT_TRUE(client.Folder().Has("zentor.db"));
+}
+
+TEST(CommandLine, CertificatesThatCannotBeReadStopOnlyWhatGoesOnline) {
+  const ZentorClient client;
+  const std::string missing = client.Folder().PathOf("missing.pem");
+  ASSERT_EQ(client.Run({"--ca-file", missing, "bank", "list"}).exit_code, 0);
+  const ProcessResult add =
+      client.Run({"--ca-file", missing, "bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"});
+  EXPECT_EQ(add.exit_code, 1);
+  EXPECT_THAT(add.err, HasSubstr("missing.pem cannot be read"));
+}
+
+TEST(CommandLine, AClosedPipeEndsTheCommandQuietly) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  std::string command = "set -o pipefail; \"$@\" | true";
+  std::vector<std::string> shell{"bash", "-c", command, "zentor"};
+  for (const std::string& word : client.CommandLine({"store", "dump"})) shell.push_back(word);
+  const ProcessResult result = Process(shell).Wait();
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(DataFolder, OneThatOthersCanChangeIsRefusedAndOneThatTheyCanReadIsWarnedOf) {
+  const ZentorClient client;
+  const std::string folder = client.Folder().Path();
+  chmod(folder.c_str(), 0755);
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  EXPECT_EQ(ModeOf(folder), 0700) << "an empty folder is made the owner's";
+
+  chmod(folder.c_str(), 0750);
+  const ProcessResult readable = client.Run({"bank", "list"});
+  EXPECT_EQ(readable.exit_code, 0);
+  EXPECT_THAT(readable.err, HasSubstr("Other users can read the data folder " + folder + ". `chmod 700 "));
+
+  for (const mode_t mode : {0777, 0720, 01777}) {
+    chmod(folder.c_str(), mode);
+    const ProcessResult writable = client.Run({"bank", "list"});
+    EXPECT_EQ(writable.exit_code, 1) << mode;
+    EXPECT_THAT(writable.err, HasSubstr("Other users can change the data folder " + folder));
+    EXPECT_THAT(writable.err, HasSubstr("`chmod 700 " + folder + "`"));
+  }
+  chmod(folder.c_str(), 0700);
+  EXPECT_EQ(client.Run({"bank", "list"}).err, "");
+}
+
+TEST(DataFolder, WhatCannotBeWrittenIsNotCalledDamaged) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  const std::string data_file = client.Folder().PathOf("zentor.db");
+
+  chmod(data_file.c_str(), 0400);
+  const ProcessResult read_only = client.Run({"bank", "list"});
+  EXPECT_EQ(read_only.exit_code, 1);
+  EXPECT_THAT(read_only.err, AllOf(HasSubstr("cannot be written"), Not(HasSubstr("damaged"))));
+  chmod(data_file.c_str(), 0600);
+
+  // Root may write into a folder of mode 500.
+  if (geteuid() != 0) {
+    chmod(client.Folder().Path().c_str(), 0500);
+    const ProcessResult locked = client.Run({"bank", "list"});
+    chmod(client.Folder().Path().c_str(), 0700);
+    EXPECT_EQ(locked.exit_code, 1);
+    EXPECT_THAT(locked.err, AllOf(HasSubstr("cannot be written"), Not(HasSubstr("damaged"))));
+  }
+
+  client.Folder().Write("zentor.db", std::string(8192, 'x'));
+  EXPECT_THAT(client.Run({"bank", "list"}).err, HasSubstr("is damaged or is not Zentor's"));
+}
+
+TEST(DataFolder, NoLinkThereIsFollowedToAFileElsewhere) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  const TemporaryFolder elsewhere;
+  const std::string target = elsewhere.Write("target", "mine\n");
+  for (const char* log : {"OFXLOG.TXT", "CONNLOG.TXT"}) {
+    std::filesystem::create_symlink(target, client.Folder().PathOf(log));
+  }
+  // Unreachable, but the request is logged first.
+  EXPECT_EQ(client.Run({"bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"}).exit_code, 1);
+  EXPECT_EQ(elsewhere.Read("target"), "mine\n");
+
+  std::filesystem::rename(client.Folder().PathOf("zentor.db"), elsewhere.PathOf("zentor.db"));
+  std::filesystem::create_symlink(elsewhere.PathOf("zentor.db"), client.Folder().PathOf("zentor.db"));
+  EXPECT_THAT(client.Run({"bank", "list"}).err, HasSubstr("is a symbolic link"));
 }
 
 }  // namespace

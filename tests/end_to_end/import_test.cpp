@@ -13,6 +13,7 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::SizeIs;
 using Row = std::vector<std::string>;
 
@@ -103,6 +104,21 @@ TEST_F(ImportCommand, InvestmentStatementIsNamedAsSkipped) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.err, AllOf(HasSubstr("investment"), HasSubstr("skipped")));
   EXPECT_THAT(Transactions(), SizeIs(1));
+}
+
+TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsStatement) {
+  const StatementFile file{.statements = {{.number = "1001", .transactions = Purchases(2)},
+                                          {.type = "SAVINGS", .number = "2002", .transactions = Purchases(3)},
+                                          {.number = "3003", .transactions = Purchases(4)}}};
+  const ProcessResult result = m_zentor.RunOnTerminal({"import", Write("three.ofx", file)}, "y\nn\n\n");
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, AllOf(HasSubstr("The checking account 1001 is new. Set it up?"),
+                                HasSubstr("The savings account 2002 is new. Set it up?"),
+                                HasSubstr("The checking account 3003 is new. Set it up?")));
+  EXPECT_THAT(result.err, HasSubstr("The statement of the savings account 2002 in "));
+  EXPECT_THAT(result.err, Not(HasSubstr("not imported")));
+  EXPECT_THAT(Transactions(), SizeIs(2 + 4));
+  EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
 }
 
 TEST_F(ImportCommand, KilledAtAnyStepLeavesAllOfTheFileOrNone) {

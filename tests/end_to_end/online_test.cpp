@@ -246,7 +246,7 @@ TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {
   online.Signal(SIGINT);
 
   const ProcessResult cancelled = online.Wait();
-  EXPECT_EQ(cancelled.exit_code, 1);
+  EXPECT_EQ(cancelled.exit_code, 128 + SIGINT);
   EXPECT_THAT(cancelled.err, HasSubstr("Cancelled"));
   EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
   EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));

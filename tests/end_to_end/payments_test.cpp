@@ -70,13 +70,24 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
   EXPECT_THAT(Do({"store", "dump"}).out,
               HasSubstr("Trans UID: " + ValueAfter(request.substr(request.find("<PMTTRNRQ>")), "<TRNUID>")));
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("not yet answered"));
-  Do({"online"});
+  // The resent request and the run's own both bring the payment and the statements, which are told once.
+  const std::string recovered = Do({"online"}).out;
+  const auto count = [&recovered](std::string_view part) {
+    size_t found = 0;
+    for (size_t at = recovered.find(part); at != std::string::npos; at = recovered.find(part, at + 1))
+      ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Payee: Gas Co"), 1) << recovered;
+  EXPECT_EQ(count("Checking at Test Bank: "), 1) << recovered;
+  EXPECT_EQ(count("Savings at Test Bank: "), 1) << recovered;
   EXPECT_EQ(LocalState(), 0x001);
   EXPECT_THAT(Do({"payment", "list"}).Rows(),
               ElementsAre(ElementsAre("1", kChecking, "Gas Co", "12.34", _, "accepted", "P1")));
 
   Do({"payment", "change", "1", "--amount", "20"});
   EXPECT_EQ(LocalState(), 0x011);
+  EXPECT_THAT(Payments(), ElementsAre("12.34 change queued"));
   LoseAnswerTo("PMTMODRQ");
   EXPECT_EQ(LocalState(), 0x051);
   Do({"online"});
@@ -85,6 +96,7 @@ TEST_F(BillPay, PaymentGoesThroughItsLocalStatesAndIsThenLeftAlone) {
 
   Do({"payment", "cancel", "1"});
   EXPECT_EQ(LocalState(), 0x005);
+  EXPECT_THAT(Payments(), ElementsAre("20.00 cancel queued"));
   Do({"online"});
   EXPECT_EQ(LocalState(), 0x009);
   EXPECT_THAT(Payments(), ElementsAre("20.00 cancelled"));
@@ -113,11 +125,13 @@ TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {
   m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
   m_bank.Order("refuse INTRARQ 2000 \"Not on Sundays\"");
   m_bank.Order("refuse BANKMAILRQ 2000 \"Mailbox full\"");
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Not on Sundays"), HasSubstr("Mailbox full")));
+  // The bank's own codes stand beside its words, for the user to quote to it.
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Message from Test Bank (2000):\nNot on Sundays"),
+                                      HasSubstr("The bank says (2000): Mailbox full")));
   Do({"online"});
 
   EXPECT_THAT(Payments(), ElementsAre("1.00 failed", "2.00 accepted"));
-  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("Too little money"));
+  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("The bank says (10504): Too little money"));
   EXPECT_THAT(Do({"transfer", "list"}).out, AllOf(HasSubstr("failed"), HasSubstr("Not on Sundays")));
   EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("refused"), HasSubstr("Mailbox full")));
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));

@@ -18,6 +18,8 @@ TEST(Text, NoControlCharacterIsPrintable) {
   EXPECT_EQ(Printable("é\t\x1B[2J\x7F\xC2\x9B\x9B\xC0\x9B€\xE2\x82"),
             "é  [2J  ??"
             "?€??");
+  // What reorders the text is blanked; its neighbours in the same block are ordinary punctuation.
+  EXPECT_EQ(Printable("a\u202Eb\u2066c\u200Fd\u2069e\u200E\u202A–‰"), "a b c d e  –‰");
 }
 
 TEST(Text, LeadingNumbersStopAtOtherTextAndSaturate) {

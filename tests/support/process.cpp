@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -44,6 +46,12 @@ std::string BesideThisProgram(std::string_view name) {
 
 void Redirect(int descriptor, const std::string& path, int flags) {
   if (dup2(open(path.c_str(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR), descriptor) < 0) _exit(kCannotRun);
+}
+
+// A sanitizer's report must not pass for the program's own exit code 1.
+void SetSanitizerExitCodes() {
+  setenv("ASAN_OPTIONS", "exitcode=99", 1);
+  setenv("UBSAN_OPTIONS", "exitcode=99:print_stacktrace=1", 1);
 }
 
 }  // namespace
@@ -89,9 +97,7 @@ Process::Process(std::vector<std::string> command, std::string_view input,
   Redirect(STDIN_FILENO, input_path, O_RDONLY);
   Redirect(STDOUT_FILENO, m_streams.PathOf("out"), O_WRONLY | O_CREAT);
   Redirect(STDERR_FILENO, m_streams.PathOf("err"), O_WRONLY | O_CREAT);
-  // A sanitizer's report must not pass for the program's own exit code 1.
-  setenv("ASAN_OPTIONS", "exitcode=99", 1);
-  setenv("UBSAN_OPTIONS", "exitcode=99:print_stacktrace=1", 1);
+  SetSanitizerExitCodes();
   for (const std::string& entry : environment) {
     const size_t equals = entry.find('=');
     setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
@@ -163,6 +169,46 @@ ProcessResult Process::Wait() {
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status), m_streams.Read("out"),
           m_streams.Read("err"), usage.ru_maxrss};
+}
+
+ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input) {
+  const TemporaryFolder streams;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) Fatal("no terminal can be opened");
+  const std::string device = ptsname(terminal);
+  std::vector<char*> arguments;
+  for (std::string& word : command) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) Fatal("no process can be started");
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setsid();  // The terminal becomes the program's own, as it is a login's.
+    Redirect(STDIN_FILENO, device, O_RDWR);
+    Redirect(STDERR_FILENO, device, O_RDWR);
+    Redirect(STDOUT_FILENO, streams.PathOf("out"), O_WRONLY | O_CREAT);
+    SetSanitizerExitCodes();
+    execvp(arguments[0], arguments.data());
+    _exit(kCannotRun);
+  }
+
+  if (write(terminal, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    Fatal("the input could not be typed");
+  }
+  // The terminal reads as ended once the program and its children have all closed it.
+  std::string shown;
+  std::array<char, 4096> piece;
+  for (ssize_t size = 0; (size = read(terminal, piece.data(), piece.size())) != 0;) {
+    if (size < 0 && errno != EINTR) break;
+    if (size > 0) shown.append(piece.data(), static_cast<size_t>(size));
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::erase(shown, '\r');
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status), streams.Read("out"),
+          shown, 0};
 }
 
 bool Process::HasEnded() const {

@@ -30,6 +30,10 @@ struct ProcessResult {
 
 std::ostream& operator<<(std::ostream& stream, const ProcessResult& result);
 
+// Runs a program to its end with standard input and standard error on a terminal of their own, as a user at a
+// terminal would; `input` is typed at once. What it wrote there, the typing echoed, is `err`.
+ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input);
+
 // A running program, which does not outlive this object or this process.
 class Process {
  public:

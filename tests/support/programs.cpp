@@ -53,6 +53,11 @@ ProcessResult ZentorClient::Run(const std::vector<std::string>& arguments, std::
   return Process(CommandLine(arguments), input, environment).Wait();
 }
 
+ProcessResult ZentorClient::RunOnTerminal(const std::vector<std::string>& arguments,
+                                          std::string_view input) const {
+  return zentor::RunOnTerminal(CommandLine(arguments), input);
+}
+
 std::vector<std::string> ZentorClient::CommandLine(const std::vector<std::string>& arguments) const {
   std::vector<std::string> command{ZentorProgram(), "--data", m_folder.Path()};
   if (!m_ca_file.empty()) command.insert(command.end(), {"--ca-file", m_ca_file});

@@ -1,5 +1,6 @@
 #include "app/host/banks/bank_directory.h"
 
+#include "app/host/host.h"
 #include "app/host/online/run_failure.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
@@ -8,7 +9,8 @@
 
 namespace zentor {
 
-Result<std::vector<BankInfoListRecord>> DownloadBankDirectory() {
+Result<std::vector<BankInfoListRecord>> DownloadBankDirectory(const Host& host) {
+  if (const Outcome trusted = host.CheckCaFile(); !trusted) return trusted.Error();
   if (TheAppProfBrand().GetServerHostName(ProductServer::kFIList).empty()) {
     return Failure{
         "No server is named for the list of banks. Set fi_list in the data folder's settings.ini."};

@@ -7,7 +7,9 @@
 
 namespace zentor {
 
+class Host;
+
 // Downloads the list of all institutions from the FI list server. A list that is not whole is a failure.
-Result<std::vector<BankInfoListRecord>> DownloadBankDirectory();
+Result<std::vector<BankInfoListRecord>> DownloadBankDirectory(const Host& host);
 
 }  // namespace zentor

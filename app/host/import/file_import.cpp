@@ -134,8 +134,14 @@ Outcome FileImport::Prepare(OEMessageSetRs& set) {
 
     OEMessageSetRs alone(set.GetType());
     alone.AppendTrans(set.DisconnectChild(statements[i]));
+    m_declined = false;
     // No user ID: a file must not change the one under which an account signs on.
     const bool prepared = ZImportOFXRs(*bank, alone).PrepareForSession("");
+    // A "no" leaves out that account's statement only.
+    if (!prepared && m_declined) {
+      m_report.declined.push_back(account.Describe());
+      continue;
+    }
     set.AppendTrans(alone.DisconnectChild(statements[i]));
     if (!prepared) return CannotSetUp(account);
     m_statement_banks.push_back(*bank);

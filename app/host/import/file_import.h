@@ -27,9 +27,10 @@ struct ImportReport {
     int superseded = 0;
   };
 
-  std::vector<Account> accounts;     // In the order of the file.
-  std::vector<std::string> skipped;  // The statements that the engine has no place for, in words.
-  std::vector<std::string> notes;    // What was made of what the file left unsaid.
+  std::vector<Account> accounts;      // In the order of the file.
+  std::vector<std::string> skipped;   // The statements that the engine has no place for, in words.
+  std::vector<std::string> notes;     // What was made of what the file left unsaid.
+  std::vector<std::string> declined;  // The new accounts that the user chose not to set up, in words.
 };
 
 // One file while it is being imported: the host's answers to the engine, and what they have found.
@@ -43,6 +44,8 @@ class FileImport {
   // It then processes the accepted statements in that order, and for each asks the one and tells the other.
   BID BankOfNextStatement() const;
   void NoteStored(AcctRef account, const OEGenericStatementRs& statement, int added);
+  // The user said no to setting up the account of the statement that is being prepared.
+  void NoteDeclined() { m_declined = true; }
 
   // The first reason found for refusing the file.
   const std::optional<Failure>& GetFailure() const { return m_failure; }
@@ -60,6 +63,7 @@ class FileImport {
   std::vector<std::pair<BID, FileAccount>> m_accounts_seen;
   std::deque<BID> m_statement_banks;  // Of the statements that are accepted and not yet stored.
   std::optional<Failure> m_failure;
+  bool m_declined = false;
   ImportReport m_report;
 };
 

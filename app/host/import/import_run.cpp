@@ -84,7 +84,9 @@ Result<ImportReport> RunThroughEngine(Host& host, const std::string& path) {
   }
   if (const Outcome clean = CheckSummary(summary); !clean) return clean.Error();
   if (import.HasUnstoredStatements()) return Failure{"One of its statements could not be stored."};
-  if (!started && import.GetReport().skipped.empty()) return Failure{"It holds no bank or card statement."};
+  if (!started && import.GetReport().skipped.empty() && import.GetReport().declined.empty()) {
+    return Failure{"It holds no bank or card statement."};
+  }
   return import.GetReport();
 }
 

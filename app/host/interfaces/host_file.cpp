@@ -17,7 +17,8 @@ namespace zentor {
 
 std::unique_ptr<HostFile> HostFile::Open(const std::string& path, std::string_view mode, Database& database) {
   const bool read_only = mode.starts_with('r') && mode.find('+') == std::string_view::npos;
-  int flags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR);
+  // A file that is written is the folder's own: a link put in its place could send the data anywhere.
+  int flags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR | O_NOFOLLOW);
   if (mode.starts_with('w')) flags |= O_CREAT | O_TRUNC;
   if (mode.starts_with('a')) flags |= O_CREAT;
 
@@ -58,8 +59,11 @@ size_t HostFile::Write(const void* data, size_t item_size, size_t count) {
   // The C library wants a seek between a read and a write, even one that goes nowhere.
   std::fseek(m_file.get(), 0, m_appends ? SEEK_END : SEEK_CUR);
   const size_t written = std::fwrite(data, item_size, count, m_file.get());
-  // A full disk must show here, where the caller can still be told.
-  return std::fflush(m_file.get()) == 0 ? written : 0;
+  // A full disk must show here, where the caller can still be told; the user is told why, unless only a log
+  // went short.
+  if (std::fflush(m_file.get()) == 0) return written;
+  if (!m_is_log && (errno == ENOSPC || errno == EDQUOT)) m_database.Fail(DiskFullFailure(m_path).message);
+  return 0;
 }
 
 bool HostFile::Seek(int32_t offset, SeekOrigin origin) {

@@ -6,6 +6,8 @@
 
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/host.h"
+#include "app/host/import/file_import.h"
+#include "app/host/interfaces/host_session.h"
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
 #include "engine/core/log_file.h"
@@ -55,6 +57,7 @@ ImportAccountChoice HostServices::ShowNewAccountDialog(const AccountData& accoun
   const std::string question = fmt::format("The {} account {} is new. Set it up?",
                                            AccountTypeName(account.AccountType()), account.AccountNum());
   const bool wanted = m_host.GetTerminal().AskYesNo(question, /*safe_answer=*/true);
+  if (!wanted && m_host.GetSession().GetImport() != nullptr) m_host.GetSession().GetImport()->NoteDeclined();
   return {wanted ? ImportOutcome::kNewAccount : ImportOutcome::kCancelled};
 }
 

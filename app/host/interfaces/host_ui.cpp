@@ -16,10 +16,11 @@ constexpr size_t kTicksPerUpdate = 250;
 }  // namespace
 
 bool HostUI::AskYesNoByID(TextId question) {
-  // A script that removes an account has given its answer by naming the command.
-  const bool was_ordered =
+  // Removing cannot be undone, so only a yes that was given removes.
+  const bool removes =
       question == TextId::kAskRemoveAccount || question == TextId::kAskRemoveOwnBillPayAccount;
-  return m_host.GetTerminal().AskYesNo(DODGS(question), /*safe_answer=*/was_ordered);
+  if (removes && m_host.IsRemovalConfirmed()) return true;
+  return m_host.GetTerminal().AskYesNo(DODGS(question));
 }
 
 void HostUI::ShowInfoMessage(std::string_view text) {

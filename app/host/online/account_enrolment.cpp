@@ -77,6 +77,7 @@ std::vector<NewAccount> AccountsOf(const OlAccountInfo& listing) {
 
 Result<std::vector<NewAccount>> FetchAccounts(Host& host, const Bank& bank, std::string_view user_id) {
   if (bank.url.empty() || !EBCache::IsBidOFX(bank.bid)) return CannotList(bank);
+  if (const Outcome trusted = host.CheckCaFile(); !trusted) return trusted.Error();
   // Signing on may change the PIN, which an interrupted request could then no longer use.
   if (RecoveryInfo info; GetRecoveryInfoForBID(bank.bid, info) != RECOVERY_STATUS::kNothingToRecover) {
     return Failure{fmt::format("A request to {} was interrupted. Run `zentor online` first.", bank.name)};

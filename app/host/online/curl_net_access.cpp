@@ -115,6 +115,7 @@ class CurlNetAccess::Request final : public OENetRequest {
   bool m_bypass_cache = false;
   bool m_cancelled = false;
   bool m_may_have_sent = false;
+  OEOpCode m_phase = OEOpCode::kConnecting;
   std::string m_answer;
   std::array<char, CURL_ERROR_SIZE> m_message{};
 };
@@ -167,6 +168,7 @@ bool CurlNetAccess::Request::SetUpTransfer(const std::string& url, curl_slist* h
 OENetStatus CurlNetAccess::Request::Perform(std::string_view url, HeaderList headers) {
   m_answer.clear();
   m_may_have_sent = false;
+  m_phase = OEOpCode::kConnecting;
   if (!SetUpSecurity() || !SetUpTransfer(std::string(url), headers.get())) {
     return OENetStatus::kCannotMakeRequest;
   }
@@ -213,16 +215,27 @@ size_t CurlNetAccess::Request::OnData(char* data, size_t size, size_t count, voi
   return size * count;
 }
 
-// Called at least once a second, which gives the host its chance to cancel.
-int CurlNetAccess::Request::OnProgress(void* request, curl_off_t total, curl_off_t done, curl_off_t,
-                                       curl_off_t) {
-  const Request& self = *static_cast<Request*>(request);
-  if (const OESessionCallback report = self.m_access.m_report) {
+// Called at least once a second, which gives the host its chance to cancel. The request's bytes are counted
+// while it goes out, and the answer's once it comes in.
+int CurlNetAccess::Request::OnProgress(void* request, curl_off_t received_total, curl_off_t received,
+                                       curl_off_t sent_total, curl_off_t sent) {
+  Request& self = *static_cast<Request*>(request);
+  const OESessionCallback report = self.m_access.m_report;
+  if (report == nullptr || !self.m_may_have_sent) return self.m_cancelled ? 1 : 0;
+
+  const auto show = [&self, report](OEOpCode phase, curl_off_t done, curl_off_t total) {
+    if (std::exchange(self.m_phase, phase) != phase) report(phase, {});
     OEOpDetails details;
     details.done = static_cast<uint32_t>(done);
     details.total = static_cast<uint32_t>(total);
     report(OEOpCode::kProgress, details);
+  };
+  // A small request leaves at once, and is still shown as sent before the answer comes in.
+  if (self.m_phase == OEOpCode::kConnecting || (sent_total > 0 && sent < sent_total)) {
+    show(OEOpCode::kSending, sent, sent_total);
   }
+  if (received > 0 || (sent_total > 0 && sent >= sent_total))
+    show(OEOpCode::kReceiving, received, received_total);
   return self.m_cancelled ? 1 : 0;
 }
 

@@ -146,6 +146,7 @@ std::vector<Bank> ListOnlineBanks() {
 }
 
 Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
+  if (const Outcome trusted = host.CheckCaFile(); !trusted) return trusted;
   OnlineSummary summary;
   host.GetSession().SetOnlineSummary(&summary);
   // The engine keeps a bank's last message, which would be quoted as this bank's.

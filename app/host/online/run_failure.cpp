@@ -15,6 +15,7 @@
 #include "engine/queue/recv_q.h"
 #include "engine/session/error_text.h"
 #include "engine/session/recovery/error_recovery.h"
+#include "engine/session/session_error.h"
 #include "engine/session/session_mgr.h"
 
 namespace zentor {
@@ -80,7 +81,8 @@ Failure DescribeFailure(const SessionMgr& manager) {
   // The engine quotes the bank for some statuses only, and has used a text with marked parts already.
   const std::string bank_text = manager.GetLastOnlineErrorString();
   if (bank_text.find('~') == std::string::npos && message.find(bank_text) == std::string::npos) {
-    message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), bank_text);
+    message += fmt::format("\nThe bank says ({}): {}", SessionError::TheSessionError().GetOnlineErrorCode(),
+                           bank_text);
   }
   return {message, manager.GetLastOnlineError()};
 }

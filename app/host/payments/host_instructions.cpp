@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/core/tag_buff.h"
 #include "engine/host/host_library.h"
 #include "engine/queue/payees/payee_file.h"
@@ -89,9 +91,11 @@ std::string_view StandingName(InstructionStanding standing) {
   return {};
 }
 
-std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text) {
+std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text, int32_t bank_code) {
   std::string reason = BuildOnlineErrorText(status, account);
-  if (bank_text != nullptr && !bank_text->IsEmpty()) reason += " The bank says: " + bank_text->Str();
+  if (bank_text != nullptr && !bank_text->IsEmpty()) {
+    reason += fmt::format(" The bank says ({}): {}", bank_code, bank_text->Str());
+  }
   return reason;
 }
 
@@ -195,7 +199,8 @@ bool HostPayment::StoreRefusal(const BankRefusal& refusal) {
   if (!is_add && !Modify(Event::kNone, amount)) return false;
   const std::unique_ptr<HostPayment> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal = DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text);
+  stored->m_notes.refusal =
+      DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text, refusal.bank_code);
   if (is_add) NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }
@@ -211,6 +216,14 @@ InstructionStanding HostPayment::Standing() const {
     case OEProcCode::kCanceledOn: return InstructionStanding::kCancelled;
     default: return NoCurrentRsErrors() ? InstructionStanding::kAccepted : StandingWhenRefused(m_notes);
   }
+}
+
+std::unique_ptr<HostPayment> HostPayment::AsTheBankHasIt() const {
+  if (WasAcked() || !(IsPaymentMod() || IsCancelPayment())) return nullptr;
+  auto at_bank = std::make_unique<HostPayment>();
+  const bool found =
+      ZEBBillPay().Get(GetTxRegisterIDFrom(), *at_bank, ZEBOnlineInstruction::AsOf::kLastAcknowledged);
+  return found && at_bank->WasAcked() ? std::move(at_bank) : nullptr;
 }
 
 std::string HostPayment::Refusal() const {
@@ -267,7 +280,8 @@ bool HostTransfer::Store() {
 bool HostTransfer::StoreRefusal(const BankRefusal& refusal) {
   const std::unique_ptr<HostTransfer> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal = DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text);
+  stored->m_notes.refusal =
+      DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text, refusal.bank_code);
   NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }

@@ -18,13 +18,15 @@ enum class InstructionStanding { kQueued, kSent, kAccepted, kProcessed, kFailed,
 // "queued", "sent" and so on.
 std::string_view StandingName(InstructionStanding standing);
 
-// The engine's words for a refusal, and the bank's own where it gave any.
-std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text = nullptr);
+// The engine's words for a refusal, and the bank's own, with its status code, where it gave any.
+std::string DescribeRefusal(EBStatus status, AcctRef account, const OEString* bank_text = nullptr,
+                            int32_t bank_code = 0);
 
 // A bank's answer to a request that it did not carry out.
 struct BankRefusal {
   EBStatus status = EBStatus::kOk;
   const OEString* bank_text = nullptr;
+  int32_t bank_code = 0;
   bool by_synchronisation = false;  // The request went out in an earlier run.
 };
 
@@ -53,6 +55,9 @@ class HostPayment final : public BpPayment {
   [[nodiscard]] bool StoreRefusal(const BankRefusal& refusal);
 
   InstructionStanding Standing() const;
+  // The payment as the bank holds it while a change or cancellation of it waits to be answered; null when
+  // none waits.
+  std::unique_ptr<HostPayment> AsTheBankHasIt() const;
   // Whether some request about the payment has yet to be sent or answered.
   bool IsWaiting() const;
   // Empty unless the payment failed, or the latest request about it was refused.

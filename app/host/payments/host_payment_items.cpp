@@ -61,7 +61,8 @@ class HostPaymentItem final : public Unlisted<Item> {
         this->SetDownloadStatus(EBStatus::kOk);
       }
     } else if (status != EBStatus::kOk && !payment.HasRecordFailed()) {
-      std::ignore = payment.StoreRefusal({status, this->GetFIErrorText(), this->IsReceivedOnly()});
+      std::ignore = payment.StoreRefusal(
+          {status, this->GetFIErrorText(), this->GetFIErrorCode(), this->IsReceivedOnly()});
     }
     return result;
   }
@@ -91,7 +92,7 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
     const EBStatus result = OnlineQItemIntraXfer::ProcessResponse(response);
     if (const EBStatus status = StatusOf(response); status != EBStatus::kOk) {
       std::ignore = static_cast<HostTransfer&>(*GetTransfer())
-                        .StoreRefusal({status, GetFIErrorText(), IsReceivedOnly()});
+                        .StoreRefusal({status, GetFIErrorText(), GetFIErrorCode(), IsReceivedOnly()});
     } else if (!IsReceivedOnly() && GetTransfer()->GetTxRegisterIDFrom() != GetID()) {
       // A refresh had brought the transfer as a second one, which has now taken the answer.
       std::ignore = ZEBXfer().Delete(GetID());
@@ -150,7 +151,7 @@ class HostMailItem : public Unlisted<Item> {
     }
     if (status == EBStatus::kOk) return result;
 
-    m_refusal = DescribeRefusal(status, this->GetAcctRef(), this->GetFIErrorText());
+    m_refusal = DescribeRefusal(status, this->GetAcctRef(), this->GetFIErrorText(), this->GetFIErrorCode());
     std::ignore = MarkMailRefused(this->GetID(), m_refusal);
     // Handing the refusal on would end the reading of the answer, with payments still in it.
     this->SetDownloadStatus(status);

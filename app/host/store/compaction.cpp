@@ -38,9 +38,8 @@ Outcome CopyToWorkFile(Host& host) {
                       host.GetDatabase().CopyCountersTo(*copy);
   // A failed read looks like a missing record, so the copy is only as good as its source's health.
   if (Outcome health = host.GetDatabase().Health(); !health) return health;
-  if (!copied) {
-    return Failure{"The data file could not be compacted, and is as it was. Check the free disk space."};
-  }
+  if (Outcome health = copy->Health(); !health) return health;
+  if (!copied) return Failure{"The data file could not be compacted, and is as it was."};
   if (Outcome committed = transaction.Commit(); !committed) return committed;
   return copy->Checkpoint();
 }

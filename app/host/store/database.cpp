@@ -39,14 +39,36 @@ bool IsSound(SqlConnection& connection) {
   return QueryNumber(connection, "SELECT quick_check = 'ok' FROM pragma_quick_check") == 1;
 }
 
+}  // namespace
+
+Failure DiskFullFailure(std::string_view path) {
+  return Failure{
+      fmt::format("The disk that holds {} is full. Check the free disk space and try again.", path)};
+}
+
+namespace {
+
+Failure CannotWrite(const std::string& path, std::string_view reason) {
+  return Failure{fmt::format(
+      "The data file {} cannot be written: {}. Make it and its folder writable, or name another folder with "
+      "--data.",
+      path, reason)};
+}
+
 // SQLite would make the file readable for others, and would not tell root that it is read-only.
 Outcome EnsureWritableFile(const std::string& path) {
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0) {
-    return Failure{fmt::format("The data file {} is read-only. Make it writable and try again.", path)};
+  const bool exists = lstat(path.c_str(), &status) == 0;
+  if (exists && S_ISLNK(status.st_mode)) {
+    return Failure{fmt::format(
+        "The data file {} is a symbolic link, which Zentor does not follow. Put the file itself there.",
+        path)};
+  }
+  if (exists && ((status.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0)) {
+    return CannotWrite(path, (status.st_mode & S_IWUSR) == 0 ? "it is read-only" : std::strerror(errno));
   }
   if (status.st_size == 0 &&
-      !FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR))) {
+      !FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR))) {
     return Failure{fmt::format("The data file {} cannot be made: {}.", path, std::strerror(errno))};
   }
   return kDone;
@@ -61,6 +83,9 @@ Outcome Prepare(SqlConnection& connection, const std::string& path) {
     return Failure{
         fmt::format("The data file {} is locked by another program. Close that and try again.", path)};
   }
+  // Only a file that was read and found wrong is damaged: restoring a backup over one that merely cannot be
+  // written would lose what is newer than the backup.
+  if (!locked && !connection.LastErrorWasDamage()) return CannotWrite(path, connection.LastError());
   const bool is_new = locked && QueryNumber(connection, "SELECT count(*) FROM sqlite_schema") == 0;
   if (!is_new && !(locked && QueryNumber(connection, "PRAGMA application_id") == kApplicationId &&
                    IsSound(connection))) {
@@ -262,6 +287,7 @@ bool Database::Execute(const char* sql) {
 }
 
 void Database::FailWithLastError() {
+  if (m_connection.LastErrorWasFullDisk()) return Fail(DiskFullFailure(m_path).message);
   Fail(fmt::format("The data file {} could not be read or written: {}. Check the disk and try again.", m_path,
                    m_connection.LastError()));
 }

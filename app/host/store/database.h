@@ -110,6 +110,9 @@ class Database {
 
 bool Matches(const RecordQuery& query, const RecordRow& row);
 
+// What a write that found the disk full tells the user.
+Failure DiskFullFailure(std::string_view path);
+
 // Undoes every write of its scope, unless it is committed.
 class Transaction {
  public:

@@ -71,7 +71,11 @@ Result<TextCipher> TextCipher::Load(const std::string& path, bool may_create) {
     std::copy(stored->begin(), stored->end(), key.begin());
     return TextCipher(key);
   }
-  if (stored || errno != ENOENT || !may_create) {
+  if (!stored && errno != ENOENT) {
+    return Failure{fmt::format("The key file {} cannot be read: {}. Check its permissions.", path,
+                               std::strerror(errno))};
+  }
+  if (stored || !may_create) {
     return Failure{
         fmt::format("The key file {} is missing or damaged, and the data cannot be read without it. "
                     "Restore it from a backup.",

@@ -19,7 +19,10 @@ namespace zentor {
 namespace {
 
 constexpr size_t kNotFound = std::string_view::npos;
-constexpr size_t kMaskLetters = 4;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 LogFile OFXLog() {
   AppFileClass& files = TheAppFileClass();
@@ -97,16 +100,27 @@ bool OFXSaveSendData(std::string_view request) {
                           OlFile::Coding::kPlain);
 }
 
+// Every PIN becomes the same mask, so that not even its length shows. What follows the PIN is kept, the line
+// break that ends it included.
 std::string OFXHideUserPass(std::string_view text) {
-  std::string masked(text);
-  for (const std::string_view tag : {"<USERPASS>", "<NEWUSERPASS>"}) {
-    for (size_t at = text.find(tag); at != kNotFound; at = text.find(tag, at + 1)) {
-      const size_t begin = at + tag.size();
-      const size_t end = std::min(text.find('<', begin), text.size());
-      for (size_t i = begin; i < end; ++i) masked[i] = i - begin < kMaskLetters ? 'X' : ' ';
+  constexpr std::string_view kMask = "XXXX";
+  std::string masked;
+  masked.reserve(text.size());
+  size_t copied = 0;
+  while (true) {
+    size_t begin = kNotFound;
+    for (const std::string_view tag : {"<USERPASS>", "<NEWUSERPASS>"}) {
+      if (const size_t at = text.find(tag, copied); at != kNotFound && (begin == kNotFound || at < begin)) {
+        begin = at + tag.size();
+      }
     }
+    if (begin == kNotFound) break;
+    size_t end = std::min(text.find('<', begin), text.size());
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    masked.append(text.substr(copied, begin - copied)).append(kMask);
+    copied = end;
   }
-  return masked;
+  return masked.append(text.substr(copied));
 }
 
 OEDataObj* OFXFindDataObj(OEDataObj* root, OETagID tag) {

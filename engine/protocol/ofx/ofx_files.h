@@ -28,7 +28,7 @@ void OFXDeleteErrRecoveryFile(BID bid, std::string_view user_id);
 // Writes the copy, when AppTest::LogSendFile asks for one. False when that fails.
 bool OFXSaveSendData(std::string_view request);
 
-// A copy of the same length, with the values of USERPASS and NEWUSERPASS overwritten.
+// A copy with the value of each USERPASS and NEWUSERPASS replaced by one mask of a fixed length.
 std::string OFXHideUserPass(std::string_view text);
 
 // The first aggregate with the tag, depth first from `root` itself. Null when there is none.

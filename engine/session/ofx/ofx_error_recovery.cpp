@@ -127,7 +127,8 @@ TransmissionCheck OfxErrorRecovery::CheckTransmission() {
   if (!OFXReadErrRecoveryFile(GetBank(), GetUserID(), saved)) return TransmissionCheck::kUnreadable;
   OEFileRq file;
   if (ParseOFXFile(saved.View(), file) != EBStatus::kOk) return TransmissionCheck::kDamaged;
-  const bool intact = GetChecksum() == kNoChecksum || GetChecksum() == ChecksumOf(saved.View());
+  // The saved file is masked already; summing it as it stands also accepts one that an older mask wrote.
+  const bool intact = GetChecksum() == kNoChecksum || GetChecksum() == MaskedSum(AsBytes(saved.View()));
   return intact ? TransmissionCheck::kUsable : TransmissionCheck::kDamaged;
 }
 

@@ -290,11 +290,13 @@ TEST_F(OfxProtocol, AnImportedSetNamesItsAccountsAndSaysWhetherItIsOnlyStatement
   EXPECT_EQ(account.type, EBAccountType::kAny);
 }
 
-TEST(OfxMasking, OverwritesEveryPinAndKeepsTheLength) {
+TEST(OfxMasking, OverwritesEveryPinWithoutShowingItsLength) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"<USERPASS>abc<A>", "<USERPASS>XXX<A>"},
-      {"<USERPASS>0123456789\r\n<A>", "<USERPASS>XXXX        <A>"},
-      {"<NEWUSERPASS>a<NEWUSERPASS>to the end", "<NEWUSERPASS>X<NEWUSERPASS>XXXX      "},
+      {"<USERPASS>abc<A>", "<USERPASS>XXXX<A>"},
+      {"<USERPASS>0123456789\r\n<A>", "<USERPASS>XXXX\r\n<A>"},
+      {"<USERPASS>12345678\n<NEWUSERPASS>123456789012\n<A>", "<USERPASS>XXXX\n<NEWUSERPASS>XXXX\n<A>"},
+      {"<NEWUSERPASS>a<NEWUSERPASS>to the end", "<NEWUSERPASS>XXXX<NEWUSERPASS>XXXX"},
+      {"<USERPASS>XXXX\r\n<A>", "<USERPASS>XXXX\r\n<A>"},
   };
   for (const auto& [text, masked] : cases) EXPECT_EQ(OFXHideUserPass(text), masked);
 }
@@ -309,7 +311,7 @@ TEST_F(OfxProtocol, TheLogTakesOnlyOfxAndNeverAPin) {
   EXPECT_THAT(
       std::string(log.View()),
       testing::MatchesRegex("\r\n<!-- \\*+ SEND to https://a.example at [0-9:]{8} on [0-9]{8} \\*+ -->\r\n"
-                            "\r\n<!--\r\nVERSION:102\r\n-->\r\n<OFX><USERPASS>XXXX  </OFX>"
+                            "\r\n<!--\r\nVERSION:102\r\n-->\r\n<OFX><USERPASS>XXXX</OFX>"
                             "\r\n<!-- \\*+ RECV from https://b.example [^<]*"));
 }
 

@@ -1,0 +1,72 @@
+// What reaches the user's terminal and the logs from a bank: nothing that hides a PIN's length, reorders the
+// text or adds lines of the bank's choosing.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "platform/os/text.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class WhatTheUserSees : public OnlineTest {};
+
+size_t Count(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(WhatTheUserSees, EveryPinIsLoggedAsTheSameMask) {
+  m_bank.Order("user bob 123456789012");
+  SetUpAccounts();  // alice's PIN has 8 characters
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "123456789012\n");
+
+  const std::string log = Do({"log", "ofx"}).out;
+  ASSERT_GE(Count(log, "<USERPASS>"), 2);
+  EXPECT_EQ(Count(log, "<USERPASS>XXXX\n"), Count(log, "<USERPASS>")) << log;
+  EXPECT_THAT(log, AllOf(Not(HasSubstr("tiger123")), Not(HasSubstr("123456789012"))));
+}
+
+TEST_F(WhatTheUserSees, ABanksTextCannotReorderTheLineOrAddOnesOfItsOwn) {
+  SetUpAccounts();
+  m_bank.Order("post 1000001 -5.00 \"Evil\u202Egnp.exe\"");
+  m_bank.Order(R"(mail "Hello\\nFrom: The Bank" "Dear customer,\\nwelcome.")");
+  Do({"online"});
+
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& row : Do({"transaction", "list"}).Rows()) names.push_back(row.at(4));
+  EXPECT_THAT(names, Contains("Evil gnp.exe"));
+
+  const std::vector<std::vector<std::string>> mail = Do({"mail", "list"}).Rows();
+  ASSERT_FALSE(mail.empty());
+  const std::string shown = Do({"mail", "show", mail.back().front()}).out;
+  EXPECT_THAT(shown, HasSubstr("\nSubject: Hello From: The Bank\n"));
+  EXPECT_EQ(Count(shown, "From: "), 2) << shown;
+  // The body is the message itself, and keeps its lines.
+  EXPECT_THAT(shown, HasSubstr("Dear customer,\nwelcome."));
+}
+
+TEST_F(WhatTheUserSees, TheProgressWhileSendingCountsTheRequestsBytes) {
+  SetUpAccounts();
+  const ProcessResult run = m_client.RunOnTerminal({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 0) << run;
+  const std::string sending = "Sending the request (";
+  ASSERT_THAT(run.err, HasSubstr(sending));
+  const std::string counts = run.err.substr(run.err.rfind(sending) + sending.size());
+  // "N of N bytes" once it has all gone, which is the request's own length rather than the answer's.
+  const int64_t sent = LeadingNumber(counts);
+  EXPECT_THAT(counts, StartsWith(std::to_string(sent) + " of " + std::to_string(sent) + " bytes"));
+  EXPECT_THAT(run.err, HasSubstr("Receiving the answer ("));
+}
+
+}  // namespace
+}  // namespace zentor
