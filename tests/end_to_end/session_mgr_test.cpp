@@ -15,11 +15,15 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/pin_list.h"
+#include "engine/session/recovery/recovery_info.h"
+#include "engine/store/accounts/account_records.h"
+#include "engine/store/accounts/zeb_bank.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
@@ -188,6 +192,45 @@ TEST_F(Manager, StillGoesOnlineAfterFourHundredDays) {
   ASSERT_TRUE(outcome) << outcome.Error().message;
   EXPECT_EQ(StoredTransactions(), 7U);
   EXPECT_EQ(CountRequestsWith("<PROFRQ>"), 2);
+}
+
+TEST_F(Manager, SendsARecoveryAndAProviderChangeOnTheConnectionThatTheHostKeeps) {
+  m_server.Order("fault drop-after STMTRQ");
+  Work lost(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(lost));
+  RecoveryInfo info;
+  ASSERT_EQ(GetRecoveryInfoForBID(m_bank.bid, info), RECOVERY_STATUS::kRecoverable);
+
+  SessionMgr host_driven;
+  SessionParamBlock params{.keep_connection = true};
+  PinListItem pin(m_bank.bid, "alice", info.GetSignonRealm(), /*init=*/true);
+  pin.SetPin("tiger123");
+  // The host has opened nothing, and the run opens nothing for it.
+  EXPECT_EQ(host_driven.StartRecoverySession(m_bank.bid, nullptr, pin, params), 1);
+  EXPECT_EQ(host_driven.GetLastOnlineError(), EBStatus::kMissingObject);
+
+  ASSERT_EQ(host_driven.OpenConnection(host_driven.AcquireConnection(), 0), EBStatus::kOk);
+  const size_t before = m_server.Requests().size();
+  EXPECT_EQ(host_driven.StartRecoverySession(m_bank.bid, nullptr, pin, params), 0);
+  EXPECT_EQ(m_server.Requests().size(), before + 1);
+
+  Work change(m_bank.bid, host_driven);
+  EXPECT_TRUE(host_driven.StartSPChangeSession(m_bank.bid, change.queue, &change.pins, params));
+  EXPECT_EQ(m_server.Requests().size(), before + 2);
+}
+
+TEST_F(Manager, DoesNotGoOnWithABankThatHasNoProfile) {
+  Work work(m_bank.bid, m_manager);
+  {
+    ZEBBank store;
+    ASSERT_TRUE(DeleteAllRecords(store, {RecordType::kProfile, ToRecordId(m_bank.bid)}));
+  }
+  OlFIInfoList::TheOlFIInfoList().Refresh();
+  // The host lets a failed refresh go by, as a bank's old profile would still serve.
+  m_server.Order("fault http-500 PROFRQ");
+  EXPECT_FALSE(Start(work));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoProfile);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
 }
 
 }  // namespace
