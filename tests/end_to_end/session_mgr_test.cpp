@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
+#include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
@@ -32,6 +34,33 @@ namespace zentor {
 namespace {
 
 using testing::HasSubstr;
+
+// A host that has a task of its own in every run, before the user's sessions. It stands in for the reference
+// host while it lives.
+struct HostWithATask final : AppSession {
+  explicit HostWithATask(std::function<void()> work) : task(std::move(work)) { Install(*this); }
+  void Uninstall(Host& host) { Install(host.GetSession()); }
+
+  bool NeedsClientSession() override { return true; }
+  bool DoClientOnLineTasks() override {
+    task();
+    return false;
+  }
+  void ShowStatusText(std::string_view) override {}
+  void ShowProgress(uint32_t, uint32_t) override {}
+  OnlineSummary* GetOnlineSummary() override { return nullptr; }
+  std::string GetAppVersion(BID) override { return {}; }
+  std::string GetAppID(BID) override { return {}; }
+  bool TestBrandingHook(OENetRequest&) override { return false; }
+  bool TestRequestHook(OENetRequest&) override { return false; }
+  bool TestResponseHook(OENetRequest&) override { return false; }
+
+  static void Install(AppSession& session) {
+    InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);
+  }
+
+  std::function<void()> task;
+};
 
 class Manager : public HostTest {
  protected:
@@ -117,35 +146,27 @@ TEST_F(Manager, SendsNoWorkAfterAFailedSynchronisation) {
 }
 
 TEST_F(Manager, GivesTheHostItsTurnBeforeTheUsersSessionsAndGoesOnWhenItFails) {
-  struct BusyHost final : AppSession {
-    bool NeedsClientSession() override { return true; }
-    bool DoClientOnLineTasks() override {
-      task();
-      return false;
-    }
-    void ShowStatusText(std::string_view) override {}
-    void ShowProgress(uint32_t, uint32_t) override {}
-    OnlineSummary* GetOnlineSummary() override { return nullptr; }
-    std::string GetAppVersion(BID) override { return {}; }
-    std::string GetAppID(BID) override { return {}; }
-    bool TestBrandingHook(OENetRequest&) override { return false; }
-    bool TestRequestHook(OENetRequest&) override { return false; }
-    bool TestResponseHook(OENetRequest&) override { return false; }
-
-    std::function<void()> task;
-  } host;
   std::vector<ptrdiff_t> statements_before_each_turn;
-  host.task = [&] { statements_before_each_turn.push_back(CountRequestsWith("<STMTRQ>")); };
-  const auto install = [](AppSession& session) {
-    InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);
-  };
-
-  install(host);
+  HostWithATask host([&] { statements_before_each_turn.push_back(CountRequestsWith("<STMTRQ>")); });
   Work work(m_bank.bid, m_manager);
   EXPECT_TRUE(Start(work));
-  install(GetHost().GetSession());
+  host.Uninstall(GetHost());
   EXPECT_THAT(statements_before_each_turn, testing::ElementsAre(0));
   EXPECT_EQ(StoredTransactions(), 6U);
+}
+
+TEST_F(Manager, ReportsThatNoUserSessionCouldBeMade) {
+  // The bank is removed by the time that the user's sessions are made.
+  HostWithATask host([this] {
+    ZEBBank store;
+    EXPECT_TRUE(DeleteAllRecords(store, {RecordType::kBrand, ToRecordId(m_bank.bid)}));
+    OlBrandList::Delete();
+  });
+  Work work(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(work));
+  host.Uninstall(GetHost());
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoSession);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
 }
 
 TEST_F(Manager, PostsTheUsageOfEachUserSession) {
@@ -231,6 +252,29 @@ TEST_F(Manager, DoesNotGoOnWithABankThatHasNoProfile) {
   EXPECT_FALSE(Start(work));
   EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoProfile);
   EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, KeepsTheFirstBankWhoseProfileFailedWhenTheNextOneSucceeds) {
+  const TestBankProcess other_server;
+  const std::string both =
+      Folder().Write("both.pem", m_server.Folder().Read("ca.pem") + other_server.Folder().Read("ca.pem"));
+  Reopen(both);
+  const Result<Bank> added = AddBankByURL(GetHost(), "Other Bank", other_server.Url(), {});
+  ASSERT_TRUE(added) << added.Error().message;
+  const Bank other = *added;
+  for (const BID bank : {m_bank.bid, other.bid}) {
+    ZEBBank store;
+    ASSERT_TRUE(DeleteAllRecords(store, {RecordType::kProfile, ToRecordId(bank)}));
+  }
+  OlFIInfoList::TheOlFIInfoList().Refresh();
+  // The first in the brand list fails; the next one's sound profile must not hide that.
+  const BID first = OlBrandList::TheOlBrandList().GetBrandInfo(0)->GetBID();
+  (first == m_bank.bid ? m_server : other_server).Order("fault http-500 PROFRQ");
+
+  SessionMgr manager;
+  EXPECT_EQ(manager.GetInitialBrandAndProfile(kNoBID, {}), EBStatus::kServerUnavailable);
+  EXPECT_EQ(manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
+  EXPECT_TRUE(OlFIInfoList::TheOlFIInfoList().GetFIInfo(first == m_bank.bid ? other.bid : m_bank.bid));
 }
 
 }  // namespace
