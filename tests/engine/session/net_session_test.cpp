@@ -21,9 +21,9 @@
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/recovery/recovery_sessions.h"
-#include "engine/store/accounts/zeb_bank.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
+#include "tests/support/recovery_record.h"
 #include "tests/support/request_text.h"
 
 namespace zentor {
@@ -266,29 +266,12 @@ TEST_F(Exchange, ARecordOfTheOlderLayoutIsReadAndOnlyAStoredOneIsUpdated) {
   EXPECT_EQ(stored.GetSessionTime(), 1'700'000'000);
 }
 
-// Rewrites the user item of the stored record of `user`: without one when `replacement` is empty.
-void DamageUserItem(BID bank, std::string_view user, std::string_view replacement) {
-  ZEBBank store;
-  const RecordName name{RecordType::kErrorRecovery, ToRecordId(bank), store.EncryptPIIString(user)};
-  const std::optional<StoredRecord> record = store.Load({name.type, name.id, name.key});
-  ASSERT_TRUE(record);
-  TagBuff body;
-  for (const TagItem& item : record->Items()) {
-    if (item.Tag<uint16_t>() != 3) {
-      body.Write(item);
-    } else if (!replacement.empty()) {
-      body.Write(3, replacement);
-    }
-  }
-  ASSERT_TRUE(store.Save(name, body, ZEB_SEARCH_METHOD::kReplaceByIdAndKey));
-}
-
 TEST_F(Exchange, ARecordWhoseUserCannotBeReadIsGivenUpUnderItsOwnKey) {
   const OlAccessInfo bob = Credentials("bob", "secret2");
   const OlAccessInfo carol = Credentials("carol", "secret3");
   for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
-  DamageUserItem(m_bank, "alice", "");
-  DamageUserItem(m_bank, "bob", "bm90IGEgY2lwaGVy");
+  DamageRecoveryUser(m_bank, "alice", "");
+  DamageRecoveryUser(m_bank, "bob", "bm90IGEgY2lwaGVy");
 
   // The host gives up the record that it was told about, and only that one.
   ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
