@@ -13,6 +13,7 @@
 
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/banks/bank_setup.h"
+#include "app/host/interfaces/host_class.h"
 #include "app/host/interfaces/host_date.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
@@ -26,6 +27,7 @@
 #include "engine/session/recovery/recovery_info.h"
 #include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
@@ -167,6 +169,21 @@ TEST_F(Manager, ReportsThatNoUserSessionCouldBeMade) {
   host.Uninstall(GetHost());
   EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoSession);
   EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, ReportsAConnectionThatItsUserStepCouldNotOpen) {
+  struct NoNetwork final : HostClass {
+    using HostClass::HostClass;
+    std::unique_ptr<OENetAccess> NewNetAccess() override { return nullptr; }
+  } factory(GetHost());
+  InitGlobals(&factory, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // A change of provider leaves out the steps before the user's sessions, so that they open the connection.
+  EBCache::MigrationInSession(true);
+  Work work(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(work));
+  EBCache::MigrationInSession(false);
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kCannotOpenConnection);
+  Reopen(m_server.CaFile());
 }
 
 TEST_F(Manager, PostsTheUsageOfEachUserSession) {
