@@ -21,6 +21,7 @@
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/recovery/recovery_sessions.h"
+#include "engine/store/accounts/zeb_bank.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
 #include "tests/support/recovery_record.h"
@@ -267,21 +268,27 @@ TEST_F(Exchange, ARecordOfTheOlderLayoutIsReadAndOnlyAStoredOneIsUpdated) {
 }
 
 TEST_F(Exchange, ARecordWhoseUserCannotBeReadIsGivenUpUnderItsOwnKey) {
-  const OlAccessInfo bob = Credentials("bob", "secret2");
-  const OlAccessInfo carol = Credentials("carol", "secret3");
-  for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
-  DamageRecoveryUser(m_bank, "alice", "");
-  DamageRecoveryUser(m_bank, "bob", "bm90IGEgY2lwaGVy");
+  // Alice's record has no user, Bob's one that does not decrypt, and Dave's names Carol, who has her own.
+  const auto interrupt_all = [this] {
+    for (const char* user : {"alice", "bob", "carol", "dave"}) {
+      Send(m_bank, Credentials(user, "secret1"), OENetStatus::kTimedOut);
+    }
+    DamageRecoveryUser(m_bank, "alice", "");
+    DamageRecoveryUser(m_bank, "bob", "bm90IGEgY2lwaGVy");
+    DamageRecoveryUser(m_bank, "dave", ZEBBank().EncryptPIIString("carol"));
+  };
 
   // The host gives up the record that it was told about, and only that one.
-  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
-  EXPECT_EQ(m_info.GetUserID(), "");
-  ErrorRecovery first(m_bank);
-  ASSERT_TRUE(first.GetByKey(m_info.GetRecordKey()));
-  ASSERT_TRUE(first.ClearRecovery());
-  ASSERT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kUnrecoverable);
-  EXPECT_NE(m_info.GetRecordKey(), first.GetRecordKey().value_or(""));
+  interrupt_all();
+  int turns = 0;
+  for (; RecoveryOf(m_bank) != RECOVERY_STATUS::kNothingToRecover && turns < 5; ++turns) {
+    ErrorRecovery described(m_bank);
+    ASSERT_TRUE(described.GetByKey(m_info.GetRecordKey()));
+    ASSERT_TRUE(described.ClearRecovery());
+  }
+  EXPECT_EQ(turns, 4);
 
+  interrupt_all();
   EXPECT_TRUE(ClearErrorRecovery("Harbor Bank"));
   EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
   EXPECT_THAT(ErrorRecovery::UnfinishedRecordKeys(m_bank), testing::IsEmpty());
