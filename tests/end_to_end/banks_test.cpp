@@ -78,8 +78,7 @@ TEST_F(Banks, OneAddedThroughTheBrandingServerDownloadsItsHistoryOnce) {
 }
 
 TEST_F(Banks, OneWithANameLongerThanTheCacheKeepsPaysAndIsRecovered) {
-  const std::string name =
-      "Zentor Test Bank of the Long Name, Savings and Loans, of Salem and Portland, OR.";
+  const std::string name = "Zentor Test Bank of the Long Name, Savings and Loans, of Salem and Portland, OR.";
   ASSERT_EQ(name.size(), 80U);
   m_bank.Order("brand name \"" + name + "\"");
   NameBrandingServer();
