@@ -1,6 +1,9 @@
 #include "testbank/certificates.h"
 
+#include <unistd.h>
+
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include <openssl/evp.h>
@@ -66,8 +69,10 @@ std::string ToPem(X509& certificate) {
 
 Certificates Certificates::Make(const std::string& names) {
   const Key authority_key = NewKey();
+  // Each bank's authority has a name of its own, so that a client may trust several banks at once.
+  const std::string authority_name = "Zentor test bank authority " + std::to_string(getpid());
   const Certificate authority =
-      Issue("Zentor test bank authority", *authority_key, nullptr, *authority_key,
+      Issue(authority_name, *authority_key, nullptr, *authority_key,
             {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
   Key key = NewKey();
   Certificate certificate = Issue("Zentor test bank", *key, authority.get(), *authority_key,

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "tests/support/online_test.h"
@@ -63,6 +68,28 @@ TEST_F(AccountCommands, AnAccountIsNotRemovedWhileMoneyWaitsToMove) {
               AllOf(HasSubstr("12.34 to Gas Co"), HasSubstr("does not cancel it")));
   Do({"account", "remove", kSavings, "--yes"});
   EXPECT_THAT(Do({"store", "dump"}).out, AllOf(Not(HasSubstr("recType 990")), Not(HasSubstr("recType 992"))));
+}
+
+TEST_F(AccountCommands, RemovingAnAccountLeavesTheMailOfTheSameNumberAtAnotherBank) {
+  SetUpAccounts();
+  const auto row_of = [this](const std::function<bool(const std::vector<std::string>&)>& wanted) {
+    const std::vector<std::vector<std::string>> rows = Do({"account", "list"}).Rows();
+    const auto row = std::ranges::find_if(rows, wanted);
+    return row != rows.end() ? *row : std::vector<std::string>(4);
+  };
+  const std::vector<std::string> checking = row_of([](const auto& row) { return row.at(0) == kChecking; });
+  ASSERT_EQ(checking.at(2), "checking");
+  const TestBankProcess other;
+  m_client.Trust(other);
+  Do({"bank", "add", "Other Bank", "--url", other.Url()});
+  Do({"account", "add", "--bank", "Other Bank", "--user", "alice", "--routing", "123456780", "--number",
+      checking.at(3), "--type", "savings"});
+  const std::string savings = row_of([](const auto& row) { return row.at(1) == "Other Bank"; }).at(0);
+  Do({"mail", "send", "--account", kChecking, "--subject", "Here", "--body", "Why?"});
+  Do({"mail", "send", "--account", savings, "--subject", "There", "--body", "Why?"});
+
+  Do({"account", "remove", kChecking});
+  EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("There"), Not(HasSubstr("Here"))));
 }
 
 TEST_F(AccountCommands, CompactingLosesNothingWhereverItIsKilled) {

@@ -94,6 +94,27 @@ TEST_F(Banks, OneAddedThroughTheBrandingServerDownloadsItsHistoryOnce) {
       ElementsAre(AllOf(HasSubstr("<ORG>TESTBANK"), Not(HasSubstr("<DTSTART>"))), HasSubstr("<DTSTART>")));
 }
 
+TEST_F(Banks, OneWithANameLongerThanTheCacheKeepsPaysAndIsRecovered) {
+  const std::string name = "Zentor Test Bank of the Long Name, Savings and Loans, of Salem and Portland, OR.";
+  ASSERT_EQ(name.size(), 80U);
+  m_bank.Order("brand name \"" + name + "\"");
+  NameBrandingServer();
+  Do({"bank", "add", "--bid", "9500"});
+  Do({"account", "add", "--bank", name, "--user", "alice"});
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
+  Do({"online"});
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "2.00"});
+  m_bank.Order("fault drop-after PMTRQ");
+  Fail({"online"});
+  EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+  EXPECT_THAT(List("payment"), AllOf(SizeIs(2), testing::Each(Contains("accepted"))));
+}
+
 TEST_F(Banks, AFailedAddLeavesNothingBehind) {
   for (const std::string& url : {std::string("http://127.0.0.1/ofx"), std::string("https:///ofx"),
                                  m_bank.Url() + " x", "https://alice:secret@" + m_bank.Server() + "/ofx"}) {

@@ -1,12 +1,18 @@
 // Money moves exactly once, whenever the line or the process dies.
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "app/host/banks/banks.h"
+#include "app/host/host.h"
+#include "app/host/terminal.h"
 #include "tests/support/online_test.h"
+#include "tests/support/recovery_record.h"
 
 namespace zentor {
 namespace {
@@ -163,6 +169,32 @@ TEST_F(Recovery, AnInterruptedPinChangeIsFinishedForEachUser) {
   Do({"online"}, "koala321\nkoala321\n");
   ExpectPaid(2);
 }
+
+// A record whose user item is missing, or does not decrypt.
+class DamagedRecovery : public Recovery, public testing::WithParamInterface<const char*> {
+ protected:
+  // In this process, while no `zentor` runs.
+  void DamageTheUserOfTheRecord() const {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const Result<std::unique_ptr<Host>> host =
+        Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal);
+    ASSERT_TRUE(host) << host.Error().message;
+    DamageRecoveryUser(ListBanks().front().bid, "alice", GetParam());
+  }
+};
+
+TEST_P(DamagedRecovery, StopsTheRunWithoutSendingOrHanging) {
+  Prepare();
+  LoseTheAnswerToAPayment();
+  DamageTheUserOfTheRecord();
+  const size_t requests = m_bank.Requests().size();
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("an unknown user"), HasSubstr("run on a terminal")));
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+}
+
+INSTANTIATE_TEST_SUITE_P(UserItem, DamagedRecovery, testing::Values("", "bm90IGEgY2lwaGVy"));
 
 }  // namespace
 }  // namespace zentor

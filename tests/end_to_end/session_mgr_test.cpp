@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -12,14 +13,21 @@
 
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/banks/bank_setup.h"
+#include "app/host/interfaces/host_class.h"
 #include "app/host/interfaces/host_date.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
+#include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/pin_list.h"
+#include "engine/session/recovery/recovery_info.h"
+#include "engine/store/accounts/account_records.h"
+#include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
@@ -28,6 +36,33 @@ namespace zentor {
 namespace {
 
 using testing::HasSubstr;
+
+// A host that has a task of its own in every run, before the user's sessions. It stands in for the reference
+// host while it lives.
+struct HostWithATask final : AppSession {
+  explicit HostWithATask(std::function<void()> work) : task(std::move(work)) { Install(*this); }
+  void Uninstall(Host& host) { Install(host.GetSession()); }
+
+  bool NeedsClientSession() override { return true; }
+  bool DoClientOnLineTasks() override {
+    task();
+    return false;
+  }
+  void ShowStatusText(std::string_view) override {}
+  void ShowProgress(uint32_t, uint32_t) override {}
+  OnlineSummary* GetOnlineSummary() override { return nullptr; }
+  std::string GetAppVersion(BID) override { return {}; }
+  std::string GetAppID(BID) override { return {}; }
+  bool TestBrandingHook(OENetRequest&) override { return false; }
+  bool TestRequestHook(OENetRequest&) override { return false; }
+  bool TestResponseHook(OENetRequest&) override { return false; }
+
+  static void Install(AppSession& session) {
+    InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);
+  }
+
+  std::function<void()> task;
+};
 
 class Manager : public HostTest {
  protected:
@@ -113,35 +148,42 @@ TEST_F(Manager, SendsNoWorkAfterAFailedSynchronisation) {
 }
 
 TEST_F(Manager, GivesTheHostItsTurnBeforeTheUsersSessionsAndGoesOnWhenItFails) {
-  struct BusyHost final : AppSession {
-    bool NeedsClientSession() override { return true; }
-    bool DoClientOnLineTasks() override {
-      task();
-      return false;
-    }
-    void ShowStatusText(std::string_view) override {}
-    void ShowProgress(uint32_t, uint32_t) override {}
-    OnlineSummary* GetOnlineSummary() override { return nullptr; }
-    std::string GetAppVersion(BID) override { return {}; }
-    std::string GetAppID(BID) override { return {}; }
-    bool TestBrandingHook(OENetRequest&) override { return false; }
-    bool TestRequestHook(OENetRequest&) override { return false; }
-    bool TestResponseHook(OENetRequest&) override { return false; }
-
-    std::function<void()> task;
-  } host;
   std::vector<ptrdiff_t> statements_before_each_turn;
-  host.task = [&] { statements_before_each_turn.push_back(CountRequestsWith("<STMTRQ>")); };
-  const auto install = [](AppSession& session) {
-    InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);
-  };
-
-  install(host);
+  HostWithATask host([&] { statements_before_each_turn.push_back(CountRequestsWith("<STMTRQ>")); });
   Work work(m_bank.bid, m_manager);
   EXPECT_TRUE(Start(work));
-  install(GetHost().GetSession());
+  host.Uninstall(GetHost());
   EXPECT_THAT(statements_before_each_turn, testing::ElementsAre(0));
   EXPECT_EQ(StoredTransactions(), 6U);
+}
+
+TEST_F(Manager, ReportsThatNoUserSessionCouldBeMade) {
+  // The bank is removed by the time that the user's sessions are made.
+  HostWithATask host([this] {
+    ZEBBank store;
+    EXPECT_TRUE(DeleteAllRecords(store, {RecordType::kBrand, ToRecordId(m_bank.bid)}));
+    OlBrandList::Delete();
+  });
+  Work work(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(work));
+  host.Uninstall(GetHost());
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoSession);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, ReportsAConnectionThatItsUserStepCouldNotOpen) {
+  struct NoNetwork final : HostClass {
+    using HostClass::HostClass;
+    std::unique_ptr<OENetAccess> NewNetAccess() override { return nullptr; }
+  } factory(GetHost());
+  InitGlobals(&factory, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // A change of provider leaves out the steps before the user's sessions, so that they open the connection.
+  EBCache::MigrationInSession(true);
+  Work work(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(work));
+  EBCache::MigrationInSession(false);
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kCannotOpenConnection);
+  Reopen(m_server.CaFile());
 }
 
 TEST_F(Manager, PostsTheUsageOfEachUserSession) {
@@ -188,6 +230,68 @@ TEST_F(Manager, StillGoesOnlineAfterFourHundredDays) {
   ASSERT_TRUE(outcome) << outcome.Error().message;
   EXPECT_EQ(StoredTransactions(), 7U);
   EXPECT_EQ(CountRequestsWith("<PROFRQ>"), 2);
+}
+
+TEST_F(Manager, SendsARecoveryAndAProviderChangeOnTheConnectionThatTheHostKeeps) {
+  m_server.Order("fault drop-after STMTRQ");
+  Work lost(m_bank.bid, m_manager);
+  EXPECT_FALSE(Start(lost));
+  RecoveryInfo info;
+  ASSERT_EQ(GetRecoveryInfoForBID(m_bank.bid, info), RECOVERY_STATUS::kRecoverable);
+
+  SessionMgr host_driven;
+  SessionParamBlock params{.keep_connection = true};
+  PinListItem pin(m_bank.bid, "alice", info.GetSignonRealm(), /*init=*/true);
+  pin.SetPin("tiger123");
+  // The host has opened nothing, and the run opens nothing for it.
+  EXPECT_EQ(host_driven.StartRecoverySession(m_bank.bid, nullptr, pin, params), 1);
+  EXPECT_EQ(host_driven.GetLastOnlineError(), EBStatus::kMissingObject);
+
+  ASSERT_EQ(host_driven.OpenConnection(host_driven.AcquireConnection(), 0), EBStatus::kOk);
+  const size_t before = m_server.Requests().size();
+  EXPECT_EQ(host_driven.StartRecoverySession(m_bank.bid, nullptr, pin, params), 0);
+  EXPECT_EQ(m_server.Requests().size(), before + 1);
+
+  Work change(m_bank.bid, host_driven);
+  EXPECT_TRUE(host_driven.StartSPChangeSession(m_bank.bid, change.queue, &change.pins, params));
+  EXPECT_EQ(m_server.Requests().size(), before + 2);
+}
+
+TEST_F(Manager, DoesNotGoOnWithABankThatHasNoProfile) {
+  Work work(m_bank.bid, m_manager);
+  {
+    ZEBBank store;
+    ASSERT_TRUE(DeleteAllRecords(store, {RecordType::kProfile, ToRecordId(m_bank.bid)}));
+  }
+  OlFIInfoList::TheOlFIInfoList().Refresh();
+  // The host lets a failed refresh go by, as a bank's old profile would still serve.
+  m_server.Order("fault http-500 PROFRQ");
+  EXPECT_FALSE(Start(work));
+  EXPECT_EQ(m_manager.GetLastOnlineError(), EBStatus::kNoProfile);
+  EXPECT_EQ(CountRequestsWith("<STMTRQ>"), 0);
+}
+
+TEST_F(Manager, KeepsTheFirstBankWhoseProfileFailedWhenTheNextOneSucceeds) {
+  const TestBankProcess other_server;
+  const std::string both =
+      Folder().Write("both.pem", m_server.Folder().Read("ca.pem") + other_server.Folder().Read("ca.pem"));
+  Reopen(both);
+  const Result<Bank> added = AddBankByURL(GetHost(), "Other Bank", other_server.Url(), {});
+  ASSERT_TRUE(added) << added.Error().message;
+  const Bank other = *added;
+  for (const BID bank : {m_bank.bid, other.bid}) {
+    ZEBBank store;
+    ASSERT_TRUE(DeleteAllRecords(store, {RecordType::kProfile, ToRecordId(bank)}));
+  }
+  OlFIInfoList::TheOlFIInfoList().Refresh();
+  // The first in the brand list fails; the next one's sound profile must not hide that.
+  const BID first = OlBrandList::TheOlBrandList().GetBrandInfo(0)->GetBID();
+  (first == m_bank.bid ? m_server : other_server).Order("fault http-500 PROFRQ");
+
+  SessionMgr manager;
+  EXPECT_EQ(manager.GetInitialBrandAndProfile(kNoBID, {}), EBStatus::kServerUnavailable);
+  EXPECT_EQ(manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
+  EXPECT_TRUE(OlFIInfoList::TheOlFIInfoList().GetFIInfo(first == m_bank.bid ? other.bid : m_bank.bid));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace zentor {
 class Host;
 
 // Makes the objects that the host supplies, and its subclasses of the engine's.
-class HostClass final : public AppClass {
+// Tests may derive from it to make one of them fail.
+class HostClass : public AppClass {
  public:
   explicit HostClass(Host& host) : m_host(host) {}
 

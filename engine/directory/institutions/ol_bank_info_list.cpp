@@ -4,18 +4,17 @@
 #include <utility>
 
 #include "engine/core/account_fields.h"
-#include "engine/directory/institutions/directory_text.h"
 #include "engine/directory/institutions/ol_bid_converter.h"
 #include "engine/directory/institutions/ol_logo_data.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_test.h"
 #include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
 #include "engine/store/cache/zeb_b_list.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
-
-using directory_text::Same;
 
 constexpr size_t kMaxNameLength = 63;
 constexpr uint16_t kHoursBetweenDownloads = 24;

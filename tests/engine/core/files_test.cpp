@@ -43,6 +43,15 @@ TEST_F(LocalFiles, ScrambledBytesComeBackIntact) {
   EXPECT_TRUE(Read("plain", OlFile::Decoding::kDetect) == text);
 }
 
+TEST_F(LocalFiles, OnlyTheFirstPieceTellsAPlainFileFromAScrambledOne) {
+  // The marker begins within the first 2048 bytes but ends one byte beyond them, and comes again later.
+  const std::string raw = std::string(2044, 'a') + "<OFX>" + std::string(1000, 'b') + "<OFX>";
+  ASSERT_TRUE(Write("copy", raw, OlFile::Coding::kPlain));
+  const std::string unscrambled = Read("copy", OlFile::Decoding::kScrambled);
+  ASSERT_NE(unscrambled, raw);
+  EXPECT_TRUE(Read("copy", OlFile::Decoding::kDetect) == unscrambled);
+}
+
 TEST_F(LocalFiles, FailuresAreNotReportedAsSuccess) {
   EXPECT_FALSE(Write("/dev/full", "no room", OlFile::Coding::kScrambled));
   EXPECT_EQ(Read(Folder().Path(), OlFile::Decoding::kPlain), "");

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/host/host.h"
 #include "engine/protocol/ofx/oe_send_buff.h"
 #include "engine/protocol/ofx/ofx_files.h"
 #include "engine/protocol/ofx/ofx_parsing.h"
@@ -16,6 +17,7 @@
 #include "engine/queue/payees/merchant_file.h"
 #include "engine/queue/payees/payee_file.h"
 #include "platform/ofx/objects/oe_file.h"
+#include "platform/os/sqlite.h"
 #include "tests/support/accounts_test.h"
 
 namespace zentor {
@@ -177,6 +179,38 @@ TEST_F(Payees, AServersPayeeIsMatchedByItsListIdAlone) {
   EXPECT_THAT(Names(), ElementsAre("Gas Co", "Unlisted", "Unlisted{5}", "No id"));
   EXPECT_EQ(GetPayeeInfo("Gas Co")->GetAddress1(m_bid, kUser), "2 New Rd");
   EXPECT_EQ(GetPayeeInfo("Gas Co")->GetAddress1(), "1 Main St");
+}
+
+TEST_F(Payees, AnAnswerRenumbersAPayeeOfTheUpperRangeAndNeverLosesIt) {
+  const auto listed = [this](std::string_view name, std::string_view account, int32_t id,
+                             std::string_view list_id) {
+    OnlineQItemPayee item(Store(name, account, id), m_bid, kUser);
+    RequestOf(item);
+    EXPECT_EQ(Answer(item, "<PAYEERS>" + Listed(list_id, name, "1 Main St", account)), EBStatus::kOk);
+  };
+  listed("Gas Co", "111", 15000, "L1");
+  listed("Oil Co", "222", 14999, "L2");
+  EXPECT_EQ(Unasked("<PAYEERS>" + Listed("L1", "Gas Co", "1 Main St", "111")), EBStatus::kOk);
+  EXPECT_EQ(Unasked("<PAYEERS>" + Listed("L2", "Oil Co", "1 Main St", "222")), EBStatus::kOk);
+  EXPECT_THAT(Names(), testing::UnorderedElementsAre("Gas Co", "Oil Co"));
+  EXPECT_NE(GetPayeeInfo("Gas Co")->GetClientUID(), 15000);
+  EXPECT_GT(GetPayeeInfo("Gas Co")->GetClientUID(), 0);
+  EXPECT_EQ(GetPayeeInfo("Oil Co")->GetClientUID(), 14999);
+
+  // The payee under its new id is written before the old one goes.
+  listed("Water Co", "333", 20000, "L3");
+  epClosePayeeFile();
+  WhileClosed([&] {
+    SqlConnection data(Folder().PathOf(Host::kDataFile), SqlConnection::Mode::kReadWrite);
+    EXPECT_TRUE(
+        data.Execute("CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.type = 949 "
+                     "BEGIN SELECT RAISE(FAIL, 'no room'); END"));
+  });
+  Unasked("<PAYEERS>" + Listed("L3", "Water Co", "1 Main St", "333"));
+  Reopen();
+  ZEBEPay::SetCacheDirty();
+  ASSERT_TRUE(GetPayeeInfo("Water Co"));
+  EXPECT_EQ(GetPayeeInfo("Water Co")->GetClientUID(), 20000);
 }
 
 TEST_F(Payees, AnotherClientsChangeMovesThePayeeOrMakesANewOne) {

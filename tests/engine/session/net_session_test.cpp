@@ -24,6 +24,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "tests/support/branded_bank.h"
 #include "tests/support/host_test.h"
+#include "tests/support/recovery_record.h"
 #include "tests/support/request_text.h"
 
 namespace zentor {
@@ -277,43 +278,26 @@ TEST_F(Exchange, ARecordOfTheOlderLayoutIsReadAndOnlyAStoredOneIsUpdated) {
   EXPECT_EQ(stored.GetSessionTime(), 1'700'000'000);
 }
 
-// Rewrites the user item of the stored record of `user`: without one when `replacement` is empty.
-void DamageUserItem(BID bank, std::string_view user, std::string_view replacement) {
-  ZEBBank store;
-  const RecordName name{RecordType::kErrorRecovery, ToRecordId(bank), store.EncryptPIIString(user)};
-  const std::optional<StoredRecord> record = store.Load({name.type, name.id, name.key});
-  ASSERT_TRUE(record);
-  TagBuff body;
-  for (const TagItem& item : record->Items()) {
-    if (item.Tag<uint16_t>() != 3) {
-      body.Write(item);
-    } else if (!replacement.empty()) {
-      body.Write(3, replacement);
-    }
-  }
-  ASSERT_TRUE(store.Save(name, body, ZEB_SEARCH_METHOD::kReplaceByIdAndKey));
-}
-
 TEST_F(Exchange, ARecordWhoseUserCannotBeReadIsGivenUpUnderItsOwnKey) {
-  const OlAccessInfo bob = Credentials("bob", "secret2");
-  const OlAccessInfo carol = Credentials("carol", "secret3");
-  const auto interrupt_all = [&] {
-    for (const OlAccessInfo* access : {&m_alice, &bob, &carol}) Send(m_bank, *access, OENetStatus::kTimedOut);
-    DamageUserItem(m_bank, "alice", "");
-    DamageUserItem(m_bank, "bob", "bm90IGEgY2lwaGVy");
+  // Alice's record has no user, Bob's one that does not decrypt, and Dave's names Carol, who has her own.
+  const auto interrupt_all = [this] {
+    for (const char* user : {"alice", "bob", "carol", "dave"}) {
+      Send(m_bank, Credentials(user, "secret1"), OENetStatus::kTimedOut);
+    }
+    DamageRecoveryUser(m_bank, "alice", "");
+    DamageRecoveryUser(m_bank, "bob", "bm90IGEgY2lwaGVy");
+    DamageRecoveryUser(m_bank, "dave", ZEBBank().EncryptPIIString("carol"));
   };
 
-  // The host gives up the record that it was told about, and only that one. Which comes first rests on the
-  // data folder's key.
+  // The host gives up the record that it was told about, and only that one.
   interrupt_all();
-  for (size_t left = 3; left > 0; --left) {
-    ASSERT_NE(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
-    ErrorRecovery record(m_bank);
-    ASSERT_TRUE(record.GetByKey(m_info.GetRecordKey()));
-    ASSERT_TRUE(record.ClearRecovery());
-    EXPECT_THAT(ErrorRecovery::UnfinishedRecordKeys(m_bank), testing::SizeIs(left - 1));
+  int turns = 0;
+  for (; RecoveryOf(m_bank) != RECOVERY_STATUS::kNothingToRecover && turns < 5; ++turns) {
+    ErrorRecovery described(m_bank);
+    ASSERT_TRUE(described.GetByKey(m_info.GetRecordKey()));
+    ASSERT_TRUE(described.ClearRecovery());
   }
-  EXPECT_EQ(RecoveryOf(m_bank), RECOVERY_STATUS::kNothingToRecover);
+  EXPECT_EQ(turns, 4);
 
   interrupt_all();
   EXPECT_TRUE(ClearErrorRecovery("Harbor Bank"));
