@@ -88,7 +88,7 @@ TEST_F(AccountCommands, RemovingAnAccountLeavesTheMailOfTheSameNumberAtAnotherBa
   Do({"mail", "send", "--account", kChecking, "--subject", "Here", "--body", "Why?"});
   Do({"mail", "send", "--account", savings, "--subject", "There", "--body", "Why?"});
 
-  Do({"account", "remove", kChecking});
+  Do({"account", "remove", kChecking, "--yes"});
   EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("There"), Not(HasSubstr("Here"))));
 }
 
