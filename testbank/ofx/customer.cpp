@@ -225,9 +225,8 @@ bool Customer::Synchronise(const OEDataObj& request, OEDataObj& response) {
   if (request.FlagOf(kRefresh) || request.FlagOf(kVarnRefresh)) {
     news = PresentState(key);
     m_refreshed.insert(key);
-  } else if (m_loses_every_sync && !m_refreshed.contains(key)) {
-    response.Set(kLostSync, "Y");
-  } else if ((token < history.forgotten && !starts_afresh) || token > history.transactions.size()) {
+  } else if ((m_loses_every_sync && !m_refreshed.contains(key)) ||
+             (token < history.forgotten && !starts_afresh) || token > history.transactions.size()) {
     response.Set(kLostSync, "Y");
   } else if (m_bank.profile.HasFullSync() && !request.FlagOf(kTokenOnly)) {
     const size_t first = std::exchange(history.replay, false) ? 0 : token;
