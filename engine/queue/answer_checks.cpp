@@ -33,10 +33,15 @@ bool IsSameDay(const OEDateTime& a, const OEDateTime& b) {
 
 }  // namespace
 
-bool NamesSameAccount(std::string_view asked, std::string_view named) {
-  const std::string ours = CleanAccountNumber(asked);
-  const std::string theirs = CleanAccountNumber(named);
-  return !ours.empty() && !theirs.empty() && (ours.starts_with(theirs) || theirs.starts_with(ours));
+bool NamesSameAccount(std::string_view asked, std::string_view named, AccountNumberField field) {
+  const auto clean = [](std::string_view number) {
+    return std::string(TrimString(CleanAccountNumberEx(number)));
+  };
+  const std::string ours = clean(asked);
+  const std::string theirs = clean(named);
+  if (ours.empty() || theirs.empty()) return false;
+  if (field == AccountNumberField::kWhole) return ours == theirs;
+  return ours.starts_with(theirs) || theirs.starts_with(ours);
 }
 
 bool NamesAccount(AcctRef asked, std::string_view named) {

@@ -18,12 +18,20 @@ class OlXfer;
 class OnlineInstruction;
 class SummaryList;
 
-// Whether `named`, an account number that an answer gives, is `asked`. Dashes, blanks and case do not count,
-// and either may be only the beginning of the other, as a narrow field leaves it. Two empty numbers are not
-// the same account.
-bool NamesSameAccount(std::string_view asked, std::string_view named);
+enum class AccountNumberField : int32_t {
+  kWhole = 0,   // The answer gives the number as it is.
+  kNarrow = 1,  // A fixed-width field, which may have cut either number short.
+};
 
-// The same for an account that is set up here; false for one that is not.
+// Whether `named`, an account number that an answer gives, is `asked`. Dashes, blanks, leading zeros and case
+// do not count;
+// from a narrow field, either may be only the beginning of the other. Two empty numbers are not the same
+// account.
+bool NamesSameAccount(std::string_view asked, std::string_view named,
+                      AccountNumberField field = AccountNumberField::kWhole);
+
+// The same for an account that is set up here, from a field that gives the whole number; false for one that
+// is not set up.
 bool NamesAccount(AcctRef asked, std::string_view named);
 
 // The summary's text for EBStatus::kAnswerForAnotherAccount: the answer to the request for `asked` was for

@@ -129,7 +129,8 @@ EBStatus ZacStatementFileReader::ReadHeader(AppIO& file) {
     const std::optional<std::string> line = NextLine(file);
     if (!line) return Damaged(/*at_line=*/false);
     if (HeaderLine{position} == HeaderLine::kAccountNumber &&
-        !NamesSameAccount(txtln_str(*line, 0, kAccountNumberWidth), m_account_number)) {
+        !NamesSameAccount(txtln_str(*line, 0, kAccountNumberWidth), m_account_number,
+                          AccountNumberField::kNarrow)) {
       return kCardFileWrongAccount;
     }
     if (!ReadHeaderLine(position, *line)) return Damaged(/*at_line=*/true);
