@@ -19,9 +19,12 @@
 #include "app/host/online/online_run.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
+#include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
+#include "engine/queue/payees/payee_file.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/recovery_info.h"
@@ -292,6 +295,46 @@ TEST_F(Manager, KeepsTheFirstBankWhoseProfileFailedWhenTheNextOneSucceeds) {
   EXPECT_EQ(manager.GetInitialBrandAndProfile(kNoBID, {}), EBStatus::kServerUnavailable);
   EXPECT_EQ(manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
   EXPECT_TRUE(OlFIInfoList::TheOlFIInfoList().GetFIInfo(first == m_bank.bid ? other.bid : m_bank.bid));
+}
+
+// A host that leaves the change to the session layer, and never finishes it itself: once made, the change is
+// not made again, so that payees set up with the new provider since stay.
+TEST_F(Manager, MakesAChangeToRPXOverOFXThatDoesNotHoldSessionsUpOnce) {
+  ASSERT_TRUE(HostAccounts::Add({.bid = m_bank.bid,
+                                 .type = EBAccountType::kSavings,
+                                 .routing_number = "123456780",
+                                 .account_number = "1000002",
+                                 .user_id = "alice",
+                                 .bill_pay = true}));
+  const auto listed_payee = [this](std::string_view name) {
+    BpPayee payee;
+    payee.SetName(name);
+    payee.SetAccount("77");
+    payee.SetPayeeListID(m_bank.bid, "alice", "L1");
+    EXPECT_TRUE(AddPayee(payee));
+    return payee.GetClientUID();
+  };
+  const auto is_listed = [this](int32_t id) {
+    const std::optional<BpPayee> payee = GetPayeeById(id);
+    return payee && payee->HasOfxPayee(m_bank.bid, "alice");
+  };
+  const int32_t old_payee = listed_payee("Gas Co");
+  SPChangeInfo record = SPChangeInfo::FindSPChangeInfo(m_bank.bid).value();
+  record.SetMigrationType(SPMigrationType::kToRPXOFX);
+  record.SetMigrationStatus(SPChangeStatus::kInProgress);
+  record.SetServiceStatus(SPService::kBillPay, SPServiceStatus::kChanged);
+  ASSERT_TRUE(record.WriteToZEB());
+  ASSERT_FALSE(TheAppProfBrand().SPChangeBlocksSession(m_bank.bid));
+
+  Work first(m_bank.bid, m_manager);
+  EXPECT_TRUE(Start(first));
+  EXPECT_FALSE(is_listed(old_payee));
+  EXPECT_EQ(SPChangeInfo::FindSPChangeInfo(m_bank.bid)->GetMigrationStatus(), SPChangeStatus::kFinished);
+
+  const int32_t new_payee = listed_payee("Water Co");
+  Work second(m_bank.bid, m_manager);
+  EXPECT_TRUE(Start(second));
+  EXPECT_TRUE(is_listed(new_payee));
 }
 
 }  // namespace
