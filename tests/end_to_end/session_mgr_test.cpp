@@ -17,11 +17,16 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/online/online_run.h"
+#include "app/host/payments/payees.h"
+#include "app/host/payments/payments.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
+#include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
+#include "engine/queue/payees/payee_file.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/recovery_info.h"
@@ -66,11 +71,16 @@ struct HostWithATask final : AppSession {
 
 class Manager : public HostTest {
  protected:
-  Manager() {
+  explicit Manager(bool bill_pay = false) {
     Reopen(m_server.CaFile());
     m_bank = *AddBankByURL(GetHost(), "Test Bank", m_server.Url(), {});
-    m_checking =
-        HostAccounts::Add({m_bank.bid, EBAccountType::kChecking, "123456780", "1000001", "alice"})->account;
+    m_checking = HostAccounts::Add({.bid = m_bank.bid,
+                                    .type = EBAccountType::kChecking,
+                                    .routing_number = "123456780",
+                                    .account_number = "1000001",
+                                    .user_id = "alice",
+                                    .bill_pay = bill_pay})
+                     ->account;
   }
 
   // A queue that asks for the statement, and its PIN.
@@ -292,6 +302,97 @@ TEST_F(Manager, KeepsTheFirstBankWhoseProfileFailedWhenTheNextOneSucceeds) {
   EXPECT_EQ(manager.GetInitialBrandAndProfile(kNoBID, {}), EBStatus::kServerUnavailable);
   EXPECT_EQ(manager.GetLastOnlineError(), EBStatus::kServerUnavailable);
   EXPECT_TRUE(OlFIInfoList::TheOlFIInfoList().GetFIInfo(first == m_bank.bid ? other.bid : m_bank.bid));
+}
+
+// The checking account pays bills as well.
+class PayingManager : public Manager {
+ protected:
+  PayingManager() : Manager(/*bill_pay=*/true) {}
+
+  // A payee that the bank lists for the user, as one set up with the bank's provider.
+  int32_t ListedPayee(std::string_view name) const {
+    BpPayee payee;
+    payee.SetName(name);
+    payee.SetAccount("77");
+    payee.SetPayeeListID(m_bank.bid, "alice", "L1");
+    EXPECT_TRUE(AddPayee(payee));
+    return payee.GetClientUID();
+  }
+  bool IsListed(int32_t id) const {
+    const std::optional<BpPayee> payee = GetPayeeById(id);
+    return payee && payee->HasOfxPayee(m_bank.bid, "alice");
+  }
+
+  // Records the bank's move from RPX to RPX over OFX, one that does not hold sessions up, as in progress.
+  void MoveToRPXOverOFX(SPServiceStatus bill_pay) const {
+    SPChangeInfo record = SPChangeInfo::FindSPChangeInfo(m_bank.bid).value();
+    record.SetMigrationType(SPMigrationType::kToRPXOFX);
+    record.SetMigrationStatus(SPChangeStatus::kInProgress);
+    record.SetServiceStatus(SPService::kBillPay, bill_pay);
+    ASSERT_TRUE(record.WriteToZEB());
+    ASSERT_FALSE(TheAppProfBrand().SPChangeBlocksSession(m_bank.bid));
+  }
+
+  bool Run(QueueWork work) {
+    SendQ queue(m_bank.bid);
+    PinList pins;
+    EXPECT_TRUE(queue.Populate(work));
+    EXPECT_TRUE(m_manager.BuildPinList(m_bank.bid, queue, pins));
+    for (PinListItem& entry : pins) entry.SetPin("tiger123");
+    return m_manager.StartSessions(m_bank.bid, queue, pins, m_params);
+  }
+};
+
+// A host that leaves the change to the session layer, and never finishes it itself: once made, the change is
+// not made again, so that payees set up with the new provider since stay.
+TEST_F(PayingManager, MakesAChangeToRPXOverOFXThatDoesNotHoldSessionsUpOnce) {
+  const int32_t old_payee = ListedPayee("Gas Co");
+  MoveToRPXOverOFX(SPServiceStatus::kChanged);
+
+  EXPECT_TRUE(Run(QueueWork::kStatements));
+  EXPECT_FALSE(IsListed(old_payee));
+  EXPECT_EQ(SPChangeInfo::FindSPChangeInfo(m_bank.bid)->GetMigrationStatus(), SPChangeStatus::kFinished);
+
+  const int32_t new_payee = ListedPayee("Water Co");
+  EXPECT_TRUE(Run(QueueWork::kStatements));
+  EXPECT_TRUE(IsListed(new_payee));
+}
+
+// At a hub bank both are queued under RPX ids, which the bank's new road would not echo back as sent.
+TEST_F(PayingManager, MakesAPaymentAndATransferQueuedBeforeAMoveToRPXOverOFXOnceAndSettlesThem) {
+  ASSERT_TRUE(CreatePayee(GetHost(), {.name = "Gas Co",
+                                      .number = "111",
+                                      .address = "1 Main Street",
+                                      .city = "Salem",
+                                      .state = "OR",
+                                      .postal_code = "97301",
+                                      .phone = "5035550100"}));
+  const Result<RegisterID> queued =
+      QueuePayment(GetHost(), {.from = m_checking, .payee = "Gas Co", .amount = "7.00"});
+  ASSERT_TRUE(queued) << queued.Error().message;
+  const AcctRef savings =
+      HostAccounts::Add({m_bank.bid, EBAccountType::kSavings, "123456780", "1000002", "alice"})->account;
+  const Result<RegisterID> transfer = QueueTransfer(GetHost(), m_checking, savings, "3.00");
+  ASSERT_TRUE(transfer) << transfer.Error().message;
+  // As they were queued while the bank was a hub one.
+  {
+    const std::unique_ptr<HostPayment> payment = HostPayment::Load(*queued);
+    payment->SetRPXTransUID(7);
+    ASSERT_TRUE(payment->Store());
+    const std::unique_ptr<HostTransfer> moved = HostTransfer::Load(*transfer);
+    moved->SetRPXTransUID(8);
+    ASSERT_TRUE(moved->Store());
+  }
+  MoveToRPXOverOFX(SPServiceStatus::kNoChange);
+
+  for (int run = 0; run < 2; ++run) EXPECT_TRUE(Run(QueueWork::kNewPayments | QueueWork::kTransfers));
+  EXPECT_EQ(CountRequestsWith("<PMTRQ>"), 1);
+  EXPECT_EQ(CountRequestsWith("<INTRARQ>"), 1);
+  EXPECT_EQ(CountRequestsWith("<TRNUID>    "), 0);
+  EXPECT_EQ(m_server.Payments().size(), 1U);
+  EXPECT_EQ(m_server.Transfers().size(), 1U);
+  EXPECT_EQ(HostPayment::Load(*queued)->Standing(), InstructionStanding::kAccepted);
+  EXPECT_NE(HostTransfer::Load(*transfer)->Standing(), InstructionStanding::kSent);
 }
 
 }  // namespace

@@ -233,6 +233,18 @@ void OnlineInstruction::SetRPXTransUID(int32_t id) {
   SetTransUID(fmt::sprintf("%5d", id));
 }
 
+bool OnlineInstruction::IsRPXTransUID(std::string_view uid) {
+  return !uid.empty() && uid.size() <= kRPXTransUIDLength;
+}
+
+bool OnlineInstruction::KeepsTransUIDOnOFX(LocalState stored_state) {
+  if (WasNeverSent() && IsRPXTransUID(GetTransUID().View())) {
+    SetTransUID({});
+    return false;
+  }
+  return KeepsTransUID(stored_state);
+}
+
 uint32_t OnlineInstruction::ToRPXTransUID(std::string_view uid) {
   return uid.size() <= kRPXTransUIDLength ? static_cast<uint32_t>(std::max(LeadingNumber(uid), 0)) : 0;
 }

@@ -168,6 +168,8 @@ class OnlineInstruction {
 
   // RPX keeps a number in the transaction UID, right-aligned in five characters. A longer UID reads as 0.
   void SetRPXTransUID(int32_t id);
+  // Whether it is an RPX identifier, as SetRPXTransUID makes them.
+  static bool IsRPXTransUID(std::string_view uid);
   uint32_t GetRPXTransUID() const { return ToRPXTransUID(m_fields.trans_uid); }
   static uint32_t ToRPXTransUID(std::string_view uid);
 
@@ -196,6 +198,10 @@ class OnlineInstruction {
   bool KeepsTransUID(LocalState stored_state) const {
     return WasNeverSent() || (stored_state & local_state::kAwaitingAnswer) != 0;
   }
+  // As KeepsTransUID, for a request that goes out on the OFX road. A new one that was queued while its bank
+  // was on RPX holds an RPX id, which is no identifier there: that is dropped, and the request gets an OFX
+  // one when it is sent, as a record stored without one does.
+  bool KeepsTransUIDOnOFX(LocalState stored_state);
   void MarkObsolete() { m_fields.local_state |= local_state::kObsolete; }
 
  protected:

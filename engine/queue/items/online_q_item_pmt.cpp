@@ -110,7 +110,7 @@ OnlineQItemPmt::OnlineQItemPmt(BpPayment* payment)
   // Every attempt goes out under the one TRNUID, so that the bank does not pay twice.
   const std::string_view uid = Trim(payment->GetTransUID());
   if (uid.empty() || uid == kUnsolicitedTransUID || !PaysThroughOFX()) return;
-  if (payment->KeepsTransUID(ZEBBillPay().GetTxType(payment->GetTxRegisterIDFrom()))) {
+  if (payment->KeepsTransUIDOnOFX(ZEBBillPay().GetTxType(payment->GetTxRegisterIDFrom()))) {
     OnlineQItem::SetTransUID(payment->GetTransUID());
   }
 }

@@ -54,7 +54,7 @@ OnlineQItemXfer::OnlineQItemXfer(OlXfer* transfer)
     m_own_transfer = TheAppClass().NewOlXfer();
     m_transfer = m_own_transfer.get();
   } else if (TransfersThroughOFX() && !transfer->GetTransUID().IsEmpty() &&
-             transfer->KeepsTransUID(ZEBXfer().GetTxType(transfer->GetTxRegisterIDFrom()))) {
+             transfer->KeepsTransUIDOnOFX(ZEBXfer().GetTxType(transfer->GetTxRegisterIDFrom()))) {
     // Every attempt goes out under the one TRNUID, so that the bank acts only once.
     OnlineQItem::SetTransUID(transfer->GetTransUID());
   }

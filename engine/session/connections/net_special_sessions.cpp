@@ -305,10 +305,11 @@ EBStatus NetConnectionMgr::FinishPendingSPChange(BID bank) {
   const EBStatus status =
       to_ofx ? policy.HandlePendingOFXChange(bank) : policy.HandlePendingRPXOFXChange(bank);
   if (status != EBStatus::kOk) return status;
-  if (to_ofx || policy.SPChangeBlocksSession(bank)) {
-    change->MigrateNewSPToOldSP();
-    if (!change->WriteToZEB()) return EBStatus::kCannotStore;
-  }
+  // Also a change that does not hold sessions up, and waits for the user's consent, is made now: left in
+  // progress, it would be made again in every run until the host finished it, each time deleting the payees
+  // set up with the new provider since.
+  change->MigrateNewSPToOldSP();
+  if (!change->WriteToZEB()) return EBStatus::kCannotStore;
   AppDate& dates = TheAppDate();
   return UpdateProfile(bank, dates.AddDays(dates.GetToday(), -(policy.GetProfileUpdateInterval() + 1)));
 }
