@@ -71,26 +71,28 @@ RequestedTerms::RequestedTerms(const BpPayment& payment)
 RequestedTerms::RequestedTerms(const OlXfer& transfer)
     : m_amount(transfer.GetAmount()), m_from(transfer.GetAccountFrom()), m_to(transfer.GetAccountTo()) {}
 
-std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstruction& acknowledged) const {
+std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstruction& acknowledged,
+                                                           AcctRef answered_from) const {
   std::vector<std::string> lines;
   if (acknowledged.GetAmount() != m_amount) {
     AppUtil& util = TheAppUtil();
     lines.push_back(FillText(TextId::kDifferentAmount, util.FormatAmount(m_amount),
                              util.FormatAmount(acknowledged.GetAmount())));
   }
-  // An answer that names an account that is not set up here leaves none.
+  // An account that the answer names and that is not set up here is kNoAccount.
   const auto compare = [&lines](AcctRef asked, AcctRef answered) {
     if (asked > 0 && asked != answered) {
       lines.push_back(FillText(TextId::kDifferentAccount, ShownAccount(asked), ShownAccount(answered)));
     }
   };
-  compare(m_from, acknowledged.GetAccountFrom());
+  compare(m_from, answered_from);
   compare(m_to, acknowledged.GetAccountTo());
   return lines;
 }
 
 std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowledged) const {
-  std::vector<std::string> lines = AmountAndAccounts(acknowledged);
+  std::vector<std::string> lines = AmountAndAccounts(
+      acknowledged, acknowledged.NamedAccountNotHere() ? kNoAccount : acknowledged.GetAccountFrom());
   const std::string_view asked_payee = Trim(m_payee);
   const std::string_view answered_payee = Trim(acknowledged.GetPayeeName().View());
   if (!asked_payee.empty() && !answered_payee.empty() && !EqualsIgnoreCase(asked_payee, answered_payee)) {
@@ -104,7 +106,7 @@ std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowle
 }
 
 std::vector<std::string> RequestedTerms::DifferencesIn(const OlXfer& acknowledged) const {
-  return AmountAndAccounts(acknowledged);
+  return AmountAndAccounts(acknowledged, acknowledged.GetAccountFrom());
 }
 
 void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences) {

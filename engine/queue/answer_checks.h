@@ -56,7 +56,10 @@ class RequestedTerms {
   std::vector<std::string> DifferencesIn(const OlXfer& acknowledged) const;
 
  private:
-  std::vector<std::string> AmountAndAccounts(const OnlineInstruction& acknowledged) const;
+  // `answered_from` is the account that the acknowledgement names to pay from, kNoAccount for one that is
+  // not set up here.
+  std::vector<std::string> AmountAndAccounts(const OnlineInstruction& acknowledged,
+                                             AcctRef answered_from) const;
 
   OEPrecisionInteger m_amount;
   AcctRef m_from = kNoAccount;

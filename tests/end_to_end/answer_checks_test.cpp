@@ -61,6 +61,22 @@ TEST_F(WrongAnswer, StatementThatEndsInTheFutureDoesNotMoveTheNextStart) {
   EXPECT_THAT(StatementStarts(), Each(Not(StartsWith("2035"))));
 }
 
+// The bank pays from the account asked for, but its answer names one that this data folder lacks: the payment
+// stays checking's, in the synchronisation that brings that answer again as well.
+TEST_F(WrongAnswer, AnswerThatNamesAnAccountNotSetUpHereLeavesThePaymentItsOwn) {
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "18.00"});
+  m_bank.Order("alter PMTRS ACCTID 999999");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"),
+                                      HasSubstr("in the bank's answer: an account that is not set up here")));
+  EXPECT_THAT(Column({"payment", "list"}, 1), ElementsAre(kChecking));
+
+  m_bank.Order("replay");
+  Do({"online"});
+  EXPECT_THAT(Column({"payment", "list"}, 1), ElementsAre(kChecking));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+}
+
 // The bank carries out, and acknowledges, another instruction than was asked for. The user keeps what the
 // bank will do, is told what differs, and the run fails; the next run has nothing left to tell.
 struct Acknowledgement {

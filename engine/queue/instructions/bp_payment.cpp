@@ -116,6 +116,7 @@ void BpPayment::Initialize() {
   m_payment.processing_code = OEProcCode::kNone;
   m_rpx_lines.clear();
   m_extended_loaded = m_extended_written = m_extended_open = false;
+  m_named_account_not_here = false;
 }
 
 BpPayment* BpPayment::DynamicCast(OnlineInstruction& instruction) {

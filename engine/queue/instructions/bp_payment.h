@@ -118,6 +118,9 @@ class BpPayment : public OnlineInstruction {
   void operator<<(const RPX_DEBIT_RESP& debit);
   // Null information changes nothing.
   void SetPaymentInfo(const OEPaymentInfo* info, InfoSource source);
+  // Whether the information merged last named an account to pay from that is not set up here. The payment
+  // keeps its own account then: the bank's record of it stays the user's payment from that account.
+  bool NamedAccountNotHere() const { return m_named_account_not_here; }
 
   // Gives an add its RPX transaction id. False for any other action, and when it has a UID already.
   bool AddUniqueID(int32_t rpx_id);
@@ -257,6 +260,7 @@ class BpPayment : public OnlineInstruction {
   OEDateTime m_earliest_date;
   OEDateTime m_latest_date;
   bool m_is_new = false;
+  bool m_named_account_not_here = false;
   std::vector<RpxExtensionLine> m_rpx_lines;
 };
 

@@ -119,7 +119,12 @@ void BpPayment::SetPaymentInfo(const OEPaymentInfo* info, InfoSource source) {
 }
 
 void BpPayment::TakePaymentInfo(const OEPaymentInfo& info, std::string_view list_id, InfoSource source) {
-  if (const OEBankAccount* from = info.GetBankAcctFrom()) SetAccountFrom(AcctRefFromOEAccount(from, kNoBID));
+  m_named_account_not_here = false;
+  if (const OEBankAccount* from = info.GetBankAcctFrom()) {
+    const AcctRef named = AcctRefFromOEAccount(from, kNoBID);
+    m_named_account_not_here = named == kNoAccount;
+    if (!m_named_account_not_here) SetAccountFrom(named);
+  }
   TakePayee(info, list_id, source);
   if (info.ValidateTag(OETagID::kTrnAmt)) {
     SetAmount(info.GetTransactionAmount());

@@ -104,6 +104,7 @@ EBStatus OnlineQItemPIEmail::Receive(const OEPaymentMailRs& answer) {
   OEPaymentInfo stored_info;
   if (const std::unique_ptr<BpPayment> payment = LoadStoredPayment(answer.GetServerTransactionID())) {
     if (answer.GetPaymentInfo() == nullptr) payment->GetPaymentInfo(stored_info);
+    message.register_id = payment->GetTxRegisterIDFrom();
     message.check_number = payment->GetCheckNumber();
   }
   const OEPaymentInfo& info = answer.GetPaymentInfo() != nullptr ? *answer.GetPaymentInfo() : stored_info;

@@ -16,6 +16,7 @@
 #include "engine/store/accounts/setup_cache.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/messages/zeb_message.h"
 #include "platform/ofx/schema/oe_tag_id.h"
 #include "platform/os/text.h"
@@ -53,22 +54,50 @@ bool DeleteMessages(RecordType type, Belongs belongs) {
   return true;
 }
 
+bool HasNumber(const AcctInfoListItem& account, std::string_view number) {
+  return EBCache::BankAcctNumbersAreEqual(number, Cut(account.account_number, kMessageAccountWidth));
+}
+
 // Another bank may hold an account of the same number, so a message is the account's only at its own bank.
 bool IsAbout(const EbAcctMessage& message, const AcctInfoListItem& account) {
-  return message.bid == account.bid &&
-         EBCache::BankAcctNumbersAreEqual(message.account_number,
-                                          Cut(account.account_number, kMessageAccountWidth));
+  return message.bid == account.bid && HasNumber(account, message.account_number);
+}
+
+// A payment's message names no bank, but it names its payment: by register id, or by RPX id, which is unique
+// only within one bank. The payment's account is the message's; failing a payment of that number, the only
+// account here of that number. Unknown when neither tells one account.
+std::optional<AcctRef> AccountOf(const EbPIMessage& message) {
+  std::optional<AcctRef> found;
+  bool several = false;
+  const auto take = [&](const std::optional<AcctInfoListItem>& account) {
+    if (!account || !HasNumber(*account, message.account_number)) return;
+    several |= found && *found != account->acct_ref;
+    found = account->acct_ref;
+  };
+  // Register ids start at 1.
+  const bool by_register = message.register_id != 0 && message.register_id != kNoRegisterID;
+  const auto rpx_id = static_cast<uint32_t>(message.trans_id);
+  for (const Instruction_Cache& header : ZEBBillPay().GetHeaders()) {
+    const bool names_it = by_register
+                              ? header.register_id == message.register_id
+                              : rpx_id != 0 && OnlineInstruction::ToRPXTransUID(header.trans_uid) == rpx_id;
+    if (names_it) take(EBCache::AcctRefToAcctItem(header.account));
+  }
+  if (!found) {
+    for (const AcctInfoListItem& account : EtGetAcctInfoCache()) take(account);
+  }
+  return several ? std::nullopt : found;
+}
+
+bool IsAbout(const EbPIMessage& message, const AcctInfoListItem& account) {
+  return HasNumber(account, message.account_number) && AccountOf(message) == account.acct_ref;
 }
 
 bool DeleteAcctMessages(AcctRef account) {
-  // That value is also the answer for every message whose account pays no bills.
-  if (account == kAccountNotFound) return true;
-  const auto pays_from_it = [account](const EbPIMessage& message) {
-    return EBCache::GetFirstPOLAcctWithAcctNum(message.account_number) == account;
-  };
   const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
-  const auto is_about_it = [&item](const EbAcctMessage& message) { return item && IsAbout(message, *item); };
-  return DeleteMessages<EbPIMessage>(RecordType::kPaymentMessage, pays_from_it) &&
+  if (!item) return true;
+  const auto is_about_it = [&item](const auto& message) { return IsAbout(message, *item); };
+  return DeleteMessages<EbPIMessage>(RecordType::kPaymentMessage, is_about_it) &&
          DeleteMessages<EbHBMessage>(RecordType::kBankMessage, is_about_it) &&
          DeleteMessages<EbINMessage>(RecordType::kInvestmentMessage, is_about_it);
 }

@@ -178,6 +178,10 @@ TEST_F(InstructionItems, RefusedPaymentMailIsNotStoredAsSent) {
 }
 
 TEST_F(InstructionItems, MailFromTheBankIsStoredUnlessItsAccountIsUnknown) {
+  const RegisterID paid = Pay("1.50");
+  const std::unique_ptr<HostPayment> stored_payment = HostPayment::Load(paid);
+  stored_payment->SetServerID("5");
+  ASSERT_TRUE(stored_payment->Store());
   const auto mail = [](const std::string& subject) {
     return Wrapped("MAIL", "<USERID>u<DTCREATED>20250303<FROM>Bank<TO>You<SUBJECT>" + subject +
                                "<MSGBODY>Text</MSGBODY>");
@@ -203,6 +207,9 @@ TEST_F(InstructionItems, MailFromTheBankIsStoredUnlessItsAccountIsUnknown) {
   ASSERT_TRUE(ZEBMessage().Get(stored[0].id, first));
   EXPECT_EQ(first.account_type, EBAccountType::kSavings);
   EXPECT_EQ(first.bid, m_bid);
+  EbPIMessage about_payment;  // Which names the payment, as the bank's account does not.
+  ASSERT_TRUE(ZEBMessage().Get(stored[1].id, about_payment));
+  EXPECT_EQ(about_payment.register_id, paid);
   EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("7777"));
 }
 

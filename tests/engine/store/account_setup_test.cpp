@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "app/host/host.h"
+#include "app/host/payments/host_instructions.h"
 #include "app/host/store/database.h"
 #include "engine/core/conversions.h"
 #include "engine/queue/payees/bp_payee.h"
@@ -82,6 +83,44 @@ TEST_F(AccountSetup, RemovingAnAccountDeletesOnlyItsOwnMail) {
     }
   }
   EXPECT_THAT(left, UnorderedElementsAre("20001 1000001", "20002 1000002", "20002 1000002"));
+}
+
+// Payment mail names no bank, only its payment and the paying account's number. Here a payment of the other
+// bank's account of the same number, made while that account paid bills, is not checking's.
+TEST_F(AccountSetup, RemovingAnAccountLeavesPaymentMailOfTheSameNumberAtAnotherBank) {
+  const BID other = BrandedBank{.bid = BID{20002}, .name = "Quay Bank", .fid = "4322"}.Store();
+  const AcctRef elsewhere = Add({other, EBAccountType::kChecking, "223456789", "1000001", "bob"});
+  const auto paid_from = [](AcctRef account, int32_t rpx_id) {
+    HostPayment payment;
+    payment.SetAccountFrom(account);
+    payment.SetAmount({10, 0});
+    EXPECT_TRUE(payment.AddUniqueID(rpx_id));
+    EXPECT_TRUE(payment.Store());
+    return payment.GetTxRegisterIDFrom();
+  };
+  const RegisterID here = paid_from(m_checking, 7);
+  const RegisterID there = paid_from(elsewhere, 8);
+  ZEBMessage mail;
+  const auto add = [&mail](RegisterID register_id, int32_t rpx_id, std::string subject) {
+    ASSERT_TRUE(mail.Add(EbPIMessage{.register_id = register_id,
+                                     .trans_id = rpx_id,
+                                     .account_number = "1000001",
+                                     .subject = std::move(subject)}));
+  };
+  add(here, 8, "here");  // The register id goes before the RPX id.
+  add(there, 7, "there");
+  add(0, 7, "here by RPX id");
+  add(0, 8, "there by RPX id");
+  add(0, 0, "either");
+
+  ASSERT_TRUE(OlEbDeleteAccount(m_checking));
+  std::vector<std::string> left;
+  for (const StoredRecord& record : mail.LoadAll({RecordType::kPaymentMessage})) {
+    EbPIMessage message;
+    message << record.Items();
+    left.push_back(message.subject);
+  }
+  EXPECT_THAT(left, UnorderedElementsAre("there", "there by RPX id", "either"));
 }
 
 // Without a store object of its own, which would keep the data file open.
