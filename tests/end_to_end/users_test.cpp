@@ -185,6 +185,36 @@ TEST(TwoUsers, GoOnlineInOneRunWithPaymentsPayeesMailAndNewPins) {
   });
 }
 
+// The bank numbers each customer's payments and transfers on its own, so both users' first ones have the same
+// server id. The bank then settles alice's payment alone.
+TEST(TwoUsers, KeepEachUsersPaymentsAndTransfersUnderTheSameServerIds) {
+  InBothOrders([](TwoUsers& users) {
+    users.AddPayee("Gas Co");
+    users.Pay(users.bobs_checking, "27.00");
+    users.Do({"online"});
+    users.Pay(users.alices_checking, "18.00");
+    users.Do({"online"});
+    // Each user's savings follows their checking.
+    const auto savings_of = [](const char* checking) { return std::to_string(std::stoi(checking) + 1); };
+    users.Do({"transfer", "add", "--from", users.alices_checking, "--to", savings_of(users.alices_checking),
+              "--amount", "5.00"});
+    users.Do({"transfer", "add", "--from", users.bobs_checking, "--to", savings_of(users.bobs_checking),
+              "--amount", "7.00"});
+    users.Do({"online"});
+    users.m_bank.Order("process PROCESSEDON");
+    users.Do({"online"});
+
+    EXPECT_THAT(users.Payments(), ElementsAre("27.00 accepted", "18.00 processed"));
+    std::vector<std::string> transfers;
+    for (const auto& row : users.Do({"transfer", "list"}).Rows()) {
+      transfers.push_back(row.at(1) + " " + row.at(3) + " " + row.at(5));
+    }
+    EXPECT_THAT(transfers, UnorderedElementsAre(std::string(users.alices_checking) + " 5.00 accepted",
+                                                std::string(users.bobs_checking) + " 7.00 accepted"));
+    EXPECT_THAT(users.m_bank.Payments(), UnorderedElementsAre(HasSubstr("27.00"), HasSubstr("18.00")));
+  });
+}
+
 // Alice's failures are the bank's own doing for its first customer; bob's is his PIN.
 TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
   InBothOrders([](TwoUsers& users) {

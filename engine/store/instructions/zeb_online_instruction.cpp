@@ -302,9 +302,16 @@ std::optional<RegisterID> ZEBOnlineInstruction::FindByText(OEString Instruction_
   return FindHeader(index, bank, [&](const Instruction_Cache& header) { return header.*field == text; });
 }
 
-std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByServerID(std::string_view server_id, BID bank) {
+std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByServerID(std::string_view server_id, BID bank,
+                                                                  std::string_view user) {
+  if (server_id.empty()) return std::nullopt;
   size_t index = 0;
-  return FindByText(&Instruction_Cache::server_id, server_id, index, bank);
+  return FindHeader(index, bank, [&](const Instruction_Cache& header) {
+    if (header.server_id != server_id) return false;
+    // An instruction whose account is unknown belongs to no other user either.
+    const std::optional<std::string> owner = EBCache::SSNFromAcctRef(header.account);
+    return user.empty() || !owner || owner->empty() || *owner == user;
+  });
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_view trans_uid, BID bank) {

@@ -76,8 +76,10 @@ class ZEBOnlineInstruction : public ZEB {
   std::span<const Instruction_Cache> GetHeaders();
 
   // An empty text and the number 0 find nothing. Identifiers are unique only within one bank: given a
-  // `bank`, instructions of accounts at other banks are passed over.
-  std::optional<RegisterID> GetZuidByServerID(std::string_view server_id, BID bank = kNoBID);
+  // `bank`, instructions of accounts at other banks are passed over. A bank may number each of its customers'
+  // instructions on its own, so a server id given with a `user` also passes over other users' instructions.
+  std::optional<RegisterID> GetZuidByServerID(std::string_view server_id, BID bank = kNoBID,
+                                              std::string_view user = {});
   std::optional<RegisterID> GetZuidByTransUID(std::string_view trans_uid, BID bank = kNoBID);
   // These two search from `index` on and move it past the match, so that repeated calls walk all matches.
   std::optional<RegisterID> GetZuidByRecServerTID(std::string_view model_id, size_t& index,
