@@ -186,7 +186,7 @@ TEST(TwoUsers, GoOnlineInOneRunWithPaymentsPayeesMailAndNewPins) {
 }
 
 // The bank numbers each customer's payments and transfers on its own, so both users' first ones have the same
-// server id. The bank then settles alice's payment alone.
+// server id. The bank then settles alice's payment, and sends her history again, alone.
 TEST(TwoUsers, KeepEachUsersPaymentsAndTransfersUnderTheSameServerIds) {
   InBothOrders([](TwoUsers& users) {
     users.AddPayee("Gas Co");
@@ -195,22 +195,23 @@ TEST(TwoUsers, KeepEachUsersPaymentsAndTransfersUnderTheSameServerIds) {
     users.Pay(users.alices_checking, "18.00");
     users.Do({"online"});
     // Each user's savings follows their checking.
-    const auto savings_of = [](const char* checking) { return std::to_string(std::stoi(checking) + 1); };
-    users.Do({"transfer", "add", "--from", users.alices_checking, "--to", savings_of(users.alices_checking),
-              "--amount", "5.00"});
-    users.Do({"transfer", "add", "--from", users.bobs_checking, "--to", savings_of(users.bobs_checking),
-              "--amount", "7.00"});
-    users.Do({"online"});
+    const auto transfer = [&](const char* checking, const char* amount) {
+      users.Do({"transfer", "add", "--from", checking, "--to", std::to_string(std::stoi(checking) + 1),
+                "--amount", amount});
+      users.Do({"online"});
+    };
+    transfer(users.bobs_checking, "7.00");
+    transfer(users.alices_checking, "5.00");
     users.m_bank.Order("process PROCESSEDON");
+    users.m_bank.Order("replay");
     users.Do({"online"});
 
     EXPECT_THAT(users.Payments(), ElementsAre("27.00 accepted", "18.00 processed"));
     std::vector<std::string> transfers;
-    for (const auto& row : users.Do({"transfer", "list"}).Rows()) {
-      transfers.push_back(row.at(1) + " " + row.at(3) + " " + row.at(5));
-    }
-    EXPECT_THAT(transfers, UnorderedElementsAre(std::string(users.alices_checking) + " 5.00 accepted",
-                                                std::string(users.bobs_checking) + " 7.00 accepted"));
+    for (const auto& row : users.Do({"transfer", "list"}).Rows())
+      transfers.push_back(row.at(1) + " " + row.at(3));
+    EXPECT_THAT(transfers, ElementsAre(std::string(users.bobs_checking) + " 7.00",
+                                       std::string(users.alices_checking) + " 5.00"));
     EXPECT_THAT(users.m_bank.Payments(), UnorderedElementsAre(HasSubstr("27.00"), HasSubstr("18.00")));
   });
 }

@@ -9,6 +9,7 @@
 #include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
+#include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/send_buff.h"
 #include "engine/queue/answer_checks.h"
@@ -204,6 +205,10 @@ bool OnlineQItemXfer::IsAnothersTransUID(std::string_view server_id) {
 
 EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   const OEString& server_id = answer.GetServerTransactionID();
+  // The account that a synchronisation's transfer is from says whose server ids to look among.
+  if (const OEXferInfo* info = answer.GetXferInfo(); IsReceivedOnly() && info != nullptr) {
+    m_transfer->SetAccountFrom(AcctRefFromOEAccount(info->GetAccountFrom(), kNoBID));
+  }
   if (!m_transfer->LoadTransferByServerID(server_id)) {
     if (IsAnothersTransUID(server_id)) {
       ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
