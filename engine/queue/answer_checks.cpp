@@ -49,6 +49,11 @@ bool NamesAccount(AcctRef asked, std::string_view named) {
   return item && NamesSameAccount(item->account_number, named);
 }
 
+AcctRef PaymentAccountNamed(std::string_view number) {
+  const AcctRef account = EBCache::GetFirstPOLAcctWithAcctNum(number);
+  return account == kAccountNotFound ? kNoAccount : account;
+}
+
 std::string AnotherAccountText(AcctRef asked, std::string_view named) {
   const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherAccount);
   // Two blanks stand for the application and the bank, which the message does not name.

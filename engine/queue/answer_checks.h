@@ -34,6 +34,9 @@ bool NamesSameAccount(std::string_view asked, std::string_view named,
 // is not set up.
 bool NamesAccount(AcctRef asked, std::string_view named);
 
+// The account to pay from that an RPX reply names by its number; kNoAccount for one that is not set up here.
+AcctRef PaymentAccountNamed(std::string_view number);
+
 // The summary's text for EBStatus::kAnswerForAnotherAccount: the answer to the request for `asked` was for
 // the account numbered `named`.
 std::string AnotherAccountText(AcctRef asked, std::string_view named);

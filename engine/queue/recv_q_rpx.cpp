@@ -82,11 +82,6 @@ std::optional<EBStatus> Offer(const OnlineQ& queue, OLQUEUE_ITEM_TYPE type, cons
   return result;
 }
 
-AcctRef PaymentAccount(std::string_view number) {
-  const AcctRef account = EBCache::GetFirstPOLAcctWithAcctNum(number);
-  return account == kAccountNotFound ? kNoAccount : account;
-}
-
 bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& a, const RPX_STMTHDR_RESP_TAG& b) {
   return a.account_type == b.account_type &&
          TheAppUtil().CompareText(a.account_number, b.account_number) == 0;
@@ -162,7 +157,7 @@ EBStatus RecvQ::ProcessPayments(RpxRecvBuff& reader) {
     RPX_PMTHDR_INFO header;
     while (reader.GetPaymentBlockHeader(header, RpxKeep::kYes) == RPX_RETCD::kOk) {
       std::ignore = reader.GetPaymentBlockHeader(header, RpxKeep::kNo);  // Only lets go of it.
-      const AcctRef account = PaymentAccount(header.block_id);
+      const AcctRef account = PaymentAccountNamed(header.block_id);
       ReportFailure(ProcessPaymentBlock(reader, account));
       TheAppUI().PaymentBlockProcessed(account);
     }
@@ -323,7 +318,7 @@ EBStatus RecvQ::ProcessInitCheckNumbers(RpxRecvBuff& reader) {
 }
 
 OnlineQItem* RecvQ::AddCheckNumResponseItem(const RPX_INITIAL_CHECK_NUM& reply) {
-  const AcctRef account = PaymentAccount(reply.account_number);
+  const AcctRef account = PaymentAccountNamed(reply.account_number);
   OnlineQItem* item = AddCheckNumItem(account, reply.check_number, nullptr);
   if (account == kNoAccount) item->SetDownloadStatus(EBStatus::kAccountNotSetUp);
   return JoinSession(item);

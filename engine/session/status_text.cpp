@@ -207,4 +207,8 @@ TextId MapStatusToStringID(EBStatus status) {
   return row->text;
 }
 
+bool IsExplainedByBank(EBStatus status) {
+  return status == kBankGeneralError || MapStatusToStringID(status) == TextId::kGeneralError;
+}
+
 }  // namespace zentor

@@ -10,4 +10,8 @@ namespace zentor {
 // its own.
 [[nodiscard]] TextId MapStatusToStringID(EBStatus status);
 
+// True for a status that only the bank's own text explains: its general error, and one without a message of
+// its own here.
+[[nodiscard]] bool IsExplainedByBank(EBStatus status);
+
 }  // namespace zentor

@@ -291,6 +291,21 @@ TEST_F(RpxBank, StatementForAnotherAccountIsStoredInNeither) {
   EXPECT_THAT(Balances(), ElementsAre("2487.66", "5000.00"));
 }
 
+// The block of the reply names the account that the hub paid from.
+TEST_F(RpxBank, PaymentMadeFromAnotherAccountIsKeptAndReported) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order("rpx-alter PH 2 70010002");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 365"), HasSubstr("Account asked for: Checking at Test RPX"),
+                    HasSubstr("in the bank's answer: Savings at Test RPX")));
+  Do({"online"});
+  EXPECT_THAT(Column({"payment", "list"}, 1), ElementsAre(kSavings));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "-12.00"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t70010002\t")));
+}
+
 // The hub carries out, and acknowledges, another instruction than was asked for.
 struct RpxAcknowledgement {
   const char* order;

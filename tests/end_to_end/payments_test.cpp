@@ -266,6 +266,17 @@ TEST_F(BillPay, RefreshDoesNotDoubleWhatWasSentButNotAnswered) {
   EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
 }
 
+// A code whose message of ours is the general one leaves the cause to the bank's words.
+TEST_F(BillPay, RefusalWithoutAMessageOfItsOwnQuotesTheBank) {
+  Pay("1.00");
+  Transfer("5.00");
+  m_bank.Order("refuse PMTRQ 10500 \"Too many checks today\"");
+  m_bank.Order("refuse INTRARQ 10500 \"Too many transfers today\"");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("Message from Test Bank (10500):\nToo many checks today"),
+                    HasSubstr("Message from Test Bank (10500):\nToo many transfers today")));
+}
+
 TEST_F(BillPay, RefusalThatComesBySynchronisationIsKept) {
   StopFileRecovery();
   m_bank.Order("keep-refusals");

@@ -75,6 +75,9 @@ class RpxRecvBuff final : public RecvBuff {
   // the last, and for a reply whose request is not known.
   std::optional<RPX_STMTHDR_RESP_TAG> GetStatementAsked(size_t index) const;
 
+  // The account number of the payment block whose header was read last; empty before the first.
+  const std::string& GetPaymentBlock() const { return m_payment_block; }
+
   // The records before the first malformed one, for showing progress.
   int GetPaymentRecordCount() const { return m_payment_records; }
   int GetDetailRecordCount() const { return m_detail_records; }
@@ -99,6 +102,7 @@ class RpxRecvBuff final : public RecvBuff {
   int m_detail_records = 0;
   int m_messages = 0;
   std::vector<RPX_STMTHDR_RESP_TAG> m_statements_asked;  // Their status letters are 0.
+  std::string m_payment_block;
 };
 
 }  // namespace zentor

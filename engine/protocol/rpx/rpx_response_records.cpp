@@ -125,6 +125,7 @@ RPX_RETCD RpxRecvBuff::GetPaymentBlockHeader(RPX_PMTHDR_INFO& out, RpxKeep keep)
   using Layout = rpx::BlockHeaderResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
   out = {.block_id = Fields(Current()).Text(Layout::kBlockId)};
+  m_payment_block = out.block_id;
   return kOk;
 }
 

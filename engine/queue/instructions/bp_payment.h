@@ -121,6 +121,9 @@ class BpPayment : public OnlineInstruction {
   // Whether the information merged last named an account to pay from that is not set up here. The payment
   // keeps its own account then: the bank's record of it stays the user's payment from that account.
   bool NamedAccountNotHere() const { return m_named_account_not_here; }
+  // Takes `named`, the account that an answer says the payment is made from; kNoAccount for one that is not
+  // set up here.
+  void TakeNamedAccount(AcctRef named);
 
   // Gives an add its RPX transaction id. False for any other action, and when it has a UID already.
   bool AddUniqueID(int32_t rpx_id);

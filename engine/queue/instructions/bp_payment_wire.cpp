@@ -118,12 +118,15 @@ void BpPayment::SetPaymentInfo(const OEPaymentInfo* info, InfoSource source) {
   if (info != nullptr) TakePaymentInfo(*info, info->GetPayeeListId(), source);
 }
 
+void BpPayment::TakeNamedAccount(AcctRef named) {
+  m_named_account_not_here = named == kNoAccount;
+  if (!m_named_account_not_here) SetAccountFrom(named);
+}
+
 void BpPayment::TakePaymentInfo(const OEPaymentInfo& info, std::string_view list_id, InfoSource source) {
   m_named_account_not_here = false;
   if (const OEBankAccount* from = info.GetBankAcctFrom()) {
-    const AcctRef named = AcctRefFromOEAccount(from, kNoBID);
-    m_named_account_not_here = named == kNoAccount;
-    if (!m_named_account_not_here) SetAccountFrom(named);
+    TakeNamedAccount(AcctRefFromOEAccount(from, kNoBID));
   }
   TakePayee(info, list_id, source);
   if (info.ValidateTag(OETagID::kTrnAmt)) {

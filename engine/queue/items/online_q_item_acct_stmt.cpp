@@ -24,6 +24,7 @@
 #include "engine/queue/online_q.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
+#include "engine/session/status_text.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_interval.h"
@@ -388,7 +389,7 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
       text += " " + FillText(TextId::kStatementErrorAccount, account);
     }
     summary.Errors().AddEntry(text);
-    if (status == EBStatus::kBankGeneralError) {
+    if (IsExplainedByBank(status)) {
       AddFIErrorToSummary(summary.Errors(), NameOfBank(EBCache::AcctRefToBPBID(m_account)));
     }
     return;

@@ -6,6 +6,7 @@
 #include "engine/protocol/send_buff.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/session_error.h"
+#include "engine/session/status_text.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 #include "platform/ofx/objects/oe_payees.h"
@@ -104,7 +105,7 @@ void OnlineQItemPayee::AddToSummary(OnlineSummary& summary) {
   SummaryList& errors = summary.Errors();
   errors.AddEntry(FormatText(TextId::kPayeeRefused, bank_name, payee.GetStandardName().Str()));
   errors.AddParagraph(DODGS(TextId::kPayeeRefusedAdvice));
-  if (status == EBStatus::kBankGeneralError) AddFIErrorToSummary(errors, bank_name);
+  if (IsExplainedByBank(status)) AddFIErrorToSummary(errors, bank_name);
 }
 
 void OnlineQItemPayee::operator>>(OEPayeeRq& request) {

@@ -1,6 +1,8 @@
 // Sending payments and inquiries, and taking their answers. Their summary lines are in payment_summary.cpp.
 #include "engine/queue/items/online_q_item_pmt.h"
 
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "engine/core/conversions.h"
@@ -36,9 +38,11 @@ EBStatus RecordAccepted(BpPayment& payment) {
 }
 
 // Merges the held RPX reply into the payment, if it is that payment's.
+// `paid_from` is the account that the reply names, where that is another than the payment's.
 template <typename Reply>
 EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
-                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep)) {
+                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep),
+                      std::optional<AcctRef> paid_from = std::nullopt) {
   const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
   if (payment == nullptr || !answered) return EBStatus::kCannotWriteRequest;
   TheAppUI().ProgressTick();
@@ -48,6 +52,7 @@ EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
   *answered << reply;
   if (!payment->IsMatchingPmt(*answered)) return EBStatus::kCannotApplyResponse;
   *payment << reply;
+  if (paid_from) payment->TakeNamedAccount(*paid_from);
   return RecordReceived(*payment);
 }
 
@@ -212,7 +217,13 @@ EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
     return GetDownloadStatus();
   }
   const RequestedTerms requested(*GetPayment());
-  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse));
+  // The hub answers in a block of the account that it paid from, which may not be the one asked for.
+  const std::string& block = reader.GetPaymentBlock();
+  const std::optional<AcctRef> paid_from =
+      block.empty() || NamesSameAccount(RemoveDashesFromAccountNumber(GetBankAcctID().value_or("")), block)
+          ? std::nullopt
+          : std::optional(PaymentAccountNamed(block));
+  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse, paid_from));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
     m_differences = requested.DifferencesIn(*GetPayment());
   }

@@ -17,6 +17,7 @@
 #include "engine/queue/items/summary_text.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
+#include "engine/session/status_text.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_xfer.h"
 #include "platform/ofx/objects/oe_transfers.h"
@@ -245,7 +246,7 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     return;
   }
   summary.Errors().AddEntry(FailureText());
-  if (status == EBStatus::kBankGeneralError) {
+  if (IsExplainedByBank(status)) {
     AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(AcctRefFrom()));
   }
 }

@@ -15,6 +15,7 @@
 #include "engine/queue/online_summary.h"
 #include "engine/queue/payees/payee_file.h"
 #include "engine/session/error_text.h"
+#include "engine/session/status_text.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/os/text.h"
 
@@ -260,7 +261,7 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
   list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()));
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
-  if (reason == EBStatus::kBankGeneralError) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
+  if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }
 
 void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
@@ -268,7 +269,7 @@ void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
   if (status != EBStatus::kOk || payment == nullptr) {
     summary.Errors().AddEntry(StatusTextAbout(status, "", GetBillPayBID()));
-    if (status == EBStatus::kBankGeneralError) {
+    if (IsExplainedByBank(status)) {
       AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(GetAcctRef()));
     }
     return;
