@@ -38,11 +38,10 @@ EBStatus RecordAccepted(BpPayment& payment) {
 }
 
 // Merges the held RPX reply into the payment, if it is that payment's.
-// `paid_from` is the account that the reply names, where that is another than the payment's.
+// `paid_from` is the account that the reply names, where that is another than the payment's; null otherwise.
 template <typename Reply>
 EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
-                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep),
-                      std::optional<AcctRef> paid_from = std::nullopt) {
+                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep), const AcctRef* paid_from = nullptr) {
   const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
   if (payment == nullptr || !answered) return EBStatus::kCannotWriteRequest;
   TheAppUI().ProgressTick();
@@ -52,7 +51,7 @@ EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
   *answered << reply;
   if (!payment->IsMatchingPmt(*answered)) return EBStatus::kCannotApplyResponse;
   *payment << reply;
-  if (paid_from) payment->TakeNamedAccount(*paid_from);
+  if (paid_from != nullptr) payment->TakeNamedAccount(*paid_from);
   return RecordReceived(*payment);
 }
 
@@ -219,11 +218,11 @@ EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
   const RequestedTerms requested(*GetPayment());
   // The hub answers in a block of the account that it paid from, which may not be the one asked for.
   const std::string& block = reader.GetPaymentBlock();
-  const std::optional<AcctRef> paid_from =
-      block.empty() || NamesSameAccount(RemoveDashesFromAccountNumber(GetBankAcctID().value_or("")), block)
-          ? std::nullopt
-          : std::optional(PaymentAccountNamed(block));
-  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse, paid_from));
+  const bool elsewhere =
+      !block.empty() && !NamesSameAccount(RemoveDashesFromAccountNumber(GetBankAcctID().value_or("")), block);
+  const AcctRef paid_from = elsewhere ? PaymentAccountNamed(block) : kNoAccount;
+  SetDownloadStatus(
+      TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse, elsewhere ? &paid_from : nullptr));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
     m_differences = requested.DifferencesIn(*GetPayment());
   }
