@@ -35,6 +35,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
+#include "tests/support/quiet_session.h"
 #include "tests/support/statement_file.h"
 
 namespace zentor {
@@ -44,7 +45,7 @@ using testing::HasSubstr;
 
 // A host that has a task of its own in every run, before the user's sessions. It stands in for the reference
 // host while it lives.
-struct HostWithATask final : AppSession {
+struct HostWithATask final : QuietSession {
   explicit HostWithATask(std::function<void()> work) : task(std::move(work)) { Install(*this); }
   void Uninstall(Host& host) { Install(host.GetSession()); }
 
@@ -53,14 +54,6 @@ struct HostWithATask final : AppSession {
     task();
     return false;
   }
-  void ShowStatusText(std::string_view) override {}
-  void ShowProgress(uint32_t, uint32_t) override {}
-  OnlineSummary* GetOnlineSummary() override { return nullptr; }
-  std::string GetAppVersion(BID) override { return {}; }
-  std::string GetAppID(BID) override { return {}; }
-  bool TestBrandingHook(OENetRequest&) override { return false; }
-  bool TestRequestHook(OENetRequest&) override { return false; }
-  bool TestResponseHook(OENetRequest&) override { return false; }
 
   static void Install(AppSession& session) {
     InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &session, nullptr);

@@ -11,6 +11,7 @@
 #include "engine/session/session_mgr.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 #include "tests/support/host_test.h"
+#include "tests/support/quiet_session.h"
 #include "tests/support/statement_file.h"
 
 namespace zentor {
@@ -19,7 +20,7 @@ namespace {
 using testing::ElementsAre;
 
 // A host that notes each offer and declines it.
-class MessageSetImport : public HostTest, public AppSession {
+class MessageSetImport : public HostTest, public QuietSession {
  protected:
   MessageSetImport() {
     InitGlobals(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, this, nullptr);
@@ -33,15 +34,6 @@ class MessageSetImport : public HostTest, public AppSession {
                          std::string_view text, int32_t value) override {
     return BeginMessageSet(bid, set, flag, fmt::format("{} {} {}", user, text, value));
   }
-
-  void ShowStatusText(std::string_view) override {}
-  void ShowProgress(uint32_t, uint32_t) override {}
-  OnlineSummary* GetOnlineSummary() override { return nullptr; }
-  std::string GetAppVersion(BID) override { return {}; }
-  std::string GetAppID(BID) override { return {}; }
-  bool TestBrandingHook(OENetRequest&) override { return false; }
-  bool TestRequestHook(OENetRequest&) override { return false; }
-  bool TestResponseHook(OENetRequest&) override { return false; }
 
   static std::string FileOf(int bid, std::string_view user, std::string_view type) {
     return StatementFile{.signon_extras = fmt::format("<VARN.BID>{}<VARN.USERID>{}", bid, user),
