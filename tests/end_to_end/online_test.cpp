@@ -194,6 +194,18 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   EXPECT_THAT(impostor.Requests(), SizeIs(0));
 }
 
+TEST_F(Online, SendsNothingOverOldOrWeakTls) {
+  for (const char* offer : {"tls1.0", "tls1.1", "no-forward-secrecy", "null-cipher"}) {
+    const TestBankProcess weak({"--tls", offer});
+    ZentorClient client;
+    client.Trust(weak);
+    const ProcessResult result = client.Run({"bank", "add", kBankName, "--url", weak.Url()});
+    EXPECT_EQ(result.exit_code, 1) << offer;
+    EXPECT_THAT(result.err, HasSubstr("(status 248)")) << offer;
+    EXPECT_THAT(weak.Requests(), SizeIs(0)) << offer;
+  }
+}
+
 TEST_F(Online, DoesNotFollowARedirectWithThePin) {
   SetUpAccounts();
   m_bank.Order("fault redirect STMTRQ");
