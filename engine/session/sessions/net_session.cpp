@@ -356,7 +356,7 @@ EBStatus NetSession::PostAndRead(const OEBuffer& body) {
 OENetStatus NetSession::Post(const OEBuffer& body, std::string_view progress_text, OEBuffer& answer) {
   m_send_state = SendState::kSending;
   TheAppSession().ShowStatusText(progress_text);
-  // The hub's sessions come here without Execute, and a recovery session may have changed the address since.
+  // The hub's sessions post without going through Execute.
   OENetStatus status =
       CheckSecureURL(m_url) == EBStatus::kOk ? m_request->Post(m_url, body) : OENetStatus::kBadServerAddress;
   m_send_state = SendState::kSent;
