@@ -29,7 +29,8 @@ struct Options {
 
 int Serve(const Options& options) {
   const Certificates certificates =
-      Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1");
+      Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1",
+                         options.tls.empty() ? Certificates::ServerKey::kEc : Certificates::ServerKey::kRsa);
   HttpsServer server(certificates);
   if (!options.tls.empty() && !server.OfferOnly(options.tls)) {
     std::cerr << "zentor-testbank: --tls " << options.tls << " is not understood. See --help.\n";
