@@ -28,8 +28,12 @@ void Require(bool succeeded) {
   if (!succeeded) Fatal("OpenSSL cannot make the certificates");
 }
 
-Certificates::Key NewKey() {
-  Certificates::Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), &EVP_PKEY_free);
+Certificates::Key NewKey(Certificates::ServerKey kind = Certificates::ServerKey::kEc) {
+  constexpr size_t kRsaBits = 2048;
+  Certificates::Key key(kind == Certificates::ServerKey::kRsa
+                            ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", kRsaBits)
+                            : EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"),
+                        &EVP_PKEY_free);
   Require(key != nullptr);
   return key;
 }
@@ -67,14 +71,14 @@ std::string ToPem(X509& certificate) {
 
 }  // namespace
 
-Certificates Certificates::Make(const std::string& names) {
+Certificates Certificates::Make(const std::string& names, ServerKey server_key) {
   const Key authority_key = NewKey();
   // Each bank's authority has a name of its own, so that a client may trust several banks at once.
   const std::string authority_name = "Zentor test bank authority " + std::to_string(getpid());
   const Certificate authority =
       Issue(authority_name, *authority_key, nullptr, *authority_key,
             {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
-  Key key = NewKey();
+  Key key = NewKey(server_key);
   Certificate certificate = Issue("Zentor test bank", *key, authority.get(), *authority_key,
                                   {{NID_subject_alt_name, names.c_str()}, {NID_ext_key_usage, "serverAuth"}});
   return {ToPem(*authority), std::move(key), std::move(certificate)};

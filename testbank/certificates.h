@@ -12,8 +12,11 @@ struct Certificates {
   using Key = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
   using Certificate = std::unique_ptr<X509, void (*)(X509*)>;
 
+  // The ciphers of old servers need an RSA key.
+  enum class ServerKey : bool { kEc, kRsa };
+
   // `names` are the server's, as in "DNS:localhost,IP:127.0.0.1".
-  static Certificates Make(const std::string& names);
+  static Certificates Make(const std::string& names, ServerKey server_key = ServerKey::kEc);
 
   std::string authority_pem;
   Key server_key;

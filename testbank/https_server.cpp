@@ -1,10 +1,13 @@
 #include "testbank/https_server.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include "testbank/certificates.h"
 #include "testbank/site.h"
@@ -46,6 +49,28 @@ HttpsServer::HttpsServer(const Certificates& certificates)
 }
 
 HttpsServer::~HttpsServer() = default;
+
+bool HttpsServer::OfferOnly(std::string_view offer) {
+  struct Offer {
+    std::string_view name;
+    int version;
+    const char* ciphers;
+  };
+  static constexpr Offer kOffers[] = {
+      {"tls1.0", TLS1_VERSION, "ALL"},
+      {"tls1.1", TLS1_1_VERSION, "ALL"},
+      {"no-forward-secrecy", TLS1_2_VERSION, "AES128-SHA"},
+      {"null-cipher", TLS1_2_VERSION, "eNULL"},
+  };
+  const auto* const found = std::ranges::find(kOffers, offer, &Offer::name);
+  if (found == std::end(kOffers)) return false;
+  SSL_CTX* const context = m_server->ssl_context();
+  // Below TLS 1.2 and without encryption nothing is allowed at the library's usual security level.
+  SSL_CTX_set_security_level(context, 0);
+  return SSL_CTX_set_min_proto_version(context, found->version) == 1 &&
+         SSL_CTX_set_max_proto_version(context, found->version) == 1 &&
+         SSL_CTX_set_cipher_list(context, found->ciphers) == 1;
+}
 
 std::optional<uint16_t> HttpsServer::Bind(uint16_t port) {
   const std::string address(kLoopback);

@@ -21,6 +21,10 @@ class HttpsServer {
   explicit HttpsServer(const Certificates& certificates);
   ~HttpsServer();
 
+  // What a weak bank offers in TLS, in place of the library's defaults: "tls1.0" or "tls1.1" (that version
+  // alone), "no-forward-secrecy" (TLS 1.2 with AES128-SHA alone) or "null-cipher" (TLS 1.2 without
+  // encryption). False for any other.
+  bool OfferOnly(std::string_view offer);
   // Gives the port, which for 0 is a free one.
   std::optional<uint16_t> Bind(uint16_t port);
   // Returns only when the server has failed.

@@ -23,13 +23,19 @@ struct Options {
   uint16_t port = 0;
   Hub::Options customer{.user = "alice", .pin = "tiger123"};
   bool wrong_host = false;
+  std::string tls;
   std::vector<std::string> orders;
 };
 
 int Serve(const Options& options) {
   const Certificates certificates =
-      Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1");
+      Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1",
+                         options.tls.empty() ? Certificates::ServerKey::kEc : Certificates::ServerKey::kRsa);
   HttpsServer server(certificates);
+  if (!options.tls.empty() && !server.OfferOnly(options.tls)) {
+    std::cerr << "zentor-testbank: --tls " << options.tls << " is not understood. See --help.\n";
+    return kWrongArguments;
+  }
   const std::optional<uint16_t> port = server.Bind(options.port);
   if (!port) {
     std::cerr << "zentor-testbank: Port " << options.port
@@ -67,6 +73,8 @@ int Main(int argc, char** argv) {
   parser.add_option("--user", options.customer.user, "The customer's user ID")->capture_default_str();
   parser.add_option("--pin", options.customer.pin, "The customer's PIN")->capture_default_str();
   parser.add_flag("--wrong-host", options.wrong_host, "Show a certificate that names another host");
+  parser.add_option("--tls", options.tls,
+                    "Offer only tls1.0, tls1.1, no-forward-secrecy (AES128-SHA) or null-cipher");
   parser.add_option("--order", options.orders, "An order, as below; may be repeated")
       ->allow_extra_args(false);
   parser.footer(std::string(Order::kHelp));

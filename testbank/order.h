@@ -53,7 +53,8 @@ The rest are the bank's own doing, for its first customer:
   mail SUBJECT TEXT           Sends a message about the checking account; \n in either is a line break.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.
-  replay                      Sends its whole history again in the next synchronisation of each kind.)";
+  replay                      Sends its whole history again in the next synchronisation of each kind.
+  open COUNT                  Opens that many more savings accounts, without history.)";
 
   explicit Order(std::string_view line);
 

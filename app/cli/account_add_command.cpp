@@ -46,14 +46,25 @@ Outcome SetUp(Terminal& terminal, const NewAccount& account) {
   return kDone;
 }
 
-// An account that cannot be set up does not keep the others out.
+// An account that cannot be set up does not keep the others out. Once the engine has said that it has no
+// room for an account, it would say so again for every new one that follows.
 Outcome SetUpAll(Terminal& terminal, const std::vector<NewAccount>& accounts) {
   bool all_worked = true;
+  bool is_full = false;
+  size_t left_out = 0;
   for (const NewAccount& account : accounts) {
-    if (const Outcome outcome = SetUp(terminal, account); !outcome) {
+    if (is_full && HostAccounts::IsFull(account)) {
+      ++left_out;
+    } else if (const Outcome outcome = SetUp(terminal, account); !outcome) {
       terminal.Report(outcome.Error());
       all_worked = false;
+      is_full = HostAccounts::IsFull(account);
     }
+  }
+  if (left_out > 0) {
+    terminal.Report(
+        Failure{fmt::format("{} more {} that the bank lists {} not set up.", left_out,
+                            left_out == 1 ? "account" : "accounts", left_out == 1 ? "was" : "were")});
   }
   return all_worked ? Outcome(kDone) : Failure{};
 }

@@ -1,6 +1,8 @@
 #include "app/host/terminal.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +58,14 @@ class EchoOff {
 
   void (*m_previous_handler)(int);
 };
+
+// A core file would hold the secret, and every copy of it that the process makes later. The process stays so
+// to its end, since the hard limit cannot be raised again without privilege.
+void KeepCoreFilesOut() {
+  const rlimit none{.rlim_cur = 0, .rlim_max = 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0);
+}
 
 // In the terminal's cells, of which an ideograph takes two and a combining accent none. The text is UTF-8
 // whatever the user's locale is.
@@ -168,6 +178,7 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
 }
 
 std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
+  KeepCoreFilesOut();
   std::optional<EchoOff> echo_off;
   if (m_in_is_terminal) {
     ClearProgress();

@@ -350,6 +350,8 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     for (auto& [key, history] : m_histories) history.forgotten = history.transactions.size();
   } else if (order.Is("replay")) {
     for (auto& [key, history] : m_histories) history.replay = true;
+  } else if (order.Is("open", 1)) {
+    m_ledger.Open(LeadingNumber(order.Argument(0)));
   } else {
     return false;
   }

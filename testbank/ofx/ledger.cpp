@@ -62,6 +62,12 @@ Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal)
   }
 }
 
+void Ledger::Open(int count) {
+  constexpr int kFirstNumber = 10'000'000;
+  const int first = kFirstNumber + static_cast<int>(m_accounts.size());
+  for (int i = 0; i < count; ++i) m_accounts.push_back({"SAVINGS", std::to_string(first + i)});
+}
+
 bool Ledger::Post(std::string_view number, const OEDateTime& date, int64_t cents, std::string_view name) {
   for (Account& account : m_accounts) {
     if (account.number != number) continue;

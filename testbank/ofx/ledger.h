@@ -23,6 +23,8 @@ class Ledger {
   const std::string& CheckingNumber() const { return m_accounts.front().number; }
   // Appends that account's <BANKACCTFROM>.
   void AddChecking(OEDataObj& parent) const { m_accounts.front().AddTo(parent); }
+  // Savings accounts that follow the others in every list, numbered on from 10000000.
+  void Open(int count);
   // False when the customer has no such account.
   bool Post(std::string_view number, const OEDateTime& date, int64_t cents, std::string_view name);
 

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "platform/os/text.h"
 #include "tests/support/online_test.h"
 
 namespace zentor {
@@ -51,6 +53,25 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   Do({"account", "remove", "2", "--yes"});
   Do({"account", "remove", "3", "--yes"});
   EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
+}
+
+TEST_F(AccountCommands, ABankThatListsTooManyHasTheFirstOnesSetUpAndTheLimitSaidOnce) {
+  const auto lines_with = [](const std::string& text, std::string_view part) {
+    return std::ranges::count_if(Split(text, '\n'),
+                                 [part](std::string_view line) { return line.find(part) != line.npos; });
+  };
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  m_bank.Order("open 30");
+  // Those already set up are still updated when the list comes again.
+  for (const char* done : {"Added account", "Updated account"}) {
+    const ProcessResult result =
+        m_client.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(lines_with(result.out, done), 25) << result.out;
+    EXPECT_EQ(lines_with(result.err, "limit of 25 online accounts"), 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("7 more accounts that the bank lists were not set up."));
+  }
+  EXPECT_THAT(Do({"account", "list"}).Rows(), SizeIs(25));
 }
 
 TEST_F(AccountCommands, AnAccountIsNotRemovedWhileMoneyWaitsToMove) {

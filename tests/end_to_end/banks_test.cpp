@@ -23,6 +23,7 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -133,6 +134,27 @@ TEST_F(Banks, AFailedAddLeavesNothingBehind) {
   m_bank.Order("profile url http://127.0.0.1/https");
   EXPECT_THAT(Fail({"bank", "add", "B", "--url", m_bank.Url()}), HasSubstr("233"));
   EXPECT_THAT(List("bank"), IsEmpty());
+}
+
+// The branding server's answer could have been changed on the way, to send the profile request, and with it
+// every later sign-on, elsewhere.
+TEST_F(Banks, NoProfileIsAskedForAtAnAddressThatIsNotHttpsOrHoldsAPassword) {
+  NameBrandingServer();
+  for (const std::string& url :
+       {"http://" + m_bank.Server() + "/ofx", "https://alice:secret@" + m_bank.Server() + "/ofx"}) {
+    m_bank.Order("brand url " + url);
+    EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("233")) << url;
+  }
+  m_bank.Order("brand url " + m_bank.Url());
+  m_bank.Order("profile url https://alice:secret@" + m_bank.Server() + "/ofx");
+  EXPECT_THAT(Fail({"bank", "add", "B", "--url", m_bank.Url()}), HasSubstr("233"));
+
+  EXPECT_THAT(RequestsWith("<PROFRQ>"), SizeIs(1));
+  EXPECT_THAT(List("bank"), IsEmpty());
+  // The profile itself, in the transmission log, holds the address; no line about an exchange does.
+  for (const char* log : {"ofx", "connection"}) {
+    EXPECT_THAT(m_client.Run({"log", log}).out, Not(ContainsRegex("(to|from|server:) [^ \n]*secret"))) << log;
+  }
 }
 
 TEST_F(Banks, OneIsRemovedOnlyWithoutAccountsAndItsBIDIsNotUsedAgain) {

@@ -14,6 +14,7 @@ namespace zentor {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class Downloads : public testing::Test {
  protected:
@@ -89,6 +90,28 @@ TEST_F(Downloads, MissingMarketingContentStopsNoRunAndLeavesTheIndexDue) {
 
   ExpectSuccess({"online"});
   EXPECT_EQ(Fetches("/marketing/index.ini"), 2);
+}
+
+// Each user's program asks for the index at the address that the branding gives.
+TEST_F(Downloads, NoMarketingComesFromAnAddressThatIsNotHttpsOrHoldsAPassword) {
+  for (const std::string& url : {"http://" + m_bank.Server() + "/marketing/index.ini",
+                                 "https://alice:secret@" + m_bank.Server() + "/marketing/index.ini"}) {
+    SCOPED_TRACE(url);
+    ZentorClient zentor;
+    zentor.Trust(m_bank);
+    zentor.Folder().Write("settings.ini",
+                          fmt::format("[servers]\nbranding={}\n[marketing]\nfetch=1\n", m_bank.Server()));
+    m_bank.Order("brand marketing " + url);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"bank", "add", "--bid", "9500"},
+          {"account", "add", "--bank", "Zentor Test Bank", "--user", "alice"},
+          {"online"}}) {
+      const ProcessResult result = zentor.Run(command, "tiger123\n");
+      EXPECT_EQ(result.exit_code, 0) << result;
+    }
+    EXPECT_THAT(zentor.Run({"log", "connection"}).out, Not(HasSubstr("secret")));
+  }
+  EXPECT_EQ(Fetches("/marketing/"), 0);
 }
 
 }  // namespace

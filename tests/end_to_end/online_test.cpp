@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@ namespace {
 using testing::_;
 using testing::AllOf;
 using testing::Contains;
+using testing::ContainsRegex;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -192,6 +195,35 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
     EXPECT_THAT(result.err, HasSubstr(status));
   }
   EXPECT_THAT(impostor.Requests(), SizeIs(0));
+}
+
+// A core file taken in the middle of a run, on SIGQUIT or a crash, would hold the PIN.
+TEST_F(Online, WritesNoCoreFileOnceItHasThePin) {
+  SetUpAccounts();
+  m_bank.Order("fault stall-before STMTRQ");
+  Process run(m_client.CommandLine({"online"}), kPin);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (RequestsWith("<STMTRQ>").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_THAT(RequestsWith("<STMTRQ>"), SizeIs(1));
+
+  std::ostringstream limits;
+  limits << std::ifstream("/proc/" + std::to_string(run.Id()) + "/limits").rdbuf();
+  EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
+  run.Signal(SIGKILL);
+}
+
+TEST_F(Online, SendsNothingOverOldOrWeakTls) {
+  for (const char* offer : {"tls1.0", "tls1.1", "no-forward-secrecy", "null-cipher"}) {
+    const TestBankProcess weak({"--tls", offer});
+    ZentorClient client;
+    client.Trust(weak);
+    const ProcessResult result = client.Run({"bank", "add", kBankName, "--url", weak.Url()});
+    EXPECT_EQ(result.exit_code, 1) << offer;
+    EXPECT_THAT(result.err, HasSubstr("(status 248)")) << offer;
+    EXPECT_THAT(weak.Requests(), SizeIs(0)) << offer;
+  }
 }
 
 TEST_F(Online, DoesNotFollowARedirectWithThePin) {

@@ -46,6 +46,7 @@ class Process {
   Process& operator=(const Process&) = delete;
   ~Process();
 
+  pid_t Id() const { return m_pid; }
   // Waits for the first line of standard output. Empty when the program ends without one.
   std::string FirstLine();
   void Signal(int signal);

@@ -196,6 +196,13 @@ Result<AddedAccount> HostAccounts::Add(const NewAccount& account) {
   return NotStored();
 }
 
+bool HostAccounts::IsFull(const NewAccount& account) {
+  const AccountData data = DataOf(account);
+  if (AccountWithKeysOf(data)) return false;
+  if (static_cast<size_t>(EBCache::GetNumAcctsEB()) >= EBCache::kMaxAccounts) return true;
+  return data.BOLEnabled() && EBCache::GetNumAcctsBOL(account.bid) >= kMaxBankOnlineAcctsPerBank;
+}
+
 Outcome HostAccounts::Remove(Host& host, AcctRef account) {
   const auto item = EBCache::AcctRefToAcctItem(account);
   if (!item) return Failure{fmt::format("There is no account {}.", account)};

@@ -62,6 +62,9 @@ class HostAccounts {
   // Sets up the account. One that is already there takes the user ID and the connection, and gains the
   // services.
   static Result<AddedAccount> Add(const NewAccount& account);
+  // Whether Add would have to make the account, and the engine would refuse it for want of room: it keeps a
+  // limited number of accounts in all, and of accounts that download at one bank.
+  static bool IsFull(const NewAccount& account);
   // Removes the account with all its records, and its bank if this was the last account there; or nothing.
   // Refused while payments or transfers are waiting.
   static Outcome Remove(Host& host, AcctRef account);

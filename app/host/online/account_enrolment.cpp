@@ -1,7 +1,8 @@
 #include "app/host/online/account_enrolment.h"
 
-#include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -46,13 +47,15 @@ NewAccount Identify(const OEAccount& listed, const OlAccountInfo& listing) {
   return account;
 }
 
-// A bank may list an account once for each of its services.
-NewAccount& FindOrAdd(std::vector<NewAccount>& accounts, const NewAccount& account) {
-  const auto found = std::ranges::find_if(accounts, [&](const NewAccount& other) {
-    return other.type == account.type && other.routing_number == account.routing_number &&
-           other.account_number == account.account_number;
-  });
-  return found != accounts.end() ? *found : accounts.emplace_back(account);
+// A bank may list an account once for each of its services. `listed` finds each in `accounts` by its type,
+// routing number and number, so that a long list is read in one pass.
+using ListedAccounts = std::unordered_map<std::string, size_t>;
+
+NewAccount& FindOrAdd(std::vector<NewAccount>& accounts, ListedAccounts& listed, const NewAccount& account) {
+  const std::string key =
+      fmt::format("{}\t{}\t{}", ToNumber(account.type), account.routing_number, account.account_number);
+  const auto [found, is_new] = listed.try_emplace(key, accounts.size());
+  return is_new ? accounts.emplace_back(account) : accounts[found->second];
 }
 
 bool IsUsable(const OEServiceAccountInfo& service) {
@@ -63,10 +66,11 @@ bool IsUsable(const OEServiceAccountInfo& service) {
 
 std::vector<NewAccount> AccountsOf(const OlAccountInfo& listing) {
   std::vector<NewAccount> accounts;
-  for (uint32_t i = 0; i < listing.GetNumberOfAccounts(); ++i) {
-    for (const OEServiceAccountInfo* service : listing.GetAccountInfo(i)->ServiceInfos()) {
+  ListedAccounts listed;
+  for (const OEAccountInfo* entry : listing.GetAccountInfos()) {
+    for (const OEServiceAccountInfo* service : entry->ServiceInfos()) {
       if (!IsUsable(*service)) continue;
-      NewAccount& account = FindOrAdd(accounts, Identify(*service->GetAccount(), listing));
+      NewAccount& account = FindOrAdd(accounts, listed, Identify(*service->GetAccount(), listing));
       (service->GetType() == OETagID::kBpAcctInfo ? account.bill_pay : account.statements) = true;
     }
   }

@@ -17,6 +17,13 @@ constexpr uint16_t kDefaultTimeoutSeconds = 180;
 constexpr long kMaxConnectSeconds = 30;
 constexpr long kMaxRedirects = 5;
 
+// TLS 1.3 has forward-secret suites alone. For TLS 1.2 these are the ephemeral key exchanges with
+// authenticated encryption, strongest first.
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
+    "DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384:DHE-RSA-CHACHA20-POLY1305";
+
 constexpr long kHttpOk = 200;
 constexpr long kFirstHttpClientError = 400;
 constexpr long kFirstHttpServerError = 500;
@@ -149,8 +156,9 @@ bool CurlNetAccess::Request::SetUpSecurity() {
   if (!ca_file.empty() && !(Set(CURLOPT_CAINFO, ca_file.c_str()) && Set(CURLOPT_CAPATH, nullptr))) {
     return false;
   }
-  return Set(CURLOPT_PROTOCOLS_STR, "http,https") && Set(CURLOPT_SSL_VERIFYPEER, 1L) &&
-         Set(CURLOPT_SSL_VERIFYHOST, 2L) && Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2});
+  return Set(CURLOPT_PROTOCOLS_STR, "https") && Set(CURLOPT_SSL_VERIFYPEER, 1L) &&
+         Set(CURLOPT_SSL_VERIFYHOST, 2L) && Set(CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2}) &&
+         Set(CURLOPT_SSL_CIPHER_LIST, kTls12Ciphers);
 }
 
 bool CurlNetAccess::Request::SetUpTransfer(const std::string& url, curl_slist* headers) {

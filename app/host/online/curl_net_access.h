@@ -9,8 +9,8 @@
 
 namespace zentor {
 
-// The network, on libcurl. It speaks HTTP and HTTPS only, always verifies the server and its name, and never
-// follows the redirect of a post.
+// The network, on libcurl. It speaks HTTPS alone, at TLS 1.2 or later with forward-secret ciphers, always
+// verifies the server and its name, and never follows the redirect of a post.
 //
 // Each request has a connection of its own: on a reused one that turns out to be dead, libcurl would post a
 // second time without telling.

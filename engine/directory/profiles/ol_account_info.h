@@ -23,8 +23,13 @@ class OlAccountInfo {
   OEDateTime GetDateTimeLastUpdate() const { return m_response.GetDateTimeAccountUp(); }
 
   uint32_t GetNumberOfAccounts() const { return m_response.GetNumAccountInfo(); }
-  // Null past the end.
+  // Null past the end. Each call walks the list from its start: a caller that wants every entry asks for
+  // GetAccountInfos.
   const OEAccountInfo* GetAccountInfo(uint32_t index) const { return m_response.GetAccountInfo(index); }
+  std::vector<const OEAccountInfo*> GetAccountInfos() const {
+    const std::vector<OEAccountInfo*> entries = m_response.AccountInfos();
+    return {entries.begin(), entries.end()};
+  }
 
  private:
   BID m_bid;

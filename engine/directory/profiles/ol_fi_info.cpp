@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/secure_url.h"
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_prof_brand.h"
@@ -26,7 +27,6 @@ enum class ProfileTag : uint16_t {
 constexpr int kDaysToUpdateSoon = 1;
 constexpr int kDaysToUpdateLater = 365;
 constexpr int kDaysUntilOverdue = 90;
-constexpr size_t kMaxLogLineLength = 99;
 
 std::string KeyOf(ZEB& store, const OEString& user_id) {
   return user_id.IsEmpty() ? "" : store.EncryptPIIString(user_id);
@@ -46,12 +46,7 @@ EBStatus CheckURL(const OEString& url) {
     ConnLog(LogLevel::kNotice, "URL not present in msg set");
     return EBStatus::kMissingUrl;
   }
-  if (!StartsWithIgnoreCase(url, "https://")) {
-    ConnLog(LogLevel::kNotice, "{}",
-            Cut("Sending to an unsecure server: " + ToLower(url), kMaxLogLineLength));
-    return EBStatus::kInsecureUrl;
-  }
-  return EBStatus::kOk;
+  return CheckSecureURL(url.View());
 }
 
 }  // namespace

@@ -72,14 +72,10 @@ bool WorksFromFiles(BID bank) {
   return EBCache::IsAnyAcctVelmoraPreferred(bank) || EBCache::IsVelmoraMode();
 }
 
-EBStatus CheckSecureURL(const OlFIInfo& profile) {
-  return TheAppTest().SkipSecureURL() ? EBStatus::kOk : profile.CheckSecureURL();
-}
-
 EBStatus CheckProfileUsable(BID bank) {
   const OlFIInfo* profile = FindProfile(bank);
   if (profile == nullptr) return EBStatus::kNoProfile;
-  if (const EBStatus status = CheckSecureURL(*profile); status != EBStatus::kOk) return status;
+  if (const EBStatus status = profile->CheckSecureURL(); status != EBStatus::kOk) return status;
   return profile->GetProfileStatus() == OlProfStatus::kOverdue ? EBStatus::kNoProfile : EBStatus::kOk;
 }
 
@@ -483,7 +479,7 @@ EBStatus NetConnectionMgr::GetInitialProfile(BID bank, const OEDateTime& today) 
 
   if (WorksFromFiles(bank) || EBCache::IsBrandingVelmoraPreferredB(bank)) return EBStatus::kOk;
   const OlFIInfo* profile = FindProfile(bank);
-  return profile != nullptr ? CheckSecureURL(*profile) : EBStatus::kOk;
+  return profile != nullptr ? profile->CheckSecureURL() : EBStatus::kOk;
 }
 
 }  // namespace zentor

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/secure_url.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 
@@ -13,6 +14,7 @@ constexpr uint16_t kTimeoutSeconds = 20;
 }  // namespace
 
 OENetStatus DownloadSession::Get(std::string_view url, Cache cache, OEBuffer& content) {
+  if (CheckSecureURL(url) != EBStatus::kOk) return OENetStatus::kBadServerAddress;
   // Nothing secret is sent, so the request goes whether or not the host could prepare it.
   PrepareRequest();
   OENetRequest& request = GetRequest();

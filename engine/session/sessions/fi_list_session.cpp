@@ -7,7 +7,6 @@
 #include "engine/host/conn_log.h"
 #include "engine/queue/items/online_q_item_fi_list.h"
 #include "engine/queue/send_q.h"
-#include "platform/os/text.h"
 
 namespace zentor {
 
@@ -32,13 +31,8 @@ EBStatus FIListSession::Execute(OENetAccess& net) {
 }
 
 OENetStatus FIListSession::Download(OENetAccess& net, OEBuffer& list) {
-  const std::string url = GetFIListURL();
-  if (!TheAppTest().SkipSecureURL() && !StartsWithIgnoreCase(url, "https://")) {
-    ConnLog(LogLevel::kNotice, "Sending to an unsecure server");
-    return OENetStatus::kCannotInitialize;
-  }
   const ScopedRequest request(*this, net);
-  return request ? Get(url, Cache::kBypassed, list) : OENetStatus::kCannotMakeRequest;
+  return request ? Get(GetFIListURL(), Cache::kBypassed, list) : OENetStatus::kCannotMakeRequest;
 }
 
 }  // namespace zentor

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/ol_file.h"
+#include "engine/core/secure_url.h"
 #include "engine/directory/marketing/mkt_msg_settings.h"
 #include "engine/directory/marketing/parse_mkt_msg_index.h"
 #include "engine/host/app_class.h"
@@ -81,6 +82,8 @@ OENetStatus MarketingMessageSession::DownloadIndex(OENetAccess& net) {
   if (!request) return OENetStatus::kCannotMakeRequest;
 
   const std::string url = m_cookie.GetCookie().empty() ? GetURL() : GetURL() + '?' + m_cookie.GetCookie();
+  // Refused before it is logged, since it may hold a password.
+  if (CheckSecureURL(url) != EBStatus::kOk) return OENetStatus::kBadServerAddress;
   ConnLog(LogLevel::kError, "Marketing session sending to: {}", url);
   OEBuffer content;
   const OENetStatus status = Get(url, Cache::kAllowed, content);

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/core/secure_url.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_session.h"
 #include "engine/host/app_test.h"
@@ -29,7 +30,6 @@
 #include "engine/store/zeb.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 #include "platform/ofx/oe_utility.h"
-#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -256,7 +256,8 @@ OnlineQItem* NetSession::FindSyncItem(OETagID tag, AcctRef account) const {
 EBStatus NetSession::Execute(OENetAccess& net) {
   if (m_send_state == SendState::kSent) return EBStatus::kMissingObject;
   if (m_aborted) return EBStatus::kCancelled;
-  if (const EBStatus status = CheckURL(); status != EBStatus::kOk) return status;
+  // Refused before anything is recorded as sent, since the bank will never see it.
+  if (const EBStatus status = CheckSecureURL(m_url); status != EBStatus::kOk) return status;
 
   const ScopedRequest request(*this, net);
   if (!request) return EBStatus::kCannotPrepareRequest;
@@ -269,12 +270,6 @@ EBStatus NetSession::Execute(OENetAccess& net) {
   const EBStatus status = Exchange(body);
   body.Clear();
   return m_aborted ? EBStatus::kCancelled : status;
-}
-
-EBStatus NetSession::CheckURL() const {
-  if (GetAccessInfo().GetPin().IsEmpty() || TheAppTest().SkipSecureURL()) return EBStatus::kOk;
-  if (m_url.empty()) return EBStatus::kMissingUrl;
-  return StartsWithIgnoreCase(m_url, "https://") ? EBStatus::kOk : EBStatus::kInsecureUrl;
 }
 
 bool NetSession::RecordItemsAsSent() {
@@ -361,7 +356,9 @@ EBStatus NetSession::PostAndRead(const OEBuffer& body) {
 OENetStatus NetSession::Post(const OEBuffer& body, std::string_view progress_text, OEBuffer& answer) {
   m_send_state = SendState::kSending;
   TheAppSession().ShowStatusText(progress_text);
-  OENetStatus status = m_request->Post(m_url, body);
+  // The hub's sessions post without going through Execute.
+  OENetStatus status =
+      CheckSecureURL(m_url) == EBStatus::kOk ? m_request->Post(m_url, body) : OENetStatus::kBadServerAddress;
   m_send_state = SendState::kSent;
   SessionError::TheSessionError().SetErrorDetail({kPostErrorStage, static_cast<uint32_t>(status)});
 

@@ -117,7 +117,6 @@ class NetSession : public OnlineSession {
   void AddQueuedItem(OnlineQItem& queued);
   OnlineQItem* FindSyncItem(OETagID tag, AcctRef account) const;
 
-  EBStatus CheckURL() const;
   bool RecordItemsAsSent();
   bool SaveForRecovery(ErrorRecovery& recovery);
   bool IsFailureForced() const;

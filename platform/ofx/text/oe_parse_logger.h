@@ -28,6 +28,7 @@ enum class OEParseProblem : uint8_t {
   kNestedTooDeeply,
   kMisplacedRecords,
   kUnreadableValue,
+  kTooManyElements,  // For the size of the text: the tree would take too much memory.
 };
 
 struct OEParseException {

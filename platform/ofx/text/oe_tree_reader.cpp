@@ -15,6 +15,16 @@ using enum OEParseProblem;
 using TokenKind = OEToken::Kind;
 
 constexpr int kMaxPlainDepth = 48;
+
+// A statement's tree takes about three times its text, and one of the most terse that a bank could send about
+// six. Beyond that the text is mostly tags with little between them, which would cost tens of times its size.
+constexpr size_t kMostTreeBytesPerTextByte = 6;
+constexpr size_t kTreeBytesForAnyText = size_t{1} << 20;
+// Twice their own size, for the members of a factory's subclass, the heap's bookkeeping, and the spare room
+// of a list that has just grown.
+constexpr size_t kObjectBytes = 2 * sizeof(OEDataObj);
+constexpr size_t kFieldBytes = sizeof(OEField);
+constexpr size_t kPlainBytes = 2 * sizeof(OEPlainElement);
 constexpr size_t kMaxLoggedLength = 60;
 
 const OETagDictionary& Dictionary() {
@@ -44,7 +54,11 @@ OETagID UnknownMessageSetTag(OETagID body, std::string_view name) {
 }  // namespace
 
 OETreeReader::OETreeReader(std::string_view source, OEParseLogger& log)
-    : m_source(source), m_log(log), m_scanner(source), m_token(m_scanner.Next()) {}
+    : m_source(source),
+      m_log(log),
+      m_scanner(source),
+      m_token(m_scanner.Next()),
+      m_most_tree_bytes(kTreeBytesForAnyText + kMostTreeBytesPerTextByte * source.size()) {}
 
 bool OETreeReader::ReadBodies(OEDataObj& file, OETagID body) {
   const OEElement& element = *Dictionary().Find(body);
@@ -68,6 +82,7 @@ bool OETreeReader::ReadBodies(OEDataObj& file, OETagID body) {
 }
 
 bool OETreeReader::ReadAggregate(OEDataObj& parent, const OEElement& element) {
+  if (!Charge(kObjectBytes)) return false;
   OEDataObj& object = parent.AddChild(element.tag);
   const bool empty = m_token.kind == TokenKind::kEmptyTag;
   SkipTag();
@@ -147,6 +162,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     Warn(kRepeatedElement, tag);
   } else if (std::optional<OEValue> value = ReadOEValue(element, text)) {
     if (element.max_length != 0 && text.size() > element.max_length) Warn(kTextTooLong, tag);
+    if (!Charge(kFieldBytes)) return false;
     m_fields.push_back({element.tag, std::move(*value)});
     m_open->filled.set(rule.place);
     return true;
@@ -154,6 +170,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     if (MustBeReadable(rule)) return Fail(kUnreadableValue, tag, text);
     Warn(kIgnoredValue, tag, text);
   }
+  if (!Charge(kPlainBytes + text.size())) return false;
   m_open->object.AddPlainElement({std::string(element.name), text});
   return true;
 }
@@ -205,6 +222,7 @@ bool OETreeReader::ReadUnexpected() {
   if (set_tag == OETagID::kNone) return ReadPlainInto(object, Records::kRefused);
 
   // As a message set of its own it cannot be overlooked.
+  if (!Charge(kObjectBytes)) return false;
   std::unique_ptr<OEDataObj> set = object.GetFactory().NewObject(set_tag);
   if (!ReadPlainInto(*set, Records::kExpected)) return false;
   if (!set->PlainElements().empty()) object.AppendChild(std::move(set));
@@ -221,6 +239,7 @@ bool OETreeReader::ReadPlainInto(OEDataObj& object, Records records) {
 bool OETreeReader::ReadPlain(OEPlainElement& plain, Records records, int depth) {
   if (depth == kMaxPlainDepth) return Fail(kNestedTooDeeply, m_token);
   if (records == Records::kRefused && IsAtRecords()) return Fail(kMisplacedRecords, m_token);
+  if (!Charge(kPlainBytes + m_token.text.size())) return false;
 
   plain.name = ToUpper(m_token.name);
   if (!IsClosedLater()) {
@@ -251,6 +270,11 @@ bool OETreeReader::IsClosedLater() {
   if (m_token.kind != TokenKind::kStartTag || !m_token.text.empty()) return false;
   if (!m_closed_tags) m_closed_tags = FindClosedTags(m_source);
   return std::binary_search(m_closed_tags->begin(), m_closed_tags->end(), m_token.begin);
+}
+
+bool OETreeReader::Charge(size_t bytes) {
+  m_tree_bytes += bytes;
+  return m_tree_bytes <= m_most_tree_bytes || Fail(kTooManyElements, m_token);
 }
 
 bool OETreeReader::IsAtRecords() const {

@@ -19,7 +19,8 @@ namespace zentor {
 // The inside of OESimpleParser: turns the tags of a UTF-8 text into objects, as the schema directs.
 //
 // It bears with anything that loses no data: what has no place is kept as a plain element. It fails where
-// going on would mean a guessed amount or a silently shorter list. Every operation that gives false has
+// going on would mean a guessed amount or a silently shorter list, and where the tree would take more than
+// a few times the text's size, as thousands of tiny elements would. Every operation that gives false has
 // logged why.
 class OETreeReader {
  public:
@@ -59,6 +60,8 @@ class OETreeReader {
   bool IsClosedLater();
   bool IsAtRecords() const;
 
+  // Counts what an object, field or plain element takes in the tree. False, and logged, past the budget.
+  bool Charge(size_t bytes);
   void Advance() { m_passed = std::exchange(m_token, m_scanner.Next()).end; }
   void SkipTag();
   void SkipElement();
@@ -70,7 +73,9 @@ class OETreeReader {
   OEParseLogger& m_log;
   OEScanner m_scanner;
   OEToken m_token;
-  size_t m_passed = 0;              // Where the tag before it ends.
+  size_t m_passed = 0;      // Where the tag before it ends.
+  size_t m_tree_bytes = 0;  // About what the tree takes so far.
+  size_t m_most_tree_bytes;
   OpenAggregate* m_open = nullptr;  // The innermost.
   // The values of the open aggregates. Each gets its own at its end, in one allocation of the exact size.
   std::vector<OEField> m_fields;

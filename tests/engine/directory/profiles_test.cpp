@@ -163,9 +163,11 @@ TEST_F(Profiles, FallDueAfterTwoWeeksAndOverdueAfterNinetyDays) {
   EXPECT_EQ(Entry(bid)->GetProfileStatus(), kOverdue);
 }
 
-TEST_F(Profiles, OnlyAnHttpsURLIsSecure) {
+TEST_F(Profiles, OnlyAnHttpsURLWithoutAPasswordIsSecure) {
   for (const auto& [url, status] : {std::pair{"HTTPS://h/ofx", EBStatus::kOk},
+                                    {"https://h/ofx?to=a@b", EBStatus::kOk},
                                     {"http://h/https", EBStatus::kInsecureUrl},
+                                    {"https://u:p@h/ofx", EBStatus::kInsecureUrl},
                                     {"", EBStatus::kMissingUrl}}) {
     OlFIInfo entry;
     entry.SetProfileRs(BrandedBank{}.Profile());

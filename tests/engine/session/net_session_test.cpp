@@ -154,9 +154,20 @@ TEST_F(Exchange, KeepsTheRequestUnlessTheBankAnsweredOrCannotHaveSeenIt) {
 }
 
 TEST_F(Exchange, PostsNothingTwiceInsecurelyOrAfterAnAbort) {
-  EXPECT_EQ(UserSession(m_bank, m_alice, "http://bank.example/?https://").Execute(m_line),
-            EBStatus::kInsecureUrl);
-  EXPECT_EQ(UserSession(m_bank, m_alice, "").Execute(m_line), EBStatus::kMissingUrl);
+  const OlAccessInfo anonymous = Credentials("", "");
+  const struct {
+    const OlAccessInfo& access;
+    const char* url;
+    EBStatus status;
+  } refusals[] = {{m_alice, "http://bank.example/?https://", EBStatus::kInsecureUrl},
+                  {anonymous, "http://bank.example/ofx", EBStatus::kInsecureUrl},
+                  {m_alice, "https://alice:secret1@bank.example/ofx", EBStatus::kInsecureUrl},
+                  {anonymous, "https://bank.example@evil.example/", EBStatus::kInsecureUrl},
+                  {m_alice, "", EBStatus::kMissingUrl}};
+  for (const auto& refusal : refusals) {
+    EXPECT_EQ(UserSession(m_bank, refusal.access, refusal.url).Execute(m_line), refusal.status)
+        << refusal.url;
+  }
   UserSession aborted(m_bank, m_alice);
   aborted.Abort();
   EXPECT_EQ(aborted.Execute(m_line), EBStatus::kCancelled);

@@ -210,6 +210,13 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
   using enum OEParseStatus;
   std::string deep;
   for (int i = 0; i < 1000; ++i) deep = "<A>" + deep + "</A>";
+  // Each tag of these would be an object or an element of its own, at tens of times its size.
+  std::string bare_transactions;
+  std::string plain_elements;
+  for (int i = 0; i < 200'000; ++i) {
+    bare_transactions += "<STMTTRN>";
+    plain_elements += "<X.A>";
+  }
   const struct {
     std::string text;
     OEParseStatus status;
@@ -231,6 +238,9 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
       {Statement().substr(0, Statement().find("<LEDGERBAL>")) + Statement(), kSyntaxError, "<OFX>"},
       {Statement() + std::string(kHeader), kSyntaxError, "cut off"},
       {StatementWith("<TRNUID>1", deep), kSyntaxError, "nested too deeply"},
+      {StatementWith("<BANKTRANLIST>\n", "<BANKTRANLIST>" + bare_transactions), kSyntaxError,
+       "More elements than a text of its size may hold in line 22: <STMTTRN>"},
+      {StatementWith("<TRNUID>1", "<TRNUID>1" + plain_elements), kSyntaxError, "may hold in line 14: <X.A>"},
   };
   for (const auto& [text, status, reason] : cases) {
     SCOPED_TRACE(reason);
@@ -239,6 +249,16 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
     EXPECT_THAT(OEParseLogger::TheOEParseLogger().FailureText().value_or(""), HasSubstr(std::string(reason)));
     EXPECT_EQ(file.GetNumResponses(), 0U);
   }
+}
+
+// The least that a bank may write of each transaction, without line breaks or names.
+TEST(OfxParser, ReadsTheTersestLongStatement) {
+  std::string transactions;
+  for (int i = 0; i < 20'000; ++i) {
+    transactions += fmt::format("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1<FITID>{}</STMTTRN>", i);
+  }
+  const std::string text = StatementWith("<BANKTRANLIST>\n", "<BANKTRANLIST>" + transactions);
+  EXPECT_THAT(StatementIn(Parsed(text)).GetBankTransactionList()->Transactions(), testing::SizeIs(20'002));
 }
 
 TEST(OfxParser, RefusesATextCutOffAnywhere) {
