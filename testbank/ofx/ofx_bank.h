@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "testbank/ofx/customer.h"
 #include "testbank/order.h"
@@ -27,11 +29,13 @@ class OfxBank {
  private:
   void AddCustomer(const std::string& user, const std::string& pin);
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
-  void Alter(std::string& answer) const;
+  void Alter(std::string& answer);
+  void Rewrite(std::string& answer);
 
   BankState m_state;
   bool m_lower_transaction_ids = false;
   std::string m_extra_set;
+  std::vector<std::pair<std::string, std::string>> m_rewrites;  // What to find, and what to write there once.
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.
