@@ -1,5 +1,7 @@
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -11,6 +13,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -85,6 +88,67 @@ TEST_F(ImportCommand, WarnsWhenDifferentTransactionsShareAFitid) {
       m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = postings}}})});
   EXPECT_THAT(result.out, HasSubstr("1 new, 2 duplicates")) << result;
   EXPECT_THAT(result.err, HasSubstr("1 was left out"));
+}
+
+// A posting with more elements, such as a correction or a currency.
+std::string PostingWith(std::string_view fitid, std::string_view posted, std::string_view amount,
+                        std::string_view extra) {
+  std::string posting = Posting(fitid, posted, amount, "Shop");
+  return posting.insert(posting.rfind("</STMTTRN>"), extra);
+}
+
+TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
+  const std::string file = Write(
+      "corrections.ofx",
+      {.statements = {
+           {.transactions =
+                PostingWith("X9", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE") +
+                Posting("X1", "20240105", "-10.00", "Shop") + Posting("X2", "20240106", "-5.00", "Shop") +
+                PostingWith("X8", "20240107", "0", "<CORRECTFITID>X2<CORRECTACTION>DELETE") +
+                PostingWith("X7", "20240107", "0", "<CORRECTFITID>Q5<CORRECTACTION>DELETE") +
+                PostingWith("X6", "20240108", "-3.00", "<CORRECTFITID>Q6<CORRECTACTION>REPLACE")}}});
+  for (const char* run : {"first", "again"}) {
+    SCOPED_TRACE(run);
+    const ProcessResult result = m_zentor.Run({"import", file});
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
+    EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
+                                            Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
+  }
+}
+
+TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
+  const std::string postings =
+      PostingWith("F1", "20240105", "-10.00", "<CURRENCY><CURRATE>1.10<CURSYM>USD</CURRENCY>") +
+      PostingWith("F2", "20240106", "-3.333", "<CURRENCY><CURRATE>1.5<CURSYM>USD</CURRENCY>") +
+      PostingWith("F3", "20240107", "-7.00", "<ORIGCURRENCY><CURRATE>0.5<CURSYM>USD</ORIGCURRENCY>") +
+      Posting("R1", "20240108", "-1.005", "Shop") + Posting("R2", "20240109", "2.500", "Shop");
+  const ProcessResult result =
+      m_zentor.Run({"import", Write("foreign.ofx", {.statements = {{.transactions = postings}}})});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, HasSubstr(": 1 amount(s) had more than two decimals and were rounded"));
+  std::vector<std::string> amounts;
+  for (const Row& row : Transactions()) amounts.push_back(row.at(2));
+  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1.01", "2.50"));
+}
+
+TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
+  const std::string first = Posting("A", "20240105", "-40.00", "Hotel");
+  const std::string second = Posting("A", "20240105", "-1.00", "Fee");
+  const std::string other_day = Posting("A", "20240106", "-1.00", "Fee");
+  const StatementFile two{.statements = {{.transactions = first}, {.transactions = second}}};
+  const StatementFile same{.statements = {{.transactions = first}, {.transactions = first}}};
+  const StatementFile later{.statements = {{.transactions = other_day}}};
+
+  const ProcessResult told = m_zentor.Run({"import", Write("two.ofx", two)});
+  EXPECT_THAT(told.err, HasSubstr("gave different transactions one FITID. Only one of them counts, so 1 was"))
+      << told;
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00")));
+  for (const auto& [name, file] : {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}}) {
+    const ProcessResult quiet = m_zentor.Run({"import", Write(name, file)});
+    EXPECT_EQ(quiet.err, "") << name;
+  }
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00"), Contains("2024-01-06")));
 }
 
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {

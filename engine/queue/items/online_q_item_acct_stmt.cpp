@@ -1,6 +1,7 @@
 #include "engine/queue/items/online_q_item_acct_stmt.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -79,6 +80,31 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
   closing.SetPaymentAndCredit(FromHundredths(trailer.payments_and_credits));
   closing.SetDateTimeNext(ONLINE_DATE_TYPEToOEDateTime(trailer.next_cycle_date));
   closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
+}
+
+// An amount in another currency at that rate, to the cent; nothing for a rate that is not a price.
+std::optional<OEPrecisionInteger> Converted(const OEPrecisionInteger& amount,
+                                            const OEPrecisionInteger& rate) {
+  if (rate.IsNegative() || rate.IsZero()) return std::nullopt;
+  __int128 cents = static_cast<__int128>(amount.Units()) * rate.Units();
+  int decimals = amount.Decimals() + rate.Decimals();
+  for (; decimals < kCentDecimals; ++decimals) cents *= 10;
+  __int128 factor = 1;
+  for (; decimals > kCentDecimals; --decimals) factor *= 10;
+  // Halves away from zero, as amounts are rounded everywhere else.
+  const __int128 rest = cents % factor;
+  cents /= factor;
+  if ((rest < 0 ? -rest : rest) * 2 >= factor) cents += rest < 0 ? -1 : 1;
+  if (cents > std::numeric_limits<int64_t>::max() || cents < std::numeric_limits<int64_t>::min()) {
+    return std::nullopt;
+  }
+  return OEPrecisionInteger(static_cast<int64_t>(cents), kCentDecimals);
+}
+
+bool IsWholeCents(const OEPrecisionInteger& amount) {
+  OEPrecisionInteger cents = amount;
+  cents.Decimal(kCentDecimals);
+  return cents == amount;
 }
 
 OEPrecisionInteger AmountOf(const OEBalance& balance) {
@@ -251,6 +277,7 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
 
+  if (const EBStatus prepared = PrepareAmounts(*list); prepared != EBStatus::kOk) return prepared;
   transactions->UseList(list);
   transactions->SetTxSource(GetDataSrc());
   if (transactions->GetNumTrans() > 0) {
@@ -262,10 +289,46 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   return RecordInterval(*store, *interval, list->GetDtEnd());
 }
 
+// A transaction with a currency of its own is in that currency, at the rate that converts it into the
+// statement's. The store keeps cents, so a finer amount is rounded, and the user told.
+EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list) {
+  int rounded = 0;
+  for (OEBankStatementTx* transaction : list.Transactions()) {
+    const OECurrency* currency = transaction->GetCurrency();
+    if (currency == nullptr) {
+      rounded += IsWholeCents(transaction->GetTransactionAmount()) ? 0 : 1;
+      continue;
+    }
+    const std::optional<OEPrecisionInteger> amount =
+        Converted(transaction->GetTransactionAmount(), currency->GetCurrencyRate());
+    if (!amount) return EBStatus::kUnsupportedCurrency;
+    transaction->SetTransactionAmount(*amount);
+  }
+  if (rounded > 0) {
+    m_notes.push_back(
+        FillText(TextId::kStatementAmountsRounded, GetBankAccountName(m_account), std::to_string(rounded)));
+  }
+  return EBStatus::kOk;
+}
+
 // After a failure the interval must stay as it is, so that the next download brings them again.
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
   m_num_new = transactions.AddToStorage(store);
+  NoteFindings(transactions);
   return !transactions.HasStoreFailed();
+}
+
+void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
+  const BankTransList::Findings& found = transactions.GetFindings();
+  const std::string name = GetBankAccountName(m_account);
+  if (found.fitid_conflicts == 1) m_notes.push_back(FillText(TextId::kStatementFitidConflict, name));
+  if (found.fitid_conflicts > 1) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidConflicts, name, std::to_string(found.fitid_conflicts)));
+  }
+  for (const std::string& fitid : found.unknown_deletions) {
+    m_notes.push_back(FillText(TextId::kStatementDeletionUnknown, name, fitid));
+  }
 }
 
 EBStatus OnlineQItemAcctStmt::RecordInterval(ZEBBank& store, BankStatementInterval& interval,
@@ -379,6 +442,7 @@ EBStatus OnlineQItemAcctStmt::RecordData(ZEBBank& store, const RpxRecvBuff& read
 void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
   if (AddAnotherAccountToSummary(summary)) return;
+  for (const std::string& note : m_notes) summary.List(SummaryCategory::kNotices).AddEntry(note);
   if (status != EBStatus::kOk) {
     const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
     std::string text =

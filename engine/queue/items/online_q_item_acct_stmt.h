@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/items/online_q_item_stmt.h"
 #include "platform/ofx/values/oe_date_time.h"
@@ -13,6 +14,7 @@ namespace zentor {
 
 class BankStatementInterval;
 class BankTransList;
+class OEBankTransactionList;
 class OEGenericStatementRs;
 class ZEBBank;
 struct RPX_STMTDTL_RESP;
@@ -69,6 +71,8 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
 
   EBStatus TakeStatement(const OEGenericStatementRs* statement);
   EBStatus StoreStatement(const OEGenericStatementRs& statement);
+  [[nodiscard]] EBStatus PrepareAmounts(OEBankTransactionList& list);
+  void NoteFindings(const BankTransList& transactions);
   EBStatus RecordData(ZEBBank& store, const RpxRecvBuff& reader);
   bool StoreTransactions(ZEBBank& store, BankTransList& transactions);
   EBStatus RecordInterval(ZEBBank& store, BankStatementInterval& interval,
@@ -83,6 +87,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   bool m_has_card_balance = false;
   bool m_closing_appended = false;
   std::shared_ptr<RpxStatement> m_rpx;  // What the handlers collect. Null between statements.
+  std::vector<std::string> m_notes;     // What the user has to hear of what was stored, and how.
 };
 
 // The statement of a card account whose bank delivers through the card-statement service.
