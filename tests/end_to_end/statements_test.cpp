@@ -137,5 +137,22 @@ TEST_F(Statements, AKnownFitidWithAnotherAmountKeepsTheFirstAndIsTold) {
   EXPECT_THAT(other.Run({"transaction", "list"}).Rows(), Not(Contains(Contains("-60.00"))));
 }
 
+TEST_F(Statements, BalancesAreReadAsWrittenForPeopleAndKeptWhereAStatementGivesNone) {
+  m_bank.Order("rewrite <BALAMT>5916.63 <BALAMT>5,916.63");
+  m_bank.Order("rewrite <BALAMT>12012.50 \"<BALAMT>12 012.50\"");
+  Do({"online"});
+  const std::vector<Row> balances = Downloaded({"account", "list"});
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+
+  // Checking has only an available balance now, and savings one that cannot be read.
+  m_bank.Order("rewrite <LEDGERBAL> <AVAILBAL>");
+  m_bank.Order("rewrite </LEDGERBAL> </AVAILBAL>");
+  m_bank.Order("rewrite <BALAMT>12012.50 <BALAMT>12.012.50,00");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(run.out + run.err,
+              HasSubstr("Savings at Test Bank: the balance \"12.012.50,00\" cannot be read"));
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
 }  // namespace
 }  // namespace zentor

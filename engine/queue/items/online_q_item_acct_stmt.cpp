@@ -127,6 +127,33 @@ void CopyBalances(const OEGenericStatementRs& statement, BankStatementInterval& 
   }
 }
 
+// A statement without a ledger balance, or with one that cannot be read, says nothing of it: the stored one
+// stays.
+void KeepStoredBalances(const OEGenericStatementRs& statement, ZEBBank& store,
+                        BankStatementInterval& interval, AcctRef account) {
+  if (statement.GetLedgerBalance() != nullptr) return;
+  const std::unique_ptr<BankStatementInterval> stored = TheAppClass().NewBankStatementInterval(account);
+  if (!stored || !stored->Restore(store)) return;
+  interval.SetLedgerBalance(stored->GetLedgerBalance());
+  interval.SetLedgerBalanceDate(stored->GetLedgerBalanceDate());
+  if (statement.GetAvailableBalance() != nullptr) return;
+  interval.SetAvailBalance(stored->GetAvailBalance());
+  interval.SetAvailBalanceDate(stored->GetAvailBalanceDate());
+}
+
+// The texts of the statement's balances that give an amount that cannot be read.
+std::vector<std::string> UnreadableBalances(const OEGenericStatementRs& statement) {
+  std::vector<std::string> texts;
+  for (const OETagID tag : {OETagID::kLedgerBal, OETagID::kAvailBal}) {
+    const auto* balance = statement.ChildOf<OEBalance>(tag);
+    if (balance == nullptr || balance->ValidateTag(OETagID::kBalAmt)) continue;
+    for (const OEPlainElement& element : balance->PlainElements()) {
+      if (element.name == "BALAMT") texts.push_back(element.text.Str());
+    }
+  }
+  return texts;
+}
+
 BID BankOfStatement() {
   const BID context = EBCache::GetBIDcontextForProcessingOFX();
   if (context != kNoBID || !EBCache::IsVelmoraMode()) return context;
@@ -270,6 +297,10 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   if (!interval || !transactions || !store) return EBStatus::kOutOfResources;
 
   CopyBalances(statement, *interval);
+  KeepStoredBalances(statement, *store, *interval, m_account);
+  for (const std::string& text : UnreadableBalances(statement)) {
+    m_notes.push_back(FillText(TextId::kStatementBalanceUnreadable, GetBankAccountName(m_account), text));
+  }
   if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store)) {
     return EBStatus::kCannotApplyResponse;
   }
