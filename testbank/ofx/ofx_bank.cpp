@@ -124,7 +124,7 @@ bool OfxBank::Obey(const Order& order) {
   } else if (order.Is("extra-set", 1)) {
     m_extra_set = order.Argument(0);
   } else if (order.Is("rewrite", 2)) {
-    m_rewrites.push_back({order.Argument(0), order.Argument(1)});
+    m_rewrites.push_back({order.Argument(0), order.Argument(1), order.Argument(2)});
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {
@@ -152,12 +152,12 @@ void OfxBank::Alter(std::string& answer) {
 // As a bank whose software writes what no library would, in its text rather than in its objects.
 void OfxBank::Rewrite(std::string& answer) {
   for (auto rewrite = m_rewrites.begin(); rewrite != m_rewrites.end();) {
-    const size_t at = answer.find(rewrite->first);
-    if (at == std::string::npos) {
+    const size_t at = answer.find(rewrite->old_text);
+    if (at == std::string::npos || answer.find(rewrite->only_in) == std::string::npos) {
       ++rewrite;
       continue;
     }
-    answer.replace(at, rewrite->first.size(), rewrite->second);
+    answer.replace(at, rewrite->old_text.size(), rewrite->new_text);
     rewrite = m_rewrites.erase(rewrite);
   }
 }

@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "testbank/ofx/customer.h"
@@ -35,7 +34,12 @@ class OfxBank {
   BankState m_state;
   bool m_lower_transaction_ids = false;
   std::string m_extra_set;
-  std::vector<std::pair<std::string, std::string>> m_rewrites;  // What to find, and what to write there once.
+  struct Rewriting {
+    std::string old_text;
+    std::string new_text;
+    std::string only_in;  // A text that the answer must hold as well.
+  };
+  std::vector<Rewriting> m_rewrites;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.

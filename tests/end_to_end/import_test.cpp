@@ -151,6 +151,27 @@ TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
   EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00"), Contains("2024-01-06")));
 }
 
+TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
+  // "Café" as code page 437 writes it, and as Windows-1252 does.
+  const std::string text =
+      StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", "Caf\x82")}}}.Text();
+  const auto in_charset = [&](std::string_view charset) {
+    std::string written = text;
+    written.replace(written.find("ENCODING:UTF-8\nCHARSET:NONE"), 27,
+                    "ENCODING:USASCII\nCHARSET:" + std::string(charset));
+    return written;
+  };
+  const ProcessResult refused = m_zentor.Run({"import", m_files.Write("437.ofx", in_charset("437"))});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("<CHARSET> 437"));
+  EXPECT_THAT(Transactions(), testing::IsEmpty());
+
+  std::string windows = in_charset("1252");
+  windows.replace(windows.find('\x82'), 1, "\xE9");
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", windows)}).exit_code, 0);
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
+}
+
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
   const ProcessResult result =
       m_zentor.Run({"import", m_files.PathOf("missing.ofx"), Write("good.ofx", {.statements = {{}}})});

@@ -154,5 +154,11 @@ TEST_F(Statements, BalancesAreReadAsWrittenForPeopleAndKeptWhereAStatementGivesN
   EXPECT_EQ(Rows({"account", "list"}), balances);
 }
 
+TEST_F(Statements, AnAnswerInACharacterSetThatCannotBeReadIsRefusedNamingIt) {
+  m_bank.Order("rewrite CHARSET:1252 CHARSET:437 <STMTRS>");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 1: <CHARSET> 437"));
+  EXPECT_THAT(Rows({"transaction", "list"}), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace zentor

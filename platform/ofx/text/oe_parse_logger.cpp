@@ -30,6 +30,7 @@ std::string_view Describe(OEParseProblem problem) {
     case OEParseProblem::kNestedTooDeeply: return "Elements nested too deeply";
     case OEParseProblem::kMisplacedRecords: return "Element in the wrong place";
     case OEParseProblem::kUnreadableValue: return "Unreadable value";
+    case OEParseProblem::kUnreadableCharset: return "Character set that cannot be read";
   }
   return {};
 }

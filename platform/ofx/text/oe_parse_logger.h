@@ -28,6 +28,7 @@ enum class OEParseProblem : uint8_t {
   kNestedTooDeeply,
   kMisplacedRecords,
   kUnreadableValue,
+  kUnreadableCharset,
 };
 
 struct OEParseException {
