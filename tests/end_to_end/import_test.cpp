@@ -172,6 +172,27 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
   EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
 }
 
+TEST_F(ImportCommand, AnEmptyCurrencyIsTakenFromTheTransactionsOrElseTheHomeOneAndSaidSo) {
+  const std::string in_euros = "<CURRENCY><CURRATE>1.08<CURSYM>EUR</CURRENCY>";
+  const StatementFile file{.statements = {{.type = "",
+                                           .number = "1001",
+                                           .transactions = PostingWith("A", "20240105", "-4.00", in_euros),
+                                           .currency = ""},
+                                          {.type = "",
+                                           .number = "2002",
+                                           .transactions = Posting("B", "20240105", "-4.00", "Shop"),
+                                           .currency = ""}}};
+  std::string text = file.Text();
+  for (size_t at = text.find("<BALAMT>100.00"); at != std::string::npos; at = text.find("<BALAMT>100.00")) {
+    text.replace(at, 14, "<BALAMT>");
+  }
+  const ProcessResult result = m_zentor.Run({"import", m_files.Write("empty.ofx", text)});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, AllOf(HasSubstr("does not name its currency, so it was taken as EUR"),
+                                HasSubstr("does not name its currency, so it was taken as USD")));
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("-4.00"), Contains("-4.00")));
+}
+
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
   const ProcessResult result =
       m_zentor.Run({"import", m_files.PathOf("missing.ofx"), Write("good.ofx", {.statements = {{}}})});

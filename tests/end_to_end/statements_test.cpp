@@ -160,5 +160,19 @@ TEST_F(Statements, AnAnswerInACharacterSetThatCannotBeReadIsRefusedNamingIt) {
   EXPECT_THAT(Rows({"transaction", "list"}), testing::IsEmpty());
 }
 
+TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCurrency) {
+  Do({"online"});
+  const std::vector<Row> balances = Rows({"account", "list"});
+  m_bank.Order("post 1000001 -5.00 \"Corner shop\"");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF> <ACCTID>1000001");
+  m_bank.Order("rewrite <BALAMT>5911.63 <BALAMT>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(
+      run.out + run.err,
+      HasSubstr("Checking at Test Bank: the statement does not name its currency, so it was taken as USD"));
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}), Contains(Contains("Corner shop")));
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
 }  // namespace
 }  // namespace zentor

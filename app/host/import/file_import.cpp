@@ -50,14 +50,10 @@ Outcome CheckStatement(const OEGenericStatementRs& statement, const FileAccount&
       EBStatus::kStatementTooLong};
 }
 
-// Without its account or its currency a statement could be stored under the wrong one, or read wrongly.
+// Without its account a statement could be stored under the wrong one.
 Outcome CheckComplete(const OEGenericStatementRs& statement) {
   if (statement.GetAccountFrom() == nullptr) {
     return Failure{"One of its statements names no account. Download it again.", EBStatus::kMissingElements};
-  }
-  if (statement.GetCurrencyDefault().IsEmpty()) {
-    return Failure{"One of its statements does not name its currency. Download it again.",
-                   EBStatus::kMissingElements};
   }
   return kDone;
 }

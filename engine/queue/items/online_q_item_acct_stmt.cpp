@@ -269,7 +269,7 @@ EBStatus OnlineQItemAcctStmt::PrepareSendData(SendBuff& writer) {
 
 EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
   const EBStatus status = MapStatusOf(response);
-  const auto* statement = response.ChildOfClass<OEGenericStatementRs>();
+  auto* statement = response.ChildOfClass<OEGenericStatementRs>();
   // Only this item is wrong then; the rest of the answer may be sound.
   if (status == EBStatus::kOk && statement != nullptr && RefusesAnotherAccount(statement->GetAccountFrom())) {
     return EBStatus::kOk;
@@ -277,17 +277,40 @@ EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
   return FinishWith(status != EBStatus::kOk ? status : TakeStatement(statement));
 }
 
-EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statement) {
+EBStatus OnlineQItemAcctStmt::TakeStatement(OEGenericStatementRs* statement) {
   if (statement == nullptr) return EBStatus::kUnexpectedResponse;
+  const BID bid = BankOfStatement();
+  if (statement->GetCurrencyDefault().IsEmpty()) TakeCurrency(*statement, bid);
   if (statement->GetCurrencyDefault() != kHomeCurrency && !TheAppUtil().IsVelmoraOnly()) {
     return EBStatus::kUnsupportedCurrency;
   }
-  const BID bid = BankOfStatement();
   if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
   if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
   const OEBankTransactionList* list = statement->GetBankTransactionList();
   if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
+}
+
+// Some banks leave the currency empty. An account that is downloaded is in the home currency, as every
+// statement of it has been; the store keeps no currency for an imported one, so the transactions' own
+// currency is taken where they all name the same.
+void OnlineQItemAcctStmt::TakeCurrency(OEGenericStatementRs& statement, BID bid) {
+  if (statement.GetAccountFrom() == nullptr) return;
+  const AcctRef account =
+      m_account != kNoAccount ? m_account : AcctRefFromOEAccount(statement.GetAccountFrom(), bid);
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
+  std::string currency(kHomeCurrency);
+  const OEBankTransactionList* list = statement.GetBankTransactionList();
+  if ((!item || item->connection_type != CONNECTION_TYPE::kDirect) && list != nullptr) {
+    std::set<std::string> named;
+    for (const OEBankStatementTx* transaction : list->Transactions()) {
+      const OECurrency* own = transaction->GetCurrency();
+      named.insert(own != nullptr ? own->GetCurrencySymbol().Str() : "");
+    }
+    if (named.size() == 1 && !named.begin()->empty()) currency = *named.begin();
+  }
+  statement.SetCurrencyDefault(currency);
+  m_notes.push_back(FillText(TextId::kStatementCurrencyTaken, GetBankAccountName(account), currency));
 }
 
 EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& statement) {
@@ -308,7 +331,10 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
 
-  if (const EBStatus prepared = PrepareAmounts(*list); prepared != EBStatus::kOk) return prepared;
+  if (const EBStatus prepared = PrepareAmounts(*list, statement.GetCurrencyDefault());
+      prepared != EBStatus::kOk) {
+    return prepared;
+  }
   transactions->UseList(list);
   transactions->SetTxSource(GetDataSrc());
   if (transactions->GetNumTrans() > 0) {
@@ -322,11 +348,12 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
 
 // A transaction with a currency of its own is in that currency, at the rate that converts it into the
 // statement's. The store keeps cents, so a finer amount is rounded, and the user told.
-EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list) {
+EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
+                                             std::string_view statement_currency) {
   int rounded = 0;
   for (OEBankStatementTx* transaction : list.Transactions()) {
     const OECurrency* currency = transaction->GetCurrency();
-    if (currency == nullptr) {
+    if (currency == nullptr || currency->GetCurrencySymbol() == statement_currency) {
       rounded += IsWholeCents(transaction->GetTransactionAmount()) ? 0 : 1;
       continue;
     }

@@ -69,9 +69,10 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
  private:
   struct RpxStatement;
 
-  EBStatus TakeStatement(const OEGenericStatementRs* statement);
+  EBStatus TakeStatement(OEGenericStatementRs* statement);
+  void TakeCurrency(OEGenericStatementRs& statement, BID bid);
   EBStatus StoreStatement(const OEGenericStatementRs& statement);
-  [[nodiscard]] EBStatus PrepareAmounts(OEBankTransactionList& list);
+  [[nodiscard]] EBStatus PrepareAmounts(OEBankTransactionList& list, std::string_view statement_currency);
   void NoteFindings(const BankTransList& transactions);
   EBStatus RecordData(ZEBBank& store, const RpxRecvBuff& reader);
   bool StoreTransactions(ZEBBank& store, BankTransList& transactions);
