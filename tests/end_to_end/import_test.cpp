@@ -193,6 +193,17 @@ TEST_F(ImportCommand, AnEmptyCurrencyIsTakenFromTheTransactionsOrElseTheHomeOneA
   EXPECT_THAT(Transactions(), ElementsAre(Contains("-4.00"), Contains("-4.00")));
 }
 
+TEST_F(ImportCommand, AValueThatCannotBeReadRefusesTheWholeFileNamingItsLine) {
+  const StatementFile file{
+      .statements = {{.number = "1001", .transactions = Purchases(2)},
+                     {.number = "2002", .transactions = Posting("A", "20240105", "-1E3", "Fee")}}};
+  const ProcessResult result = m_zentor.Run({"import", Write("bad.ofx", file)});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, HasSubstr("Unreadable value in line "));
+  EXPECT_THAT(result.err, HasSubstr(": <TRNAMT> -1E3"));
+  EXPECT_THAT(Transactions(), testing::IsEmpty());
+}
+
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
   const ProcessResult result =
       m_zentor.Run({"import", m_files.PathOf("missing.ofx"), Write("good.ofx", {.statements = {{}}})});

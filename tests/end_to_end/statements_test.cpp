@@ -2,8 +2,10 @@
 // each transaction once, and a word wherever something could not be taken as it stands.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tests/support/online_test.h"
@@ -172,6 +174,30 @@ TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCur
       HasSubstr("Checking at Test Bank: the statement does not name its currency, so it was taken as USD"));
   EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}), Contains(Contains("Corner shop")));
   EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
+TEST_F(Statements, AValueThatCannotBeReadRefusesOnlyItsStatementNamingIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<TRNAMT>-1.00", "<TRNAMT>abc"},
+      {"<TRNAMT>-1.00", "<TRNAMT>-1.2.3"},
+      {"<TRNAMT>-1.00", "<TRNAMT>-1E3"},
+      {"<DTPOSTED>20", "<DTPOSTED>X20"},
+  };
+  for (const auto& [bank_wrote, altered] : cases) {
+    SCOPED_TRACE(altered);
+    m_bank.Order("post 1000001 -1.00 Fee");
+    m_bank.Order(fmt::format("rewrite {} {} <ACCTID>1000001", bank_wrote, altered));
+    const std::string element = altered.substr(1, altered.find('>') - 1);
+    const std::string value = altered.substr(altered.find('>') + 1);
+    EXPECT_THAT(
+        Fail({"online"}),
+        HasSubstr(fmt::format("The statement of Checking at Test Bank (account number 1000001) was not "
+                              "stored: its <{}> \"{}",
+                              element, value)));
+    EXPECT_THAT(Column({"transaction", "list"}, 0), AllOf(Contains(kSavings), Not(Contains(kChecking))));
+  }
+  Do({"online"});
+  EXPECT_EQ(Rows({"transaction", "list"}), Downloaded({"transaction", "list"}));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "engine/store/transactions/cc_statement_closing.h"
 #include "engine/store/transactions/tran_data_source.h"
 #include "platform/ofx/objects/oe_statements.h"
+#include "platform/ofx/oe_utility.h"
 
 namespace zentor {
 namespace {
@@ -286,6 +287,9 @@ EBStatus OnlineQItemAcctStmt::TakeStatement(OEGenericStatementRs* statement) {
   }
   if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
   if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
+  // Only this statement is wrong, and the user must learn which value of it.
+  m_unreadable = OEUtility::FindUnreadableValue(*statement);
+  if (m_unreadable) return EBStatus::kParseBadValue;
   const OEBankTransactionList* list = statement->GetBankTransactionList();
   if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
@@ -505,6 +509,10 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
     const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
     std::string text =
         unknown_account ? StatusTextAbout(status, m_number, kNoBID) : BuildOnlineErrorText(status, m_account);
+    if (m_unreadable) {
+      text = FillText(TextId::kStatementValueUnreadable, GetAccountDescription(m_account),
+                      m_unreadable->element, m_unreadable->text);
+    }
     // Other statements of the answer were stored, so the user must learn which one was not.
     if (const std::string account = GetAccountDescription(m_account);
         !account.empty() && text.find(account) == std::string::npos) {

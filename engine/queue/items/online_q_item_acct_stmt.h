@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/queue/items/online_q_item_stmt.h"
+#include "platform/ofx/oe_utility.h"
 #include "platform/ofx/values/oe_date_time.h"
 
 namespace zentor {
@@ -87,8 +88,9 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   int m_num_new = 0;
   bool m_has_card_balance = false;
   bool m_closing_appended = false;
-  std::shared_ptr<RpxStatement> m_rpx;  // What the handlers collect. Null between statements.
-  std::vector<std::string> m_notes;     // What the user has to hear of what was stored, and how.
+  std::shared_ptr<RpxStatement> m_rpx;            // What the handlers collect. Null between statements.
+  std::optional<OEUnreadableValue> m_unreadable;  // Of a statement that was refused for it.
+  std::vector<std::string> m_notes;               // What the user has to hear of what was stored, and how.
 };
 
 // The statement of a card account whose bank delivers through the card-statement service.

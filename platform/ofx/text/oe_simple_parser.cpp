@@ -58,9 +58,9 @@ bool NamesWrongCharset(std::string_view preamble, OECharset actual) {
 
 // The names of the character sets that are read: what the bytes show to be UTF-8, and else Windows-1252,
 // which holds ISO-8859-1 and ASCII.
-constexpr std::string_view kReadableCharsets[] = {"", "NONE", "1252", "WINDOWS-1252", "CP1252", "ISO-8859-1",
-                                                  "8859-1", "ISO8859-1", "LATIN1", "USASCII", "US-ASCII",
-                                                  "ASCII", "UTF-8", "UTF8", "65001"};
+constexpr std::string_view kReadableCharsets[] = {
+    "",       "NONE",    "1252",     "WINDOWS-1252", "CP1252", "ISO-8859-1", "8859-1", "ISO8859-1",
+    "LATIN1", "USASCII", "US-ASCII", "ASCII",        "UTF-8",  "UTF8",       "65001"};
 
 // The CHARSET of an SGML text that other bytes than ASCII would be misread in, if it names such a set.
 std::optional<std::string> UnreadableCharset(const OEFile& file, OECharset actual) {
