@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -34,20 +35,21 @@ size_t FileDescriptor::Write(std::string_view bytes) const {
   return done;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t most) {
   const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (!file || fstat(file.Get(), &status) != 0) return std::nullopt;
 
   std::string content;
-  content.reserve(static_cast<size_t>(status.st_size));
+  content.reserve(std::min(static_cast<size_t>(std::max<off_t>(status.st_size, 0)), most));
   std::array<char, 16'384> piece;
-  while (true) {
-    const ssize_t size = read(file.Get(), piece.data(), piece.size());
-    if (size == 0) return content;
+  while (content.size() < most) {
+    const ssize_t size = read(file.Get(), piece.data(), std::min(piece.size(), most - content.size()));
+    if (size == 0) break;
     if (size > 0) content.append(piece.data(), static_cast<size_t>(size));
     if (size < 0 && errno != EINTR) return std::nullopt;
   }
+  return content;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view content) {

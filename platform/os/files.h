@@ -1,14 +1,16 @@
 // Whole files, by path.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zentor {
 
-// nullopt, with errno set, when the file cannot be read to its end.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// nullopt, with errno set, when the file cannot be read to its end. Reading stops after `most` bytes, so that
+// a stream that never ends is read no further.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t most = SIZE_MAX);
 
 // Gives the file this content, for its owner only, never through a symbolic link. It is on disk on return,
 // and after a failure or a crash the file is either the old one or the new one.

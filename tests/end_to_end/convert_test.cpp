@@ -1,9 +1,14 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/core/dates.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/files.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
@@ -15,6 +20,9 @@ namespace {
 using testing::_;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
 
 // The fixture's own host only writes the file.
 class ConvertCommand : public HostTest {
@@ -27,7 +35,36 @@ class ConvertCommand : public HostTest {
     for (int i = 0; i < transactions; ++i) file.AddDebit("T" + std::to_string(i), 12345);
   }
 
+  // An older file does not carry its bank, which is added from the test bank.
+  void AddBank(ZentorClient& client) {
+    if (!m_bank) m_bank.emplace();
+    client.Trust(*m_bank);
+    ASSERT_EQ(client.Run({"bank", "add", "Harbor Bank", "--url", m_bank->Url(), "--fid", "4321"}).exit_code,
+              0);
+  }
+
+  // Without the line that tells the time.
+  static std::string Records(const ZentorClient& client) {
+    const std::string dump = client.Run({"store", "dump"}).out;
+    return dump.substr(dump.find('\n'));
+  }
+
+  // A refused file leaves the data folder as it was.
+  void ExpectRefused(const ZentorClient& client, const std::string& reason) const {
+    const std::string before = Records(client);
+    const ProcessResult result = client.Run({"convert", m_path});
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr(reason)) << result;
+    EXPECT_EQ(Records(client), before);
+    EXPECT_THAT(client.Run({"account", "list"}).Rows(), IsEmpty());
+  }
+
+  static std::string OtherAccountKey() {
+    return EBCache::MakeAcctRefString(4321, "011000015", EBAccountType::kChecking, "55559999");
+  }
+
   const std::string m_path = Folder().PathOf("old.ZEL");
+  std::optional<TestBankProcess> m_bank;
   ZentorClient m_client;
 };
 
@@ -77,6 +114,128 @@ TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {
     EXPECT_EQ(ReadWholeFile(m_path), content);
   }
   EXPECT_THAT(m_client.Run({"store", "dump"}).out, HasSubstr("\n0 Records found"));
+}
+
+TEST_F(ConvertCommand, FileWithMoreAccountsThanADataFolderHoldsIsRefused) {
+  for (const int accounts : {50, 51}) {
+    SCOPED_TRACE(accounts);
+    std::filesystem::remove(m_path);
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      for (int i = 0; i < accounts; ++i) {
+        file.AddAccount({.number = std::to_string(10010000 + i), .id = static_cast<RecordId>(100 + i)});
+      }
+    }
+    const ZentorClient client;
+    if (accounts > 50) {
+      ExpectRefused(client, "more than 50 accounts");
+      continue;
+    }
+    const ProcessResult result = client.Run({"convert", m_path});
+    EXPECT_THAT(result.out, HasSubstr("Converted. Accounts: 50.")) << result;
+    EXPECT_THAT(client.Run({"account", "list"}).Rows(), SizeIs(50));
+  }
+}
+
+TEST_F(ConvertCommand, AccountThatIsInTheFileTwiceIsRefusedAndNamedMasked) {
+  for (const std::string_view version : {"1.11", "1.16"}) {
+    SCOPED_TRACE(version);
+    ZentorClient client;
+    std::filesystem::remove(m_path);
+    if (version == "1.11") AddBank(client);
+    {
+      ZelFile file(m_path, version);
+      if (version == "1.16") file.AddBrand();
+      file.AddAccount();
+      file.AddAccount({.name = "Everyday again", .id = 78});
+      file.AddDebit("T0", 12345);
+    }
+    ExpectRefused(client, "****2345");
+  }
+}
+
+TEST_F(ConvertCommand, ImpossibleDateRefusesTheFileAndNamesTheRecord) {
+  struct Case {
+    int tag;
+    ONLINE_DATE_TYPE date;
+    const char* shown;
+  };
+  const Case cases[] = {{32, PackDate(2025, 13, 4), "2025-13-04"},
+                        {32, PackDate(2025, 2, 31), "2025-02-31"},
+                        {3, PackDate(2025, 4, 0), "2025-04-00"}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.shown);
+    std::filesystem::remove(m_path);
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      file.AddDebit("T0", 12345);
+      TagBuff body;
+      body.Write(each.tag, each.date);
+      body.Write(5, int32_t{-500});
+      body.Write(106, "T1");
+      file.AddTransaction(body);
+    }
+    ExpectRefused(m_client,
+                  fmt::format("The transaction T1 of the account ****2345 has the date {}", each.shown));
+  }
+}
+
+TEST_F(ConvertCommand, TransactionsOfAnAccountThatTheFileLacksAreNamedAsLeftOut) {
+  for (const std::string_view version : {"1.11", "1.16"}) {
+    SCOPED_TRACE(version);
+    ZentorClient client;
+    std::filesystem::remove(m_path);
+    if (version == "1.11") AddBank(client);
+    const std::string other = version == "1.11" ? OtherAccountKey() : "2";
+    {
+      ZelFile file(m_path, version);
+      if (version == "1.16") file.AddBrand();
+      file.AddAccount();
+      file.AddDebit("X1", 100, other);
+      file.AddDebit("T0", 12345);
+      file.AddDebit("X2", 200, other);
+    }
+    const ProcessResult result = client.Run({"convert", m_path});
+    ASSERT_EQ(result.exit_code, 0) << result;
+    EXPECT_THAT(result.out, HasSubstr("Converted. Accounts: 1."));
+    EXPECT_THAT(result.err,
+                HasSubstr(version == "1.11" ? "Warning: 2 transactions of the account ****9999 were "
+                                              "left out, since the file does not have that account."
+                                            : "Warning: 2 records of transactions were left out, "
+                                              "since they belong to a bank that the file does not "
+                                              "have."))
+        << result;
+    EXPECT_THAT(result.err, Not(HasSubstr("Record Key")));
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
+  }
+}
+
+TEST_F(ConvertCommand, TransactionWithOnlyItsOwnDateIsListedOnThatDate) {
+  TagBuff packed;
+  packed.Write(3, PackDate(2025, 3, 4));
+  TagBuff full;
+  full.Write(103, OEDateTime(2025, 3, 4));
+  for (TagBuff* body : {&packed, &full}) {
+    const ZentorClient client;
+    std::filesystem::remove(m_path);
+    body->Write(105, OEPrecisionInteger(12345, 2));
+    body->Write(106, "T0");
+    body->Write(114, "Grocer");
+    body->Write(121, int16_t{1});
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      file.AddTransaction(*body);
+    }
+    ASSERT_EQ(client.Run({"convert", m_path}).exit_code, 0);
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 using Row = std::vector<std::string>;
@@ -236,6 +237,29 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(result.err, Not(HasSubstr("not imported")));
   EXPECT_THAT(Transactions(), SizeIs(2 + 4));
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
+}
+
+TEST_F(ImportCommand, FileFromAPipeIsTakenUpToTheLimitOfAFile) {
+  const std::string statement = Write("1.ofx", {.statements = {{}}});
+  for (const int filler_mib : {0, 70}) {
+    SCOPED_TRACE(filler_mib);
+    const ZentorClient zentor;
+    // Blank lines after the statement make it larger, not wrong.
+    std::vector<std::string> command = {"/bin/bash", "-c",
+                                        "exec \"${@:2}\" <(cat \"$1\"; yes '' | head -c \"$0\")",
+                                        std::to_string(filler_mib << 20), statement};
+    for (std::string& word : zentor.CommandLine({"import"})) command.push_back(std::move(word));
+    const ProcessResult result = Process(command).Wait();
+    if (filler_mib == 0) {
+      EXPECT_THAT(result.out, HasSubstr("1 new")) << result;
+      EXPECT_THAT(zentor.Run({"transaction", "list"}).Rows(), SizeIs(1));
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr("It is larger than 64 MiB")) << result;
+    EXPECT_THAT(zentor.Run({"transaction", "list"}).Rows(), IsEmpty());
+    EXPECT_THAT(zentor.Run({"account", "list"}).Rows(), IsEmpty());
+  }
 }
 
 TEST_F(ImportCommand, KilledAtAnyStepLeavesAllOfTheFileOrNone) {

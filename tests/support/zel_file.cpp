@@ -76,14 +76,19 @@ void ZelFile::AddPayee() {
   Add(949, 9, "", body);
 }
 
-void ZelFile::AddDebit(std::string_view fitid, int cents) {
+void ZelFile::AddTransaction(const TagBuff& body, std::string_view key) {
+  if (key.empty()) key = m_newest ? "1" : kAccountKey;
+  Add(m_newest ? 1044 : 1026, kAnyId, key, body);
+}
+
+void ZelFile::AddDebit(std::string_view fitid, int cents, std::string_view key) {
   TagBuff body;
   body.Write(102, OEDateTime(2025, 3, 4));
   body.Write(105, OEPrecisionInteger(cents, 2));
   body.Write(106, fitid);
   body.Write(114, "Grocer");
   body.Write(121, int16_t{1});
-  m_newest ? Add(1044, kAnyId, "1", body) : Add(1026, kAnyId, kAccountKey, body);
+  AddTransaction(body, key);
 }
 
 }  // namespace zentor

@@ -38,8 +38,11 @@ class ZelFile {
   void AddAccount(const ZelAccount& account = {});
   void AddPayee();
 
+  // Of the file's account by default: version 1.16 keys it by the bank's place in the file, and older ones
+  // by the account.
+  void AddTransaction(const TagBuff& body, std::string_view key = {});
   // In the newer form of body: the amount without its sign, and a debit code.
-  void AddDebit(std::string_view fitid, int cents);
+  void AddDebit(std::string_view fitid, int cents, std::string_view key = {});
 
  private:
   RZStore m_store;

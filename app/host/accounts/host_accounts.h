@@ -38,7 +38,7 @@ struct AccountSummary {
 
 struct ListedTransaction {
   AcctRef account;
-  OEDateTime posted;
+  OEDateTime posted;          // Or the transaction's own date, where the bank gave none.
   OEPrecisionInteger amount;  // With the sign that the bank gave it.
   std::string fitid;
   std::string name;

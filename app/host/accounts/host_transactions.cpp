@@ -68,6 +68,12 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
   return items;
 }
 
+// Older files have some transactions with a date of their own and none from the bank.
+OEDateTime DayOf(const BankTrans& transaction) {
+  const OEDateTime& posted = transaction.GetDateTimePosted();
+  return posted.IsValidDate() ? posted : transaction.GetDateTimeUser();
+}
+
 auto ListOrder(const ListedTransaction& entry) {
   const OEDateTime& posted = entry.posted;
   // Shorter first puts FITIDs that are numbers in the order of their values.
@@ -103,7 +109,7 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
   for (const BankTrans* item : WithoutImportedTwins(store, account, SignedItemsOf(list))) {
     if (new_only && item->IsProcessed()) continue;
     listed.push_back({.account = account,
-                      .posted = item->GetDateTimePosted(),
+                      .posted = DayOf(*item),
                       .amount = item->GetTransactionAmount(),
                       .fitid = item->GetFITId().Str(),
                       .name = item->GetName().Str(),

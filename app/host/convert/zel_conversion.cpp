@@ -110,6 +110,11 @@ class HostConverter final : public CZELConverterIF {
           "It has an account at a bank that is not known here. Run `zentor bank add --bid {}` first.",
           ToNumber(bank)));
     }
+    // The store would keep a further account, but lists and downloads would pass over it.
+    if (m_progress.report.accounts >= static_cast<int>(EBCache::kMaxAccounts)) {
+      return Fail(
+          fmt::format("It has more than {0} accounts, and there can be {0} at most.", EBCache::kMaxAccounts));
+    }
     ++m_progress.report.accounts;
     return true;
   }
@@ -140,7 +145,7 @@ class HostConverter final : public CZELConverterIF {
     const std::string_view line = Trim(text);
     ConnLog(LogLevel::kDiagnostic, "{}", line);
     if (type == LogEntryType::kError) m_progress.errors.push_back(ErrorText(line));
-    if (line.starts_with("Warning:") || line.starts_with("Record Key NOT found")) Tell(line);
+    if (line.starts_with("Warning:")) Tell(line);
   }
 
   void DoWorking(uint32_t records) override { m_total = records; }

@@ -9,6 +9,8 @@
 #include <fmt/core.h>
 
 #include "app/host/all_or_nothing.h"
+#include "app/host/data_folder.h"
+#include "app/host/host.h"
 #include "app/host/interfaces/host_session.h"
 #include "app/host/queue/summary_report.h"
 #include "app/host/store/database.h"
@@ -20,6 +22,7 @@
 #include "engine/session/session_mgr.h"
 #include "platform/ofx/net/oe_net_access.h"
 #include "platform/ofx/text/oe_parse_logger.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -47,23 +50,66 @@ class ImportMode {
 
 constexpr int kMiBShift = 20;
 
-// The engine passes over a file that it cannot read, and does not say why.
-Outcome CheckReadable(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0) {
-    return Failure{fmt::format("It cannot be read: {}.", std::strerror(errno))};
-  }
-  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) return Failure{"It is not a file."};
-  if (S_ISREG(status.st_mode) && status.st_size == 0) return Failure{"It is empty. Download it again."};
-  if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > kMaxOfxFileBytes) {
+enum class FileKind { kRegular, kStream };
+
+Outcome CheckSize(uintmax_t bytes) {
+  if (bytes == 0) return Failure{"It is empty. Download it again."};
+  if (bytes > kMaxOfxFileBytes) {
     return Failure{fmt::format("It is larger than {} MiB, the most that an OFX file may be.",
                                kMaxOfxFileBytes >> kMiBShift)};
   }
   return kDone;
 }
 
-Result<ImportReport> RunThroughEngine(Host& host, const std::string& path) {
-  if (const Outcome readable = CheckReadable(path); !readable) return readable.Error();
+// The engine passes over a file that it cannot read, and does not say why.
+Result<FileKind> CheckReadable(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0) {
+    return Failure{fmt::format("It cannot be read: {}.", std::strerror(errno))};
+  }
+  if (S_ISFIFO(status.st_mode)) return FileKind::kStream;
+  if (!S_ISREG(status.st_mode)) return Failure{"It is not a file."};
+  if (const Outcome size = CheckSize(static_cast<uintmax_t>(status.st_size)); !size) return size.Error();
+  return FileKind::kRegular;
+}
+
+// A stream, such as a pipe, can be read only once and need never end. So it is read, no further than the
+// most that an OFX file may be, into a file of the data folder, which the engine reads in its place.
+class StreamCopy {
+ public:
+  explicit StreamCopy(const DataFolder& folder) : m_path(folder.Resolve("import.ofx")) {}
+  StreamCopy(const StreamCopy&) = delete;
+  StreamCopy& operator=(const StreamCopy&) = delete;
+  ~StreamCopy() {
+    if (m_made) unlink(m_path.c_str());
+  }
+
+  // Gives the copy's path.
+  Result<std::string> Make(const std::string& stream) {
+    const std::optional<std::string> content = ReadWholeFile(stream, kMaxOfxFileBytes + 1);
+    if (!content) return Failure{fmt::format("It cannot be read: {}.", std::strerror(errno))};
+    if (const Outcome size = CheckSize(content->size()); !size) return size.Error();
+    if (!ReplaceFile(m_path, *content)) {
+      return Failure{fmt::format("It could not be copied into the data folder: {}.", std::strerror(errno))};
+    }
+    m_made = true;
+    return m_path;
+  }
+
+ private:
+  std::string m_path;
+  bool m_made = false;
+};
+
+Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
+  const Result<FileKind> kind = CheckReadable(path);
+  if (!kind) return kind.Error();
+  StreamCopy copy(host.Folder());
+  if (*kind == FileKind::kStream) {
+    Result<std::string> copied = copy.Make(path);
+    if (!copied) return copied.Error();
+    path = std::move(*copied);
+  }
   OFXDeleteLogFile(/*check_size=*/true);
 
   FileImport import;

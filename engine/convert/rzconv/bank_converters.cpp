@@ -1,5 +1,7 @@
 // The converters of brands and accounts.
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/convert/rzconv/converters.h"
 #include "engine/convert/zel_record_types.h"
@@ -32,6 +34,21 @@ TagBuff WithPersonalData(ByteSpan body, Transform transform) {
     }
   }
   return copy;
+}
+
+// As the user knows the account, with only the end of its number.
+std::string DescribeAccount(std::string_view name, std::string_view number) {
+  std::string account = fmt::format("\"{}\"", Printable(name));
+  if (!number.empty()) account += fmt::format(" ({})", Printable(MaskAllButLastFour(number)));
+  return account;
+}
+
+// Notes an account's key. Two records of one account would make two accounts that share every other record,
+// so the second is an error, reported, and false.
+bool TakeOnce(ZelContext& context, std::set<std::string>& keys, const std::string& key, std::string_view name,
+              std::string_view number) {
+  if (keys.insert(key).second) return true;
+  return context.ZelError(fmt::format("It has the account {} twice.", DescribeAccount(name, number)));
 }
 
 // A brand that cannot be read is passed over.
@@ -112,6 +129,9 @@ class BANK_INFO_V5 final : public AccountRecordConverter {
     TagBuff encrypted;
     const std::optional<std::string> plain_key =
         EtSetup::EbWriteAccount(setup, encrypted, MapToBank(context, setup));
+    if (plain_key && !TakeOnce(context, m_keys, *plain_key, setup.account_name, setup.account_number)) {
+      return false;
+    }
     const TagBuff plain = WithPersonalData(
         encrypted.Bytes(), [&](std::string_view text) { return context.bank_store->DecryptPIIString(text); });
     std::optional<std::string> key = plain_key;
@@ -139,18 +159,17 @@ class BANK_INFO_V5 final : public AccountRecordConverter {
   static FID MapToBank(ZelContext& context, const AcctSetupInfo& setup) {
     const auto entry = std::ranges::find(context.bank_map, setup.bid, &BankMapEntry::bid);
     if (entry == context.bank_map.end()) return 0;
-    std::string& account = entry->accounts[EBCache::MakeAcctRefString(
-        entry->fid, setup.routing_number, setup.account_type, setup.account_number)];
-    account = fmt::format("\"{}\"", Printable(setup.account_name));
-    if (!setup.account_number.empty()) {
-      account += fmt::format(" ({})", Printable(MaskAllButLastFour(setup.account_number)));
-    }
+    entry->accounts[EBCache::MakeAcctRefString(entry->fid, setup.routing_number, setup.account_type,
+                                               setup.account_number)] =
+        DescribeAccount(setup.account_name, setup.account_number);
     if (entry->bank_name.empty()) entry->bank_name = Printable(setup.bank_name);
     entry->account_type = setup.account_type;
     if (!setup.account_number.empty()) entry->account_number = setup.account_number;
     if (!setup.routing_number.empty()) entry->routing_number = setup.routing_number;
     return entry->fid;
   }
+
+  std::set<std::string> m_keys;  // Of the accounts written.
 };
 
 class BANK_INFO_V4 final : public AccountRecordConverter {
@@ -187,7 +206,9 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
 
     std::vector<uint8_t> body = record.data;
     const std::optional<BID> bid = SettleBID(context, body, Cut(bank_name->Text(), kBankNameWidth));
-    return bid && StoreAccount(context, account, HostAccountKey(record.name.key, *bid), body) &&
+    if (!bid) return false;
+    const std::string key = HostAccountKey(record.name.key, *bid);
+    return TakeOnce(context, m_keys, key, name, number) && StoreAccount(context, account, key, body) &&
            EnableAccount(context, account, Cut(number, kAccountNumberWidth), *bid);
   }
 
@@ -251,6 +272,8 @@ class BANK_INFO_V4 final : public AccountRecordConverter {
     context.ZelLog("   Account information stored.\n");
     return true;
   }
+
+  std::set<std::string> m_keys;  // Of the accounts stored.
 };
 
 }  // namespace

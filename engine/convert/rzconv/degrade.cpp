@@ -17,20 +17,24 @@ namespace zentor {
 namespace {
 
 constexpr DegradeRow kDegradeTable[] = {
-    {RecordType::kOldCardInfo, RecordType{1031}, "ST_TYPE_EB_CC_INFO_V4", true},
-    {RecordType::kOldCardCycle, RecordType{1032}, "ST_TYPE_EB_CYCLE_INFO_V4", true},
-    {RecordType::kStatementInterval, RecordType{1033}, "ST_TYPE_EB_INTERVAL_INFO_V4", true},
-    {RecordType{964}, RecordType{1034}, "ST_TYPE_EB_INV_TRANS_V1", false},
-    {RecordType{967}, RecordType{1035}, "ST_TYPE_EB_INV_ACCT_INFO_V1", false},
-    {RecordType::kInitialCheckNumber, RecordType{1036}, "ST_TYPE_EB_INITIAL_CHECK_NUM_V1", true},
-    {RecordType::kBankClosing, RecordType{1037}, "ST_TYPE_EB_CLOSING_V1", true},
-    {RecordType::kCardClosing, RecordType{1038}, "ST_TYPE_EB_CCCLOSING_V1", true},
-    {RecordType::kSyncToken, RecordType{1039}, "ST_TYPE_EB_DATASYNC_V1", true},
-    {RecordType::kStatementSPChangeMark, RecordType{1040}, "ST_TYPE_EB_STMT_SP_CHANGED_V1", true},
-    {RecordType{1005}, RecordType{1041}, "ST_TYPE_EB_INV_BAL_V2", false},
-    {RecordType{1006}, RecordType{1042}, "ST_TYPE_EB_INV_HOLD_V2", false},
-    {RecordType::kDownloadSources, zel::kAnyType, "ST_TYPE_EB_TRANSACTION_SOURCE_V1", false},
-    {RecordType::kTransaction, RecordType{1044}, "ST_TYPE_EB_TRANSACTION_V6", true},
+    {RecordType::kOldCardInfo, RecordType{1031}, "ST_TYPE_EB_CC_INFO_V4", true, "card details"},
+    {RecordType::kOldCardCycle, RecordType{1032}, "ST_TYPE_EB_CYCLE_INFO_V4", true, "card billing cycles"},
+    {RecordType::kStatementInterval, RecordType{1033}, "ST_TYPE_EB_INTERVAL_INFO_V4", true,
+     "statement periods"},
+    {RecordType{964}, RecordType{1034}, "ST_TYPE_EB_INV_TRANS_V1", false, "investment transactions"},
+    {RecordType{967}, RecordType{1035}, "ST_TYPE_EB_INV_ACCT_INFO_V1", false, "investment accounts"},
+    {RecordType::kInitialCheckNumber, RecordType{1036}, "ST_TYPE_EB_INITIAL_CHECK_NUM_V1", true,
+     "first check numbers"},
+    {RecordType::kBankClosing, RecordType{1037}, "ST_TYPE_EB_CLOSING_V1", true, "statement closings"},
+    {RecordType::kCardClosing, RecordType{1038}, "ST_TYPE_EB_CCCLOSING_V1", true, "card statement closings"},
+    {RecordType::kSyncToken, RecordType{1039}, "ST_TYPE_EB_DATASYNC_V1", true, "synchronisation tokens"},
+    {RecordType::kStatementSPChangeMark, RecordType{1040}, "ST_TYPE_EB_STMT_SP_CHANGED_V1", true,
+     "changes of service provider"},
+    {RecordType{1005}, RecordType{1041}, "ST_TYPE_EB_INV_BAL_V2", false, "investment balances"},
+    {RecordType{1006}, RecordType{1042}, "ST_TYPE_EB_INV_HOLD_V2", false, "investment holdings"},
+    {RecordType::kDownloadSources, zel::kAnyType, "ST_TYPE_EB_TRANSACTION_SOURCE_V1", false,
+     "download sources"},
+    {RecordType::kTransaction, RecordType{1044}, "ST_TYPE_EB_TRANSACTION_V6", true, "transactions"},
 };
 
 // A key of the newest layout is the position of a bank map entry, and perhaps a blank and more text. Null
@@ -77,12 +81,14 @@ bool DegradeType(ZelContext& context, const DegradeRow& row) {
   if (!records) return context.ZelError(fmt::format("Unable to read the {} records.", row.name));
 
   std::set<std::string> written;
+  int left_out = 0;
   for (const RZRecord& record : *records) {
     context.ZelLog("...Record: %s, Type: %d\n", row.name, ToNumber(row.new_type));
     if (!row.rewritten) continue;
     const BankMapEntry* entry = EntryOf(context, record.name.key);
     if (entry == nullptr) {
       context.ZelLog("   Record Key NOT found for %s.\n", row.name);
+      ++left_out;
       continue;
     }
     if (entry->accounts.size() > 1) return RefuseToGuess(context, *entry);
@@ -96,6 +102,13 @@ bool DegradeType(ZelContext& context, const DegradeRow& row) {
     if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd)) {
       return context.ZelError(fmt::format("Unable to write a {} record in the older layout.", row.name));
     }
+  }
+  if (left_out > 0) {
+    context.ZelLog(
+        "   Warning: %s\n",
+        fmt::format("{} record{} of {} {} left out, since {} to a bank that the file does not have.",
+                    left_out, left_out == 1 ? "" : "s", row.holds, left_out == 1 ? "was" : "were",
+                    left_out == 1 ? "it belongs" : "they belong"));
   }
   return true;
 }

@@ -13,7 +13,8 @@ struct DegradeRow {
   RecordType old_type;
   RecordType new_type;  // zel::kAnyType where the newest layout has none.
   std::string_view name;
-  bool rewritten;  // The others are only counted and listed.
+  bool rewritten;          // The others are only counted and listed.
+  std::string_view holds;  // What its records are, for the user.
 };
 
 std::span<const DegradeRow> DegradeTable();

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <map>
 #include <span>
+#include <string>
 
 #include "engine/convert/rzconv/converters.h"
 #include "engine/convert/zel_record_types.h"
@@ -62,6 +64,9 @@ class TransactionReader {
 
   // False for one that was deleted, or that the register already has.
   bool IsWanted() const { return m_wanted; }
+
+  // A date of the record's that no calendar has, such as the 31st of February.
+  std::optional<ONLINE_DATE_TYPE> ImpossibleDate() const { return m_impossible_date; }
 
  private:
   static constexpr uint16_t kNoTag = 0xFFFF;
@@ -126,7 +131,9 @@ class TransactionReader {
   bool ReadPackedDate(const TagItem& item) {
     ONLINE_DATE_TYPE date{};
     if (item.Read(date) != TAGBUFF_RETCD::kOk) return false;
-    (m_list.*kSet)(ONLINE_DATE_TYPEToOEDateTime(date));
+    const OEDateTime converted = ONLINE_DATE_TYPEToOEDateTime(date);
+    if (date != kNoDate && !converted.IsValidDate()) m_impossible_date = date;
+    (m_list.*kSet)(converted);
     LogConverted(ONLINE_DATE_TYPEToShortString(date));
     return true;
   }
@@ -231,7 +238,30 @@ class TransactionReader {
   std::string_view m_label;  // Of the item that is being read.
   bool m_wanted = true;
   bool m_unknown_type = false;
+  std::optional<ONLINE_DATE_TYPE> m_impossible_date;
 };
+
+// The end of the number of the account that a key names, for the user; empty when it names none.
+std::string MaskedNumber(std::string_view account_key) {
+  const auto fields = EBCache::DecodeAcctRefString(account_key);
+  return fields ? MaskAllButLastFour(Trim(fields->account_number)) : std::string();
+}
+
+std::string OfAccount(std::string_view account_key) {
+  const std::string number = MaskedNumber(account_key);
+  return number.empty() ? std::string() : fmt::format(" of the account {}", Printable(number));
+}
+
+// Stored without its date, the transaction would be listed on no day.
+bool RefuseDate(ZelContext& context, const RZRecord& record, const BankTrans& transaction,
+                ONLINE_DATE_TYPE date) {
+  const std::string_view fitid = transaction.GetFITId().View();
+  return context.ZelError(
+      fmt::format("{}{} has the date {:04}-{:02}-{:02}, which does not exist.",
+                  fitid.empty() ? fmt::format("The transaction in record {}", record.name.id)
+                                : fmt::format("The transaction {}", Printable(fitid)),
+                  OfAccount(context.current_account_key), YearOf(date), MonthOf(date), DayOf(date)));
+}
 
 // The file keeps an amount's direction in its debit code, but storing a download takes it from the sign.
 void SignAmount(BankTrans& transaction, AcctRef account) {
@@ -254,19 +284,35 @@ class TransactionConverter final : public RecordConverter {
   bool Convert(ZelContext& context, const RZRecord& record) override {
     context.ZelHexDump(record.data);
     if (!MoveToAccount(context, record.name.key.substr(0, kAccountKeyLength))) return false;
-    if (context.current_account == kAccountNotFound) return true;
+    if (context.current_account == kAccountNotFound) {
+      ++m_left_out[context.current_account_key];
+      return true;
+    }
 
     BankTrans* transaction = context.transactions->NewTransaction();
     if (transaction == nullptr) return context.ZelError("Unable to begin new transaction.");
     TransactionReader reader(context, *transaction, GetRecordType());
     if (!reader.Read(TagItems(record.data))) return false;
     if (!reader.IsWanted()) return true;
+    if (const auto date = reader.ImpossibleDate()) return RefuseDate(context, record, *transaction, *date);
 
     SignAmount(*transaction, context.current_account);
     if (!context.transactions->PutCurrTrans()) {
       return context.ZelError("Unable to add transaction to list for this account.");
     }
     context.ZelLog("   Transaction added to Zentor.\n");
+    return true;
+  }
+
+  bool NotifyPostConvert(ZelContext& context) override {
+    for (const auto& [account_key, count] : m_left_out) {
+      const bool one = count == 1;
+      context.ZelLog("   Warning: %s\n",
+                     fmt::format("{} transaction{}{} {} left out, since the file does not have {}.", count,
+                                 one ? "" : "s", OfAccount(account_key), one ? "was" : "were",
+                                 MaskedNumber(account_key).empty() ? "their account" : "that account"));
+    }
+    m_left_out.clear();
     return true;
   }
 
@@ -293,6 +339,8 @@ class TransactionConverter final : public RecordConverter {
     }
     return true;
   }
+
+  std::map<std::string, int> m_left_out;  // Transactions of accounts that were not found, by account key.
 };
 
 }  // namespace
