@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tests/support/programs.h"
@@ -203,6 +204,24 @@ TEST_F(ImportCommand, AValueThatCannotBeReadRefusesTheWholeFileNamingItsLine) {
   EXPECT_THAT(result.err, HasSubstr("Unreadable value in line "));
   EXPECT_THAT(result.err, HasSubstr(": <TRNAMT> -1E3"));
   EXPECT_THAT(Transactions(), testing::IsEmpty());
+}
+
+TEST_F(ImportCommand, BalancesWithThousandsSeparatorsAreReadAndAnUnreadableOneIsNamedAndKept) {
+  const auto with_balance = [&](std::string_view name, std::string_view balance, std::string_view as_of) {
+    std::string text = StatementFile{.statements = {{}}}.Text();
+    text.replace(text.find("<BALAMT>100.00\n<DTASOF>20241231"), 31,
+                 fmt::format("<BALAMT>{}\n<DTASOF>{}", balance, as_of));
+    return m_zentor.Run({"import", m_files.Write(name, text)});
+  };
+  const auto balance = [&] { return m_zentor.Run({"account", "list"}).Rows().at(0).at(4); };
+
+  EXPECT_EQ(with_balance("grouped.ofx", "-1.234,56", "20241231").exit_code, 0);
+  EXPECT_EQ(balance(), "-1234.56");
+  const ProcessResult unreadable = with_balance("unreadable.ofx", "12,34,5", "20250105");
+  EXPECT_EQ(unreadable.exit_code, 0) << unreadable;
+  EXPECT_THAT(unreadable.err,
+              HasSubstr("the balance \"12,34,5\" cannot be read, so the one stored before was kept"));
+  EXPECT_EQ(balance(), "-1234.56");
 }
 
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {
