@@ -1,7 +1,6 @@
 #include "engine/queue/items/online_q_item_acct_stmt.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -83,23 +82,26 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
   closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
 }
 
-// An amount in another currency at that rate, to the cent; nothing for a rate that is not a price.
+// An amount in another currency at that rate, to the cent. Nothing for a rate that is not a price, or for a
+// product too large to hold, which no real statement has.
 std::optional<OEPrecisionInteger> Converted(const OEPrecisionInteger& amount,
                                             const OEPrecisionInteger& rate) {
+  constexpr int kMostDecimalsToRound = 18;
   if (rate.IsNegative() || rate.IsZero()) return std::nullopt;
-  __int128 cents = static_cast<__int128>(amount.Units()) * rate.Units();
+  int64_t units = 0;
+  if (__builtin_mul_overflow(amount.Units(), rate.Units(), &units)) return std::nullopt;
   int decimals = amount.Decimals() + rate.Decimals();
-  for (; decimals < kCentDecimals; ++decimals) cents *= 10;
-  __int128 factor = 1;
+  for (; decimals < kCentDecimals; ++decimals) {
+    if (__builtin_mul_overflow(units, int64_t{10}, &units)) return std::nullopt;
+  }
+  if (decimals - kCentDecimals > kMostDecimalsToRound) return std::nullopt;
+  int64_t factor = 1;
   for (; decimals > kCentDecimals; --decimals) factor *= 10;
   // Halves away from zero, as amounts are rounded everywhere else.
-  const __int128 rest = cents % factor;
-  cents /= factor;
-  if ((rest < 0 ? -rest : rest) * 2 >= factor) cents += rest < 0 ? -1 : 1;
-  if (cents > std::numeric_limits<int64_t>::max() || cents < std::numeric_limits<int64_t>::min()) {
-    return std::nullopt;
-  }
-  return OEPrecisionInteger(static_cast<int64_t>(cents), kCentDecimals);
+  const int64_t rest = units % factor;
+  int64_t cents = units / factor;
+  if ((rest < 0 ? -rest : rest) >= factor - factor / 2) cents += rest < 0 ? -1 : 1;
+  return OEPrecisionInteger(cents, kCentDecimals);
 }
 
 bool IsWholeCents(const OEPrecisionInteger& amount) {
