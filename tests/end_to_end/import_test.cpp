@@ -141,16 +141,20 @@ TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
   const StatementFile two{.statements = {{.transactions = first}, {.transactions = second}}};
   const StatementFile same{.statements = {{.transactions = first}, {.transactions = first}}};
   const StatementFile later{.statements = {{.transactions = other_day}}};
+  const StatementFile both{.statements = {{.transactions = Posting("B", "20240107", "-2.00", "Shop")},
+                                          {.transactions = Posting("C", "20240108", "-3.00", "Shop")}}};
 
   const ProcessResult told = m_zentor.Run({"import", Write("two.ofx", two)});
   EXPECT_THAT(told.err, HasSubstr("gave different transactions one FITID. Only one of them counts, so 1 was"))
       << told;
   EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00")));
-  for (const auto& [name, file] : {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}}) {
+  for (const auto& [name, file] :
+       {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}, std::pair{"both.ofx", both}}) {
     const ProcessResult quiet = m_zentor.Run({"import", Write(name, file)});
     EXPECT_EQ(quiet.err, "") << name;
   }
-  EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00"), Contains("2024-01-06")));
+  EXPECT_THAT(Transactions(),
+              ElementsAre(Contains("-40.00"), Contains("2024-01-06"), Contains("B"), Contains("C")));
 }
 
 TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
