@@ -33,8 +33,10 @@ class Order {
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.
   misnumber TAG               Carries out the next transaction of that kind, and answers it under the TRNUID
                               of the one before it.
+  repeat TAG                  Answers the next transaction of that kind twice over, under its one TRNUID.
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
+  rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),

@@ -25,14 +25,7 @@ bool ImportAndTell(Host& host, const std::string& path) {
     terminal.Report(report.Error());
     return false;
   }
-  for (const ImportReport::Account& account : report->accounts) {
-    terminal.Print(Describe(account));
-    if (account.superseded == 0) continue;
-    terminal.Tell(fmt::format(
-        "Check account {} against your statement: the bank gave different transactions one FITID. Only the "
-        "last of them counts, so {} {} left out.",
-        account.account, account.superseded, account.superseded == 1 ? "was" : "were"));
-  }
+  for (const ImportReport::Account& account : report->accounts) terminal.Print(Describe(account));
   for (const std::string& note : report->notes) terminal.Tell(note);
   for (const std::string& account : report->declined) {
     terminal.Tell(fmt::format("The statement of the {} in {} was left out, as you chose.", account, path));

@@ -317,7 +317,25 @@ constexpr Text kTexts[] = {
     {TextId::kPaymentMailSent, "Your message about a payment was sent: %%1 (%%2)"},
     {TextId::kBankMailReceived, "A message dated %%1 has arrived from %%2."},
     {TextId::kBankMailSent, "Your message to %%1 was sent: %%2"},
+    {TextId::kStatementFitidConflict,
+     "%%1: the bank gave different transactions one FITID. Only one of them counts, so 1 was left out. Check "
+     "the account against your statement."},
+    {TextId::kStatementFitidConflicts,
+     "%%1: the bank gave different transactions one FITID. Only one of them counts, so %%2 were left out. "
+     "Check the account against your statement."},
+    {TextId::kStatementDeletionUnknown,
+     "%%1: the bank deleted a transaction (FITID %%2) that is not stored here, so nothing was deleted."},
+    {TextId::kStatementAmountsRounded,
+     "%%1: %%2 amount(s) had more than two decimals and were rounded to the cent."},
+    {TextId::kStatementBalanceUnreadable,
+     "%%1: the balance \"%%2\" cannot be read, so the one stored before was kept."},
+    {TextId::kStatementCurrencyTaken,
+     "%%1: the statement does not name its currency, so it was taken as %%2."},
     {TextId::kTransferMadeOn, "Posting date: %%1"},
+    {TextId::kStatementValueUnreadable,
+     "The statement of %%1 was not stored: its <%%2> \"%%3\" cannot be read. Ask your bank to correct it; "
+     "the "
+     "other statements were stored."},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},
     {TextId::kStatusAlreadyCancelled, "Your bank has cancelled this already. You need do nothing more."},

@@ -11,6 +11,14 @@
 namespace zentor {
 namespace {
 
+// The text of a value of that element that the object has none of, since it could not be read.
+const OEPlainElement* UnreadableIn(const OEDataObj& object, const OEElement& element) {
+  if (element.IsAggregate() || object.ValidateTag(element.tag)) return nullptr;
+  const auto& plain = object.PlainElements();
+  const auto found = std::ranges::find(plain, element.name, &OEPlainElement::name);
+  return found != plain.end() ? &*found : nullptr;
+}
+
 // The first alternative of the first required place that nothing fills.
 std::optional<OETagID> FindEmptyPlace(const OEDataObj& object) {
   const OEElement* aggregate = OETagDictionary::TheOETagDictionary().Find(object.GetType());
@@ -18,8 +26,10 @@ std::optional<OETagID> FindEmptyPlace(const OEDataObj& object) {
 
   for (const OEChildRule& rule : aggregate->children) {
     if (!rule.required || object.ValidateTag(rule.element->tag)) continue;
+    // A value that cannot be read is not missing: FindUnreadableValue finds it.
     const auto fills_place = [&](const OEChildRule& other) {
-      return other.place == rule.place && object.ValidateTag(other.element->tag);
+      return other.place == rule.place &&
+             (object.ValidateTag(other.element->tag) || UnreadableIn(object, *other.element) != nullptr);
     };
     if (std::none_of(aggregate->children.begin(), aggregate->children.end(), fills_place)) {
       return rule.element->tag;
@@ -43,6 +53,21 @@ std::optional<OEMissingElement> OEUtility::FindMissingElement(const OEDataObj& r
   if (const std::optional<OETagID> tag = FindEmptyPlace(root)) return OEMissingElement{&root, *tag};
   for (const auto& child : root.Children()) {
     if (auto missing = FindMissingElement(*child)) return missing;
+  }
+  return std::nullopt;
+}
+
+std::optional<OEUnreadableValue> OEUtility::FindUnreadableValue(const OEDataObj& root) {
+  if (const OEElement* aggregate = OETagDictionary::TheOETagDictionary().Find(root.GetType())) {
+    for (const OEChildRule& rule : aggregate->children) {
+      if (!rule.MustBeReadable()) continue;
+      if (const OEPlainElement* text = UnreadableIn(root, *rule.element)) {
+        return OEUnreadableValue{std::string(rule.element->name), text->text.Str()};
+      }
+    }
+  }
+  for (const auto& child : root.Children()) {
+    if (auto unreadable = FindUnreadableValue(*child)) return unreadable;
   }
   return std::nullopt;
 }

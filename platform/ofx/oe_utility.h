@@ -16,6 +16,11 @@ struct OEMissingElement {
   OETagID tag = OETagID::kNone;
 };
 
+struct OEUnreadableValue {
+  std::string element;  // Its name, as "TRNAMT".
+  std::string text;
+};
+
 class OEUtility {
  public:
   // A random identifier for a TRNUID or a file UID: at most 36 characters, and a letter first, so that it
@@ -25,6 +30,8 @@ class OEUtility {
   // Whether the tree holds all that the engine cannot do without. That is far less than the standard asks.
   static bool AllRequiredPresent(const OEDataObj& root) { return !FindMissingElement(root); }
   static std::optional<OEMissingElement> FindMissingElement(const OEDataObj& root);
+  // The first value that the tree needs and that the parser kept as text, since it could not be read.
+  static std::optional<OEUnreadableValue> FindUnreadableValue(const OEDataObj& root);
 
   // "STMTRS" for kStmtRs; empty for a number that names nothing.
   static std::string_view TagToString(OETagID tag);

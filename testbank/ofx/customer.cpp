@@ -148,6 +148,10 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
     } else {
       response_set.AppendChild(answer.Clone());
     }
+    if (tag == m_bank.repeated) {
+      m_bank.repeated.clear();
+      response_set.AppendChild(answer.Clone());
+    }
     return true;
   }
   for (const auto& [request_tag, response_tag] : kSynchronisations) {

@@ -35,6 +35,7 @@ struct BankState {
   Journal& journal;
   std::string unanswered{};   // The next transaction of this kind is carried out in silence.
   std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
+  std::string repeated{};     // The next transaction of this kind is answered twice, under its one TRNUID.
   std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.

@@ -117,10 +117,14 @@ bool OfxBank::Obey(const Order& order) {
     m_state.unanswered = order.Argument(0);
   } else if (order.Is("misnumber", 1)) {
     m_state.misnumbered = order.Argument(0);
+  } else if (order.Is("repeat", 1)) {
+    m_state.repeated = order.Argument(0);
   } else if (order.Is("lower-trnuids")) {
     m_lower_transaction_ids = true;
   } else if (order.Is("extra-set", 1)) {
     m_extra_set = order.Argument(0);
+  } else if (order.Is("rewrite", 2)) {
+    m_rewrites.push_back({order.Argument(0), order.Argument(1), order.Argument(2)});
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {
@@ -130,7 +134,7 @@ bool OfxBank::Obey(const Order& order) {
 }
 
 // What some banks do to an answer that a library would not.
-void OfxBank::Alter(std::string& answer) const {
+void OfxBank::Alter(std::string& answer) {
   constexpr std::string_view kIdStart = "<TRNUID>";
   for (size_t at = answer.find(kIdStart); m_lower_transaction_ids && at != std::string::npos;
        at = answer.find(kIdStart, at + 1)) {
@@ -141,6 +145,20 @@ void OfxBank::Alter(std::string& answer) const {
   constexpr std::string_view kSignOnEnd = "</SIGNONMSGSRSV1>";
   if (const size_t end = answer.find(kSignOnEnd); !m_extra_set.empty() && end != std::string::npos) {
     answer.insert(end + kSignOnEnd.size(), m_extra_set);
+  }
+  Rewrite(answer);
+}
+
+// As a bank whose software writes what no library would, in its text rather than in its objects.
+void OfxBank::Rewrite(std::string& answer) {
+  for (auto rewrite = m_rewrites.begin(); rewrite != m_rewrites.end();) {
+    const size_t at = answer.find(rewrite->old_text);
+    if (at == std::string::npos || answer.find(rewrite->only_in) == std::string::npos) {
+      ++rewrite;
+      continue;
+    }
+    answer.replace(at, rewrite->old_text.size(), rewrite->new_text);
+    rewrite = m_rewrites.erase(rewrite);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testbank/ofx/customer.h"
 #include "testbank/order.h"
@@ -27,11 +28,18 @@ class OfxBank {
  private:
   void AddCustomer(const std::string& user, const std::string& pin);
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
-  void Alter(std::string& answer) const;
+  void Alter(std::string& answer);
+  void Rewrite(std::string& answer);
 
   BankState m_state;
   bool m_lower_transaction_ids = false;
   std::string m_extra_set;
+  struct Rewriting {
+    std::string old_text;
+    std::string new_text;
+    std::string only_in;  // A text that the answer must hold as well.
+  };
+  std::vector<Rewriting> m_rewrites;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.

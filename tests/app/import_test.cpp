@@ -87,7 +87,6 @@ TEST_F(Import, RefusedFileLeavesNothingBehind) {
       {StatementFile{.statements = {{.status = "<CODE>0<SEVERITY>ERROR<MESSAGE>Try later"}}}.Text(),
        "Try later"},
       {StatementFile{.statements = {good, {.type = kCard, .number = ""}}}.Text(), "names no account"},
-      {StatementFile{.statements = {good, {.currency = ""}}}.Text(), "currency"},
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(reason);

@@ -1,7 +1,10 @@
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tests/support/programs.h"
@@ -11,6 +14,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -86,6 +90,142 @@ TEST_F(ImportCommand, WarnsWhenDifferentTransactionsShareAFitid) {
       m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = postings}}})});
   EXPECT_THAT(result.out, HasSubstr("1 new, 2 duplicates")) << result;
   EXPECT_THAT(result.err, HasSubstr("1 was left out"));
+}
+
+// A posting with more elements, such as a correction or a currency.
+std::string PostingWith(std::string_view fitid, std::string_view posted, std::string_view amount,
+                        std::string_view extra) {
+  std::string posting = Posting(fitid, posted, amount, "Shop");
+  return posting.insert(posting.rfind("</STMTTRN>"), extra);
+}
+
+TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
+  const std::string file = Write(
+      "corrections.ofx",
+      {.statements = {
+           {.transactions =
+                PostingWith("X9", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE") +
+                Posting("X1", "20240105", "-10.00", "Shop") + Posting("X2", "20240106", "-5.00", "Shop") +
+                PostingWith("X8", "20240107", "0", "<CORRECTFITID>X2<CORRECTACTION>DELETE") +
+                PostingWith("X7", "20240107", "0", "<CORRECTFITID>Q5<CORRECTACTION>DELETE") +
+                PostingWith("X6", "20240108", "-3.00", "<CORRECTFITID>Q6<CORRECTACTION>REPLACE")}}});
+  for (const char* run : {"first", "again"}) {
+    SCOPED_TRACE(run);
+    const ProcessResult result = m_zentor.Run({"import", file});
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
+    EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
+                                            Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
+  }
+}
+
+TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
+  const std::string postings =
+      PostingWith("F1", "20240105", "-10.00", "<CURRENCY><CURRATE>1.10<CURSYM>USD</CURRENCY>") +
+      PostingWith("F2", "20240106", "-3.333", "<CURRENCY><CURRATE>1.5<CURSYM>USD</CURRENCY>") +
+      PostingWith("F3", "20240107", "-7.00", "<ORIGCURRENCY><CURRATE>0.5<CURSYM>USD</ORIGCURRENCY>") +
+      Posting("R1", "20240108", "-1.005", "Shop") + Posting("R2", "20240109", "2.500", "Shop");
+  const ProcessResult result =
+      m_zentor.Run({"import", Write("foreign.ofx", {.statements = {{.transactions = postings}}})});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, HasSubstr(": 1 amount(s) had more than two decimals and were rounded"));
+  std::vector<std::string> amounts;
+  for (const Row& row : Transactions()) amounts.push_back(row.at(2));
+  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1.01", "2.50"));
+}
+
+TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
+  const std::string first = Posting("A", "20240105", "-40.00", "Hotel");
+  const std::string second = Posting("A", "20240105", "-1.00", "Fee");
+  const std::string other_day = Posting("A", "20240106", "-1.00", "Fee");
+  const StatementFile two{.statements = {{.transactions = first}, {.transactions = second}}};
+  const StatementFile same{.statements = {{.transactions = first}, {.transactions = first}}};
+  const StatementFile later{.statements = {{.transactions = other_day}}};
+  const StatementFile both{.statements = {{.transactions = Posting("B", "20240107", "-2.00", "Shop")},
+                                          {.transactions = Posting("C", "20240108", "-3.00", "Shop")}}};
+
+  const ProcessResult told = m_zentor.Run({"import", Write("two.ofx", two)});
+  EXPECT_THAT(told.err, HasSubstr("gave different transactions one FITID. Only one of them counts, so 1 was"))
+      << told;
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00")));
+  for (const auto& [name, file] :
+       {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}, std::pair{"both.ofx", both}}) {
+    const ProcessResult quiet = m_zentor.Run({"import", Write(name, file)});
+    EXPECT_EQ(quiet.err, "") << name;
+  }
+  EXPECT_THAT(Transactions(),
+              ElementsAre(Contains("-40.00"), Contains("2024-01-06"), Contains("B"), Contains("C")));
+}
+
+TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
+  // "Café" as code page 437 writes it, and as Windows-1252 does.
+  const std::string text =
+      StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", "Caf\x82")}}}.Text();
+  const auto in_charset = [&](std::string_view charset) {
+    std::string written = text;
+    written.replace(written.find("ENCODING:UTF-8\nCHARSET:NONE"), 27,
+                    "ENCODING:USASCII\nCHARSET:" + std::string(charset));
+    return written;
+  };
+  const ProcessResult refused = m_zentor.Run({"import", m_files.Write("437.ofx", in_charset("437"))});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("<CHARSET> 437"));
+  EXPECT_THAT(Transactions(), testing::IsEmpty());
+
+  std::string windows = in_charset("1252");
+  windows.replace(windows.find('\x82'), 1, "\xE9");
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", windows)}).exit_code, 0);
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
+}
+
+TEST_F(ImportCommand, AnEmptyCurrencyIsTakenFromTheTransactionsOrElseTheHomeOneAndSaidSo) {
+  const std::string in_euros = "<CURRENCY><CURRATE>1.08<CURSYM>EUR</CURRENCY>";
+  const StatementFile file{.statements = {{.type = "",
+                                           .number = "1001",
+                                           .transactions = PostingWith("A", "20240105", "-4.00", in_euros),
+                                           .currency = ""},
+                                          {.type = "",
+                                           .number = "2002",
+                                           .transactions = Posting("B", "20240105", "-4.00", "Shop"),
+                                           .currency = ""}}};
+  std::string text = file.Text();
+  for (size_t at = text.find("<BALAMT>100.00"); at != std::string::npos; at = text.find("<BALAMT>100.00")) {
+    text.replace(at, 14, "<BALAMT>");
+  }
+  const ProcessResult result = m_zentor.Run({"import", m_files.Write("empty.ofx", text)});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, AllOf(HasSubstr("does not name its currency, so it was taken as EUR"),
+                                HasSubstr("does not name its currency, so it was taken as USD")));
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("-4.00"), Contains("-4.00")));
+}
+
+TEST_F(ImportCommand, AValueThatCannotBeReadRefusesTheWholeFileNamingItsLine) {
+  const StatementFile file{
+      .statements = {{.number = "1001", .transactions = Purchases(2)},
+                     {.number = "2002", .transactions = Posting("A", "20240105", "-1E3", "Fee")}}};
+  const ProcessResult result = m_zentor.Run({"import", Write("bad.ofx", file)});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, HasSubstr("Unreadable value in line "));
+  EXPECT_THAT(result.err, HasSubstr(": <TRNAMT> -1E3"));
+  EXPECT_THAT(Transactions(), testing::IsEmpty());
+}
+
+TEST_F(ImportCommand, BalancesWithThousandsSeparatorsAreReadAndAnUnreadableOneIsNamedAndKept) {
+  const auto with_balance = [&](std::string_view name, std::string_view balance, std::string_view as_of) {
+    std::string text = StatementFile{.statements = {{}}}.Text();
+    text.replace(text.find("<BALAMT>100.00\n<DTASOF>20241231"), 31,
+                 fmt::format("<BALAMT>{}\n<DTASOF>{}", balance, as_of));
+    return m_zentor.Run({"import", m_files.Write(name, text)});
+  };
+  const auto balance = [&] { return m_zentor.Run({"account", "list"}).Rows().at(0).at(4); };
+
+  EXPECT_EQ(with_balance("grouped.ofx", "-1.234,56", "20241231").exit_code, 0);
+  EXPECT_EQ(balance(), "-1234.56");
+  const ProcessResult unreadable = with_balance("unreadable.ofx", "12,34,5", "20250105");
+  EXPECT_EQ(unreadable.exit_code, 0) << unreadable;
+  EXPECT_THAT(unreadable.err,
+              HasSubstr("the balance \"12,34,5\" cannot be read, so the one stored before was kept"));
+  EXPECT_EQ(balance(), "-1234.56");
 }
 
 TEST_F(ImportCommand, BadFileFailsTheCommandButNotTheFilesAfterIt) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -52,14 +50,10 @@ Outcome CheckStatement(const OEGenericStatementRs& statement, const FileAccount&
       EBStatus::kStatementTooLong};
 }
 
-// Without its account or its currency a statement could be stored under the wrong one, or read wrongly.
+// Without its account a statement could be stored under the wrong one.
 Outcome CheckComplete(const OEGenericStatementRs& statement) {
   if (statement.GetAccountFrom() == nullptr) {
     return Failure{"One of its statements names no account. Download it again.", EBStatus::kMissingElements};
-  }
-  if (statement.GetCurrencyDefault().IsEmpty()) {
-    return Failure{"One of its statements does not name its currency. Download it again.",
-                   EBStatus::kMissingElements};
   }
   return kDone;
 }
@@ -68,21 +62,6 @@ std::string DescribeUntyped(const OEGenericStatementRs& statement) {
   const OEBankOrCCAccount* account = statement.GetAccountFrom();
   if (account->GetAccountID().IsEmpty()) return "a statement that names no account";
   return fmt::format("a statement for an unknown type of account ({})", account->GetAccountID().View());
-}
-
-auto DayAndAmount(const OEBankStatementTx& transaction) {
-  const OEDateTime posted = transaction.GetDateTimePosted();
-  return std::tuple(posted.Year(), posted.Month(), posted.Day(), transaction.GetTransactionAmount());
-}
-
-// Of the transactions that share a FITID, the engine stores the last.
-int CountSuperseded(const OEBankTransactionList& list) {
-  const std::vector<OEBankStatementTx*> transactions = list.Transactions();
-  std::unordered_map<std::string_view, const OEBankStatementTx*> last;
-  for (const OEBankStatementTx* each : transactions) last[each->GetFITId()] = each;
-  return static_cast<int>(std::ranges::count_if(transactions, [&](const OEBankStatementTx* each) {
-    return !each->GetFITId().IsEmpty() && DayAndAmount(*each) != DayAndAmount(*last[each->GetFITId()]);
-  }));
 }
 
 Failure CannotTellApart(const FileAccount& account, const FileAccount& other) {
@@ -226,10 +205,8 @@ void FileImport::NoteStored(AcctRef account, const OEGenericStatementRs& stateme
 
   const OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return;
-  const int duplicates = static_cast<int>(list->GetNumTransactions()) - added;
   entry->added += added;
-  entry->duplicates += duplicates;
-  if (duplicates > 0) entry->superseded += CountSuperseded(*list);
+  entry->duplicates += static_cast<int>(list->GetNumTransactions()) - added;
 }
 
 }  // namespace zentor

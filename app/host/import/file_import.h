@@ -22,9 +22,6 @@ struct ImportReport {
     AcctRef account = kNoAccount;
     int added = 0;
     int duplicates = 0;
-    // The duplicates that gave way to another transaction of their statement, with the same FITID but a
-    // different day or amount.
-    int superseded = 0;
   };
 
   std::vector<Account> accounts;      // In the order of the file.

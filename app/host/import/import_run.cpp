@@ -23,6 +23,7 @@
 #include "platform/ofx/net/oe_net_access.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 #include "platform/os/files.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -133,7 +134,12 @@ Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
   if (!started && import.GetReport().skipped.empty() && import.GetReport().declined.empty()) {
     return Failure{"It holds no bank or card statement."};
   }
-  return import.GetReport();
+  ImportReport report = import.GetReport();
+  // What the engine says of the statements, as it does after a download.
+  for (const std::string& line : summary.List(SummaryCategory::kNotices).GetLines()) {
+    if (!Trim(line).empty()) report.notes.push_back(line);
+  }
+  return report;
 }
 
 }  // namespace

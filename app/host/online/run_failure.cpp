@@ -1,6 +1,7 @@
 #include "app/host/online/run_failure.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_error.h"
 #include "engine/session/session_mgr.h"
+#include "platform/ofx/text/oe_parse_logger.h"
 
 namespace zentor {
 namespace {
@@ -76,6 +78,15 @@ Failure DescribeFailure(const SessionMgr& manager) {
   std::string message = CheckSummary(errors).Error().message;
   if (const std::string_view cause = CauseOfFailedConnection(manager.GetLastOnlineError()); !cause.empty()) {
     message += fmt::format("\n{}", cause);
+  }
+
+  // The engine's text for an answer that cannot be read does not say what in it could not.
+  const EBStatus status = manager.GetLastOnlineError();
+  const bool unreadable = status == EBStatus::kParseBadHeader || status == EBStatus::kParseSyntaxError ||
+                          status == EBStatus::kParseBadValue;
+  if (const std::optional<std::string> reason = OEParseLogger::TheOEParseLogger().FailureText();
+      unreadable && reason) {
+    message += fmt::format("\nWhat could not be read: {}.", *reason);
   }
 
   // The engine quotes the bank for some statuses only, and has used a text with marked parts already.

@@ -98,6 +98,10 @@ bool IsPassedOver(OETagID response) {
          response == kRecIntraModRs || response == kRecIntraRs;
 }
 
+bool IsStatement(OETagID response) {
+  return response == kStmtRs || response == kCcStmtRs;
+}
+
 }  // namespace
 
 OERecvBuff::OERecvBuff(const OEBuffer& received) : m_received(received) {}
@@ -183,11 +187,14 @@ EBStatus OERecvBuff::ProcessMessageSet(const OEMessageSetRs& set) {
 
 OnlineQItem* OERecvBuff::FindItem(const OETransRs& transaction) const {
   OnlineQItem* item = m_queue->MatchTransResponse(transaction.GetTransUserID());
-  // From a bank a TRNUID that comes again is the same response. In files it is often one number for all.
+  // From a bank a TRNUID that comes again is the same response. In files it is often one number for all. A
+  // statement that comes again is taken again, since it may hold more, and its transactions are stored once.
   const SessionDataSrc source = m_queue->GetDataSrcForQ();
   const bool from_file =
       source == SessionDataSrc::eDataSrcBrowser || source == SessionDataSrc::eDataSrcReceiver;
-  return item != nullptr && item->IsProcessed() && from_file ? nullptr : item;
+  const OETransBase* response = transaction.GetActualTrans();
+  const bool statement = response != nullptr && IsStatement(response->GetType());
+  return item != nullptr && item->IsProcessed() && (from_file || statement) ? nullptr : item;
 }
 
 bool OERecvBuff::IsForeignAnswer(const OETransRs& transaction, Origin origin) const {
@@ -211,7 +218,7 @@ EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction, Origin origin)
     const OETagID tag = response != nullptr ? response->GetType() : transaction.GetType();
     item = m_queue->NewTranItem(tag, transaction.GetTransUserID());
     if (item == nullptr) return IsPassedOver(tag) ? EBStatus::kOk : EBStatus::kUnsolicitedResponse;
-    if (tag == kStmtRs || tag == kCcStmtRs) item->SetDataSrc(m_queue->GetDataSrcForQ());
+    if (IsStatement(tag)) item->SetDataSrc(m_queue->GetDataSrcForQ());
   }
   return item->IsProcessed() ? EBStatus::kOk : item->ProcessResponse(transaction);
 }

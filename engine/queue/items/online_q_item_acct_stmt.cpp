@@ -32,6 +32,7 @@
 #include "engine/store/transactions/cc_statement_closing.h"
 #include "engine/store/transactions/tran_data_source.h"
 #include "platform/ofx/objects/oe_statements.h"
+#include "platform/ofx/oe_utility.h"
 
 namespace zentor {
 namespace {
@@ -81,6 +82,34 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
   closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
 }
 
+// An amount in another currency at that rate, to the cent. Nothing for a rate that is not a price, or for a
+// product too large to hold, which no real statement has.
+std::optional<OEPrecisionInteger> Converted(const OEPrecisionInteger& amount,
+                                            const OEPrecisionInteger& rate) {
+  constexpr int kMostDecimalsToRound = 18;
+  if (rate.IsNegative() || rate.IsZero()) return std::nullopt;
+  int64_t units = 0;
+  if (__builtin_mul_overflow(amount.Units(), rate.Units(), &units)) return std::nullopt;
+  int decimals = amount.Decimals() + rate.Decimals();
+  for (; decimals < kCentDecimals; ++decimals) {
+    if (__builtin_mul_overflow(units, int64_t{10}, &units)) return std::nullopt;
+  }
+  if (decimals - kCentDecimals > kMostDecimalsToRound) return std::nullopt;
+  int64_t factor = 1;
+  for (; decimals > kCentDecimals; --decimals) factor *= 10;
+  // Halves away from zero, as amounts are rounded everywhere else.
+  const int64_t rest = units % factor;
+  int64_t cents = units / factor;
+  if ((rest < 0 ? -rest : rest) >= factor - factor / 2) cents += rest < 0 ? -1 : 1;
+  return OEPrecisionInteger(cents, kCentDecimals);
+}
+
+bool IsWholeCents(const OEPrecisionInteger& amount) {
+  OEPrecisionInteger cents = amount;
+  cents.Decimal(kCentDecimals);
+  return cents == amount;
+}
+
 OEPrecisionInteger AmountOf(const OEBalance& balance) {
   OEPrecisionInteger amount = balance.GetBalanceAmount();
   amount.Decimal(kCentDecimals);
@@ -99,6 +128,33 @@ void CopyBalances(const OEGenericStatementRs& statement, BankStatementInterval& 
     interval.SetAvailBalance(AmountOf(*available));
     interval.SetAvailBalanceDate(available->GetDateTimeAsOf());
   }
+}
+
+// A statement without a ledger balance, or with one that cannot be read, says nothing of it: the stored one
+// stays.
+void KeepStoredBalances(const OEGenericStatementRs& statement, ZEBBank& store,
+                        BankStatementInterval& interval, AcctRef account) {
+  if (statement.GetLedgerBalance() != nullptr) return;
+  const std::unique_ptr<BankStatementInterval> stored = TheAppClass().NewBankStatementInterval(account);
+  if (!stored || !stored->Restore(store)) return;
+  interval.SetLedgerBalance(stored->GetLedgerBalance());
+  interval.SetLedgerBalanceDate(stored->GetLedgerBalanceDate());
+  if (statement.GetAvailableBalance() != nullptr) return;
+  interval.SetAvailBalance(stored->GetAvailBalance());
+  interval.SetAvailBalanceDate(stored->GetAvailBalanceDate());
+}
+
+// The texts of the statement's balances that give an amount that cannot be read.
+std::vector<std::string> UnreadableBalances(const OEGenericStatementRs& statement) {
+  std::vector<std::string> texts;
+  for (const OETagID tag : {OETagID::kLedgerBal, OETagID::kAvailBal}) {
+    const auto* balance = statement.ChildOf<OEBalance>(tag);
+    if (balance == nullptr || balance->ValidateTag(OETagID::kBalAmt)) continue;
+    for (const OEPlainElement& element : balance->PlainElements()) {
+      if (element.name == "BALAMT") texts.push_back(element.text.Str());
+    }
+  }
+  return texts;
 }
 
 BID BankOfStatement() {
@@ -216,7 +272,7 @@ EBStatus OnlineQItemAcctStmt::PrepareSendData(SendBuff& writer) {
 
 EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
   const EBStatus status = MapStatusOf(response);
-  const auto* statement = response.ChildOfClass<OEGenericStatementRs>();
+  auto* statement = response.ChildOfClass<OEGenericStatementRs>();
   // Only this item is wrong then; the rest of the answer may be sound.
   if (status == EBStatus::kOk && statement != nullptr && RefusesAnotherAccount(statement->GetAccountFrom())) {
     return EBStatus::kOk;
@@ -224,17 +280,43 @@ EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
   return FinishWith(status != EBStatus::kOk ? status : TakeStatement(statement));
 }
 
-EBStatus OnlineQItemAcctStmt::TakeStatement(const OEGenericStatementRs* statement) {
+EBStatus OnlineQItemAcctStmt::TakeStatement(OEGenericStatementRs* statement) {
   if (statement == nullptr) return EBStatus::kUnexpectedResponse;
+  const BID bid = BankOfStatement();
+  if (statement->GetCurrencyDefault().IsEmpty()) TakeCurrency(*statement, bid);
   if (statement->GetCurrencyDefault() != kHomeCurrency && !TheAppUtil().IsVelmoraOnly()) {
     return EBStatus::kUnsupportedCurrency;
   }
-  const BID bid = BankOfStatement();
   if (!ValidateAccount(statement->GetAccountFrom(), bid)) return EBStatus::kStatementAccountUnknown;
   if (m_account == kNoAccount) SetAccountInfo(statement->GetAccountFrom(), bid);
+  // Only this statement is wrong, and the user must learn which value of it.
+  m_unreadable = OEUtility::FindUnreadableValue(*statement);
+  if (m_unreadable) return EBStatus::kParseBadValue;
   const OEBankTransactionList* list = statement->GetBankTransactionList();
   if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
+}
+
+// Some banks leave the currency empty. An account that is downloaded is in the home currency, as every
+// statement of it has been; the store keeps no currency for an imported one, so the transactions' own
+// currency is taken where they all name the same.
+void OnlineQItemAcctStmt::TakeCurrency(OEGenericStatementRs& statement, BID bid) {
+  if (statement.GetAccountFrom() == nullptr) return;
+  const AcctRef account =
+      m_account != kNoAccount ? m_account : AcctRefFromOEAccount(statement.GetAccountFrom(), bid);
+  const std::optional<AcctInfoListItem> item = EBCache::AcctRefToAcctItem(account);
+  std::string currency(kHomeCurrency);
+  const OEBankTransactionList* list = statement.GetBankTransactionList();
+  if ((!item || item->connection_type != CONNECTION_TYPE::kDirect) && list != nullptr) {
+    std::set<std::string> named;
+    for (const OEBankStatementTx* transaction : list->Transactions()) {
+      const OECurrency* own = transaction->GetCurrency();
+      named.insert(own != nullptr ? own->GetCurrencySymbol().Str() : "");
+    }
+    if (named.size() == 1 && !named.begin()->empty()) currency = *named.begin();
+  }
+  statement.SetCurrencyDefault(currency);
+  m_notes.push_back(FillText(TextId::kStatementCurrencyTaken, GetBankAccountName(account), currency));
 }
 
 EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& statement) {
@@ -244,6 +326,10 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   if (!interval || !transactions || !store) return EBStatus::kOutOfResources;
 
   CopyBalances(statement, *interval);
+  KeepStoredBalances(statement, *store, *interval, m_account);
+  for (const std::string& text : UnreadableBalances(statement)) {
+    m_notes.push_back(FillText(TextId::kStatementBalanceUnreadable, GetBankAccountName(m_account), text));
+  }
   if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store)) {
     return EBStatus::kCannotApplyResponse;
   }
@@ -251,6 +337,10 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
 
+  if (const EBStatus prepared = PrepareAmounts(*list, statement.GetCurrencyDefault());
+      prepared != EBStatus::kOk) {
+    return prepared;
+  }
   transactions->UseList(list);
   transactions->SetTxSource(GetDataSrc());
   if (transactions->GetNumTrans() > 0) {
@@ -262,10 +352,47 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   return RecordInterval(*store, *interval, list->GetDtEnd());
 }
 
+// A transaction with a currency of its own is in that currency, at the rate that converts it into the
+// statement's. The store keeps cents, so a finer amount is rounded, and the user told.
+EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
+                                             std::string_view statement_currency) {
+  int rounded = 0;
+  for (OEBankStatementTx* transaction : list.Transactions()) {
+    const OECurrency* currency = transaction->GetCurrency();
+    if (currency == nullptr || currency->GetCurrencySymbol() == statement_currency) {
+      rounded += IsWholeCents(transaction->GetTransactionAmount()) ? 0 : 1;
+      continue;
+    }
+    const std::optional<OEPrecisionInteger> amount =
+        Converted(transaction->GetTransactionAmount(), currency->GetCurrencyRate());
+    if (!amount) return EBStatus::kUnsupportedCurrency;
+    transaction->SetTransactionAmount(*amount);
+  }
+  if (rounded > 0) {
+    m_notes.push_back(
+        FillText(TextId::kStatementAmountsRounded, GetBankAccountName(m_account), std::to_string(rounded)));
+  }
+  return EBStatus::kOk;
+}
+
 // After a failure the interval must stay as it is, so that the next download brings them again.
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
   m_num_new = transactions.AddToStorage(store);
+  NoteFindings(transactions);
   return !transactions.HasStoreFailed();
+}
+
+void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
+  const BankTransList::Findings& found = transactions.GetFindings();
+  const std::string name = GetBankAccountName(m_account);
+  if (found.fitid_conflicts == 1) m_notes.push_back(FillText(TextId::kStatementFitidConflict, name));
+  if (found.fitid_conflicts > 1) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidConflicts, name, std::to_string(found.fitid_conflicts)));
+  }
+  for (const std::string& fitid : found.unknown_deletions) {
+    m_notes.push_back(FillText(TextId::kStatementDeletionUnknown, name, fitid));
+  }
 }
 
 EBStatus OnlineQItemAcctStmt::RecordInterval(ZEBBank& store, BankStatementInterval& interval,
@@ -379,10 +506,15 @@ EBStatus OnlineQItemAcctStmt::RecordData(ZEBBank& store, const RpxRecvBuff& read
 void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
   if (AddAnotherAccountToSummary(summary)) return;
+  for (const std::string& note : m_notes) summary.List(SummaryCategory::kNotices).AddEntry(note);
   if (status != EBStatus::kOk) {
     const bool unknown_account = status == EBStatus::kAccountNotSetUp && m_account == kNoAccount;
     std::string text =
         unknown_account ? StatusTextAbout(status, m_number, kNoBID) : BuildOnlineErrorText(status, m_account);
+    if (m_unreadable) {
+      text = FillText(TextId::kStatementValueUnreadable, GetAccountDescription(m_account),
+                      m_unreadable->element, m_unreadable->text);
+    }
     // Other statements of the answer were stored, so the user must learn which one was not.
     if (const std::string account = GetAccountDescription(m_account);
         !account.empty() && text.find(account) == std::string::npos) {

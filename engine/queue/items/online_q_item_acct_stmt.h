@@ -5,14 +5,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/items/online_q_item_stmt.h"
+#include "platform/ofx/oe_utility.h"
 #include "platform/ofx/values/oe_date_time.h"
 
 namespace zentor {
 
 class BankStatementInterval;
 class BankTransList;
+class OEBankTransactionList;
 class OEGenericStatementRs;
 class ZEBBank;
 struct RPX_STMTDTL_RESP;
@@ -67,8 +70,11 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
  private:
   struct RpxStatement;
 
-  EBStatus TakeStatement(const OEGenericStatementRs* statement);
+  EBStatus TakeStatement(OEGenericStatementRs* statement);
+  void TakeCurrency(OEGenericStatementRs& statement, BID bid);
   EBStatus StoreStatement(const OEGenericStatementRs& statement);
+  [[nodiscard]] EBStatus PrepareAmounts(OEBankTransactionList& list, std::string_view statement_currency);
+  void NoteFindings(const BankTransList& transactions);
   EBStatus RecordData(ZEBBank& store, const RpxRecvBuff& reader);
   bool StoreTransactions(ZEBBank& store, BankTransList& transactions);
   EBStatus RecordInterval(ZEBBank& store, BankStatementInterval& interval,
@@ -82,7 +88,9 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   int m_num_new = 0;
   bool m_has_card_balance = false;
   bool m_closing_appended = false;
-  std::shared_ptr<RpxStatement> m_rpx;  // What the handlers collect. Null between statements.
+  std::shared_ptr<RpxStatement> m_rpx;            // What the handlers collect. Null between statements.
+  std::optional<OEUnreadableValue> m_unreadable;  // Of a statement that was refused for it.
+  std::vector<std::string> m_notes;               // What the user has to hear of what was stored, and how.
 };
 
 // The statement of a card account whose bank delivers through the card-statement service.

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/dates.h"
 #include "engine/core/eb_types.h"
@@ -93,6 +96,15 @@ class BankTransList {
   virtual int AddToStorage(ZEB& store);
   // Whether the last of those lost a transaction. The download then has to be asked for again.
   [[nodiscard]] bool HasStoreFailed() const { return m_store_failed; }
+
+  // What the last of those met that the user has to hear of.
+  struct Findings {
+    // Transactions left out because their FITID stands for another one, of another day or amount.
+    int fitid_conflicts = 0;
+    // The FITIDs that corrections would have deleted, which are not stored here.
+    std::vector<std::string> unknown_deletions;
+  };
+  const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
   void SetNumNewlyDownloadedTrans(int count) { m_newly_stored = count; }
 
@@ -148,6 +160,11 @@ class BankTransList {
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
+  static bool IsDeletion(const BankTrans& transaction);
+  [[nodiscard]] bool ApplyCorrections(ZEB& store);
+  [[nodiscard]] bool ApplyCorrection(ZEB& store, const BankTrans& correction);
+  bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
+  const BankTrans* LaterNamesake(const BankTrans& transaction) const;
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);
   template <typename Change>
   bool ChangeCurrent(Change change);
@@ -165,6 +182,8 @@ class BankTransList {
   std::optional<TransKeys> m_keys;
   std::unique_ptr<Download> m_download;  // Only while one is being stored.
   std::unique_ptr<OtherSources> m_other_sources;
+  Findings m_findings;
+  std::unordered_set<std::string> m_stored_fitids;  // Of what the download being stored has added.
 };
 
 // A card statement's list, whose lines are told apart by their sequence strings. A line without one is never

@@ -73,6 +73,8 @@ int BankTransList::AddToStorage(ZEBBank& store) {
 
 int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
   m_newly_stored = 0;
+  m_findings = {};
+  m_stored_fitids.clear();
   m_complete_in_memory = true;
   m_keys.reset();
   const TransKeys* keys = Keys(store);
@@ -90,6 +92,7 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
     StoreIfNew(store, *transaction, previous);
     TheAppUI().ProgressTick();
   }
+  if (!m_store_failed && !ApplyCorrections(store)) m_store_failed = true;
   m_download.reset();
   return m_newly_stored;
 }
@@ -104,8 +107,12 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   transaction.SetDownloadFlag(true);
   if (DoesTransExist(store, transaction, previous)) {
     transaction.MarkDuplicate(true);
+    if (LosesToNamesake(store, transaction)) ++m_findings.fitid_conflicts;
+  } else if (IsDeletion(transaction)) {
+    transaction.MarkDuplicate(true);
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
+    if (!transaction.GetFITId().IsEmpty()) m_stored_fitids.insert(transaction.GetFITId().Str());
   } else {
     m_store_failed = true;
   }

@@ -14,6 +14,12 @@ bool IsEnvelope(OERole role) {
 
 }  // namespace
 
+bool OEChildRule::MustBeReadable() const {
+  const OETagID tag = element->tag;
+  return required ||
+         (element->kind == OEKind::kAmount && tag != OETagID::kBalAmt && tag != OETagID::kCurRate);
+}
+
 const OEChildRule* OEElement::FindChild(OETagID child) const {
   const auto rule = std::find_if(children.begin(), children.end(),
                                  [child](const OEChildRule& each) { return each.element->tag == child; });

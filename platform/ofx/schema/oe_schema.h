@@ -44,6 +44,10 @@ using OEObjectMaker = std::unique_ptr<OEDataObj> (*)(const OEDataObjFactory&);
 
 // One thing that an aggregate may hold.
 struct OEChildRule {
+  // Whether a value that cannot be read may be taken for an absent one. An amount (but a balance, which is
+  // only shown, or a rate) or a required value would then be wrong.
+  bool MustBeReadable() const;
+
   const OEElement* element = nullptr;
   uint8_t place = 0;  // In wire order. Alternatives share a place.
   bool repeats = false;

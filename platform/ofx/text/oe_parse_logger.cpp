@@ -1,5 +1,6 @@
 #include "platform/ofx/text/oe_parse_logger.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -29,8 +30,10 @@ std::string_view Describe(OEParseProblem problem) {
     case OEParseProblem::kCutOff: return "Text cut off";
     case OEParseProblem::kNestedTooDeeply: return "Elements nested too deeply";
     case OEParseProblem::kMisplacedRecords: return "Element in the wrong place";
+    case OEParseProblem::kUnreadableStatementValue:
     case OEParseProblem::kUnreadableValue: return "Unreadable value";
     case OEParseProblem::kTooManyElements: return "More elements than a text of its size may hold";
+    case OEParseProblem::kUnreadableCharset: return "Character set that cannot be read";
   }
   return {};
 }
@@ -47,9 +50,12 @@ OEParseLogger& OEParseLogger::TheOEParseLogger() {
 }
 
 std::optional<std::string> OEParseLogger::FailureText() const {
-  if (m_entries.empty() || !IsFailure(m_entries.back().problem)) return std::nullopt;
+  const auto refusal = std::ranges::find_if(m_entries, [](const OEParseException& entry) {
+    return IsFailure(entry.problem) || entry.problem == OEParseProblem::kUnreadableStatementValue;
+  });
+  if (refusal == m_entries.end()) return std::nullopt;
 
-  const OEParseException& failure = m_entries.back();
+  const OEParseException& failure = IsFailure(m_entries.back().problem) ? m_entries.back() : *refusal;
   std::string text = failure.WarningString();
   if (!failure.tag.empty()) text += fmt::format(": <{}>", failure.tag);
   if (!failure.value.empty()) text += fmt::format(" {}", failure.value);
@@ -57,7 +63,8 @@ std::optional<std::string> OEParseLogger::FailureText() const {
 }
 
 void OEParseLogger::Add(OEParseException entry) {
-  if (!IsFull() || IsFailure(entry.problem)) m_entries.push_back(std::move(entry));
+  const bool refuses = IsFailure(entry.problem) || entry.problem == OEParseProblem::kUnreadableStatementValue;
+  if (!IsFull() || refuses) m_entries.push_back(std::move(entry));
 }
 
 }  // namespace zentor

@@ -22,6 +22,10 @@ enum class OEParseProblem : uint8_t {
   kMissingEndTag,
   kStrayEndTag,
   kStrayText,
+  // A statement's value that cannot be read. It refuses that statement, or the text for a reader that takes
+  // it
+  // whole.
+  kUnreadableStatementValue,
   // Failures.
   kNotOfx,
   kCutOff,
@@ -29,6 +33,7 @@ enum class OEParseProblem : uint8_t {
   kMisplacedRecords,
   kUnreadableValue,
   kTooManyElements,  // For the size of the text: the tree would take too much memory.
+  kUnreadableCharset,
 };
 
 struct OEParseException {
@@ -53,8 +58,8 @@ class OEParseLogger {
   // In the order of the text; a failure is the last.
   const std::vector<OEParseException>& Entries() const { return m_entries; }
 
-  // Why the last text was refused, for a person: "Unreadable value in line 12: <TRNAMT> 1.2.3". Nothing
-  // when it was accepted.
+  // Why the last text was refused, for a person: "Unreadable value in line 12: <TRNAMT> 1.2.3", or why a
+  // reader that takes it whole must refuse it. Nothing when it was accepted.
   std::optional<std::string> FailureText() const;
 
   bool IsFull() const { return m_entries.size() >= kMaxWarnings; }

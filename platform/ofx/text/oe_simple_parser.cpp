@@ -1,7 +1,9 @@
 #include "platform/ofx/text/oe_simple_parser.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ofx/objects/oe_file.h"
 #include "platform/ofx/text/oe_charset.h"
@@ -54,6 +56,21 @@ bool NamesWrongCharset(std::string_view preamble, OECharset actual) {
   return actual != (says_utf8 ? OECharset::kUtf8 : OECharset::kWindows1252);
 }
 
+// The names of the character sets that are read: what the bytes show to be UTF-8, and else Windows-1252,
+// which holds ISO-8859-1 and ASCII.
+constexpr std::string_view kReadableCharsets[] = {
+    "",       "NONE",    "1252",     "WINDOWS-1252", "CP1252", "ISO-8859-1", "8859-1", "ISO8859-1",
+    "LATIN1", "USASCII", "US-ASCII", "ASCII",        "UTF-8",  "UTF8",       "65001"};
+
+// The CHARSET of an SGML text that other bytes than ASCII would be misread in, if it names such a set.
+std::optional<std::string> UnreadableCharset(const OEFile& file, OECharset actual) {
+  if (actual == OECharset::kAscii || actual == OECharset::kUtf8) return std::nullopt;
+  if (LeadingNumber(file.GetHeader(OEHeader::kVersion)) >= kFirstXmlVersion) return std::nullopt;
+  const std::string name = ToUpper(Trim(file.GetHeader(OEHeader::kCharset).View()));
+  if (std::ranges::find(kReadableCharsets, name) != std::end(kReadableCharsets)) return std::nullopt;
+  return file.GetHeader(OEHeader::kCharset).Str();
+}
+
 OEParseStatus StatusOfFailure(OEParseProblem problem) {
   switch (problem) {
     case OEParseProblem::kNotOfx: return OEParseStatus::kNotOfx;
@@ -80,6 +97,10 @@ OEParseStatus OESimpleParser::Parse(std::string_view text, OEFile& file) const {
   ReadHeaders(reader.Preamble(), file);
   if (!HasWholeHeader(file)) log.Add({OEParseProblem::kIncompleteHeader, 1, "OFX"});
   if (NamesWrongCharset(reader.Preamble(), charset)) log.Add({OEParseProblem::kWrongCharset, 1, "OFX"});
+  if (std::optional<std::string> unreadable = UnreadableCharset(file, charset)) {
+    log.Add({OEParseProblem::kUnreadableCharset, 1, "CHARSET", std::move(*unreadable)});
+    return OEParseStatus::kNotOfx;
+  }
 
   const OETagID body = file.GetType() == OETagID::kFileRq ? OETagID::kOfxRq : OETagID::kOfxRs;
   if (!reader.ReadBodies(file, body)) {

@@ -31,14 +31,6 @@ const OETagDictionary& Dictionary() {
   return OETagDictionary::TheOETagDictionary();
 }
 
-// Read as absent, these would be a wrong amount or date. A balance without an amount is simply no balance,
-// and nothing is reckoned with an exchange rate.
-bool MustBeReadable(const OEChildRule& rule) {
-  const OETagID tag = rule.element->tag;
-  return rule.required ||
-         (rule.element->kind == OEKind::kAmount && tag != OETagID::kBalAmt && tag != OETagID::kCurRate);
-}
-
 bool IsEmpty(const OEPlainElement& plain) {
   return plain.text.IsEmpty() && plain.children.empty();
 }
@@ -151,7 +143,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
   const std::string_view text = TakeText(element);
 
   if (text.empty()) {
-    if (rule.required && in_record) return Fail(kUnreadableValue, tag);
+    if (rule.required && in_record) return KeepUnreadable(element, tag, text);
     Warn(kEmptyElement, tag);
     return true;
   }
@@ -167,12 +159,28 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     m_open->filled.set(rule.place);
     return true;
   } else {
-    if (MustBeReadable(rule)) return Fail(kUnreadableValue, tag, text);
+    if (rule.MustBeReadable()) return KeepUnreadable(element, tag, text);
     Warn(kIgnoredValue, tag, text);
   }
   if (!Charge(kPlainBytes + text.size())) return false;
   m_open->object.AddPlainElement({std::string(element.name), text});
   return true;
+}
+
+// A value that cannot be read refuses the whole text, but in a statement only that statement: it is kept as
+// text, where whoever takes the statement finds it.
+bool OETreeReader::KeepUnreadable(const OEElement& element, const OEToken& tag, std::string_view text) {
+  if (!IsInStatement()) return Fail(kUnreadableValue, tag, text);
+  Warn(kUnreadableStatementValue, tag, text);
+  m_open->object.AddPlainElement({std::string(element.name), text});
+  return true;
+}
+
+bool OETreeReader::IsInStatement() const {
+  for (const OpenAggregate* open = m_open; open != nullptr; open = open->parent) {
+    if (open->element.tag == OETagID::kStmtRs || open->element.tag == OETagID::kCcStmtRs) return true;
+  }
+  return false;
 }
 
 // Moves past the element. The text lasts until the next one is taken.

@@ -224,10 +224,6 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
   } cases[] = {
       {"", kNotOfx, "No OFX data in line 1"},
       {"<html><body>OFX is down</body></html>", kNotOfx, "No OFX data in line 1: <html>"},
-      {StatementWith("-12.50", "12..50"), kBadValue, "Unreadable value in line 26: <TRNAMT> 12..50"},
-      {StatementWith("<TRNAMT>7", "<TRNAMT>"), kBadValue, "line 33: <TRNAMT>"},
-      {ReplaceAll(StatementWith("20240106", "20240230"), "\n", "\r"), kBadValue,
-       "line 32: <DTPOSTED> 20240230"},
       {StatementWith("<TRNUID>1", "<STATUS><CODE>oops</STATUS>"), kBadValue, "<CODE>"},
       {StatementWith("</STMTTRN>\n<STMTTRN>", ""), kSyntaxError, "<DTPOSTED>"},
       {StatementWith("</STMTTRN>\n<STMTTRN>", "</STMTTRN>"), kSyntaxError, "<STMTTRN>"},
@@ -259,6 +255,38 @@ TEST(OfxParser, ReadsTheTersestLongStatement) {
   }
   const std::string text = StatementWith("<BANKTRANLIST>\n", "<BANKTRANLIST>" + transactions);
   EXPECT_THAT(StatementIn(Parsed(text)).GetBankTransactionList()->Transactions(), testing::SizeIs(20'002));
+}
+
+// One statement's value refuses only that statement: the parser keeps it as text, for the statement's reader
+// to find, and still names it as the reason for a reader that refuses whole texts.
+TEST(OfxParser, KeepsAStatementsUnreadableValueForItsReader) {
+  const struct {
+    std::string text;
+    std::string_view reason;
+    OEUnreadableValue kept;
+  } cases[] = {
+      {StatementWith("-12.50", "12..50"),
+       "Unreadable value in line 26: <TRNAMT> 12..50",
+       {"TRNAMT", "12..50"}},
+      {StatementWith("<TRNAMT>7", "<TRNAMT>"), "line 33: <TRNAMT>", {"TRNAMT", ""}},
+      {ReplaceAll(StatementWith("20240106", "20240230"), "\n", "\r"),
+       "line 32: <DTPOSTED> 20240230",
+       {"DTPOSTED", "20240230"}},
+  };
+  for (const auto& [text, reason, kept] : cases) {
+    SCOPED_TRACE(reason);
+    OEFileRs file;
+    EXPECT_EQ(OESimpleParser().Parse(text, file), OEParseStatus::kOkWithWarnings);
+    EXPECT_THAT(OEParseLogger::TheOEParseLogger().FailureText().value_or(""), HasSubstr(std::string(reason)));
+    EXPECT_TRUE(OEUtility::AllRequiredPresent(file));
+    const std::optional<OEUnreadableValue> found = OEUtility::FindUnreadableValue(file);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->element, kept.element);
+    EXPECT_EQ(found->text, kept.text);
+  }
+  OEFileRs sound;
+  EXPECT_EQ(OESimpleParser().Parse(Statement(), sound), OEParseStatus::kOk);
+  EXPECT_EQ(OEUtility::FindUnreadableValue(sound), std::nullopt);
 }
 
 TEST(OfxParser, RefusesATextCutOffAnywhere) {

@@ -1,11 +1,15 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ofx/schema/oe_schema.h"
+#include "platform/ofx/schema/oe_value_text.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/ofx/values/oe_string.h"
@@ -39,6 +43,25 @@ TEST(OfxAmount, IsNeverGuessed) {
        {"", "-", ".", "1,234.56", "1.2.3", "$5", "1e3", "5-", "1 000", "1.234567,8", "9223372036854775808"}) {
     EXPECT_EQ(OEPrecisionInteger::Parse(text), std::nullopt) << text;
   }
+}
+
+// A balance is only shown, and banks write it for people; a transaction's amount is never read that way.
+TEST(OfxBalance, ReadsThousandsSeparatorsAndNoGuess) {
+  const OEElement& balance = *OETagDictionary::TheOETagDictionary().Find("BALAMT");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"1,234.56", "1234.56"},  {"1.234,56", "1234.56"},
+      {"1 234.56", "1234.56"},  {"-12,345,678.90", "-12345678.90"},
+      {"1.234.567", "1234567"}, {"1,5", "1.5"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::optional<OEValue> value = ReadOEValue(balance, text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(std::get<OEPrecisionInteger>(*value).ToString(), expected) << text;
+  }
+  for (const char* text : {"1,23,456.00", "1.234.56,7,8", "1,234.5.6", "abc", "1,,234"}) {
+    EXPECT_EQ(ReadOEValue(balance, text), std::nullopt) << text;
+  }
+  EXPECT_EQ(ReadOEValue(*OETagDictionary::TheOETagDictionary().Find("TRNAMT"), "1,234.56"), std::nullopt);
 }
 
 TEST(OfxAmount, ComparesByValueAcrossScales) {

@@ -1,0 +1,100 @@
+// A download's corrections, and the FITIDs that it gives to two different transactions.
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/duplicate_indexes.h"
+#include "engine/store/zeb.h"
+
+namespace zentor {
+namespace {
+
+auto DayAndCents(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
+  const OEDateTime posted = transaction.GetDateTimePosted();
+  return std::tuple(posted.Year(), posted.Month(), posted.Day(), signed_amount.Cents());
+}
+
+}  // namespace
+
+bool BankTransList::IsDeletion(const BankTrans& transaction) {
+  return transaction.GetCorrectAction() == OECorrectAction::kDelete &&
+         !transaction.GetCorrectFITId().IsEmpty();
+}
+
+// Once the whole download is stored, so that a correction finds what it names wherever that came.
+bool BankTransList::ApplyCorrections(ZEB& store) {
+  for (int i = 0; i < GetNumTrans(); ++i) {
+    const BankTrans* transaction = GetDownloadedTrans(i);
+    if (transaction != nullptr && !ApplyCorrection(store, *transaction)) return false;
+  }
+  return true;
+}
+
+// A correction names the stored transaction that it replaces or deletes. A replacement that names none is
+// stored as it stands, and a deletion of none is passed over, which the user is told. One that came before
+// has nothing left to do.
+bool BankTransList::ApplyCorrection(ZEB& store, const BankTrans& correction) {
+  const OECorrectAction action = correction.GetCorrectAction();
+  const std::string_view named = correction.GetCorrectFITId();
+  if (named.empty() || (action != OECorrectAction::kReplace && action != OECorrectAction::kDelete))
+    return true;
+
+  // A replacement may keep the FITID that it replaces.
+  const auto own = DayAndCents(correction, correction.GetTransactionAmount());
+  std::vector<std::vector<uint8_t>> replaced;  // The bodies, which are deleted once the walk is over.
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state))) {
+      if (!BankTrans::MatchesFITID(named, record.Items())) continue;
+      const BankTrans stored(m_account, record.body);
+      const bool itself = action == OECorrectAction::kReplace && correction.GetFITId() == named &&
+                          DayAndCents(stored, stored.GetSignedAmount()) == own;
+      if (!itself) replaced.push_back(record.body);
+    }
+  }
+  if (replaced.empty() && action == OECorrectAction::kDelete)
+    m_findings.unknown_deletions.emplace_back(named);
+  for (std::vector<uint8_t>& body : replaced) {
+    BankTrans stored(m_account, std::move(body));
+    if (!stored.Delete(store, *m_keys)) return false;
+    if (stored.GetTxSource() == m_source && m_stored_fitids.erase(stored.GetFITId().Str()) > 0)
+      --m_newly_stored;
+  }
+  return true;
+}
+
+// Whether the duplicate gives way to a transaction of another day or amount that has its FITID: a later one
+// of the download, or else one stored before.
+bool BankTransList::LosesToNamesake(ZEB& store, const BankTrans& duplicate) {
+  const std::string_view fitid = duplicate.GetFITId();
+  if (fitid.empty() || duplicate.GetSeqNumber() != BankTrans::SequenceNumNil) return false;
+  const auto particulars = DayAndCents(duplicate, duplicate.GetTransactionAmount());
+  if (const BankTrans* later = LaterNamesake(duplicate)) {
+    return DayAndCents(*later, later->GetTransactionAmount()) != particulars;
+  }
+
+  bool stored = false;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->At(state, duplicate.Identity()))) {
+      if (!BankTrans::MatchesFITID(fitid, record.Items())) continue;
+      const BankTrans named(m_account, record.body);
+      if (DayAndCents(named, named.GetSignedAmount()) == particulars) return false;
+      stored = true;
+    }
+  }
+  return stored;
+}
+
+// The last transaction of the download that has the FITID of this one, when it comes after it.
+const BankTrans* BankTransList::LaterNamesake(const BankTrans& transaction) const {
+  if (!m_download) return nullptr;
+  const auto& last_positions = m_download->last_positions[ToNumber(IdentityField::kFITID)];
+  if (!last_positions) return nullptr;
+  const auto last = last_positions->find(transaction.GetFITId().Str());
+  return last != last_positions->end() && last->second > m_download->position
+             ? GetDownloadedTrans(last->second)
+             : nullptr;
+}
+
+}  // namespace zentor

@@ -1,0 +1,204 @@
+// What the real `zentor` stores of a bank's statements that are unusual or partly wrong: what the bank means,
+// each transaction once, and a word wherever something could not be taken as it stands.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using Row = std::vector<std::string>;
+
+class Statements : public OnlineTest {
+ protected:
+  Statements() { SetUpAccounts(); }
+
+  // What a user of the same bank whose downloads went well has: the bank's own records.
+  std::vector<Row> Downloaded(const std::vector<std::string>& list) const {
+    ZentorClient clean;
+    clean.Trust(m_bank);
+    const auto run = [&](const std::vector<std::string>& arguments) {
+      const ProcessResult result = clean.Run(arguments, kPin);
+      EXPECT_EQ(result.exit_code, 0) << result;
+      return result;
+    };
+    run({"bank", "add", kBankName, "--url", m_bank.Url()});
+    run({"account", "add", "--bank", kBankName, "--user", "alice"});
+    run({"online"});
+    return run(list).Rows();
+  }
+
+  std::vector<Row> Rows(const std::vector<std::string>& list) const { return Do(list).Rows(); }
+
+  // Has the bank add that text to the next checking statement, after its own transactions.
+  void AddToStatement(const std::string& text) const {
+    m_bank.Order("rewrite </BANKTRANLIST> \"" + text + "</BANKTRANLIST>\"");
+  }
+
+  // A transaction of the bank's history, as `transaction list` shows it.
+  static Row Listed(const std::vector<Row>& rows, const std::string& fitid) {
+    const auto found = std::ranges::find_if(rows, [&](const Row& row) { return row.at(3) == fitid; });
+    return found != rows.end() ? *found : Row{};
+  }
+
+  static std::string Without(std::string date, char dash) {
+    std::erase(date, dash);
+    return date;
+  }
+};
+
+TEST_F(Statements, AStatementSentTwiceUnderOneTrnuidIsStoredWithEachTransactionOnce) {
+  // The first copy says Z1 where the second says T1006: both are the bank's.
+  m_bank.Order("repeat STMTRQ");
+  m_bank.Order("rewrite <FITID>T1006 <FITID>Z1");
+  Do({"online"});
+
+  std::vector<Row> expected = Downloaded({"transaction", "list"});
+  Row extra = expected.at(5);
+  ASSERT_EQ(extra.at(3), "T1006");
+  extra.at(3) = "Z1";
+  expected.insert(expected.begin() + 5, extra);
+  EXPECT_EQ(Rows({"transaction", "list"}), expected);
+  EXPECT_EQ(Rows({"account", "list"}), Downloaded({"account", "list"}));
+}
+
+TEST_F(Statements, CorrectionsReplaceAndDeleteTheTransactionsThatTheyName) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list"});
+  Row replaced = Listed(history, "T1003");
+  ASSERT_FALSE(replaced.empty());
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(replaced.at(1), '-') +
+                 "<TRNAMT>-90.00<FITID>C1<CORRECTFITID>T1003<CORRECTACTION>REPLACE<NAME>Green Basket "
+                 "Market</STMTTRN>"
+                 "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>0<FITID>C2<CORRECTFITID>T1005"
+                 "<CORRECTACTION>DELETE</STMTTRN>"
+                 "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>0<FITID>C3<CORRECTFITID>Q9"
+                 "<CORRECTACTION>DELETE</STMTTRN>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(run.out + run.err, HasSubstr("deleted a transaction (FITID Q9) that is not stored here"));
+
+  std::vector<Row> expected;
+  for (const Row& row : history) {
+    if (row.at(0) != kChecking || row.at(3) == "T1005") continue;
+    expected.push_back(row);
+    if (row.at(3) == "T1003") {
+      expected.back().at(2) = "-90.00";
+      expected.back().at(3) = "C1";
+    }
+  }
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), expected);
+}
+
+TEST_F(Statements, AnAmountInAnotherCurrencyIsStoredInTheAccountsAtTheBanksRate) {
+  // 76.47 at 1.1 is the 84.117 that the bank booked; an original currency says only what it was.
+  m_bank.Order("rewrite <TRNAMT>-84.12 \"<TRNAMT>-76.47<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>\"");
+  m_bank.Order("rewrite <TRNAMT>-4.75 \"<TRNAMT>-4.75<ORIGCURRENCY><CURRATE>0.9<CURSYM>EUR</ORIGCURRENCY>\"");
+  Do({"online"});
+  EXPECT_EQ(Rows({"transaction", "list"}), Downloaded({"transaction", "list"}));
+  EXPECT_EQ(Rows({"account", "list"}), Downloaded({"account", "list"}));
+}
+
+TEST_F(Statements, AKnownFitidWithAnotherAmountKeepsTheFirstAndIsTold) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list"});
+  const Row payroll = Listed(history, "T1004");
+  ASSERT_FALSE(payroll.empty());
+  AddToStatement("<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>" + Without(payroll.at(1), '-') +
+                 "<TRNAMT>2300.00<FITID>T1004<NAME>Payroll</STMTTRN>");
+  const ProcessResult again = Do({"online"});
+  EXPECT_THAT(again.out + again.err, HasSubstr("the bank gave different transactions one FITID"));
+  EXPECT_EQ(Rows({"transaction", "list"}), history);
+
+  // The same, where two statements of one answer meet.
+  ZentorClient other;
+  other.Trust(m_bank);
+  m_bank.Order("repeat STMTRQ");
+  m_bank.Order("rewrite <TRNAMT>-60.00 <TRNAMT>-61.00");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"bank", "add", kBankName, "--url", m_bank.Url()},
+        {"account", "add", "--bank", kBankName, "--user", "alice"},
+        {"online"}}) {
+    const ProcessResult result = other.Run(command, kPin);
+    ASSERT_EQ(result.exit_code, 0) << result;
+    if (command.front() == "online") {
+      EXPECT_THAT(result.out + result.err, HasSubstr("gave different transactions one FITID"));
+    }
+  }
+  EXPECT_THAT(other.Run({"transaction", "list"}).Rows(), Contains(Contains("-61.00")));
+  EXPECT_THAT(other.Run({"transaction", "list"}).Rows(), Not(Contains(Contains("-60.00"))));
+}
+
+TEST_F(Statements, BalancesAreReadAsWrittenForPeopleAndKeptWhereAStatementGivesNone) {
+  m_bank.Order("rewrite <BALAMT>5916.63 <BALAMT>5,916.63");
+  m_bank.Order("rewrite <BALAMT>12012.50 \"<BALAMT>12 012.50\"");
+  Do({"online"});
+  const std::vector<Row> balances = Downloaded({"account", "list"});
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+
+  // Checking has only an available balance now, and savings one that cannot be read.
+  m_bank.Order("rewrite <LEDGERBAL> <AVAILBAL>");
+  m_bank.Order("rewrite </LEDGERBAL> </AVAILBAL>");
+  m_bank.Order("rewrite <BALAMT>12012.50 <BALAMT>12.012.50,00");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(run.out + run.err,
+              HasSubstr("Savings at Test Bank: the balance \"12.012.50,00\" cannot be read"));
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
+TEST_F(Statements, AnAnswerInACharacterSetThatCannotBeReadIsRefusedNamingIt) {
+  m_bank.Order("rewrite CHARSET:1252 CHARSET:437 <STMTRS>");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 1: <CHARSET> 437"));
+  EXPECT_THAT(Rows({"transaction", "list"}), testing::IsEmpty());
+}
+
+TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCurrency) {
+  Do({"online"});
+  const std::vector<Row> balances = Rows({"account", "list"});
+  m_bank.Order("post 1000001 -5.00 \"Corner shop\"");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF> <ACCTID>1000001");
+  m_bank.Order("rewrite <BALAMT>5911.63 <BALAMT>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(
+      run.out + run.err,
+      HasSubstr("Checking at Test Bank: the statement does not name its currency, so it was taken as USD"));
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}), Contains(Contains("Corner shop")));
+  EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
+TEST_F(Statements, AValueThatCannotBeReadRefusesOnlyItsStatementNamingIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<TRNAMT>-1.00", "<TRNAMT>abc"},
+      {"<TRNAMT>-1.00", "<TRNAMT>-1.2.3"},
+      {"<TRNAMT>-1.00", "<TRNAMT>-1E3"},
+      {"<DTPOSTED>20", "<DTPOSTED>X20"},
+  };
+  for (const auto& [bank_wrote, altered] : cases) {
+    SCOPED_TRACE(altered);
+    m_bank.Order("post 1000001 -1.00 Fee");
+    m_bank.Order(fmt::format("rewrite {} {} <ACCTID>1000001", bank_wrote, altered));
+    const std::string element = altered.substr(1, altered.find('>') - 1);
+    const std::string value = altered.substr(altered.find('>') + 1);
+    EXPECT_THAT(
+        Fail({"online"}),
+        HasSubstr(fmt::format("The statement of Checking at Test Bank (account number 1000001) was not "
+                              "stored: its <{}> \"{}",
+                              element, value)));
+    EXPECT_THAT(Column({"transaction", "list"}, 0), AllOf(Contains(kSavings), Not(Contains(kChecking))));
+  }
+  Do({"online"});
+  EXPECT_EQ(Rows({"transaction", "list"}), Downloaded({"transaction", "list"}));
+}
+
+}  // namespace
+}  // namespace zentor
