@@ -40,19 +40,23 @@ bool IsSound(SqlConnection& connection) {
   return QueryNumber(connection, "SELECT quick_check = 'ok' FROM pragma_quick_check") == 1;
 }
 
-// What can be checked without reading the records: that the file is ours, holds our tables, and is as long as
-// its header says. A damaged page elsewhere shows when it is read, and SQLite then reports it as damage.
-bool LooksSound(SqlConnection& connection, const std::string& path) {
-  struct stat status {};
-  const std::optional<int64_t> size =
-      QueryNumber(connection, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+// What can be checked without reading the records: that the file is ours and holds our tables. A damaged page
+// elsewhere shows when it is read, and SQLite then reports it as damage.
+bool LooksSound(SqlConnection& connection) {
   return QueryNumber(connection, "PRAGMA application_id") == kApplicationId &&
          QueryNumber(
              connection,
              "SELECT count(*) FROM sqlite_schema WHERE name IN ('records', 'records_by_id', 'counters')") ==
-             3 &&
-         size &&
-         (path == Database::kInMemory || (stat(path.c_str(), &status) == 0 && status.st_size >= *size));
+             3;
+}
+
+// A file that was closed cleanly holds every page that its header counts; pages that are only in a journal
+// have not reached it yet.
+bool IsWhole(SqlConnection& connection, const std::string& path) {
+  struct stat status {};
+  const std::optional<int64_t> size =
+      QueryNumber(connection, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  return path == Database::kInMemory || (size && stat(path.c_str(), &status) == 0 && status.st_size >= *size);
 }
 
 }  // namespace
@@ -113,7 +117,9 @@ Outcome Prepare(SqlConnection& connection, const std::string& path, bool check_w
   // written would lose what is newer than the backup.
   if (!locked && !connection.LastErrorWasDamage()) return CannotWrite(path, connection.LastError());
   const bool is_new = locked && QueryNumber(connection, "SELECT count(*) FROM sqlite_schema") == 0;
-  if (!is_new && !(locked && LooksSound(connection, path) && (!check_whole || IsSound(connection)))) {
+  const bool sound =
+      locked && LooksSound(connection) && (check_whole ? IsSound(connection) : IsWhole(connection, path));
+  if (!is_new && !sound) {
     return DamagedFailure(path);
   }
   if (!connection.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL") ||
