@@ -166,7 +166,10 @@ Database::Database(std::string path, SqlConnection connection)
           "UPDATE records SET type = ?, key = ?, id = ?, body = ? WHERE (type, key, sequence) = (?, ?, ?)"),
       m_delete(m_connection, "DELETE FROM records WHERE (type, key, sequence) = (?, ?, ?)"),
       m_get_counter(m_connection, "SELECT value FROM counters WHERE name = ?"),
-      m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)") {}
+      m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)"),
+      m_walk(m_connection,
+             "SELECT type, key, sequence, id, body FROM records WHERE (type, key, sequence) > (?, ?, ?) "
+             "ORDER BY type, key, sequence") {}
 
 bool Matches(const RecordQuery& query, const RecordRow& row) {
   if (row.place.type != query.type || (query.id != kAnyId && row.id != query.id)) return false;
@@ -190,20 +193,43 @@ std::optional<RecordRow> Database::Find(const RecordQuery& query, const RecordPl
   return row;
 }
 
+// A walk asks for the record after the one that it was given last, which the open cursor reads next, unless
+// something was written since.
 std::optional<RecordRow> Database::FindAny(const RecordPlace* after) {
   const RecordPlace start{kLowestType, "", kBeforeFirst};
   const RecordPlace& from = after != nullptr ? *after : start;
-  return FirstRow(m_next_of_any_type.Run(ToNumber(from.type), from.key, from.sequence));
+  if (m_cursor && m_cursor_reached == from) {
+    m_cursor->Next();
+  } else {
+    CloseCursor();
+    // The statement reads its parameters where they are bound, for as long as the cursor is open.
+    m_cursor_start = from;
+    m_cursor.reset(
+        new SqlRows(m_walk.Run(ToNumber(m_cursor_start.type), m_cursor_start.key, m_cursor_start.sequence)));
+  }
+  std::optional<RecordRow> row = FirstRow(*m_cursor);
+  if (row) {
+    m_cursor_reached = row->place;
+  } else {
+    CloseCursor();
+  }
+  return row;
 }
 
 std::optional<RecordRow> Database::Read(const RecordPlace& place) {
   const RecordPlace just_before{place.type, place.key, place.sequence - 1};
-  std::optional<RecordRow> row = FindAny(&just_before);
+  std::optional<RecordRow> row =
+      FirstRow(m_next_of_any_type.Run(ToNumber(just_before.type), just_before.key, just_before.sequence));
   if (row && row->place != place) return std::nullopt;
   return row;
 }
 
+void Database::CloseCursor() {
+  m_cursor.reset();
+}
+
 bool Database::Insert(const RecordName& name, ByteSpan body) {
+  CloseCursor();
   if (m_failure) return false;
   const std::optional<int64_t> sequence = NextSequence();
   return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
@@ -219,6 +245,7 @@ std::optional<int64_t> Database::NextSequence() {
 }
 
 bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan body) {
+  CloseCursor();
   if (m_failure ||
       !Succeeded(m_update.Run(ToNumber(name.type), name.key, name.id, body, ToNumber(place.type), place.key,
                               place.sequence)) ||
@@ -235,6 +262,7 @@ bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan
 }
 
 bool Database::Delete(const RecordPlace& place) {
+  CloseCursor();
   return !m_failure && Succeeded(m_delete.Run(ToNumber(place.type), place.key, place.sequence)) &&
          m_connection.RowsChanged() != 0;
 }
@@ -245,6 +273,7 @@ int64_t Database::GetCounter(std::string_view name) {
 }
 
 bool Database::SetCounter(std::string_view name, int64_t value) {
+  CloseCursor();
   return !m_failure && Succeeded(m_set_counter.Run(name, value));
 }
 
@@ -321,6 +350,8 @@ bool Database::Succeeded(const SqlRows& rows) {
 }
 
 bool Database::Execute(const char* sql) {
+  // Some statements, such as a checkpoint, wait for every read to end.
+  CloseCursor();
   if (m_connection.Execute(sql)) return true;
   FailWithLastError();
   return false;

@@ -92,6 +92,7 @@ class Database {
   Database(std::string path, SqlConnection connection);
 
   std::optional<int64_t> NextSequence();
+  void CloseCursor();
   std::optional<RecordRow> FirstRow(const SqlRows& rows);
   bool Succeeded(const SqlRows& rows);
   bool Execute(const char* sql);
@@ -107,6 +108,11 @@ class Database {
   SqlStatement m_get_counter;
   SqlStatement m_set_counter;
   std::optional<int64_t> m_last_sequence;  // Until the first insert.
+  // The walk in progress, which a write ends.
+  SqlStatement m_walk;
+  RecordPlace m_cursor_start{};
+  RecordPlace m_cursor_reached{};
+  std::unique_ptr<SqlRows> m_cursor;
   std::optional<Failure> m_failure;
   std::vector<Watcher*> m_watchers;
 };
