@@ -33,7 +33,7 @@ class Terminal {
   void Print(std::string_view text);
   // Aligned under a heading on a terminal; otherwise tab-separated, without one.
   void Print(const Table& table);
-  // Whether tables are aligned, and so need all their rows at once. Otherwise a table may be printed in parts.
+  // Whether tables are aligned, which needs all their rows at once; otherwise one may be printed in parts.
   bool AlignsTables() const { return m_out_is_terminal; }
 
   // Everything else goes to standard error.
