@@ -208,6 +208,7 @@ void StoreGrowth(benchmark::State& state) {
   const std::string& last_key = rows.back().place.key;
   const TemporaryFolder files;
   const std::string statement = files.Write("new", StatementOf(9000, kImported));
+  const std::string again = files.Write("again", StatementOf(kListed));
   const ZentorClient empty;
   const ZentorClient imported;
   const bool import_made = imported.Run({"import", statement}).exit_code == 0;
@@ -222,20 +223,29 @@ void StoreGrowth(benchmark::State& state) {
          RunCommand(stores.large, {"account", "list"}), ReadEveryRow(stores.small, RecordType::kAccountSetup),
          ReadEveryRow(stores.large, RecordType::kAccountSetup)},
         1.5, 50);
+    const auto read_listed = [&](const ZentorClient& store) {
+      return ReadDirectly(store, ToNumber(RecordType::kTransaction), ToNumber(RecordType::kTransaction),
+                          first_key, last_key);
+    };
+    const Cost listed_read_on_small = read_listed(stores.small);
+    const Cost listed_read_on_large = read_listed(stores.large);
     Report(state,
            {"transaction list of 25,000",
             RunCommand(stores.small, {"transaction", "list", "--account", account}),
-            RunCommand(stores.large, {"transaction", "list", "--account", account}),
-            ReadDirectly(stores.small, ToNumber(RecordType::kTransaction), ToNumber(RecordType::kTransaction),
-                         first_key, last_key),
-            ReadDirectly(stores.large, ToNumber(RecordType::kTransaction), ToNumber(RecordType::kTransaction),
-                         first_key, last_key)},
+            RunCommand(stores.large, {"transaction", "list", "--account", account}), listed_read_on_small,
+            listed_read_on_large},
            1.5, 20);
+    // Every transaction is a duplicate, so the import mostly asks the store. What it does write still has it
+    // read every record once, for the last sequence given.
+    Report(state,
+           {"import of 25,000 stored before", RunCommand(stores.small, {"import", again}),
+            RunCommand(stores.large, {"import", again}), listed_read_on_small, listed_read_on_large},
+           2.5, 10);
     Report(state,
            {"import of 20,000", RunCommand(empty, {"import", statement}),
             RunCommand(stores.large, {"import", statement}), InsertInto(empty, imported_rows),
             InsertInto(stores.large, imported_rows), "into an empty store"},
-           // The first insert of a process reads every record once, for the last sequence given.
+           // Here too the first insert reads every record once.
            3, 4);
     Report(state,
            {"store dump", RunCommand(stores.small, {"store", "dump"}),
