@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/host/host.h"
-#include "app/host/store/database.h"
+#include "bench/stored_rows.h"
 #include "bench/targets.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
@@ -13,28 +13,6 @@ namespace zentor {
 namespace {
 
 constexpr int kTransactions = 20'000;
-
-std::vector<RecordRow> StoredTransactions(const ZentorClient& zentor) {
-  std::vector<RecordRow> rows;
-  Result<std::unique_ptr<Database>> database = Database::Open(zentor.Folder().PathOf(Host::kDataFile));
-  if (!database) return rows;
-  const RecordQuery query{RecordType::kTransaction};
-  while (auto row = (*database)->Find(query, rows.empty() ? nullptr : &rows.back().place)) {
-    rows.push_back(*row);
-  }
-  return rows;
-}
-
-// Into a new data file, in one transaction, until it is closed.
-bool InsertDirectly(const std::string& path, const std::vector<RecordRow>& rows) {
-  Result<std::unique_ptr<Database>> database = Database::Open(path);
-  if (!database) return false;
-  Transaction transaction(**database);
-  for (const RecordRow& row : rows) {
-    if (!(*database)->Insert({row.place.type, row.id, row.place.key}, row.body)) return false;
-  }
-  return static_cast<bool>(transaction.Commit());
-}
 
 void ImportIntoAnEmptyFolder(benchmark::State& state) {
   const TemporaryFolder files;
@@ -59,7 +37,7 @@ void ImportIntoAnEmptyFolder(benchmark::State& state) {
 
     bool succeeded = result.exit_code == 0;
     tenth += SecondsFor([&] { succeeded &= small.Run({"import", tenth_file}).exit_code == 0; });
-    const std::vector<RecordRow> rows = StoredTransactions(large);
+    const std::vector<RecordRow> rows = StoredTransactions(large.Folder().PathOf(Host::kDataFile));
     insert += SecondsFor([&] { succeeded &= InsertDirectly(direct.PathOf(Host::kDataFile), rows); });
     if (!succeeded || rows.size() != kTransactions) {
       FailBenchmark(state, "the import failed");

@@ -1,8 +1,14 @@
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "app/cli/command.h"
 #include "app/host/host.h"
+#include "app/host/online/interrupt_guard.h"
 #include "app/host/store/compaction.h"
 #include "app/host/terminal.h"
 #include "engine/store/tools/store_tools.h"
@@ -12,18 +18,44 @@ namespace zentor {
 namespace {
 
 constexpr std::string_view kDumpFile = "ZELLOG.TXT";
+constexpr size_t kPieceSize = 64 * 1024;
+
+// Prints whole lines as they are read, so that the dump is never all in memory. False when the file cannot
+// be read to its end.
+bool PrintFile(const FileDescriptor& file, Terminal& terminal) {
+  std::string pending;
+  std::array<char, kPieceSize> piece{};
+  const auto print = [&](size_t length) {
+    std::string text = pending.substr(0, length);
+    pending.erase(0, length);
+    std::erase(text, '\0');
+    terminal.Print(text);
+  };
+  for (;;) {
+    const ssize_t length = read(file.Get(), piece.data(), piece.size());
+    if (length < 0 && errno == EINTR) continue;
+    if (length < 0) return false;
+    if (length == 0) break;
+    pending.append(piece.data(), static_cast<size_t>(length));
+    if (const size_t end = pending.rfind('\n'); end != std::string::npos) print(end + 1);
+    // What is left unprinted is of no use to a reader that has gone.
+    if (InterruptGuard::WasInterrupted() || terminal.OutputClosed()) return true;
+  }
+  if (!pending.empty()) print(pending.size());
+  return true;
+}
 
 Outcome Dump(Host& host, const Arguments& /*arguments*/) {
-  const bool complete = OlDumpZEBFile(kDumpFile);
   const std::string path = host.Folder().Resolve(kDumpFile);
-  std::optional<std::string> text = ReadWholeFile(path);
-  // It holds in the clear what the store keeps encrypted.
+  // The file holds in the clear what the store keeps encrypted, so it is removed before it is printed, and
+  // Ctrl-C does not end the command while it is there.
+  const InterruptGuard interrupts;
+  const bool complete = OlDumpZEBFile(kDumpFile);
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   std::remove(path.c_str());
-  if (text) {
-    std::erase(*text, '\0');
-    host.GetTerminal().Print(*text);
-  }
-  if (!complete || !text) return Failure{"The store could not be dumped to its end."};
+  const bool printed = file && PrintFile(file, host.GetTerminal());
+  if (InterruptGuard::WasInterrupted()) return Failure{"The dump was cancelled.", EBStatus::kCancelled};
+  if (!complete || !printed) return Failure{"The store could not be dumped to its end."};
   return kDone;
 }
 

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "app/cli/command.h"
@@ -27,14 +29,21 @@ Outcome List(Host& host, const Arguments& arguments) {
   if (!accounts) return accounts.Error();
   Table table{
       {{"ACCOUNT"}, {"POSTED"}, {"AMOUNT", /*align_right=*/true}, {"FITID"}, {"NAME"}, {"MEMO"}, {"STATE"}}};
+  Terminal& terminal = host.GetTerminal();
   for (const AcctRef account : *accounts) {
-    for (const ListedTransaction& entry : HostAccounts::Transactions(account, arguments.Has("--new"))) {
+    for (ListedTransaction& entry : HostAccounts::Transactions(account, arguments.Has("--new"))) {
       table.rows.push_back({std::to_string(account), TheAppDate().FormatDate(entry.posted),
-                            TheAppUtil().FormatAmount(entry.amount), entry.fitid, entry.name, entry.memo,
+                            TheAppUtil().FormatAmount(entry.amount), std::move(entry.fitid),
+                            std::move(entry.name), std::move(entry.memo),
                             entry.accepted ? "accepted" : "new"});
     }
+    // A store of many accounts is then never in memory all at once.
+    if (!terminal.AlignsTables()) {
+      terminal.Print(table);
+      table.rows.clear();
+    }
   }
-  host.GetTerminal().Print(table);
+  if (terminal.AlignsTables()) terminal.Print(table);
   return kDone;
 }
 

@@ -33,6 +33,8 @@ class Terminal {
   void Print(std::string_view text);
   // Aligned under a heading on a terminal; otherwise tab-separated, without one.
   void Print(const Table& table);
+  // Whether tables are aligned, which needs all their rows at once; otherwise one may be printed in parts.
+  bool AlignsTables() const { return m_out_is_terminal; }
 
   // Everything else goes to standard error.
   void Tell(std::string_view text);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/host/store/compaction.h"
 #include "app/host/store/database.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_util.h"
@@ -132,13 +133,50 @@ TEST_F(DataFolderTest, IsItsOwnersOnly) {
 
 TEST_F(DataFolderTest, RefusesADamagedOrForeignFile) {
   const std::string sound = m_folder.Read(kFile);
-  std::string overwritten = sound;
-  overwritten.replace(overwritten.size() - 4096, 100, 100, '\x7F');
-  for (const std::string& content :
-       {std::string("Dear diary"), sound.substr(0, sound.size() / 2), overwritten}) {
+  for (const std::string& content : {std::string("Dear diary"), sound.substr(0, sound.size() / 2)}) {
     m_folder.Write(kFile, content);
     ExpectRefused("is damaged");
   }
+}
+
+// A page that is damaged where opening the file does not look.
+class DamagedPageTest : public DataFolderTest {
+ protected:
+  DamagedPageTest() {
+    std::string damaged = m_folder.Read(kFile);
+    damaged.replace(damaged.size() - 4096, 100, 100, '\x7F');
+    m_folder.Write(kFile, damaged);
+  }
+};
+
+TEST_F(DamagedPageTest, IsRefusedByTheFirstReadThatMeetsItAndNothingIsWrittenAfter) {
+  const std::string before = m_folder.Read(kFile);
+  {
+    const auto host = Open();
+    ASSERT_TRUE(host);
+    std::ignore = Keys();
+    EXPECT_THAT((*host)->GetDatabase().Health().Error().message, HasSubstr("is damaged"));
+    EXPECT_FALSE(Add("later"));
+  }
+  EXPECT_TRUE(m_folder.Read(kFile) == before);
+}
+
+TEST_F(DamagedPageTest, IsRefusedAtOnceAfterARunThatDidNotEnd) {
+  // What such a run leaves: the journal, which a clean end removes.
+  m_folder.Write(JournalOf(kFile), "");
+  ExpectRefused("is damaged");
+}
+
+TEST_F(DamagedPageTest, IsRefusedByCompaction) {
+  const std::string before = m_folder.Read(kFile);
+  {
+    const auto host = Open();
+    ASSERT_TRUE(host);
+    const Outcome compacted = CompactDataFile(**host);
+    ASSERT_FALSE(compacted);
+    EXPECT_THAT(compacted.Error().message, HasSubstr("is damaged"));
+  }
+  EXPECT_TRUE(m_folder.Read(kFile) == before);
 }
 
 TEST_F(DataFolderTest, RefusesAReadOnlyFile) {

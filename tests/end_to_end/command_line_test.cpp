@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/programs.h"
+#include "tests/support/statement_file.h"
 
 namespace zentor {
 namespace {
@@ -101,6 +103,27 @@ TEST(CommandLine, AClosedPipeEndsTheCommandQuietly) {
   const ProcessResult result = Process(shell).Wait();
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.err, "");
+}
+
+// The dump is printed a piece at a time; this one spans many pieces.
+TEST(CommandLine, StoreDumpPrintsEveryRecordWholeAndLeavesNoCopyInTheClear) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  constexpr int kTransactions = 3'000;
+  const std::string statement = files.Write(
+      "statement", StatementFile{.statements = {{.transactions = Purchases(kTransactions)}}}.Text());
+  ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
+
+  const ProcessResult dump = client.Run({"store", "dump"});
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  const std::vector<std::vector<std::string>> lines = dump.Rows();
+  const auto starting = [&](std::string_view start) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const auto& line) { return line.front().starts_with(start); });
+  };
+  EXPECT_EQ(starting("---recType 1026, "), kTransactions);
+  EXPECT_EQ(lines.back().front(), std::to_string(starting("---recType ")) + " Records found");
+  EXPECT_FALSE(client.Folder().Has("ZELLOG.TXT"));
 }
 
 TEST(DataFolder, OneThatOthersCanChangeIsRefusedAndOneThatTheyCanReadIsWarnedOf) {

@@ -27,10 +27,12 @@ std::vector<uint32_t> EveryPaymentId() {
 
 void RemoveWorkFile(const std::string& path) {
   std::remove(path.c_str());
-  std::remove((path + "-wal").c_str());
+  std::remove(JournalOf(path).c_str());
 }
 
 Outcome CopyToWorkFile(Host& host) {
+  // The copy takes the file's place, so damage anywhere in it must be found first, even where no read goes.
+  if (Outcome checked = host.GetDatabase().Check(); !checked) return checked;
   const std::shared_ptr<Database> copy = host.OpenDatabase(kWorkFile);
   if (!copy) return Failure{"A new data file could not be made. Check that the data folder can be written."};
   Transaction transaction(*copy);

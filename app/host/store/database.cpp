@@ -35,15 +35,44 @@ std::optional<int64_t> QueryNumber(SqlConnection& connection, std::string_view s
   return rows.HasRow() ? std::optional(rows.Number(0)) : std::nullopt;
 }
 
+// Reads every page, so it costs what the file holds.
 bool IsSound(SqlConnection& connection) {
   return QueryNumber(connection, "SELECT quick_check = 'ok' FROM pragma_quick_check") == 1;
 }
 
+// What can be checked without reading the records: that the file is ours and holds our tables. A damaged page
+// elsewhere shows when it is read, and SQLite then reports it as damage.
+bool LooksSound(SqlConnection& connection) {
+  return QueryNumber(connection, "PRAGMA application_id") == kApplicationId &&
+         QueryNumber(
+             connection,
+             "SELECT count(*) FROM sqlite_schema WHERE name IN ('records', 'records_by_id', 'counters')") ==
+             3;
+}
+
+// A file that was closed cleanly holds every page that its header counts; pages that are only in a journal
+// have not reached it yet.
+bool IsWhole(SqlConnection& connection, const std::string& path) {
+  struct stat status {};
+  const std::optional<int64_t> size =
+      QueryNumber(connection, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  return path == Database::kInMemory || (size && stat(path.c_str(), &status) == 0 && status.st_size >= *size);
+}
+
 }  // namespace
+
+Failure DamagedFailure(std::string_view path) {
+  return Failure{
+      fmt::format("The data file {} is damaged or is not Zentor's. Restore it from a backup.", path)};
+}
 
 Failure DiskFullFailure(std::string_view path) {
   return Failure{
       fmt::format("The disk that holds {} is full. Check the free disk space and try again.", path)};
+}
+
+std::string JournalOf(std::string_view path) {
+  return std::string(path) + "-wal";
 }
 
 namespace {
@@ -75,7 +104,8 @@ Outcome EnsureWritableFile(const std::string& path) {
 }
 
 // Takes the file's lock for good, and gives a new file its tables. Nothing is written to any other file.
-Outcome Prepare(SqlConnection& connection, const std::string& path) {
+// `check_whole` reads every page first, which a file that the last run left half written needs.
+Outcome Prepare(SqlConnection& connection, const std::string& path, bool check_whole) {
   // The page cache may grow to 32 MiB, which holds some 100,000 records.
   const bool locked = connection.Execute(
       "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK; PRAGMA cache_size = -32768");
@@ -87,10 +117,10 @@ Outcome Prepare(SqlConnection& connection, const std::string& path) {
   // written would lose what is newer than the backup.
   if (!locked && !connection.LastErrorWasDamage()) return CannotWrite(path, connection.LastError());
   const bool is_new = locked && QueryNumber(connection, "SELECT count(*) FROM sqlite_schema") == 0;
-  if (!is_new && !(locked && QueryNumber(connection, "PRAGMA application_id") == kApplicationId &&
-                   IsSound(connection))) {
-    return Failure{
-        fmt::format("The data file {} is damaged or is not Zentor's. Restore it from a backup.", path)};
+  const bool sound =
+      locked && LooksSound(connection) && (check_whole ? IsSound(connection) : IsWhole(connection, path));
+  if (!is_new && !sound) {
+    return DamagedFailure(path);
   }
   if (!connection.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL") ||
       (is_new && !connection.Execute(kSchema))) {
@@ -105,11 +135,14 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
   if (path != kInMemory) {
     if (const Outcome writable = EnsureWritableFile(path); !writable) return writable.Error();
   }
+  // SQLite removes the journal when the file is closed, so one that is left means the last run did not end.
+  struct stat journal {};
+  const bool ended_cleanly = path == kInMemory || lstat(JournalOf(path).c_str(), &journal) != 0;
   SqlConnection connection(path, SqlConnection::Mode::kReadWrite);
   if (!connection.IsOpen()) {
     return Failure{fmt::format("The data file {} cannot be opened: {}.", path, connection.LastError())};
   }
-  if (const Outcome prepared = Prepare(connection, path); !prepared) return prepared.Error();
+  if (const Outcome prepared = Prepare(connection, path, !ended_cleanly); !prepared) return prepared.Error();
 
   std::unique_ptr<Database> database(new Database(path, std::move(connection)));
   if (const Outcome health = database->Health(); !health) return health.Error();
@@ -133,11 +166,10 @@ Database::Database(std::string path, SqlConnection connection)
           "UPDATE records SET type = ?, key = ?, id = ?, body = ? WHERE (type, key, sequence) = (?, ?, ?)"),
       m_delete(m_connection, "DELETE FROM records WHERE (type, key, sequence) = (?, ?, ?)"),
       m_get_counter(m_connection, "SELECT value FROM counters WHERE name = ?"),
-      m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)") {
-  const std::optional<int64_t> last = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
-  if (!last) FailWithLastError();
-  m_last_sequence = last.value_or(0);
-}
+      m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)"),
+      m_walk(m_connection,
+             "SELECT type, key, sequence, id, body FROM records WHERE (type, key, sequence) > (?, ?, ?) "
+             "ORDER BY type, key, sequence") {}
 
 bool Matches(const RecordQuery& query, const RecordRow& row) {
   if (row.place.type != query.type || (query.id != kAnyId && row.id != query.id)) return false;
@@ -161,25 +193,59 @@ std::optional<RecordRow> Database::Find(const RecordQuery& query, const RecordPl
   return row;
 }
 
+// A walk asks for the record after the one that it was given last, which the open cursor reads next, unless
+// something was written since.
 std::optional<RecordRow> Database::FindAny(const RecordPlace* after) {
   const RecordPlace start{kLowestType, "", kBeforeFirst};
   const RecordPlace& from = after != nullptr ? *after : start;
-  return FirstRow(m_next_of_any_type.Run(ToNumber(from.type), from.key, from.sequence));
+  if (m_cursor && m_cursor_reached == from) {
+    m_cursor->Next();
+  } else {
+    CloseCursor();
+    // The statement reads its parameters where they are bound, for as long as the cursor is open.
+    m_cursor_start = from;
+    m_cursor.reset(
+        new SqlRows(m_walk.Run(ToNumber(m_cursor_start.type), m_cursor_start.key, m_cursor_start.sequence)));
+  }
+  std::optional<RecordRow> row = FirstRow(*m_cursor);
+  if (row) {
+    m_cursor_reached = row->place;
+  } else {
+    CloseCursor();
+  }
+  return row;
 }
 
 std::optional<RecordRow> Database::Read(const RecordPlace& place) {
   const RecordPlace just_before{place.type, place.key, place.sequence - 1};
-  std::optional<RecordRow> row = FindAny(&just_before);
+  std::optional<RecordRow> row =
+      FirstRow(m_next_of_any_type.Run(ToNumber(just_before.type), just_before.key, just_before.sequence));
   if (row && row->place != place) return std::nullopt;
   return row;
 }
 
+void Database::CloseCursor() {
+  m_cursor.reset();
+}
+
 bool Database::Insert(const RecordName& name, ByteSpan body) {
-  return !m_failure &&
-         Succeeded(m_insert.Run(ToNumber(name.type), name.key, ++m_last_sequence, name.id, body));
+  CloseCursor();
+  if (m_failure) return false;
+  const std::optional<int64_t> sequence = NextSequence();
+  return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
+}
+
+// Finding the last sequence reads every record, so a command that only reads never asks.
+std::optional<int64_t> Database::NextSequence() {
+  if (!m_last_sequence) {
+    m_last_sequence = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
+    if (!m_last_sequence) FailWithLastError();
+  }
+  return m_last_sequence ? std::optional(++*m_last_sequence) : std::nullopt;
 }
 
 bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan body) {
+  CloseCursor();
   if (m_failure ||
       !Succeeded(m_update.Run(ToNumber(name.type), name.key, name.id, body, ToNumber(place.type), place.key,
                               place.sequence)) ||
@@ -196,6 +262,7 @@ bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan
 }
 
 bool Database::Delete(const RecordPlace& place) {
+  CloseCursor();
   return !m_failure && Succeeded(m_delete.Run(ToNumber(place.type), place.key, place.sequence)) &&
          m_connection.RowsChanged() != 0;
 }
@@ -206,6 +273,7 @@ int64_t Database::GetCounter(std::string_view name) {
 }
 
 bool Database::SetCounter(std::string_view name, int64_t value) {
+  CloseCursor();
   return !m_failure && Succeeded(m_set_counter.Run(name, value));
 }
 
@@ -237,8 +305,9 @@ void Database::RollBack() {
   if (m_connection.IsInTransaction()) Execute("ROLLBACK TO work; RELEASE work");
 }
 
-bool Database::Check() {
-  return IsSound(m_connection);
+Outcome Database::Check() {
+  if (!IsSound(m_connection)) Fail(DamagedFailure(m_path).message);
+  return Health();
 }
 
 bool Database::Vacuum() {
@@ -281,6 +350,8 @@ bool Database::Succeeded(const SqlRows& rows) {
 }
 
 bool Database::Execute(const char* sql) {
+  // Some statements, such as a checkpoint, wait for every read to end.
+  CloseCursor();
   if (m_connection.Execute(sql)) return true;
   FailWithLastError();
   return false;
@@ -288,6 +359,7 @@ bool Database::Execute(const char* sql) {
 
 void Database::FailWithLastError() {
   if (m_connection.LastErrorWasFullDisk()) return Fail(DiskFullFailure(m_path).message);
+  if (m_connection.LastErrorWasDamage()) return Fail(DamagedFailure(m_path).message);
   Fail(fmt::format("The data file {} could not be read or written: {}. Check the disk and try again.", m_path,
                    m_connection.LastError()));
 }

@@ -47,6 +47,8 @@ class Database {
   static constexpr std::string_view kInMemory = ":memory:";
 
   // Makes the file when there is none. One that is damaged, foreign, read-only or locked is left as it is.
+  // Only the header and the tables are checked, unless the last run on the file did not end cleanly: other
+  // damage is found by the read that meets it, and is then this object's failure.
   static Result<std::unique_ptr<Database>> Open(const std::string& path);
 
   // The first match, or the first that lies after `after`.
@@ -72,8 +74,8 @@ class Database {
   void Commit();
   void RollBack();
 
-  // Checks the file's structure.
-  [[nodiscard]] bool Check();
+  // Reads and checks the whole file; damage becomes this object's failure.
+  Outcome Check();
   // Rewrites the file without its free space.
   [[nodiscard]] bool Vacuum();
   // Empties the journal into the file, which then holds everything by itself.
@@ -89,6 +91,8 @@ class Database {
  private:
   Database(std::string path, SqlConnection connection);
 
+  std::optional<int64_t> NextSequence();
+  void CloseCursor();
   std::optional<RecordRow> FirstRow(const SqlRows& rows);
   bool Succeeded(const SqlRows& rows);
   bool Execute(const char* sql);
@@ -103,7 +107,12 @@ class Database {
   SqlStatement m_delete;
   SqlStatement m_get_counter;
   SqlStatement m_set_counter;
-  int64_t m_last_sequence = 0;
+  std::optional<int64_t> m_last_sequence;  // Until the first insert.
+  // The walk in progress, which a write ends.
+  SqlStatement m_walk;
+  RecordPlace m_cursor_start{};
+  RecordPlace m_cursor_reached{};
+  std::unique_ptr<SqlRows> m_cursor;
   std::optional<Failure> m_failure;
   std::vector<Watcher*> m_watchers;
 };
@@ -112,6 +121,10 @@ bool Matches(const RecordQuery& query, const RecordRow& row);
 
 // What a write that found the disk full tells the user.
 Failure DiskFullFailure(std::string_view path);
+// What a file that was read and found wrong tells the user.
+Failure DamagedFailure(std::string_view path);
+// The file beside a data file that holds what is written until it is moved into the file.
+std::string JournalOf(std::string_view path);
 
 // Undoes every write of its scope, unless it is committed.
 class Transaction {

@@ -44,7 +44,7 @@ bool SqliteStore::Flush() {
 }
 
 bool SqliteStore::Validate() {
-  return m_database->Check();
+  return static_cast<bool>(m_database->Check());
 }
 
 bool SqliteStore::Rebuild(std::string_view /*file*/, std::string_view /*work_file*/,

@@ -13,6 +13,7 @@
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
+#include "engine/host/buffered_app_io.h"
 #include "engine/host/globals.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/zeb_b_list.h"
@@ -123,22 +124,24 @@ bool DumpBody(RecordType type, ByteSpan body, BankTransList* transactions, AppIO
 }
 
 bool DumpStore(ZEB& store, std::string_view file_name) {
-  const auto out = TheAppClass().NewAppIO(file_name, "w", /*in_exe_dir=*/true);
-  if (!out) return false;
-  LogText(*out, fmt::sprintf("%s as of %s on %s\n", file_name, GetTimeString(), GetDateString()));
+  const auto file = TheAppClass().NewAppIO(file_name, "w", /*in_exe_dir=*/true);
+  if (!file) return false;
+  // A dump is written a field at a time.
+  BufferedAppIO out(*file);
+  LogText(out, fmt::sprintf("%s as of %s on %s\n", file_name, GetTimeString(), GetDateString()));
 
   const auto transactions = TheAppClass().NewBankTransList(kNoAccount);
   size_t count = 0;
   const bool complete = VisitRecords(store, [&](const RecordStep& step) {
     ++count;
-    LogText(*out, fmt::sprintf("\n\n---recType %u, recSize: %ld recNum: %ld \n   recDesc: %s",
-                               ToNumber(step.name.type), step.size, static_cast<int32_t>(step.name.id),
-                               step.name.key));
-    if (const auto body = ReadBody(store, step)) DumpBody(step.name.type, *body, transactions.get(), *out);
+    LogText(out, fmt::sprintf("\n\n---recType %u, recSize: %ld recNum: %ld \n   recDesc: %s",
+                              ToNumber(step.name.type), step.size, static_cast<int32_t>(step.name.id),
+                              step.name.key));
+    if (const auto body = ReadBody(store, step)) DumpBody(step.name.type, *body, transactions.get(), out);
     return true;
   });
-  if (!complete) LogText(*out, "\n\n*** Unexpected error finding next record ***");
-  LogText(*out, fmt::sprintf("\n\n%ld Records found", count));
+  if (!complete) LogText(out, "\n\n*** Unexpected error finding next record ***");
+  LogText(out, fmt::sprintf("\n\n%ld Records found", count));
   return complete;
 }
 

@@ -1,4 +1,5 @@
 // Storing a download without its duplicates.
+#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
@@ -179,9 +180,23 @@ bool BankTransList::IsAnonymousStored(ZEB& store, const BankTrans& transaction) 
       .Take(transaction.Likeness());
 }
 
+// A download asks about many transactions of each day, so it reads each day's keys once. It stores only the
+// last of its equal keys, so it never asks about one that it has added.
 bool BankTransList::IsKeyStored(ZEB& store, const TransIdentity& identity) {
   const TransKeys* keys = Keys(store);
-  return keys != nullptr && keys->Find(store, identity);
+  if (keys == nullptr) return false;
+  if (!m_download || identity.posted == TransIdentity::kAnyDate) return keys->Find(store, identity);
+
+  const TransIdentity day{.source = identity.source, .posted = identity.posted};
+  const auto found = m_download->keys_by_day.try_emplace(keys->Prefix(TxMatchValue::kNew, day));
+  std::unordered_set<std::string>& day_keys = found.first->second;
+  if (found.second) {
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : store.Walk(keys->Under(state, day))) day_keys.insert(record.name.key);
+    }
+  }
+  return std::ranges::any_of(
+      kStoredTxStates, [&](TxMatchValue state) { return day_keys.contains(keys->Exact(state, identity)); });
 }
 
 std::string BankTransList::ValueOf(const BankTrans& transaction, IdentityField field) {

@@ -38,6 +38,8 @@ struct BankTransList::Download {
   bool account_was_empty = false;
   // By key, and read before the download adds anything under that key.
   std::unordered_map<std::string, std::unordered_set<std::string>> long_fitids;
+  // The keys of each day and source, in both states, read the first time that the day is asked about.
+  std::unordered_map<std::string, std::unordered_set<std::string>> keys_by_day;
   std::unordered_map<std::string, MatchPool> anonymous;
   std::optional<MatchPool> former_provider;
 };
