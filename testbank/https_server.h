@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace httplib {
@@ -21,8 +22,9 @@ class HttpsServer {
   explicit HttpsServer(const Certificates& certificates);
   ~HttpsServer();
 
-  // Gives the port, which for 0 is a free one.
-  std::optional<uint16_t> Bind(uint16_t port);
+  // Gives the port, which for 0 is a free one; nothing, with the sentence that says why, for a port that is
+  // taken or needs privileges.
+  std::optional<uint16_t> Bind(uint16_t port, std::string& complaint);
   // Returns only when the server has failed.
   void Serve(Site& site);
 
