@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,14 +83,23 @@ TEST(CommandLine, AWrongArgumentLeavesNoDataFolderBehind) {
   EXPECT_TRUE(client.Folder().Has("zentor.db"));
 }
 
-TEST(CommandLine, CertificatesThatCannotBeReadStopOnlyWhatGoesOnline) {
+TEST(CommandLine, CertificatesThatCannotServeStopOnlyWhatGoesOnline) {
   const ZentorClient client;
-  const std::string missing = client.Folder().PathOf("missing.pem");
-  ASSERT_EQ(client.Run({"--ca-file", missing, "bank", "list"}).exit_code, 0);
-  const ProcessResult add =
-      client.Run({"--ca-file", missing, "bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"});
-  EXPECT_EQ(add.exit_code, 1);
-  EXPECT_THAT(add.err, HasSubstr("missing.pem cannot be read"));
+  const std::string empty = client.Folder().PathOf("empty.pem");
+  std::ofstream{empty};
+  const std::pair<std::string, std::string> files[] = {
+      {client.Folder().PathOf("missing.pem"), "missing.pem cannot be read"},
+      {client.Folder().Path(), " is not a file of certificates"},
+      {"/etc/passwd", "/etc/passwd holds no certificate"},
+      {empty, "empty.pem holds no certificate"},
+  };
+  for (const auto& [file, complaint] : files) {
+    ASSERT_EQ(client.Run({"--ca-file", file, "bank", "list"}).exit_code, 0);
+    const ProcessResult add =
+        client.Run({"--ca-file", file, "bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"});
+    EXPECT_EQ(add.exit_code, 1);
+    EXPECT_THAT(add.err, HasSubstr(complaint));
+  }
 }
 
 TEST(CommandLine, AClosedPipeEndsTheCommandQuietly) {

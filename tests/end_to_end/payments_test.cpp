@@ -400,6 +400,19 @@ TEST_F(BillPay, MailGoesOutOnceAndTheBanksIsShown) {
   EXPECT_THAT(Do({"mail", "show", mail[1][0]}).out, HasSubstr("Good news"));
 }
 
+TEST_F(BillPay, ALimitInCharactersCountsCharactersNotBytes) {
+  const std::string name = "Société Générale d’Électricité";  // 30 characters in 36 bytes.
+  AddPayee(name, "222");
+  Pay("5.00", name);
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr(name)));
+  const ProcessResult longer =
+      m_client.Run({"payee", "add", name + " SA", "--number", "333", "--address", "1 Main Street", "--city",
+                    "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  EXPECT_EQ(longer.exit_code, 2) << longer;
+  EXPECT_THAT(longer.err, HasSubstr("1 to 32 characters"));
+}
+
 TEST_F(BillPay, WrongOrdersAreRefusedWhenTheyAreTyped) {
   struct Order {
     std::string from = kChecking;
@@ -412,7 +425,7 @@ TEST_F(BillPay, WrongOrdersAreRefusedWhenTheyAreTyped) {
                                                {.amount = "-1"},
                                                {.amount = "1,250"},
                                                {.amount = "1.005"},
-                                               {.amount = "30000000", .exit_code = 1},
+                                               {.amount = "30000000"},
                                                {.payee = "Nobody", .exit_code = 1},
                                                {.from = kSavings, .exit_code = 1},
                                                {.due = "2031-02-30"},
