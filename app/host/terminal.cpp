@@ -169,10 +169,13 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
 
 std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
   std::optional<EchoOff> echo_off;
+  ClearProgress();
   if (m_in_is_terminal) {
-    ClearProgress();
     echo_off.emplace();
     m_err << Printable(prompt) << ": " << std::flush;
+  } else {
+    // So that a script can tell which PIN it is asked for.
+    m_err << Printable(prompt) << ":\n" << std::flush;
   }
   std::string secret;
   if (!std::getline(m_in, secret)) return std::nullopt;
