@@ -400,7 +400,7 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   statements.AddToCount();
   summary.AddNewTransactions(m_num_new);
   if (m_num_new > 0 || !m_has_card_balance) {
-    statements.AddParagraph(FillText(TextId::kStatementNewTransactions, name, std::to_string(m_num_new)));
+    summary.TellNewTransactions(m_account, m_num_new);
   }
   if (m_has_card_balance) {
     summary.AddCardBalance();
