@@ -318,6 +318,17 @@ constexpr Text kTexts[] = {
     {TextId::kBankMailReceived, "A message dated %%1 has arrived from %%2."},
     {TextId::kBankMailSent, "Your message to %%1 was sent: %%2"},
     {TextId::kStatementOneNewTransaction, "%%1: 1 new transaction"},
+    {TextId::kMessageFromUnnamedBank, "Message from your bank (%%1):"},
+    {TextId::kLaterConnectionFailed,
+     "Zentor could not connect securely to your bank for part of the run (error %%1). Check your connection "
+     "and your computer's date, then try again."},
+    {TextId::kEarlierSessionsSentRestNot,
+     "The requests before that part were sent, and the summary shows what came of them. The rest were not "
+     "sent: `zentor online` sends them."},
+    {TextId::kEarlierSessionsSentRestQueued,
+     "The requests before that part were sent, and the summary shows what came of them. What the bank did "
+     "not "
+     "confirm stays queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kTransferMadeOn, "Posting date: %%1"},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},

@@ -207,7 +207,11 @@ enum class TextId : uint16_t {
   kBankMailReceived = 22324,            // %%1 date, %%2 sender
   kBankMailSent = 22325,                // %%1 recipient, %%2 subject
   kStatementOneNewTransaction = 22326,  // %%1 account name
-  kTransferMadeOn = 22332,              // %%1 date
+  kMessageFromUnnamedBank = 22327,      // %%1 the bank's code
+  kLaterConnectionFailed = 22328,       // %%1 status
+  kEarlierSessionsSentRestNot = 22329,
+  kEarlierSessionsSentRestQueued = 22330,
+  kTransferMadeOn = 22332,  // %%1 date
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,
   kStatusInvalidFrequency = 22359,
