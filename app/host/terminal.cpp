@@ -131,7 +131,8 @@ void Terminal::Tell(std::string_view text) {
 void Terminal::Report(const Failure& failure) {
   if (failure.message.empty()) return;
   std::string message = failure.message;
-  if (failure.status != EBStatus::kOk) {
+  // Cancelling is the user's own doing, for which a number says nothing.
+  if (failure.status != EBStatus::kOk && failure.status != EBStatus::kCancelled) {
     // Texts that serve several statuses have the number in them, and once is enough.
     const std::string inner_number = fmt::format(" (error {})", ToNumber(failure.status));
     if (const size_t at = message.find(inner_number); at != std::string::npos) {

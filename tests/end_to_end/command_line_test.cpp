@@ -57,6 +57,16 @@ TEST(CommandLine, HelpIsThatOfTheCommandGivenWithTheOptionsOfEvery) {
                                   HasSubstr("--data DIR"), HasSubstr("--ca-file PEM")));
   }
   EXPECT_THAT(ZentorClient().Run({"payment", "add", "--help"}).out, HasSubstr("--due YYYY-MM-DD"));
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{}, {"payment", "add"}}) {
+    std::vector<std::string> asked{"help"};
+    asked.insert(asked.end(), command.begin(), command.end());
+    std::vector<std::string> optioned = command;
+    optioned.emplace_back("--help");
+    const ProcessResult help = ZentorClient().Run(asked);
+    EXPECT_EQ(help.exit_code, 0) << help;
+    EXPECT_EQ(help.out, ZentorClient().Run(optioned).out);
+  }
 
   const ProcessResult version = RunZentor({"--version"});
   EXPECT_EQ(version.exit_code, 0);
