@@ -54,6 +54,7 @@ Outcome List(Host& host, const Arguments& /*arguments*/) {
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<Bank> bank = BankNamed(arguments.Get("NAME"));
   if (!bank) return bank.Error();
+  if (Outcome removable = CheckBankRemovable(*bank); !removable) return removable;
   const Result<bool> agreed = AgreeToRemoval(host, arguments, "bank remove",
                                              FormatText(TextId::kAskRemoveBank, bank->name), bank->name);
   if (!agreed) return agreed.Error();
