@@ -1,11 +1,18 @@
 #include "testbank/https_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
 #include <httplib.h>
 #include <openssl/ssl.h>
 
@@ -39,6 +46,27 @@ void Send(const Reply& reply, httplib::Response& response) {
                                 });
 }
 
+// Only SO_REUSEADDR: with SO_REUSEPORT a second bank could take a port that one holds, and the kernel would
+// then share its connections out between the two.
+void ClaimAlone(int socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+// True when binding that port is refused for want of privileges, rather than because it is taken.
+bool NeedsPrivileges(uint16_t port) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  if (probe < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  inet_pton(AF_INET, std::string(HttpsServer::kLoopback).c_str(), &address.sin_addr);
+  const bool refused = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                       (errno == EACCES || errno == EPERM);
+  close(probe);
+  return refused;
+}
+
 }  // namespace
 
 HttpsServer::HttpsServer(const Certificates& certificates)
@@ -46,6 +74,7 @@ HttpsServer::HttpsServer(const Certificates& certificates)
                                                     certificates.server_key.get())) {
   m_server->set_tcp_nodelay(true);
   m_server->set_keep_alive_max_count(1);
+  m_server->set_socket_options(ClaimAlone);
 }
 
 HttpsServer::~HttpsServer() = default;
@@ -72,11 +101,18 @@ bool HttpsServer::OfferOnly(std::string_view offer) {
          SSL_CTX_set_cipher_list(context, found->ciphers) == 1;
 }
 
-std::optional<uint16_t> HttpsServer::Bind(uint16_t port) {
+std::optional<uint16_t> HttpsServer::Bind(uint16_t port, std::string& complaint) {
   const std::string address(kLoopback);
-  if (port != 0) return m_server->bind_to_port(address, port) ? std::optional(port) : std::nullopt;
-  const int chosen = m_server->bind_to_any_port(address);
-  return chosen > 0 ? std::optional(static_cast<uint16_t>(chosen)) : std::nullopt;
+  const int bound =
+      port != 0 ? (m_server->bind_to_port(address, port) ? port : -1) : m_server->bind_to_any_port(address);
+  if (bound > 0) return static_cast<uint16_t>(bound);
+  complaint = NeedsPrivileges(port)
+                  ? fmt::format(
+                        "Port {} needs privileges that the bank does not have. Name one above 1023, or "
+                        "leave --port out.",
+                        port)
+                  : fmt::format("Port {} is not free. Name another, or leave --port out.", port);
+  return std::nullopt;
 }
 
 void HttpsServer::Serve(Site& site) {

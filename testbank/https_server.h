@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace httplib {
@@ -25,8 +26,9 @@ class HttpsServer {
   // alone), "no-forward-secrecy" (TLS 1.2 with AES128-SHA alone) or "null-cipher" (TLS 1.2 without
   // encryption). False for any other.
   bool OfferOnly(std::string_view offer);
-  // Gives the port, which for 0 is a free one.
-  std::optional<uint16_t> Bind(uint16_t port);
+  // Gives the port, which for 0 is a free one; nothing, with the sentence that says why, for a port that is
+  // taken or needs privileges.
+  std::optional<uint16_t> Bind(uint16_t port, std::string& complaint);
   // Returns only when the server has failed.
   void Serve(Site& site);
 

@@ -21,14 +21,16 @@ void Write(const std::string& path, std::string_view content, std::ios::openmode
 
 }  // namespace
 
-Journal::Journal(std::string folder) : m_folder(std::move(folder)) {
+Journal::Journal(std::string folder, Start start) : m_folder(std::move(folder)) {
   std::error_code ignored;  // The first write reports it.
   std::filesystem::create_directories(m_folder + "/requests", ignored);
+  if (start == Start::kGoingOn) return;
   WriteFile("payments.tsv", "");
   WriteFile("transfers.tsv", "");
 }
 
 void Journal::WriteFile(std::string_view name, std::string_view content) const {
+  if (m_reading_back) return;
   Write(fmt::format("{}/{}", m_folder, name), content, std::ios::trunc);
 }
 
@@ -54,6 +56,7 @@ std::vector<std::string> Journal::NewOrders() {
 }
 
 void Journal::Append(std::string_view name, std::string_view line) const {
+  if (m_reading_back) return;
   Write(fmt::format("{}/{}", m_folder, name), fmt::format("{}\n", line), std::ios::app);
 }
 

@@ -9,7 +9,13 @@ namespace zentor::testbank {
 // The bank's folder: what it writes down for whoever runs it, and the orders that they leave there.
 class Journal {
  public:
-  explicit Journal(std::string folder);
+  // A bank that goes on from its ledger keeps what the folder holds.
+  enum class Start { kNew, kGoingOn };
+
+  Journal(std::string folder, Start start);
+
+  // While the bank's ledger is read back, the bank does again what it did, and nothing is written down twice.
+  void SetReadingBack(bool reading_back) { m_reading_back = reading_back; }
 
   void WriteFile(std::string_view name, std::string_view content) const;
   // One file in requests/, numbered in order.
@@ -22,6 +28,8 @@ class Journal {
 
   // The whole lines that have been added to the orders since the last call.
   std::vector<std::string> NewOrders();
+  // Passes over an order line that the bank had read before.
+  void PassOrder(std::string_view line) { m_orders_read += line.size() + 1; }
 
  private:
   void Append(std::string_view name, std::string_view line) const;
@@ -29,6 +37,7 @@ class Journal {
   std::string m_folder;
   int m_requests = 0;
   size_t m_orders_read = 0;
+  bool m_reading_back = false;
 };
 
 }  // namespace zentor::testbank

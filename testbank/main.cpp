@@ -1,7 +1,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,8 +11,11 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "platform/os/text.h"
 #include "testbank/certificates.h"
+#include "testbank/clock.h"
 #include "testbank/https_server.h"
+#include "testbank/saved_ledger.h"
 #include "testbank/site.h"
 
 namespace zentor::testbank {
@@ -27,28 +32,87 @@ struct Options {
   std::vector<std::string> orders;
 };
 
-int Serve(const Options& options) {
+constexpr std::string_view kStartEntry = "start";  // The port, the user and the PIN.
+
+void Complain(std::string_view sentence) {
+  std::cerr << "zentor-testbank: " << sentence << "\n";
+}
+
+// A folder that a bank used before holds its customer and its port, which the options may not contradict.
+bool TakeStart(const SavedLedger::Entry& start, bool customer_given, Options& options) {
+  if (start.kind != kStartEntry || start.fields.size() != 3) {
+    Complain(fmt::format("The bank's ledger in {} does not begin as it should.", options.folder));
+    return false;
+  }
+  const std::string& user = start.fields[1];
+  const std::string& pin = start.fields[2];
+  if (customer_given && (user != options.customer.user || pin != options.customer.pin)) {
+    Complain(
+        fmt::format("The bank in {} goes on with its customer {} and the PIN that they had. Leave out "
+                    "--user and --pin, or name another --dir.",
+                    options.folder, user));
+    return false;
+  }
+  options.customer = {.user = user, .pin = pin};
+  if (options.port == 0) options.port = static_cast<uint16_t>(LeadingNumber(start.fields[0]));
+  return true;
+}
+
+int Serve(Options options, bool customer_given) {
+  std::error_code error;
+  if (std::filesystem::exists(options.folder, error) &&
+      !std::filesystem::is_directory(options.folder, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  } else if (!error) {
+    std::filesystem::create_directories(options.folder, error);
+  }
+  if (error) {
+    Complain(fmt::format("The folder {} cannot be used: {}.", options.folder, error.message()));
+    return EXIT_FAILURE;
+  }
+  SavedLedger ledger;
+  std::string complaint;
+  if (!ledger.Open(options.folder, complaint)) {
+    Complain(fmt::format("{}. Name another --dir.", complaint));
+    return EXIT_FAILURE;
+  }
+  const bool going_on = !ledger.Entries().empty();
+  if (going_on && !TakeStart(ledger.Entries().front(), customer_given, options)) return kWrongArguments;
+
   const Certificates certificates =
       Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1",
                          options.tls.empty() ? Certificates::ServerKey::kEc : Certificates::ServerKey::kRsa);
   HttpsServer server(certificates);
   if (!options.tls.empty() && !server.OfferOnly(options.tls)) {
-    std::cerr << "zentor-testbank: --tls " << options.tls << " is not understood. See --help.\n";
+    Complain(fmt::format("--tls {} is not understood. See --help.", options.tls));
     return kWrongArguments;
   }
-  const std::optional<uint16_t> port = server.Bind(options.port);
+  const std::optional<uint16_t> port = server.Bind(options.port, complaint);
   if (!port) {
-    std::cerr << "zentor-testbank: Port " << options.port
-              << " is not free. Name another, or leave --port out.\n";
+    Complain(complaint);
     return EXIT_FAILURE;
   }
 
-  Journal journal(options.folder);
+  Journal journal(options.folder, going_on ? Journal::Start::kGoingOn : Journal::Start::kNew);
   journal.WriteFile("ca.pem", certificates.authority_pem);
-  Site site(fmt::format("https://{}:{}", HttpsServer::kLoopback, *port), options.customer, journal);
+  const std::time_t started = going_on ? ledger.Entries().front().time : std::time(nullptr);
+  ClockHold hold(started);
+  Site site(fmt::format("https://{}:{}", HttpsServer::kLoopback, *port), options.customer, journal, ledger);
+  hold.Move(std::nullopt);
+  if (!going_on) {
+    ledger.Note({std::string(kStartEntry),
+                 started,
+                 {std::to_string(*port), options.customer.user, options.customer.pin}});
+  }
+  if (!site.GoOn(complaint)) {
+    Complain(fmt::format("The bank cannot go on: {}.", complaint));
+    return EXIT_FAILURE;
+  }
   for (const std::string& order : options.orders) {
-    if (site.Obey(Order(order))) continue;
-    std::cerr << "zentor-testbank: The order \"" << order << "\" is not understood. See --help.\n";
+    if (site.Obey(order)) continue;
+    Complain(fmt::format("The order \"{}\" is not understood. See --help.", order));
+    // A bank that has not opened leaves nothing to go on from.
+    if (!going_on) std::filesystem::remove(fmt::format("{}/{}", options.folder, SavedLedger::kName), error);
     return kWrongArguments;
   }
 
@@ -62,14 +126,15 @@ int Main(int argc, char** argv) {
   CLI::App parser{
       "A small bank for trying Zentor out. It serves HTTPS on loopback, and prints its OFX URL when it is "
       "ready. Like a bank that holds to the standard, it refuses with HTTP 400 an OFX request whose grammar "
-      "is "
-      "wrong.",
+      "is wrong. Like a real bank it never forgets: started again on the same --dir, it goes on from its "
+      "ledger, with its customer, on its port, and carries out no order twice; orders given then are new.",
       "zentor-testbank"};
   parser
       .add_option("--dir", options.folder,
-                  "Where it writes ca.pem, requests/, payments.tsv and transfers.tsv")
+                  "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv and transfers.tsv")
       ->required();
-  parser.add_option("--port", options.port, "The port (default: a free one)");
+  parser.add_option("--port", options.port,
+                    "The port (default: the one it had on this --dir, else a free one)");
   parser.add_option("--user", options.customer.user, "The customer's user ID")->capture_default_str();
   parser.add_option("--pin", options.customer.pin, "The customer's PIN")->capture_default_str();
   parser.add_flag("--wrong-host", options.wrong_host, "Show a certificate that names another host");
@@ -78,12 +143,14 @@ int Main(int argc, char** argv) {
   parser.add_option("--order", options.orders, "An order, as below; may be repeated")
       ->allow_extra_args(false);
   parser.footer(std::string(Order::kHelp));
+  parser.set_version_flag("--version", std::string("zentor-testbank ") + ZENTOR_VERSION,
+                          "Print the version and exit");
   try {
     parser.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return parser.exit(error) == 0 ? EXIT_SUCCESS : kWrongArguments;
   }
-  return Serve(options);
+  return Serve(options, parser.count("--user") + parser.count("--pin") > 0);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "testbank/site.h"
 
 #include <algorithm>
+#include <iostream>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "platform/os/fatal.h"
 #include "platform/os/text.h"
+#include "testbank/clock.h"
 
 namespace zentor::testbank {
 namespace {
@@ -15,6 +16,11 @@ constexpr std::string_view kOfxPath = "/ofx";
 constexpr std::string_view kHubPath = "/hub";
 constexpr std::string_view kOfxStart = "OFXHEADER";
 constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back soon</h1></body></html>\n";
+
+// The kinds of the ledger's entries that the site writes.
+constexpr std::string_view kOrderEntry = "order";
+constexpr std::string_view kFileOrderEntry = "file-order";  // A line of DIR/orders.
+constexpr std::string_view kRequestEntry = "request";       // The path and the body.
 
 }  // namespace
 
@@ -25,9 +31,10 @@ struct Site::FaultKind {
   int status = Reply::kOk;
 };
 
-Site::Site(std::string origin, const Hub::Options& options, Journal& journal)
+Site::Site(std::string origin, const Hub::Options& options, Journal& journal, SavedLedger& ledger)
     : m_origin(std::move(origin)),
       m_journal(journal),
+      m_ledger(ledger),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
       m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
       m_branding(
@@ -43,17 +50,61 @@ std::string Site::OfxUrl() const {
   return fmt::format("{}{}", m_origin, kOfxPath);
 }
 
-bool Site::Obey(const Order& order) {
+bool Site::GoOn(std::string& complaint) {
+  m_journal.SetReadingBack(true);
+  for (const SavedLedger::Entry& entry : m_ledger.Entries()) {
+    const ClockHold hold(entry.time);
+    if (entry.kind == kOrderEntry && !entry.fields.empty()) {
+      if (!Carry(Order(entry.fields[0]))) {
+        complaint =
+            fmt::format("its ledger holds the order \"{}\", which this bank does not know", entry.fields[0]);
+        return false;
+      }
+    } else if (entry.kind == kFileOrderEntry && !entry.fields.empty()) {
+      m_journal.PassOrder(entry.fields[0]);
+      (void)Carry(Order(entry.fields[0]));  // It was reported when it was read.
+    } else if (entry.kind == kRequestEntry && entry.fields.size() == 2) {
+      (void)Act(entry.fields[0], entry.fields[1]);
+    }
+  }
+  m_journal.SetReadingBack(false);
+  return true;
+}
+
+bool Site::Obey(std::string_view order) {
+  const std::scoped_lock lock(m_mutex);
+  const ClockHold hold(BankNow());
+  if (!Carry(Order(order))) return false;
+  m_ledger.Note({std::string(kOrderEntry), BankNow(), {std::string(order)}});
+  return true;
+}
+
+Reply Site::Answer(std::string_view path, std::string_view body) {
+  const std::scoped_lock lock(m_mutex);
+  for (const std::string& line : m_journal.NewOrders()) CarryFromFile(line);
+  const ClockHold hold(BankNow());
+  Reply reply = Act(path, body);
+  m_ledger.Note({std::string(kRequestEntry), BankNow(), {std::string(path), std::string(body)}});
+  return reply;
+}
+
+bool Site::Carry(const Order& order) {
   if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
   return order.Is("fault", 1) ? AddFault(order)
                               : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
 
-Reply Site::Answer(std::string_view path, std::string_view body) {
-  const std::scoped_lock lock(m_mutex);
-  for (const std::string& line : m_journal.NewOrders()) {
-    if (!Obey(Order(line))) Fatal("unknown order: " + line);
+void Site::CarryFromFile(std::string_view order) {
+  const ClockHold hold(BankNow());
+  if (!Carry(Order(order))) {
+    std::cerr << "zentor-testbank: The order \"" << order
+              << "\" in the orders file is not understood, and is "
+              << "passed over. See --help.\n";
   }
+  m_ledger.Note({std::string(kFileOrderEntry), BankNow(), {std::string(order)}});
+}
+
+Reply Site::Act(std::string_view path, std::string_view body) {
   m_journal.NoteRequest(body.empty() ? std::string(path) : WithoutPins(Hub::WithoutPins(body)));
 
   const FaultKind* const fault = TakeFault(body);

@@ -11,19 +11,23 @@
 #include "testbank/ofx/branding_server.h"
 #include "testbank/ofx/ofx_bank.h"
 #include "testbank/reply.h"
+#include "testbank/saved_ledger.h"
 
 namespace zentor::testbank {
 
 // Everything that the test bank serves, by path, with the faults that it was ordered to have.
 class Site {
  public:
-  // `origin` is "https://host:port".
-  Site(std::string origin, const Hub::Options& options, Journal& journal);
+  // `origin` is "https://host:port". Everything that the site is told or asked goes into `ledger`.
+  Site(std::string origin, const Hub::Options& options, Journal& journal, SavedLedger& ledger);
 
   std::string OfxUrl() const;
 
-  // False for an order that nobody knows.
-  [[nodiscard]] bool Obey(const Order& order);
+  // Does again, in silence, all that the ledger held when it was opened, so that the bank goes on from there.
+  // False, with the reason, for a ledger that holds what this bank cannot do.
+  [[nodiscard]] bool GoOn(std::string& complaint);
+  // Carries out an order, as given on the command line. False for an order that nobody knows.
+  [[nodiscard]] bool Obey(std::string_view order);
   // May be called from several threads.
   Reply Answer(std::string_view path, std::string_view body);
 
@@ -35,6 +39,9 @@ class Site {
     int times_left;
   };
 
+  bool Carry(const Order& order);
+  void CarryFromFile(std::string_view order);
+  Reply Act(std::string_view path, std::string_view body);
   bool AddFault(const Order& order);
   const FaultKind* TakeFault(std::string_view body);
   Reply Route(std::string_view path, std::string_view body);
@@ -42,6 +49,7 @@ class Site {
   std::mutex m_mutex;
   std::string m_origin;
   Journal& m_journal;
+  SavedLedger& m_ledger;
   Downloads m_downloads{m_origin};
   OfxBank m_ofx;
   OfxBank m_hub_profile;  // The banks behind the hub give their profile in OFX, like any other.

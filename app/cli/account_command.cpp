@@ -8,6 +8,8 @@
 #include "engine/host/app_date.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
+#include "engine/store/cache/eb_cache.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 
@@ -49,7 +51,19 @@ void TellOfPaymentsToCome(Terminal& terminal, AcctRef account) {
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<AcctRef> account = HostAccounts::Named(arguments.Get("ACCOUNT"));
   if (!account) return account.Error();
-  if (Outcome agreed = CheckRemovalAgreed(host, arguments, "account remove"); !agreed) return agreed;
+  const auto item = EBCache::AcctRefToAcctItem(*account);
+  const std::string named =
+      item ? fmt::format("{} ({}, {} {})", *account, item->bank_name, AccountTypeName(item->account_type),
+                         MaskAllButLastFour(Trim(item->account_number)))
+           : std::to_string(*account);
+  const Result<bool> agreed = AgreeToRemoval(
+      host, arguments, "account remove",
+      fmt::format("Do you want to remove account {} and its downloaded transactions? Payments that your bank "
+                  "has accepted will still be made.",
+                  named),
+      "Account " + named);
+  if (!agreed) return agreed.Error();
+  if (!*agreed) return kDone;
   TellOfPaymentsToCome(host.GetTerminal(), *account);
   const Outcome removed = HostAccounts::Remove(host, *account);
   if (removed) host.GetTerminal().Print(fmt::format("Removed account {}.", *account));

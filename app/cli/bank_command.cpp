@@ -11,6 +11,7 @@
 #include "app/host/banks/bank_setup.h"
 #include "app/host/host.h"
 #include "app/host/terminal.h"
+#include "engine/host/host_text.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -53,7 +54,11 @@ Outcome List(Host& host, const Arguments& /*arguments*/) {
 Outcome Remove(Host& host, const Arguments& arguments) {
   const Result<Bank> bank = BankNamed(arguments.Get("NAME"));
   if (!bank) return bank.Error();
-  if (Outcome agreed = CheckRemovalAgreed(host, arguments, "bank remove"); !agreed) return agreed;
+  if (Outcome removable = CheckBankRemovable(*bank); !removable) return removable;
+  const Result<bool> agreed = AgreeToRemoval(host, arguments, "bank remove",
+                                             FormatText(TextId::kAskRemoveBank, bank->name), bank->name);
+  if (!agreed) return agreed.Error();
+  if (!*agreed) return kDone;
   const Outcome removed = RemoveBank(host, *bank);
   if (removed) host.GetTerminal().Print(fmt::format("Removed {}.", bank->name));
   return removed;

@@ -28,15 +28,23 @@ std::vector<std::string> Arguments::All(std::string_view name) const {
   return found != m_values.end() ? found->second : std::vector<std::string>();
 }
 
-Outcome CheckRemovalAgreed(Host& host, const Arguments& arguments, std::string_view command) {
-  if (arguments.Has(kYesParameter.Name())) {
-    host.ConfirmRemoval();
-    return kDone;
+Result<bool> AgreeToRemoval(Host& host, const Arguments& arguments, std::string_view command,
+                            std::string_view question, std::string_view thing) {
+  if (!arguments.Has(kYesParameter.Name())) {
+    if (!host.GetTerminal().CanAsk()) {
+      return UsageFailure(
+          fmt::format("Nothing was removed, since there is no terminal to ask on. `zentor {} --yes` removes "
+                      "without asking.",
+                      command));
+    }
+    if (!host.GetTerminal().AskYesNo(question, /*safe_answer=*/false)) {
+      host.GetTerminal().Print(fmt::format("{} was not removed.", thing));
+      return false;
+    }
   }
-  if (host.GetTerminal().CanAsk()) return kDone;
-  return UsageFailure(fmt::format(
-      "Nothing was removed, since there is no terminal to ask on. `zentor {} --yes` removes without asking.",
-      command));
+  // The engine's own questions were answered with this one.
+  host.ConfirmRemoval();
+  return true;
 }
 
 }  // namespace zentor

@@ -58,7 +58,10 @@ std::vector<Command> AllCommands();
 // The --yes flag of a command that removes something.
 inline constexpr Parameter kYesParameter{"--yes", "Remove without asking, as a script must",
                                          Parameter::Kind::kFlag};
-// Whether the user has said yes to removing, or else can be asked; the question itself is the remover's.
-Outcome CheckRemovalAgreed(Host& host, const Arguments& arguments, std::string_view command);
+// Whether `thing` may be removed: --yes says so, or else the user at the terminal, asked `question`. A user
+// who declines is told that `thing` was not removed, and the result is false; a script without --yes is
+// refused.
+Result<bool> AgreeToRemoval(Host& host, const Arguments& arguments, std::string_view command,
+                            std::string_view question, std::string_view thing);
 
 }  // namespace zentor

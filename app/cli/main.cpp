@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,22 @@ const Command& Choose(const CLI::App& parser, const Command& command, Arguments&
     if (subparser.parsed()) return Choose(subparser, subcommand, arguments);
   }
   return command;
+}
+
+// `zentor help [COMMAND...]` is `zentor [COMMAND...] --help`, whatever global options come first.
+std::vector<std::string> WithHelpAsOption(int argc, char** argv) {
+  std::vector<std::string> words(argv, argv + argc);
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "--data" || words[i] == "--ca-file") {
+      ++i;
+    } else if (!words[i].starts_with('-')) {
+      if (words[i] != "help") break;
+      words.erase(words.begin() + static_cast<ptrdiff_t>(i));
+      words.emplace_back("--help");
+      break;
+    }
+  }
+  return words;
 }
 
 // In the program's own voice, and with the help of the command that the user had got as far as.
@@ -137,7 +154,10 @@ ExitCode Main(int argc, char** argv) {
   Declare(parser, program, GlobalOptionsHelp(program.parameters));
   Terminal terminal;
   try {
-    parser.parse(argc, argv);
+    std::vector<std::string> words = WithHelpAsOption(argc, argv);
+    words.erase(words.begin());
+    std::reverse(words.begin(), words.end());  // As the parser takes them.
+    parser.parse(words);
   } catch (const CLI::CallForHelp&) {
     terminal.Print(parser.help());
     return terminal.Flush() || terminal.OutputClosed() ? kSuccess : kFailure;

@@ -5,9 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "app/host/banks/host_prof_brand.h"
 #include "app/host/interfaces/host_class.h"
@@ -96,9 +101,24 @@ Host::~Host() {
 
 Outcome Host::CheckCaFile() const {
   // Otherwise every bank would seem to have a bad certificate.
-  if (!m_ca_file.empty() && access(m_ca_file.c_str(), R_OK) != 0) {
+  if (m_ca_file.empty()) return kDone;
+  if (access(m_ca_file.c_str(), R_OK) != 0) {
     return Failure{fmt::format("The certificates in {} cannot be read: {}. Name another file with --ca-file.",
                                m_ca_file, std::strerror(errno))};
+  }
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(m_ca_file, ignored)) {
+    return Failure{fmt::format("{} is not a file of certificates. Name one with --ca-file.", m_ca_file)};
+  }
+  const std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(m_ca_file.c_str(), "r"), BIO_free);
+  const std::unique_ptr<X509, decltype(&X509_free)> first(
+      file ? PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+  ERR_clear_error();
+  if (!first) {
+    return Failure{
+        fmt::format("{} holds no certificate in PEM. Name the file of the bank's authority with "
+                    "--ca-file.",
+                    m_ca_file)};
   }
   return kDone;
 }

@@ -141,7 +141,8 @@ void Terminal::Tell(std::string_view text) {
 void Terminal::Report(const Failure& failure) {
   if (failure.message.empty()) return;
   std::string message = failure.message;
-  if (failure.status != EBStatus::kOk) {
+  // Cancelling is the user's own doing, for which a number says nothing.
+  if (failure.status != EBStatus::kOk && failure.status != EBStatus::kCancelled) {
     // Texts that serve several statuses have the number in them, and once is enough.
     const std::string inner_number = fmt::format(" (error {})", ToNumber(failure.status));
     if (const size_t at = message.find(inner_number); at != std::string::npos) {
@@ -180,10 +181,13 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
 std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
   KeepCoreFilesOut();
   std::optional<EchoOff> echo_off;
+  ClearProgress();
   if (m_in_is_terminal) {
-    ClearProgress();
     echo_off.emplace();
     m_err << Printable(prompt) << ": " << std::flush;
+  } else {
+    // So that a script can tell which PIN it is asked for.
+    m_err << Printable(prompt) << ":\n" << std::flush;
   }
   std::string secret;
   if (!std::getline(m_in, secret)) return std::nullopt;

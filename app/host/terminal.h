@@ -48,8 +48,9 @@ class Terminal {
   bool CanAsk() const { return m_in_is_terminal && m_err_is_terminal; }
   // When the user cannot be asked, `safe_answer` is given at once.
   bool AskYesNo(std::string_view question, bool safe_answer = false);
-  // A line typed without echo, or else the next line of standard input; nullopt at its end. From the first
-  // call on, the process writes no core file.
+  // A line typed without echo, or else the next line of standard input; nullopt at its end. The prompt goes
+  // to standard error either way, on a line of its own when there is no terminal.
+  // From the first call on, the process writes no core file.
   std::optional<std::string> ReadSecret(std::string_view prompt);
 
   // False when some of the results could not be written.

@@ -310,7 +310,7 @@ constexpr Text kTexts[] = {
     {TextId::kTransferRefused,
      "Your bank did not make the transfer of %%1 from %%2 to %%3. Check the accounts and the balance, then "
      "enter it again."},
-    {TextId::kStatementNewTransactions, "%%1: %%2 new transaction(s)"},
+    {TextId::kStatementNewTransactions, "%%1: %%2 new transactions"},
     {TextId::kStatementCardBalance, "%%1: a new card statement has arrived."},
     {TextId::kBroadcastReceived, "An announcement dated %%1 has arrived."},
     {TextId::kPaymentMailReceived, "A message about a payment has arrived: %%1 (%%2)"},
@@ -326,7 +326,7 @@ constexpr Text kTexts[] = {
     {TextId::kStatementDeletionUnknown,
      "%%1: the bank deleted a transaction (FITID %%2) that is not stored here, so nothing was deleted."},
     {TextId::kStatementAmountsRounded,
-     "%%1: %%2 amount(s) had more than two decimals and were rounded to the cent."},
+     "%%1: %%2 amounts had more than two decimals and were rounded to the cent."},
     {TextId::kStatementBalanceUnreadable,
      "%%1: the balance \"%%2\" cannot be read, so the one stored before was kept."},
     {TextId::kStatementCurrencyTaken,
@@ -334,8 +334,20 @@ constexpr Text kTexts[] = {
     {TextId::kTransferMadeOn, "Posting date: %%1"},
     {TextId::kStatementValueUnreadable,
      "The statement of %%1 was not stored: its <%%2> \"%%3\" cannot be read. Ask your bank to correct it; "
-     "the "
-     "other statements were stored."},
+     "the other statements were stored."},
+    {TextId::kStatementOneNewTransaction, "%%1: 1 new transaction"},
+    {TextId::kMessageFromUnnamedBank, "Message from your bank (%%1):"},
+    {TextId::kLaterConnectionFailed,
+     "Zentor could not connect securely to your bank for part of the run (error %%1). Check your connection "
+     "and your computer's date, then try again."},
+    {TextId::kEarlierSessionsSentRestNot,
+     "The requests before that part were sent, and the summary shows what came of them. The rest were not "
+     "sent: `zentor online` sends them."},
+    {TextId::kEarlierSessionsSentRestQueued,
+     "The requests before that part were sent, and the summary shows what came of them. What the bank did "
+     "not confirm stays queued: `zentor online` sends it again, and the bank does not act on it twice."},
+    {TextId::kStatementAmountRounded,
+     "%%1: 1 amount had more than two decimals and was rounded to the cent."},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},
     {TextId::kStatusAlreadyCancelled, "Your bank has cancelled this already. You need do nothing more."},

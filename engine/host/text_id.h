@@ -214,6 +214,12 @@ enum class TextId : uint16_t {
   kStatementCurrencyTaken = 22331,      // %%1 account name, %%2 currency
   kTransferMadeOn = 22332,              // %%1 date
   kStatementValueUnreadable = 22333,    // %%1 account, %%2 element, %%3 value
+  kStatementOneNewTransaction = 22334,  // %%1 account name
+  kMessageFromUnnamedBank = 22335,      // %%1 the bank's code
+  kLaterConnectionFailed = 22336,       // %%1 status
+  kEarlierSessionsSentRestNot = 22337,
+  kEarlierSessionsSentRestQueued = 22338,
+  kStatementAmountRounded = 22339,  // %%1 account name
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,
   kStatusInvalidFrequency = 22359,

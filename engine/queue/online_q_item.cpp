@@ -121,8 +121,10 @@ EBStatus OnlineQItem::MapStatusOf(const OEDataObj& response) {
 void OnlineQItem::AddFIErrorToSummary(SummaryList& list, std::string_view bank_name) const {
   if (!m_fi_error_text || m_fi_error_text->IsEmpty()) return;
   // The bank's own code goes beside its name, for the user to quote to it.
-  const std::string source = bank_name.empty() ? "your bank" : std::string(bank_name);
-  list.AddParagraph(FillText(TextId::kMessageFromNamedBank, fmt::format("{} ({})", source, m_fi_error_code)));
+  list.AddParagraph(
+      bank_name.empty()
+          ? FillText(TextId::kMessageFromUnnamedBank, std::to_string(m_fi_error_code))
+          : FillText(TextId::kMessageFromNamedBank, fmt::format("{} ({})", bank_name, m_fi_error_code)));
   list.AddParagraph(*m_fi_error_text);
 }
 

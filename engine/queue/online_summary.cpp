@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "engine/core/conversions.h"
 #include "engine/core/ol_file.h"
 #include "engine/core/tag_buff.h"
 #include "engine/host/app_file_class.h"
@@ -160,9 +161,54 @@ void SummaryList::AddParagraph(std::string_view text) {
   FormatMultiLine(text);
 }
 
-void SummaryList::AddEntry(std::string_view text) {
+void SummaryList::AddEntry(std::string_view text, std::string key) {
   AddToCount();
+  m_entries.push_back({m_lines.size(), std::move(key)});
   AddParagraph(text);
+}
+
+void SummaryList::DropEntriesIn(const SummaryList& other) {
+  const auto told = [&other](const Entry& entry) {
+    return !entry.key.empty() &&
+           std::ranges::find(other.m_entries, entry.key, &Entry::key) != other.m_entries.end();
+  };
+  const auto lines_from = [this](size_t first, size_t end) {
+    return std::vector<std::string>(m_lines.begin() + static_cast<ptrdiff_t>(first),
+                                    m_lines.begin() + static_cast<ptrdiff_t>(end));
+  };
+  SummaryList kept;
+  kept.m_count = m_count;
+  // Whatever comes before the first entry belongs to none.
+  kept.m_lines = lines_from(0, m_entries.empty() ? m_lines.size() : m_entries.front().first_line);
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const Entry& entry = m_entries[i];
+    const size_t end = i + 1 < m_entries.size() ? m_entries[i + 1].first_line : m_lines.size();
+    if (told(entry)) {
+      --kept.m_count;
+      continue;
+    }
+    kept.m_entries.push_back({kept.m_lines.size(), entry.key});
+    const std::vector<std::string> lines = lines_from(entry.first_line, end);
+    kept.m_lines.insert(kept.m_lines.end(), lines.begin(), lines.end());
+  }
+  *this = std::move(kept);
+}
+
+void OnlineSummary::TellNewTransactions(AcctRef account, int count) {
+  SummaryList& statements = List(SummaryCategory::kStatements);
+  const auto line_of = std::ranges::find(m_new_transaction_lines, account, &NewTransactionsLine::account);
+  const int total = count + (line_of != m_new_transaction_lines.end() ? line_of->count : 0);
+  const std::string text =
+      total == 1
+          ? FillText(TextId::kStatementOneNewTransaction, GetBankAccountName(account))
+          : FillText(TextId::kStatementNewTransactions, GetBankAccountName(account), std::to_string(total));
+  if (line_of != m_new_transaction_lines.end()) {
+    line_of->count = total;
+    statements.SetLine(line_of->line, text);
+    return;
+  }
+  statements.AddParagraph(text);
+  m_new_transaction_lines.push_back({account, statements.GetLines().size() - 1, total});
 }
 
 void OnlineSummary::SetIsBillPayAccountPresent(BID bid, const SendQ* queue) {

@@ -29,12 +29,22 @@ class SummaryList {
   void FormatMultiLine(std::string_view text);
   // Appends an empty line and then the text, split at line feeds.
   void AddParagraph(std::string_view text);
-  // Counts one more thing and appends its paragraph.
-  void AddEntry(std::string_view text);
+  // Counts one more thing and appends its paragraph, which runs to the next entry. `key` names what the entry
+  // tells, where that is known, so that two lists can be seen to tell the same.
+  void AddEntry(std::string_view text, std::string key = {});
+  // Leaves out, and counts no longer, the entries whose keys `other` has too.
+  void DropEntriesIn(const SummaryList& other);
+  void SetLine(size_t index, std::string_view text) { m_lines.at(index) = text; }
 
  private:
+  struct Entry {
+    size_t first_line;
+    std::string key;
+  };
+
   int m_count = 0;
   std::vector<std::string> m_lines;
+  std::vector<Entry> m_entries;
 };
 
 enum class SummaryCategory {
@@ -99,6 +109,9 @@ class OnlineSummary {
   HostSummaryCounts& HostCounts() { return m_host_counts; }
 
   void AddNewTransactions(int count) { m_new_transactions += count; }
+  // Tells of an account's new transactions in one line of the statements, however many of its statements the
+  // run brings; the caller counts the statement and the transactions.
+  void TellNewTransactions(AcctRef account, int count);
   int GetNewTransactions() const { return m_new_transactions; }
   // Counts a card statement with a balance to pay.
   void AddCardBalance() { ++m_card_balances; }
@@ -130,7 +143,14 @@ class OnlineSummary {
   int WriteSections(TagBuff& output) const;
   DisplaySetting ChooseDisplay(int sections, EBStatus& status, std::string* status_text) const;
 
+  struct NewTransactionsLine {
+    AcctRef account;
+    size_t line;  // In the statements.
+    int count;
+  };
+
   std::array<SummaryList, kNumCategories> m_lists;
+  std::vector<NewTransactionsLine> m_new_transaction_lines;
   HostSummaryCounts m_host_counts;
   int m_new_transactions = 0;
   int m_card_balances = 0;

@@ -75,9 +75,13 @@ void SessionError::AddErrorsToSummary(OnlineSummary& summary) {
         (status >= ToNumber(EBStatus::kUnknownNetworkError) && status <= ToNumber(EBStatus::kTimedOut)) ||
         (status >= ToNumber(EBStatus::kBrandingServerUnreachable) &&
          status <= ToNumber(EBStatus::kBadServerAddress));
-    text += "\nZentor may have failed to send some of the items in your Items To Send list";
-    text += connection_failed ? " due to a connection error." : ".";
-    text += "\nYou should go online and try to send them again.";
+    // That text would say that nothing was sent.
+    if (MapStatusToStringID(m_general_status) == TextId::kConnectionFailed) {
+      text = FillText(TextId::kLaterConnectionFailed, std::to_string(status));
+    }
+    text += "\n";
+    text += DODGS(connection_failed ? TextId::kEarlierSessionsSentRestNot
+                                    : TextId::kEarlierSessionsSentRestQueued);
   }
   summary.SetSessionErrorText(text);
 }

@@ -84,6 +84,12 @@ std::string_view Cut(std::string_view text, size_t max_bytes) {
   return text.substr(0, max_bytes);
 }
 
+size_t CharacterCount(std::string_view text) {
+  size_t count = 0;
+  for (; !text.empty(); ++count) text.remove_prefix(std::max<size_t>(1, Utf8CharacterSize(text)));
+  return count;
+}
+
 std::string_view Slice(std::string_view text, size_t start, size_t count) {
   return text.substr(std::min(start, text.size()), count);
 }

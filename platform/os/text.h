@@ -30,6 +30,8 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool IsAllDigits(std::string_view text);
 // The number of bytes of the character that the text begins with; 0 when that is not UTF-8.
 size_t Utf8CharacterSize(std::string_view text);
+// The number of characters in UTF-8 text, of which each byte that is not UTF-8 counts as one.
+size_t CharacterCount(std::string_view text);
 
 // The following give a view into their argument.
 

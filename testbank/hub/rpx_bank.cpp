@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -13,6 +12,7 @@
 
 #include "platform/os/bytes.h"
 #include "platform/os/text.h"
+#include "testbank/clock.h"
 
 namespace zentor::testbank {
 namespace {
@@ -35,7 +35,7 @@ const std::map<std::string_view, size_t> kExactSizes = {{"DR", 40}, {"FT", 83}, 
 const std::map<std::string_view, size_t> kLeastSizes = {{"EC", 187}, {"EM", 123}};
 
 std::string Now() {
-  return fmt::format("{:%y%m%d%H%M%S}", fmt::localtime(std::time(nullptr)));
+  return fmt::format("{:%y%m%d%H%M%S}", fmt::localtime(BankNow()));
 }
 
 std::string Today() {

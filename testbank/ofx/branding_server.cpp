@@ -1,10 +1,10 @@
 #include "testbank/ofx/branding_server.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 
 #include "platform/ofx/objects/oe_branding.h"
+#include "testbank/clock.h"
 #include "testbank/ofx/ofx_messages.h"
 
 namespace zentor::testbank {
@@ -64,7 +64,7 @@ Reply BrandingServer::Answer(std::string_view request) const {
 
   OEFileRs file;
   OEDataObj& body = file.AddChild(kOfxRs);
-  AddSignOn(body, OfxCode::kSuccess, OEDateTime::FromTimeT(std::time(nullptr)));
+  AddSignOn(body, OfxCode::kSuccess, OEDateTime::FromTimeT(BankNow()));
   OEDataObj& answers = body.AddChild(kVarnBrandMsgsRsV1);
   for (const auto& transaction : requests->Children()) {
     if (const OEDataObj* branding = transaction->ChildOf(kVarnBrandRq)) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/ofx/schema/oe_schema.h"
 #include "platform/os/text.h"
+#include "testbank/clock.h"
 #include "testbank/ofx/grammar.h"
 
 namespace zentor::testbank {
@@ -25,7 +25,7 @@ constexpr std::pair<OETagID, OETagID> kMessageSets[] = {
 };
 
 OEDateTime NoonToday() {
-  const OEDateTime now = OEDateTime::FromTimeT(std::time(nullptr));
+  const OEDateTime now = OEDateTime::FromTimeT(BankNow());
   return {now.Year(), now.Month(), now.Day(), 12};
 }
 

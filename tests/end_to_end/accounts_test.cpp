@@ -40,9 +40,12 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   EXPECT_THAT(unconfirmed.err, HasSubstr("Nothing was removed, since there is no terminal to ask on."));
   EXPECT_EQ(Transactions(), all);
 
-  // On a terminal the question is asked, and a bare Enter answers no.
+  // On a terminal the question names the account, and a bare Enter answers no, which is no failure.
   const ProcessResult asked = m_client.RunOnTerminal({"account", "remove", "1"}, "\n");
-  EXPECT_THAT(asked.err, HasSubstr("[y/N]"));
+  EXPECT_EQ(asked.exit_code, 0) << asked;
+  EXPECT_THAT(asked.err, AllOf(HasSubstr("remove account 1 ("), HasSubstr("[y/N]")));
+  EXPECT_THAT(asked.out, HasSubstr("Account 1 ("));
+  EXPECT_THAT(asked.out, HasSubstr(") was not removed."));
   EXPECT_EQ(Transactions(), all);
 
   Do({"account", "remove", "1", "--yes"});

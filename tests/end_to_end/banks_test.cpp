@@ -161,7 +161,15 @@ TEST_F(Banks, OneIsRemovedOnlyWithoutAccountsAndItsBIDIsNotUsedAgain) {
   SetUpAccounts();
   EXPECT_THAT(Fail({"bank", "add", "test bank", "--url", m_bank.Url()}), HasSubstr("already"));
   EXPECT_THAT(Fail({"bank", "remove", kBankName, "--yes"}), HasSubstr("still has accounts"));
+  const ProcessResult asked = m_client.RunOnTerminal({"bank", "remove", kBankName}, "y\n");
+  EXPECT_EQ(asked.exit_code, 1) << asked;
+  EXPECT_THAT(asked.err, AllOf(HasSubstr("still has accounts"), Not(HasSubstr("[y/N]"))));
   Do({"bank", "add", "Second", "--url", m_bank.Url()});
+  // Declining leaves the bank, and is no failure.
+  const ProcessResult declined = m_client.RunOnTerminal({"bank", "remove", "second"}, "n\n");
+  EXPECT_EQ(declined.exit_code, 0) << declined;
+  EXPECT_THAT(declined.err, HasSubstr("remove Second and its online settings? [y/N]"));
+  EXPECT_THAT(declined.out, HasSubstr("Second was not removed."));
   Do({"bank", "remove", "second", "--yes"});
   Do({"bank", "add", "Third", "--url", m_bank.Url()});
   EXPECT_THAT(List("bank"), ElementsAre(Contains("40000"), AllOf(Contains("Third"), Contains("40002"))));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,16 @@ TEST(CommandLine, HelpIsThatOfTheCommandGivenWithTheOptionsOfEvery) {
                                   HasSubstr("--data DIR"), HasSubstr("--ca-file PEM")));
   }
   EXPECT_THAT(ZentorClient().Run({"payment", "add", "--help"}).out, HasSubstr("--due YYYY-MM-DD"));
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{}, {"payment", "add"}}) {
+    std::vector<std::string> asked{"help"};
+    asked.insert(asked.end(), command.begin(), command.end());
+    std::vector<std::string> optioned = command;
+    optioned.emplace_back("--help");
+    const ProcessResult help = ZentorClient().Run(asked);
+    EXPECT_EQ(help.exit_code, 0) << help;
+    EXPECT_EQ(help.out, ZentorClient().Run(optioned).out);
+  }
 
   const ProcessResult version = RunZentor({"--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -84,14 +95,23 @@ TEST(CommandLine, AWrongArgumentLeavesNoDataFolderBehind) {
   EXPECT_TRUE(client.Folder().Has("zentor.db"));
 }
 
-TEST(CommandLine, CertificatesThatCannotBeReadStopOnlyWhatGoesOnline) {
+TEST(CommandLine, CertificatesThatCannotServeStopOnlyWhatGoesOnline) {
   const ZentorClient client;
-  const std::string missing = client.Folder().PathOf("missing.pem");
-  ASSERT_EQ(client.Run({"--ca-file", missing, "bank", "list"}).exit_code, 0);
-  const ProcessResult add =
-      client.Run({"--ca-file", missing, "bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"});
-  EXPECT_EQ(add.exit_code, 1);
-  EXPECT_THAT(add.err, HasSubstr("missing.pem cannot be read"));
+  const std::string empty = client.Folder().PathOf("empty.pem");
+  std::ofstream{empty};
+  const std::pair<std::string, std::string> files[] = {
+      {client.Folder().PathOf("missing.pem"), "missing.pem cannot be read"},
+      {client.Folder().Path(), " is not a file of certificates"},
+      {"/etc/passwd", "/etc/passwd holds no certificate"},
+      {empty, "empty.pem holds no certificate"},
+  };
+  for (const auto& [file, complaint] : files) {
+    ASSERT_EQ(client.Run({"--ca-file", file, "bank", "list"}).exit_code, 0);
+    const ProcessResult add =
+        client.Run({"--ca-file", file, "bank", "add", "Test Bank", "--url", "https://127.0.0.1:9/ofx"});
+    EXPECT_EQ(add.exit_code, 1);
+    EXPECT_THAT(add.err, HasSubstr(complaint));
+  }
 }
 
 TEST(CommandLine, AClosedPipeEndsTheCommandQuietly) {

@@ -103,6 +103,9 @@ TEST_F(ConvertCommand, MakesTheFilesDataTheUsersAndLeavesTheFileAlone) {
 
 TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {
   EXPECT_EQ(m_client.Run({"convert", m_path}).exit_code, 1);
+  const ProcessResult folder = m_client.Run({"convert", m_client.Folder().Path()});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_THAT(folder.err, HasSubstr("It is not a file."));
 
   WriteFile(100);
   const std::string whole = ReadWholeFile(m_path).value();

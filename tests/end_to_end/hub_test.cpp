@@ -99,7 +99,10 @@ TEST_F(RpxBank, PaymentThatDoesNotFitOrIsRejectedCostsNoOther) {
   AddPayee();
   Pay(kChecking, "9000.00");  // More than the account holds.
   Pay(kChecking, "2.00");
-  Fail({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1000000.00"});
+  EXPECT_EQ(
+      m_client.Run({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1000000.00"})
+          .exit_code,
+      2);
   AddAccount("123456789012345", "checking");  // Too long for a block's header.
   Pay("3", "3.00");
   Fail({"online"});

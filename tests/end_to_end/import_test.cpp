@@ -128,7 +128,7 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   const ProcessResult result =
       m_zentor.Run({"import", Write("foreign.ofx", {.statements = {{.transactions = postings}}})});
   EXPECT_EQ(result.exit_code, 0) << result;
-  EXPECT_THAT(result.err, HasSubstr(": 1 amount(s) had more than two decimals and were rounded"));
+  EXPECT_THAT(result.err, HasSubstr(": 1 amount had more than two decimals and was rounded"));
   std::vector<std::string> amounts;
   for (const Row& row : Transactions()) amounts.push_back(row.at(2));
   EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1.01", "2.50"));

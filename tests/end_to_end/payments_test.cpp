@@ -1,11 +1,14 @@
 // Payees, payments, transfers and mail between the real `zentor` and the test bank. Every command is a
 // process of its own, so whatever a test sees has survived a restart.
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/host/host.h"
+#include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/sqlite.h"
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
@@ -400,6 +403,38 @@ TEST_F(BillPay, MailGoesOutOnceAndTheBanksIsShown) {
   EXPECT_THAT(Do({"mail", "show", mail[1][0]}).out, HasSubstr("Good news"));
 }
 
+// The bank schedules one payment of its own while another, alike in every line, is sent.
+TEST_F(BillPay, TwoPaymentsAlikeAreBothReported) {
+  Pay("1.00");
+  Do({"online"});
+  const OEDateTime due = OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(7);  // As the bank schedules.
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.34", "--due",
+      fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
+  m_bank.Order("payment \"Gas Co\" 12.34");
+  m_bank.Order("alter PMTRS CHECKNUM 5002");  // The number of the bank's own.
+  const std::string summary = Do({"online"}).out;
+  EXPECT_THAT(summary,
+              AllOf(HasSubstr("Payments sent\n  Your bank accepted this payment:\n    Payee: Gas Co\n"),
+                    HasSubstr("Payment updates\n")));
+  const std::string block = "    Check number: 5002\n    Amount: 12.34\n";
+  size_t blocks = 0;
+  for (size_t at = summary.find(block); at != std::string::npos; at = summary.find(block, at + 1)) ++blocks;
+  EXPECT_EQ(blocks, 2) << summary;
+}
+
+TEST_F(BillPay, ALimitInCharactersCountsCharactersNotBytes) {
+  const std::string name = "Société Générale d’Électricité";  // 30 characters in 36 bytes.
+  AddPayee(name, "222");
+  Pay("5.00", name);
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr(name)));
+  const ProcessResult longer =
+      m_client.Run({"payee", "add", name + " SA", "--number", "333", "--address", "1 Main Street", "--city",
+                    "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  EXPECT_EQ(longer.exit_code, 2) << longer;
+  EXPECT_THAT(longer.err, HasSubstr("1 to 32 characters"));
+}
+
 TEST_F(BillPay, WrongOrdersAreRefusedWhenTheyAreTyped) {
   struct Order {
     std::string from = kChecking;
@@ -412,7 +447,7 @@ TEST_F(BillPay, WrongOrdersAreRefusedWhenTheyAreTyped) {
                                                {.amount = "-1"},
                                                {.amount = "1,250"},
                                                {.amount = "1.005"},
-                                               {.amount = "30000000", .exit_code = 1},
+                                               {.amount = "30000000"},
                                                {.payee = "Nobody", .exit_code = 1},
                                                {.from = kSavings, .exit_code = 1},
                                                {.due = "2031-02-30"},

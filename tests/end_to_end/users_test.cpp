@@ -249,5 +249,22 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
   });
 }
 
+// From a script, each prompt names whose PIN it asks for, and the interrupted request's user comes first.
+TEST(TwoUsers, AScriptIsAskedForEachPinByNameInTheStatedOrder) {
+  TwoUsers users(false);
+  users.AddPayee("Gas Co");
+  users.Pay(users.bobs_checking, "5.00");
+  users.m_bank.Order("fault drop-after PMTRQ");
+  const ProcessResult failed = users.m_client.Run({"online"}, TwoUsers::kPins);
+  ASSERT_EQ(failed.exit_code, 1) << failed;
+  EXPECT_LT(failed.err.find("PIN for alice at Test Bank:\n"), failed.err.find("PIN for bob at Test Bank:\n"));
+
+  const ProcessResult recovered = users.Do({"online"}, "panda456\ntiger123\n");
+  EXPECT_LT(recovered.err.find("PIN for bob at Test Bank:\n"),
+            recovered.err.find("PIN for alice at Test Bank:\n"));
+  EXPECT_THAT(users.m_bank.Payments(), testing::SizeIs(1));
+  EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted"));
+}
+
 }  // namespace
 }  // namespace zentor

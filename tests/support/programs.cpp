@@ -1,5 +1,6 @@
 #include "tests/support/programs.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,10 +18,26 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
 
 }  // namespace
 
-TestBankProcess::TestBankProcess(const std::vector<std::string>& options)
-    : m_process(Joined({TestBankProgram(), "--dir", m_folder.Path()}, options)),
-      m_url(m_process.FirstLine()) {
-  if (m_url.empty()) Fatal("the test bank did not start: " + m_process.Wait().err);
+TestBankProcess::TestBankProcess(const std::vector<std::string>& options) {
+  Start(options);
+}
+
+void TestBankProcess::Stop() {
+  if (!m_process) return;
+  m_process->Signal(SIGTERM);
+  (void)m_process->Wait();
+  m_process.reset();
+}
+
+void TestBankProcess::Restart(const std::vector<std::string>& options) {
+  Stop();
+  Start(options);
+}
+
+void TestBankProcess::Start(const std::vector<std::string>& options) {
+  m_process.emplace(Joined({TestBankProgram(), "--dir", m_folder.Path()}, options));
+  m_url = m_process->FirstLine();
+  if (m_url.empty()) Fatal("the test bank did not start: " + m_process->Wait().err);
 }
 
 std::string TestBankProcess::Server() const {

@@ -16,6 +16,10 @@ class TestBankProcess {
   // `options` are added to its command line; see its --help.
   explicit TestBankProcess(const std::vector<std::string>& options = {});
 
+  // Stops it, as a user does; Restart starts it again on its folder, where it goes on from its ledger.
+  void Stop();
+  void Restart(const std::vector<std::string>& options = {});
+
   const std::string& Url() const { return m_url; }
   // "localhost:port", for the settings.
   std::string Server() const;
@@ -32,9 +36,10 @@ class TestBankProcess {
 
  private:
   std::vector<std::string> Lines(std::string_view file) const;
+  void Start(const std::vector<std::string>& options);
 
   TemporaryFolder m_folder;
-  Process m_process;
+  std::optional<Process> m_process;
   std::string m_url;
 };
 

@@ -13,13 +13,11 @@
 #include "app/host/banks/host_prof_brand.h"
 #include "app/host/host.h"
 #include "app/host/online/run_failure.h"
-#include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/today.h"
 #include "engine/host/app_util.h"
-#include "engine/host/host_text.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/accounts/et_setup.h"
 #include "engine/store/cache/eb_cache.h"
@@ -187,15 +185,14 @@ bool RenameNamesakes(BID bid) {
   });
 }
 
+Outcome CheckBankRemovable(const Bank& bank) {
+  if (EBCache::EnumAcctsForBank(bank.bid).empty()) return kDone;
+  return Failure{
+      fmt::format("{} still has accounts. Remove them first; the bank goes with the last one.", bank.name)};
+}
+
 Outcome RemoveBank(Host& host, const Bank& bank) {
-  if (!EBCache::EnumAcctsForBank(bank.bid).empty()) {
-    return Failure{
-        fmt::format("{} still has accounts. Remove them first; the bank goes with the last one.", bank.name)};
-  }
-  if (!host.IsRemovalConfirmed() &&
-      !host.GetTerminal().AskYesNo(FormatText(TextId::kAskRemoveBank, bank.name))) {
-    return Failure{fmt::format("{} was not removed.", bank.name)};
-  }
+  if (Outcome removable = CheckBankRemovable(bank); !removable) return removable;
   return AllOrNothing(host, [&]() -> Outcome {
     TheAppUtil().RemoveFI(bank.bid, /*ask=*/false);
     EBCache::InitBankFileList();

@@ -22,7 +22,8 @@ Result<Bank> AddBankByBID(Host& host, BID bid);
 // has this one's name gets a number after it. False when that could not be stored.
 [[nodiscard]] bool RenameNamesakes(BID bid);
 
-// Only a bank without accounts can be removed, and only once the user has said yes.
+// Only a bank without accounts can be removed; the caller asks the user first.
+Outcome CheckBankRemovable(const Bank& bank);
 Outcome RemoveBank(Host& host, const Bank& bank);
 
 // The engine leaves the profile of a bank alone while any of its accounts is served by files, and after three

@@ -219,6 +219,9 @@ Result<ConversionReport> ConvertZelFile(Host& host, const std::string& path) {
     return Failure{
         "This data folder has accounts or payees already. Convert into a new one, named with --data."};
   }
+  if (std::error_code ignored; std::filesystem::is_directory(path, ignored)) {
+    return Failure{fmt::format("{} could not be read. It is not a file.", path)};
+  }
   const WorkFolder work(host.Folder());
   if (const std::error_code error = work.CopyFrom(path)) {
     return Failure{fmt::format("{} could not be read: {}.", path, error.message())};

@@ -44,9 +44,8 @@ void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summ
   }
   if (const size_t added = HostAccounts::Transactions(account).size() - stored_before; added > 0) {
     summary.AddNewTransactions(static_cast<int>(added));
-    summary.List(SummaryCategory::kStatements)
-        .AddEntry(
-            FillText(TextId::kStatementNewTransactions, GetBankAccountName(account), std::to_string(added)));
+    summary.List(SummaryCategory::kStatements).AddToCount();
+    summary.TellNewTransactions(account, static_cast<int>(added));
   }
 }
 

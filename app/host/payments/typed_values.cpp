@@ -33,7 +33,8 @@ Result<OEPrecisionInteger> ReadAmount(std::string_view text, BID bank) {
   OEPrecisionInteger cents = *amount;
   cents.Decimal(kCentDecimals);
   if (cents > limit || (IsRpxBank(bank) && olValidateRpxAmt(cents.ToString()) != RpxFieldError::kNone)) {
-    return Failure{fmt::format("The most that can be sent to this bank at once is {}.", limit.ToString())};
+    return UsageFailure(
+        fmt::format("The most that can be sent to this bank at once is {}.", limit.ToString()));
   }
   return cents;
 }
@@ -49,7 +50,7 @@ Result<OEDateTime> ReadDay(std::string_view text) {
 
 Result<std::string> ReadLine(std::string_view label, std::string_view text, size_t max_length) {
   const std::string_view line = Trim(text);
-  if (line.empty() || line.size() > max_length || Printable(line) != line) {
+  if (line.empty() || CharacterCount(line) > max_length || Printable(line) != line) {
     return UsageFailure(fmt::format("The {} must be one line of 1 to {} characters.", label, max_length));
   }
   return std::string(line);

@@ -368,7 +368,9 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
     if (!amount) return EBStatus::kUnsupportedCurrency;
     transaction->SetTransactionAmount(*amount);
   }
-  if (rounded > 0) {
+  if (rounded == 1)
+    m_notes.push_back(FillText(TextId::kStatementAmountRounded, GetBankAccountName(m_account)));
+  if (rounded > 1) {
     m_notes.push_back(
         FillText(TextId::kStatementAmountsRounded, GetBankAccountName(m_account), std::to_string(rounded)));
   }
@@ -532,7 +534,7 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   statements.AddToCount();
   summary.AddNewTransactions(m_num_new);
   if (m_num_new > 0 || !m_has_card_balance) {
-    statements.AddParagraph(FillText(TextId::kStatementNewTransactions, name, std::to_string(m_num_new)));
+    summary.TellNewTransactions(m_account, m_num_new);
   }
   if (m_has_card_balance) {
     summary.AddCardBalance();

@@ -1,6 +1,8 @@
 // The lines with which payments and payment inquiries report themselves after a run.
 #include "engine/queue/items/payment_summary.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/dates.h"
 #include "engine/host/app_date.h"
 #include "engine/host/app_ui.h"
@@ -194,6 +196,14 @@ bool HasFailedAtBank(OEProcCode code) {
   return code == OEProcCode::kNoFundsOn || code == OEProcCode::kFailedOn;
 }
 
+// The same for the answer to a payment's request and for the news of the payment, in that state, that a
+// synchronisation brings in the same run; empty for a payment that the bank has not numbered.
+std::string StateKey(const BpPayment& payment, BID bank) {
+  if (payment.GetServerID().IsEmpty()) return {};
+  return fmt::format("{} {} {} {}", ToNumber(bank), payment.GetServerID().View(),
+                     static_cast<int>(payment.GetPaymentPrcCode()), ShownDate(payment.GetPaymentPrcDate()));
+}
+
 SummaryCategory CategoryOfSuccess(const BpPayment& payment, bool received_only) {
   if (!received_only) return SummaryCategory::kPaymentsSent;
   return HasFailedAtBank(payment.GetPaymentPrcCode()) ? SummaryCategory::kPaymentsFailed
@@ -259,7 +269,8 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
 
   SummaryList& list =
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
-  list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()));
+  list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()),
+                block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()));
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
   if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }

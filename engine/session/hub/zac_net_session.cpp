@@ -291,8 +291,7 @@ void ZacNetSession::AddStatementToSummary(OnlineSummary& summary) const {
   statements.AddToCount();
   summary.AddNewTransactions(m_new_transactions);
   if (m_new_transactions > 0 || paid) {
-    statements.AddParagraph(
-        FillText(TextId::kStatementNewTransactions, name, std::to_string(m_new_transactions)));
+    summary.TellNewTransactions(m_account, m_new_transactions);
   }
   if (unpaid) {
     summary.AddCardBalance();

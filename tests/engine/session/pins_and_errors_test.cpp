@@ -178,7 +178,7 @@ TEST_F(RunErrors, ProcessingOneSessionDoesNotHideAnothersFailedSend) {
   EXPECT_EQ(m_errors.GetGeneralError(), EBStatus::kTimedOut);
   EXPECT_EQ(m_errors.GetSendStatus(3), EBStatus::kMissingObject);
   EXPECT_THAT(SummaryLines(), Contains(HasSubstr("did not answer in time")));
-  EXPECT_THAT(SummaryLines(), Contains("You should go online and try to send them again."));
+  EXPECT_THAT(SummaryLines(), Contains(HasSubstr("The rest were not sent: `zentor online` sends them.")));
 }
 
 TEST_F(RunErrors, AGeneralErrorQuotesTheBankByName) {

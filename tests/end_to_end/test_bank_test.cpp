@@ -1,0 +1,125 @@
+// The test bank as a user meets it: stopped and started again on its folder, and beside another bank.
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "platform/os/text.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+using testing::StartsWith;
+
+// A bank that serves when it should not is stopped, and seen to have been killed.
+ProcessResult RunTestBank(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{TestBankProgram()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  Process bank(command);
+  if (bank.FirstLine().starts_with("https://")) bank.Signal(SIGKILL);
+  return bank.Wait();
+}
+
+class TestBankAgain : public OnlineTest {
+ protected:
+  void Pay(const std::string& amount) const {
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
+  }
+  // How often the checking account's list holds a transaction of that name.
+  size_t CountOf(const std::string& name) const {
+    const std::vector<std::string> names = Column({"transaction", "list", "--account", kChecking}, 4);
+    return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+  }
+  // The server ids of the payments, which the bank hands out.
+  std::set<std::string> ServerIds() const {
+    const std::vector<std::string> ids = Column({"payment", "list"}, 6);
+    return {ids.begin(), ids.end()};
+  }
+};
+
+TEST_F(TestBankAgain, GoesOnFromItsLedgerAndCarriesOutNoOrderTwice) {
+  SetUpAccounts();
+  AddPayee();
+  Pay("12.34");
+  m_bank.Order("fault drop-before *");
+  m_bank.Order("post 1000001 -20.00 Coffee");
+  (void)Fail({"online"});
+  Do({"online"});
+  const std::vector<std::string> history = Amounts(kChecking);
+  EXPECT_EQ(CountOf("Coffee"), 1);
+  const std::string url = m_bank.Url();
+  const std::vector<std::string> requests = m_bank.Requests();
+  ASSERT_THAT(m_bank.Payments(), SizeIs(1));
+
+  m_bank.Restart();
+  EXPECT_EQ(m_bank.Url(), url);
+  Pay("56.78");
+  // The fault was spent before, and the history and the payee are those that the bank had.
+  EXPECT_THAT(Do({"online"}).out, HasSubstr("Checking at Test Bank: 0 new"));
+  EXPECT_EQ(Amounts(kChecking), history);
+  EXPECT_THAT(ServerIds(), SizeIs(2));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("12.34"), HasSubstr("56.78")));
+  const std::vector<std::string> all_requests = m_bank.Requests();
+  ASSERT_GT(all_requests.size(), requests.size());
+  EXPECT_TRUE(std::equal(requests.begin(), requests.end(), all_requests.begin()));
+
+  // What it was told after the restart is kept as well.
+  m_bank.Order("post 1000001 -3.00 Tea");
+  m_bank.Restart();
+  Do({"online"});
+  m_bank.Restart();
+  Do({"online"});
+  EXPECT_EQ(CountOf("Tea"), 1);
+}
+
+TEST_F(TestBankAgain, KeepsItsFolderAndCustomerToItself) {
+  const ProcessResult beside = RunTestBank({"--dir", m_bank.Folder().Path(), "--port", "1"});
+  EXPECT_EQ(beside.exit_code, 1) << beside;
+  EXPECT_THAT(beside.err, HasSubstr("Another bank is running on " + m_bank.Folder().Path()));
+
+  m_bank.Stop();
+  const ProcessResult other = RunTestBank({"--dir", m_bank.Folder().Path(), "--user", "bob", "--pin", "x"});
+  EXPECT_EQ(other.exit_code, 2) << other;
+  EXPECT_THAT(other.err, HasSubstr("goes on with its customer alice"));
+  m_bank.Restart({"--user", "alice", "--pin", "tiger123"});
+  SetUpAccounts();
+}
+
+TEST(TestBank, RefusesWhatItCannotServeOn) {
+  const TestBankProcess bank;
+  const std::string port(Split(bank.Server(), ':').at(1));
+  const TemporaryFolder elsewhere;
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string said;
+  } cases[] = {
+      {{"--dir", elsewhere.Path(), "--port", port}, 1, "Port " + port + " is not free"},
+      {{"--dir", "/etc/passwd"}, 1, "The folder /etc/passwd cannot be used: Not a directory."},
+      {{"--dir", elsewhere.Path(), "--order", "no-such-order"}, 2, R"(The order "no-such-order")"},
+  };
+  for (const auto& test : cases) {
+    const ProcessResult result = RunTestBank(test.arguments);
+    EXPECT_EQ(result.exit_code, test.exit_code) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, AllOf(StartsWith("zentor-testbank: "), HasSubstr(test.said)));
+  }
+  // The order that it refused left no bank to go on from.
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.PathOf("ledger")));
+
+  const ProcessResult version = RunTestBank({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_THAT(version.out, testing::MatchesRegex("zentor-testbank [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+}  // namespace
+}  // namespace zentor
