@@ -78,6 +78,18 @@ class Banks : public OnlineTest {
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
 
+  // The records of `store dump` that hold the bank's branding, profile and change of provider.
+  std::string DumpedSettings() const {
+    const std::string dump = Do({"store", "dump"}).out;
+    std::string settings;
+    for (const std::string_view record : Split(dump, '-')) {
+      for (const char* type : {"recType 991,", "recType 1008,", "recType 1014,"}) {
+        if (record.starts_with(type)) settings += record;
+      }
+    }
+    return settings;
+  }
+
   std::string m_said;
 };
 
@@ -162,6 +174,33 @@ TEST_F(Banks, ABrandedOneStillWorksAfterFourHundredDaysAndFollowsItsNewName) {
   EXPECT_EQ(OnlineInDays(402), EBStatus::kBankRenamed) << m_said;
   EXPECT_EQ(OnlineInDays(402), EBStatus::kOk) << m_said;
   EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains("Renamed Bank"))));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
+TEST_F(Banks, ABrandedOneKeepsItsNameWhenTheBrandingGivesNone) {
+  SetUpBrandedAccounts();
+  m_bank.Order("brand name \"\"");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr(fmt::format("gave {} no name", kBrandedName)));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(kBrandedName)));
+  Do({"online", kBrandedName});
+  EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
+}
+
+// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
+TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
+  SetUpBrandedAccounts();
+  AddPayee();
+  const std::string settings = DumpedSettings();
+  m_bank.Order("brand protocol 7");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("(VARN.RPXFLAG 7)"));
+  EXPECT_EQ(DumpedSettings(), settings);
+
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
 }
 
