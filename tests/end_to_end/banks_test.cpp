@@ -313,6 +313,7 @@ TEST_F(MovingBank, WaitsForPaymentsDueAfterTenDaysAndLeavesOtherBanksAlone) {
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(2)) << "nothing is paid again";
   EXPECT_THAT(List("transaction"), SizeIs(2 * 11));
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 // The payees that the bank lists under its new provider are not those that the first move took away.
@@ -339,6 +340,7 @@ TEST_F(MovingBank, PayeesMadeAfterAMoveOfBillPaySurviveALaterMoveOfBankingAlone)
   EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(List("payee"), ElementsAre(Contains("Water Co")));
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 TEST_F(MovingBank, OneUsersLatePaymentHoldsUpTheMoveOfEveryUser) {
@@ -368,6 +370,44 @@ TEST_F(MovingBank, OneUsersLatePaymentHoldsUpTheMoveOfEveryUser) {
   EXPECT_EQ(entries(), held);
 }
 
+TEST_F(MovingBank, AFinishedChangeLeavesNoServiceMarkedAsChanged) {
+  Do({"online"});
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_EQ(OnlineInDays(4), EBStatus::kOk) << m_said;
+  const std::string settings = DumpedSettings();
+  EXPECT_THAT(settings, AllOf(HasSubstr("BOL SP: New Services"), HasSubstr("Migration status: finished"),
+                              Not(HasSubstr("changed"))));
+}
+
+TEST_F(MovingBank, NothingIsMovedWhenTheBankWithdrawsTheChange) {
+  Pay(kChecking, "1.00", 30);
+  Do({"online"});
+  const std::vector<Row> accounts = List("account");
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> payments = List("payment");
+  const std::string settings = DumpedSettings();
+
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  m_bank.Order("brand move \"\"");
+  m_bank.Order("profile provider \"Test Bank Services\"");
+  EXPECT_EQ(OnlineInDays(4), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("no longer announces its change"));
+  EXPECT_EQ(OnlineInDays(5), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+
+  EXPECT_EQ(List("account"), accounts);
+  EXPECT_EQ(List("payee"), payees);
+  EXPECT_EQ(List("payment"), payments);
+  EXPECT_EQ(DumpedSettings(), settings);
+  Do({"payment", "change", payments.at(0).at(kID), "--amount", "2.00"});
+  EXPECT_EQ(OnlineInDays(5), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("Your bank accepted the change to this payment"));
+  EXPECT_THAT(List("payment"), ElementsAre(AllOf(Contains("2.00"), Contains("accepted"))));
+}
+
 TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {
   Pay(kChecking, "11.00", m_move + 11);
   Do({"online"});
@@ -392,6 +432,7 @@ TEST_F(MovingBank, DropsNoQueuedPayment) {
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_bank.Payments(), IsEmpty());
   EXPECT_THAT(List("payee"), IsEmpty()) << "no other bank knew it";
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 }  // namespace

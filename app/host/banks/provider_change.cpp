@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -13,8 +14,10 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/directory/provider_change/sp_services.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/stored_payments.h"
@@ -26,6 +29,8 @@ namespace zentor {
 namespace {
 
 const Failure kUnreadablePayments{"The payments could not be read.", EBStatus::kOutOfResources};
+const Failure kChangeNotStored{"The state of the change of provider could not be stored.",
+                               EBStatus::kOutOfResources};
 constexpr std::string_view kCancelAndEnterAgain =
     "Cancel them (`zentor payment cancel`), go online, and then enter them again.";
 
@@ -125,6 +130,43 @@ Outcome OfferProviderChange(Host& host, const Bank& bank) {
                               : Failure{"Your answer could not be stored.", EBStatus::kOutOfResources};
 }
 
+// Asks the branding server and the bank afresh, however recently they were asked. True when either still
+// tells of the change: the branding announces it, or the profile names another provider.
+Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
+  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid)) {
+    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid)) {
+    entry->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (!OlBrandList::TheOlBrandList().SaveAllDirty()) return kChangeNotStored;
+  std::ignore = OlFIInfoList::TheOlFIInfoList().SaveAllDirty();  // False also when nothing was to be saved.
+
+  SessionMgr manager;
+  if (manager.UpdateBrandAndProf(bid, SessionMgr::BuildUserIDArray(bid), {}) != EBStatus::kOk &&
+      !visit.FoundNewProvider()) {
+    return DescribeFailure(manager);
+  }
+  const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
+  return visit.FoundNewProvider() || (branding != nullptr && branding->GetSpChange() != nullptr);
+}
+
+// Every service keeps its provider. The record reads as after a change that is done, since one that reads as
+// never changed would be started again where branding decides by the protocol alone.
+Outcome CallOff(Host& host, const Bank& bank, SPChangeInfo record) {
+  for (const SPServiceMessageSet& offer : kSPServices) {
+    record.SetNewSP(offer.service, record.GetSP(offer.service).View());
+    record.SetServiceStatus(offer.service, SPServiceStatus::kNoChange);
+  }
+  record.SetMigrationStatus(SPChangeStatus::kFinished);
+  if (!record.WriteToZEB()) return kChangeNotStored;
+  host.GetTerminal().Tell(fmt::format(
+      "{} no longer announces its change of service provider, so the change is called off and nothing was "
+      "moved.",
+      bank.name));
+  return kDone;
+}
+
 // Before the queue is filled, and not in the middle of the run, where the engine would otherwise do it.
 EBStatus CarryOut(BID bid) {
   AppProfBrand& policy = TheAppProfBrand();
@@ -144,9 +186,17 @@ EBStatus CarryOut(BID bid) {
 
 }  // namespace
 
-Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector) {
-  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                              PinCollector& collector) {
+  std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
   if (!record || !IsInProgress(*record)) return kDone;
+
+  const Result<bool> announced = IsStillAnnounced(bank.bid, visit);
+  if (!announced) return announced.Error();
+  // The answers have remade the stored records.
+  record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+  if (!record || !IsInProgress(*record)) return kDone;
+  if (!*announced) return CallOff(host, bank, *record);
 
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {
     if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;
