@@ -17,6 +17,7 @@
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_error.h"
 #include "engine/session/session_mgr.h"
+#include "engine/store/cache/eb_cache.h"
 
 namespace zentor {
 namespace {
@@ -83,6 +84,11 @@ Failure DescribeFailure(const SessionMgr& manager) {
   if (bank_text.find('~') == std::string::npos && message.find(bank_text) == std::string::npos) {
     message += fmt::format("\nThe bank says ({}): {}", SessionError::TheSessionError().GetOnlineErrorCode(),
                            bank_text);
+  }
+  for (const RefusedSignOn& refused : SessionError::TheSessionError().GetRefusedSignOns()) {
+    message += fmt::format(
+        "\n{} refused the sign-on of {}, so nothing of theirs was sent. The other users' work was done.",
+        EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id);
   }
   return {message, manager.GetLastOnlineError()};
 }
