@@ -75,6 +75,9 @@ Reply OfxBank::Answer(std::string_view request) {
       AddSignOn(body, customer != nullptr ? OfxCode::kSuccess : OfxCode::kSignOnInvalid, m_state.today);
   if (customer == nullptr) return WriteAnswer(file);
   sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
+  if (!m_session_cookie.empty()) {
+    sign_on_set.ChildOf(kSonRs)->Set(kSessCookie, std::exchange(m_session_cookie, {}));
+  }
 
   for (const auto& request_set : request_body->Children()) {
     OEDataObj* const response_set = ResponseSet(*request_set, body);
@@ -121,6 +124,8 @@ bool OfxBank::Obey(const Order& order) {
     m_lower_transaction_ids = true;
   } else if (order.Is("extra-set", 1)) {
     m_extra_set = order.Argument(0);
+  } else if (order.Is("session-cookie", 1)) {
+    m_session_cookie = order.Argument(0);
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {

@@ -32,6 +32,7 @@ class OfxBank {
   BankState m_state;
   bool m_lower_transaction_ids = false;
   std::string m_extra_set;
+  std::string m_session_cookie;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.
