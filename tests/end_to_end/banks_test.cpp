@@ -204,6 +204,26 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) 
   EXPECT_THAT(List("transaction"), SizeIs(11));
 }
 
+// Branding that sends the bank to the hub has the hub's records go to the OFX server, which turns them away.
+TEST_F(Banks, ARequestTurnedAwayAsAnotherProtocolDoesNotLockTheBank) {
+  SetUpBrandedAccounts();
+  AddPayee();
+  Do({"online"});
+  m_bank.Order("brand protocol 1");
+  EXPECT_NE(OnlineInDays(2), EBStatus::kOk) << m_said;
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+  EXPECT_NE(OnlineInDays(3), EBStatus::kOk) << m_said;
+
+  // The PIN is asked for again, since the bank never saw it.
+  m_bank.Order("brand protocol 0");
+  EXPECT_EQ(OnlineInDays(5, "tiger123\ntiger123\n"), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("no longer speaks the protocol"));
+  EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
 TEST_F(Banks, ABrandedOneThatTakesALocalOnesNameIsKeptApartFromIt) {
   SetUpBrandedAccounts();
   m_bank.Order("user bob tiger123");

@@ -203,6 +203,18 @@ Outcome RemoveBank(Host& host, const Bank& bank) {
   });
 }
 
+EBStatus RefetchBrandAndProfile(BID bid, SessionMgr& manager) {
+  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid)) {
+    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid)) {
+    entry->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (!OlBrandList::TheOlBrandList().SaveAllDirty()) return EBStatus::kCannotStore;
+  std::ignore = OlFIInfoList::TheOlFIInfoList().SaveAllDirty();  // False also when nothing was to be saved.
+  return manager.UpdateBrandAndProf(bid, SessionMgr::BuildUserIDArray(bid), {});
+}
+
 void RefreshProfileDespiteImports(Host& host, BID bid) {
   if (!EBCache::IsAnyAcctVelmoraPreferred(bid)) return;
   const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);

@@ -5,10 +5,12 @@
 
 #include "app/host/banks/banks.h"
 #include "app/host/result.h"
+#include "engine/core/eb_status.h"
 
 namespace zentor {
 
 class Host;
+class SessionMgr;
 
 // Makes a local bank and fetches its profile from `url`. A bank that has only been imported from so far, and
 // has the same ORG and FID, becomes that bank and keeps its accounts.
@@ -29,5 +31,9 @@ Outcome RemoveBank(Host& host, const Bank& bank);
 // months stops going online with it. This fetches such a bank's profile when that is due; when it cannot, the
 // stored one goes on being used.
 void RefreshProfileDespiteImports(Host& host, BID bid);
+
+// Asks the branding server and the bank for the bank's branding and profile now, however recently they were
+// asked, through `manager`. Gives the engine's status; a failure leaves the stored ones in use.
+EBStatus RefetchBrandAndProfile(BID bid, SessionMgr& manager);
 
 }  // namespace zentor

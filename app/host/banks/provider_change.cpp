@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include <fmt/format.h>
 
@@ -14,7 +13,6 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
-#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/provider_change/sp_services.h"
@@ -130,21 +128,11 @@ Outcome OfferProviderChange(Host& host, const Bank& bank) {
                               : Failure{"Your answer could not be stored.", EBStatus::kOutOfResources};
 }
 
-// Asks the branding server and the bank afresh, however recently they were asked. True when either still
-// tells of the change: the branding announces it, or the profile names another provider.
+// True when the bank, asked afresh, still tells of the change: its branding announces it, or its profile
+// names another provider.
 Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
-  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid)) {
-    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
-  }
-  if (OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid)) {
-    entry->MarkNeedsUpdate(UpdateUrgency::kSoon);
-  }
-  if (!OlBrandList::TheOlBrandList().SaveAllDirty()) return kChangeNotStored;
-  std::ignore = OlFIInfoList::TheOlFIInfoList().SaveAllDirty();  // False also when nothing was to be saved.
-
   SessionMgr manager;
-  if (manager.UpdateBrandAndProf(bid, SessionMgr::BuildUserIDArray(bid), {}) != EBStatus::kOk &&
-      !visit.FoundNewProvider()) {
+  if (RefetchBrandAndProfile(bid, manager) != EBStatus::kOk && !visit.FoundNewProvider()) {
     return DescribeFailure(manager);
   }
   const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
