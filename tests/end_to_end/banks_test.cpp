@@ -428,6 +428,72 @@ TEST_F(MovingBank, NothingIsMovedWhenTheBankWithdrawsTheChange) {
   EXPECT_THAT(List("payment"), ElementsAre(AllOf(Contains("2.00"), Contains("accepted"))));
 }
 
+// Killed at any step of the run that makes the change, the next run makes it once, as if nothing had
+// happened.
+TEST_F(MovingBank, AKillAnywhereInTheChangeLosesNoAccountAndPaysNothingTwice) {
+  Pay(kChecking, "1.00", 3);
+  Do({"online"});
+  AnnounceMove();
+  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  const std::vector<Row> accounts = List("account");
+  const TemporaryFolder backup;
+  BackUp(backup);
+
+  int step = 0;
+  for (bool killed = true; killed && !HasFailure();) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
+    Restore(backup);
+    Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
+    killed = run.KillAtStep(step);
+    const ProcessResult result = run.Wait();
+    if (killed) {
+      Do({"online"});
+    } else {
+      EXPECT_EQ(result.exit_code, 0) << result;
+    }
+    EXPECT_EQ(List("account"), accounts);
+    EXPECT_THAT(List("payee"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+    EXPECT_THAT(DumpedSettings(), AllOf(HasSubstr("BOL SP: New Services"),
+                                        HasSubstr("Migration status: finished"), Not(HasSubstr("changed"))));
+  }
+  EXPECT_GT(step, 10);
+  RecordProperty("steps", step);
+}
+
+// The run that would make the change asks the branding server and the bank first. Either suffices, since both
+// still tell of it; when the line fails for both, nothing is moved until a run hears one.
+TEST_F(MovingBank, ALineFaultBeforeTheChangeMovesNothingUntilTheBankIsHeard) {
+  Pay(kChecking, "1.00", 3);
+  Do({"online"});
+  AnnounceMove();
+  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> payments = List("payment");
+  const TemporaryFolder backup;
+  BackUp(backup);
+  const struct {
+    const char* fault;
+    bool heard;
+  } kCases[] = {{"fault http-500 * 2", false},
+                {"fault drop-before =VARN.BRANDRQ", true},
+                {"fault http-500 PROFRQ", true}};
+  for (const auto& [fault, heard] : kCases) {
+    SCOPED_TRACE(fault);
+    Restore(backup);
+    m_bank.Order(fault);
+    if (!heard) {
+      EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+      EXPECT_THAT(m_said, HasSubstr("so nothing was moved"));
+      EXPECT_EQ(List("payee"), payees);
+      EXPECT_EQ(List("payment"), payments);
+    }
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(List("payee"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  }
+}
+
 TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {
   Pay(kChecking, "11.00", m_move + 11);
   Do({"online"});

@@ -32,8 +32,16 @@ Outcome RemoveBank(Host& host, const Bank& bank);
 // stored one goes on being used.
 void RefreshProfileDespiteImports(Host& host, BID bid);
 
+// What asking afresh for a bank's branding and profile brought. A record that did not come stays in use as it
+// was stored.
+struct Refetched {
+  EBStatus status = EBStatus::kOk;  // The engine's, which also allows for a server that could not be reached.
+  bool branding_came = false;
+  bool profile_came = false;  // A profile that names another provider is refused, and does not count.
+};
+
 // Asks the branding server and the bank for the bank's branding and profile now, however recently they were
-// asked, through `manager`. Gives the engine's status; a failure leaves the stored ones in use.
-EBStatus RefetchBrandAndProfile(BID bid, SessionMgr& manager);
+// asked, through `manager`.
+Refetched RefetchBrandAndProfile(BID bid, SessionMgr& manager);
 
 }  // namespace zentor

@@ -129,14 +129,20 @@ Outcome OfferProviderChange(Host& host, const Bank& bank) {
 }
 
 // True when the bank, asked afresh, still tells of the change: its branding announces it, or its profile
-// names another provider.
+// names another provider. Either, heard now, is enough; to call the change off, both must have been heard.
 Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
   SessionMgr manager;
-  if (RefetchBrandAndProfile(bid, manager) != EBStatus::kOk && !visit.FoundNewProvider()) {
-    return DescribeFailure(manager);
-  }
+  const Refetched heard = RefetchBrandAndProfile(bid, manager);
   const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
-  return visit.FoundNewProvider() || (branding != nullptr && branding->GetSpChange() != nullptr);
+  const bool announced = branding != nullptr && branding->GetSpChange() != nullptr;
+  if (visit.FoundNewProvider() || (heard.branding_came && announced)) return true;
+  if (!heard.branding_came || !heard.profile_came) {
+    return Failure{
+        "The bank could not be asked whether its change of service provider still stands, so nothing was "
+        "moved. Go online again later.",
+        heard.status != EBStatus::kOk ? heard.status : EBStatus::kNoBranding};
+  }
+  return false;
 }
 
 // Every service keeps its provider. The record reads as after a change that is done, since one that reads as

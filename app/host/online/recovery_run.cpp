@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include <fmt/format.h>
 
@@ -127,7 +126,7 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
 bool WentToTheOfxServerAsAHubRequest(const Bank& bank, const RecoveryInfo& info) {
   if (EBCache::IsBidOFX(bank.bid)) return false;
   SessionMgr manager;
-  std::ignore = RefetchBrandAndProfile(bank.bid, manager);  // The stored branding stands otherwise.
+  if (!RefetchBrandAndProfile(bank.bid, manager).branding_came) return false;
   const std::optional<Bank> now = FindBank(bank.bid);
   return EBCache::IsBidOFX(bank.bid) && now && now->url == info.GetURL();
 }
