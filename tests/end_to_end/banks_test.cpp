@@ -189,6 +189,11 @@ TEST_F(Banks, ABrandedOneKeepsItsNameWhenTheBrandingGivesNone) {
 
 // Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
 TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
+  NameBrandingServer();
+  m_bank.Order("brand protocol 7");
+  EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
+  EXPECT_THAT(List("bank"), IsEmpty());
+  m_bank.Order("brand protocol 0");
   SetUpBrandedAccounts();
   AddPayee();
   const std::string settings = DumpedSettings();
