@@ -37,7 +37,8 @@ void SessionError::Reset() {
 }
 
 void SessionError::AddRefusedSignOn(BID bank, std::string_view user_id) {
-  if (!IsSignOnRefused(user_id)) m_refused_sign_ons.push_back({bank, std::string(user_id)});
+  if (IsSignOnRefused(user_id)) return;
+  m_refused_sign_ons.push_back({bank, std::string(user_id), m_online_error_code, m_online_error_text});
 }
 
 bool SessionError::IsSignOnRefused(std::string_view user_id) const {

@@ -35,10 +35,12 @@ struct ErrorDetail {
   uint32_t value = 0;
 };
 
-// A user whose sign-on the bank refused in a run.
+// A user whose sign-on the bank refused in a run, with what the bank said of it.
 struct RefusedSignOn {
   BID bank;
   std::string user_id;
+  int32_t code = 0;
+  std::string text;
 };
 
 // The process-wide record of how the current run went. Making or destroying a SessionMgr resets it, so a host
@@ -82,6 +84,7 @@ class SessionError {
   // A refusal that concerns the user's own sign-on, such as a wrong PIN: it ends that user's work in the run,
   // and the other users' goes on.
   static bool EndsUsersWorkOnly(EBStatus status) { return status == EBStatus::kSignonInvalid; }
+  // Keeps the bank's last error text and code with the user, since later answers replace them.
   void AddRefusedSignOn(BID bank, std::string_view user_id);
   bool IsSignOnRefused(std::string_view user_id) const;
   const std::vector<RefusedSignOn>& GetRefusedSignOns() const { return m_refused_sign_ons; }

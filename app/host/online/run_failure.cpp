@@ -86,9 +86,11 @@ Failure DescribeFailure(const SessionMgr& manager) {
                            bank_text);
   }
   for (const RefusedSignOn& refused : SessionError::TheSessionError().GetRefusedSignOns()) {
+    const std::string said =
+        refused.text.empty() ? std::string() : fmt::format(" ({}: {})", refused.code, refused.text);
     message += fmt::format(
-        "\n{} refused the sign-on of {}, so nothing of theirs was sent. The other users' work was done.",
-        EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id);
+        "\n{} refused the sign-on of {}{}, so nothing of theirs was sent. The other users' work was done.",
+        EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id, said);
   }
   return {message, manager.GetLastOnlineError()};
 }
