@@ -215,6 +215,7 @@ TEST_F(Banks, ARequestTurnedAwayAsAnotherProtocolDoesNotLockTheBank) {
   AddPayee();
   Do({"online"});
   m_bank.Order("brand protocol 1");
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "2.00"});
   EXPECT_NE(OnlineInDays(2), EBStatus::kOk) << m_said;
   Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
   EXPECT_NE(OnlineInDays(3), EBStatus::kOk) << m_said;
@@ -224,8 +225,8 @@ TEST_F(Banks, ARequestTurnedAwayAsAnotherProtocolDoesNotLockTheBank) {
   EXPECT_EQ(OnlineInDays(5, "tiger123\ntiger123\n"), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_said, HasSubstr("no longer speaks the protocol"));
   EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("2.00"), HasSubstr("3.00")));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted"), Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
 }
 
