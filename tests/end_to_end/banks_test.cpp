@@ -295,6 +295,15 @@ class MovingBank : public Banks {
     m_bank.Order("brand move \"We are moving house.\"");
   }
 
+  // The bank has a payment that the move leaves alone, and has announced the move; `backup` holds that.
+  void AnnounceMoveAndBackUp(const TemporaryFolder& backup) {
+    Pay(kChecking, "1.00", 3);
+    Do({"online"});
+    AnnounceMove();
+    ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+    BackUp(backup);
+  }
+
   // A Friday, so that ten and eleven days later are business days, by when the branding is due again.
   static int DaysToMove() {
     constexpr int64_t kSecondsPerDay = 86400;
@@ -437,47 +446,29 @@ TEST_F(MovingBank, NothingIsMovedWhenTheBankWithdrawsTheChange) {
 // Killed at any step of the run that makes the change, the next run makes it once, as if nothing had
 // happened.
 TEST_F(MovingBank, AKillAnywhereInTheChangeLosesNoAccountAndPaysNothingTwice) {
-  Pay(kChecking, "1.00", 3);
-  Do({"online"});
-  AnnounceMove();
-  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
-  const std::vector<Row> accounts = List("account");
   const TemporaryFolder backup;
-  BackUp(backup);
+  AnnounceMoveAndBackUp(backup);
+  const std::vector<Row> accounts = List("account");
 
-  int step = 0;
-  for (bool killed = true; killed && !HasFailure();) {
-    SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
-    Restore(backup);
-    Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
-    killed = run.KillAtStep(step);
-    const ProcessResult result = run.Wait();
-    if (killed) {
-      Do({"online"});
-    } else {
-      EXPECT_EQ(result.exit_code, 0) << result;
-    }
-    EXPECT_EQ(List("account"), accounts);
-    EXPECT_THAT(List("payee"), IsEmpty());
-    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-    EXPECT_THAT(DumpedSettings(), AllOf(HasSubstr("BOL SP: New Services"),
-                                        HasSubstr("Migration status: finished"), Not(HasSubstr("changed"))));
-  }
-  EXPECT_GT(step, 10);
-  RecordProperty("steps", step);
+  // Each run begins from the change announced, as the backup holds it.
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    EXPECT_EQ(List("account"), accounts);
+                    EXPECT_THAT(List("payee"), IsEmpty());
+                    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+                    EXPECT_THAT(DumpedSettings(),
+                                AllOf(HasSubstr("BOL SP: New Services"),
+                                      HasSubstr("Migration status: finished"), Not(HasSubstr("changed"))));
+                  });
 }
 
 // The run that would make the change asks the branding server and the bank first. Either suffices, since both
 // still tell of it; when the line fails for both, nothing is moved until a run hears one.
 TEST_F(MovingBank, ALineFaultBeforeTheChangeMovesNothingUntilTheBankIsHeard) {
-  Pay(kChecking, "1.00", 3);
-  Do({"online"});
-  AnnounceMove();
-  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  const TemporaryFolder backup;
+  AnnounceMoveAndBackUp(backup);
   const std::vector<Row> payees = List("payee");
   const std::vector<Row> payments = List("payment");
-  const TemporaryFolder backup;
-  BackUp(backup);
   const struct {
     const char* fault;
     bool heard;
