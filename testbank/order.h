@@ -37,6 +37,7 @@ class Order {
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
+  session-cookie TEXT         Gives TEXT as the session cookie of the next sign-on that it accepts, and then none.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),

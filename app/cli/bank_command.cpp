@@ -67,6 +67,10 @@ Outcome Remove(Host& host, const Arguments& arguments) {
 Outcome Directory(Host& host, const Arguments& /*arguments*/) {
   const Result<std::vector<BankInfoListRecord>> banks = DownloadBankDirectory(host);
   if (!banks) return banks.Error();
+  if (banks->empty()) {
+    host.GetTerminal().Tell("The server's list of banks is empty.");
+    return kDone;
+  }
   Table table{.columns = {{"BID", /*align_right=*/true}, {"NAME"}, {"DETAILS"}}};
   for (const BankInfoListRecord& bank : *banks) {
     const std::string details = fmt::format("{} {} {}", bank.text3, bank.text4, bank.text5);

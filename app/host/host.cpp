@@ -28,6 +28,7 @@
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
+#include "engine/queue/items/online_q_item_signon.h"
 #include "engine/queue/payees/merchant_file.h"
 #include "engine/session/session_error.h"
 #include "engine/store/cache/eb_cache.h"
@@ -97,6 +98,7 @@ Host::Host(DataFolder folder, std::string ca_file, Settings settings, const Text
 Host::~Host() {
   ResetCaches();
   SessionError::TheSessionError().Reset();
+  OnlineQItemSignon::ForgetGivenSessionCookies();
 }
 
 Outcome Host::CheckCaFile() const {

@@ -484,6 +484,10 @@ constexpr Text kTexts[] = {
     {TextId::kImportAccountTypeUnsupported,
      "Statements for this type of account cannot be imported from this bank. Ask your bank which accounts it "
      "supports."},
+
+    {TextId::kBrandingValueOutOfRange,
+     "The branding server's news of %%1 is damaged (%%2), so the bank's settings are kept as they were."},
+    {TextId::kBrandingWithoutName, "The branding server gave %%1 no name, so the bank keeps its name."},
 };
 
 static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &Text::id) == std::end(kTexts),

@@ -319,6 +319,10 @@ enum class TextId : uint16_t {
   kImportNoAccountCaption = 22521,
   kMailUnknownRoutingNumber = 22522,  // Data: for mail without an account, at most 9 characters.
   kImportAccountTypeUnsupported = 22523,
+
+  // Branding that the engine does not take.
+  kBrandingValueOutOfRange = 22540,  // %%1 bank, %%2 the element and its value
+  kBrandingWithoutName = 22541,      // %%1 bank
 };
 
 }  // namespace zentor

@@ -33,6 +33,17 @@ void SessionError::Reset() {
   m_error_detail = {};
   m_user_sessions_failed = false;
   m_abort = false;
+  m_refused_sign_ons.clear();
+}
+
+void SessionError::AddRefusedSignOn(BID bank, std::string_view user_id) {
+  if (IsSignOnRefused(user_id)) return;
+  m_refused_sign_ons.push_back({bank, std::string(user_id), m_online_error_code, m_online_error_text});
+}
+
+bool SessionError::IsSignOnRefused(std::string_view user_id) const {
+  return std::ranges::any_of(m_refused_sign_ons,
+                             [user_id](const RefusedSignOn& refused) { return refused.user_id == user_id; });
 }
 
 void SessionError::SetGeneralError(EBStatus status, BID bank) {

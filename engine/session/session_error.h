@@ -35,6 +35,14 @@ struct ErrorDetail {
   uint32_t value = 0;
 };
 
+// A user whose sign-on the bank refused in a run, with what the bank said of it.
+struct RefusedSignOn {
+  BID bank;
+  std::string user_id;
+  int32_t code = 0;
+  std::string text;
+};
+
 // The process-wide record of how the current run went. Making or destroying a SessionMgr resets it, so a host
 // reads it while its manager lives.
 class SessionError {
@@ -73,6 +81,14 @@ class SessionError {
 
   void SetUserSessionsFailed() { m_user_sessions_failed = true; }
 
+  // A refusal that concerns the user's own sign-on, such as a wrong PIN: it ends that user's work in the run,
+  // and the other users' goes on.
+  static bool EndsUsersWorkOnly(EBStatus status) { return status == EBStatus::kSignonInvalid; }
+  // Keeps the bank's last error text and code with the user, since later answers replace them.
+  void AddRefusedSignOn(BID bank, std::string_view user_id);
+  bool IsSignOnRefused(std::string_view user_id) const;
+  const std::vector<RefusedSignOn>& GetRefusedSignOns() const { return m_refused_sign_ons; }
+
   // Gives the summary the run's error text. Adds nothing when the general status is kOk.
   void AddErrorsToSummary(OnlineSummary& summary);
 
@@ -91,6 +107,7 @@ class SessionError {
   ErrorDetail m_error_detail;
   bool m_user_sessions_failed = false;
   bool m_abort = false;
+  std::vector<RefusedSignOn> m_refused_sign_ons;
 };
 
 }  // namespace zentor

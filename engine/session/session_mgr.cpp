@@ -222,7 +222,10 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
   if (Errors().GetAbortFlag()) return false;
 
   RemoveItemsProcessedInSync(queue);
-  if (DoUserSessions(bank, params) == EBStatus::kOk) return true;
+  const EBStatus status = DoUserSessions(bank, params);
+  if (status == EBStatus::kOk && Errors().GetRefusedSignOns().empty()) return true;
+  // The other users' work is done, and the run still fails for the users that the bank turned away.
+  if (status == EBStatus::kOk) SetSessionError(EBStatus::kSignonInvalid, bank);
   Errors().SetUserSessionsFailed();
   return false;
 }

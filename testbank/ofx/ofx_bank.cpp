@@ -75,6 +75,9 @@ Reply OfxBank::Answer(std::string_view request) {
       AddSignOn(body, customer != nullptr ? OfxCode::kSuccess : OfxCode::kSignOnInvalid, m_state.today);
   if (customer == nullptr) return WriteAnswer(file);
   sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
+  if (!m_session_cookie.empty()) {
+    sign_on_set.ChildOf(kSonRs)->Set(kSessCookie, std::exchange(m_session_cookie, {}));
+  }
 
   for (const auto& request_set : request_body->Children()) {
     OEDataObj* const response_set = ResponseSet(*request_set, body);
@@ -125,6 +128,8 @@ bool OfxBank::Obey(const Order& order) {
     m_extra_set = order.Argument(0);
   } else if (order.Is("rewrite", 2)) {
     m_rewrites.push_back({order.Argument(0), order.Argument(1), order.Argument(2)});
+  } else if (order.Is("session-cookie", 1)) {
+    m_session_cookie = order.Argument(0);
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {

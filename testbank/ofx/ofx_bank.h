@@ -40,6 +40,7 @@ class OfxBank {
     std::string only_in;  // A text that the answer must hold as well.
   };
   std::vector<Rewriting> m_rewrites;
+  std::string m_session_cookie;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.

@@ -79,6 +79,18 @@ class Banks : public OnlineTest {
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
 
+  // The records of `store dump` that hold the bank's branding, profile and change of provider.
+  std::string DumpedSettings() const {
+    const std::string dump = Do({"store", "dump"}).out;
+    std::string settings;
+    for (const std::string_view record : Split(dump, '-')) {
+      for (const char* type : {"recType 991,", "recType 1008,", "recType 1014,"}) {
+        if (record.starts_with(type)) settings += record;
+      }
+    }
+    return settings;
+  }
+
   std::string m_said;
 };
 
@@ -195,6 +207,59 @@ TEST_F(Banks, ABrandedOneStillWorksAfterFourHundredDaysAndFollowsItsNewName) {
   EXPECT_THAT(List("transaction"), SizeIs(11));
 }
 
+TEST_F(Banks, ABrandedOneKeepsItsNameWhenTheBrandingGivesNone) {
+  SetUpBrandedAccounts();
+  m_bank.Order("brand name \"\"");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr(fmt::format("gave {} no name", kBrandedName)));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(kBrandedName)));
+  Do({"online", kBrandedName});
+  EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
+}
+
+// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
+TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
+  NameBrandingServer();
+  m_bank.Order("brand protocol 7");
+  EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
+  EXPECT_THAT(List("bank"), IsEmpty());
+  m_bank.Order("brand protocol 0");
+  SetUpBrandedAccounts();
+  AddPayee();
+  const std::string settings = DumpedSettings();
+  m_bank.Order("brand protocol 7");
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("(VARN.RPXFLAG 7)"));
+  EXPECT_EQ(DumpedSettings(), settings);
+
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
+// Branding that sends the bank to the hub has the hub's records go to the OFX server, which turns them away.
+TEST_F(Banks, ARequestTurnedAwayAsAnotherProtocolDoesNotLockTheBank) {
+  SetUpBrandedAccounts();
+  AddPayee();
+  Do({"online"});
+  m_bank.Order("brand protocol 1");
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "2.00"});
+  EXPECT_NE(OnlineInDays(2), EBStatus::kOk) << m_said;
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+  EXPECT_NE(OnlineInDays(3), EBStatus::kOk) << m_said;
+
+  // The PIN is asked for again, since the bank never saw it.
+  m_bank.Order("brand protocol 0");
+  EXPECT_EQ(OnlineInDays(5, "tiger123\ntiger123\n"), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("no longer speaks the protocol"));
+  EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("2.00"), HasSubstr("3.00")));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted"), Contains("accepted")));
+  EXPECT_THAT(List("transaction"), SizeIs(11));
+}
+
 TEST_F(Banks, ABrandedOneThatTakesALocalOnesNameIsKeptApartFromIt) {
   SetUpBrandedAccounts();
   m_bank.Order("user bob tiger123");
@@ -260,6 +325,15 @@ class MovingBank : public Banks {
     m_bank.Order("brand move \"We are moving house.\"");
   }
 
+  // The bank has a payment that the move leaves alone, and has announced the move; `backup` holds that.
+  void AnnounceMoveAndBackUp(const TemporaryFolder& backup) {
+    Pay(kChecking, "1.00", 3);
+    Do({"online"});
+    AnnounceMove();
+    ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+    BackUp(backup);
+  }
+
   // A Friday, so that ten and eleven days later are business days, by when the branding is due again.
   static int DaysToMove() {
     constexpr int64_t kSecondsPerDay = 86400;
@@ -304,6 +378,7 @@ TEST_F(MovingBank, WaitsForPaymentsDueAfterTenDaysAndLeavesOtherBanksAlone) {
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(2)) << "nothing is paid again";
   EXPECT_THAT(List("transaction"), SizeIs(2 * 11));
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 // The payees that the bank lists under its new provider are not those that the first move took away.
@@ -330,6 +405,7 @@ TEST_F(MovingBank, PayeesMadeAfterAMoveOfBillPaySurviveALaterMoveOfBankingAlone)
   EXPECT_EQ(OnlineInDays(6), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_said, Not(HasSubstr("provider")));
   EXPECT_THAT(List("payee"), ElementsAre(Contains("Water Co")));
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 TEST_F(MovingBank, OneUsersLatePaymentHoldsUpTheMoveOfEveryUser) {
@@ -359,6 +435,92 @@ TEST_F(MovingBank, OneUsersLatePaymentHoldsUpTheMoveOfEveryUser) {
   EXPECT_EQ(entries(), held);
 }
 
+TEST_F(MovingBank, AFinishedChangeLeavesNoServiceMarkedAsChanged) {
+  Do({"online"});
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
+  EXPECT_EQ(OnlineInDays(4), EBStatus::kOk) << m_said;
+  const std::string settings = DumpedSettings();
+  EXPECT_THAT(settings, AllOf(HasSubstr("BOL SP: New Services"), HasSubstr("Migration status: finished"),
+                              Not(HasSubstr("changed"))));
+}
+
+TEST_F(MovingBank, NothingIsMovedWhenTheBankWithdrawsTheChange) {
+  Pay(kChecking, "1.00", 30);
+  Do({"online"});
+  const std::vector<Row> accounts = List("account");
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> payments = List("payment");
+  const std::string settings = DumpedSettings();
+
+  AnnounceMove();
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  m_bank.Order("brand move \"\"");
+  m_bank.Order("profile provider \"Test Bank Services\"");
+  EXPECT_EQ(OnlineInDays(4), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("no longer announces its change"));
+  EXPECT_EQ(OnlineInDays(5), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+
+  EXPECT_EQ(List("account"), accounts);
+  EXPECT_EQ(List("payee"), payees);
+  EXPECT_EQ(List("payment"), payments);
+  EXPECT_EQ(DumpedSettings(), settings);
+  Do({"payment", "change", payments.at(0).at(kID), "--amount", "2.00"});
+  EXPECT_EQ(OnlineInDays(5), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("Your bank accepted the change to this payment"));
+  EXPECT_THAT(List("payment"), ElementsAre(AllOf(Contains("2.00"), Contains("accepted"))));
+}
+
+// Killed at any step of the run that makes the change, the next run makes it once, as if nothing had
+// happened.
+TEST_F(MovingBank, AKillAnywhereInTheChangeLosesNoAccountAndPaysNothingTwice) {
+  const TemporaryFolder backup;
+  AnnounceMoveAndBackUp(backup);
+  const std::vector<Row> accounts = List("account");
+
+  // Each run begins from the change announced, as the backup holds it.
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    EXPECT_EQ(List("account"), accounts);
+                    EXPECT_THAT(List("payee"), IsEmpty());
+                    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+                    EXPECT_THAT(DumpedSettings(),
+                                AllOf(HasSubstr("BOL SP: New Services"),
+                                      HasSubstr("Migration status: finished"), Not(HasSubstr("changed"))));
+                  });
+}
+
+// The run that would make the change asks the branding server and the bank first. Either suffices, since both
+// still tell of it; when the line fails for both, nothing is moved until a run hears one.
+TEST_F(MovingBank, ALineFaultBeforeTheChangeMovesNothingUntilTheBankIsHeard) {
+  const TemporaryFolder backup;
+  AnnounceMoveAndBackUp(backup);
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> payments = List("payment");
+  const struct {
+    const char* fault;
+    bool heard;
+  } kCases[] = {{"fault http-500 * 2", false},
+                {"fault drop-before =VARN.BRANDRQ", true},
+                {"fault http-500 PROFRQ", true}};
+  for (const auto& [fault, heard] : kCases) {
+    SCOPED_TRACE(fault);
+    Restore(backup);
+    m_bank.Order(fault);
+    if (!heard) {
+      EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+      EXPECT_THAT(m_said, HasSubstr("so nothing was moved"));
+      EXPECT_EQ(List("payee"), payees);
+      EXPECT_EQ(List("payment"), payments);
+    }
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(List("payee"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  }
+}
+
 TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {
   Pay(kChecking, "11.00", m_move + 11);
   Do({"online"});
@@ -383,6 +545,7 @@ TEST_F(MovingBank, DropsNoQueuedPayment) {
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_THAT(m_bank.Payments(), IsEmpty());
   EXPECT_THAT(List("payee"), IsEmpty()) << "no other bank knew it";
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 }  // namespace

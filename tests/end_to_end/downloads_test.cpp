@@ -62,6 +62,12 @@ TEST_F(Downloads, TheListOfInstitutionsIsShownWholeOrNotAtAll) {
   EXPECT_EQ(damaged.exit_code, 1);
   EXPECT_EQ(damaged.out, "");
   EXPECT_THAT(damaged.err, HasSubstr("damaged"));
+
+  m_bank.Order("institutions 0");
+  const ProcessResult none = m_zentor.Run({"bank", "directory"});
+  EXPECT_EQ(none.exit_code, 0) << none;
+  EXPECT_EQ(none.out, "");
+  EXPECT_THAT(none.err, HasSubstr("list of banks is empty"));
 }
 
 TEST_F(Downloads, MarketingIsFetchedOnlyWhenAskedForAndThenUntilItsIndexExpires) {

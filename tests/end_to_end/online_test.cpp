@@ -112,6 +112,31 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
 }
 
+// The bank gives its cookie in the first sign-on answer of a run alone, and wants it back in every later
+// sign-on of the run.
+TEST_F(Online, EchoesTheBanksSessionCookieInEveryLaterSignOnOfTheCommand) {
+  constexpr std::string_view kPins = "tiger123\npanda456\n";
+  m_bank.Order("user bob panda456");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
+  const size_t before = RequestsWith("<SONRQ>").size();
+  m_bank.Order("session-cookie crumb-7");
+  Do({"online"}, kPins);
+  const std::vector<std::string> requests = RequestsWith("<SONRQ>");
+  ASSERT_GE(requests.size(), before + 3);
+  EXPECT_THAT(requests[before], Not(HasSubstr("<SESSCOOKIE>")));
+  for (size_t i = before + 1; i < requests.size(); ++i) {
+    EXPECT_THAT(requests[i], HasSubstr("<SESSCOOKIE>crumb-7")) << "request " << i;
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+
+  // A later command may still send it once; the bank's answer without one ends it.
+  Do({"online"}, kPins);
+  EXPECT_THAT(RequestsWith("<SONRQ>").back(), Not(HasSubstr("<SESSCOOKIE>")));
+}
+
 TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
   SetUpAccounts();
   const size_t requests = m_bank.Requests().size();

@@ -234,7 +234,7 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
     users.Pay(users.alices_checking, "6.00", "Water Co");
     users.Pay(users.bobs_checking, "7.00", "Water Co");
     EXPECT_THAT(users.Fail({"online"}, "tiger123\nwrong99\n"), HasSubstr("(status 332)"));
-    EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted", "6.00 queued", "7.00 queued"));
+    EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted", "6.00 accepted", "7.00 queued"));
 
     users.Pay(users.alices_checking, "8.00", "Water Co");
     users.m_bank.Order("refuse PMTRQ 10504 \"Too little money\"");
@@ -242,7 +242,7 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
     EXPECT_EQ(refused.exit_code, 1) << refused;
     EXPECT_THAT(refused.out, AllOf(HasSubstr("Checking at Test Bank"), HasSubstr("Checking 2 at Test Bank")));
     users.Do({"online"});
-    // The first of the three is refused, whoever's it is.
+    // The first of the two that are left is refused, whoever's it is.
     EXPECT_THAT(users.Payments(), AllOf(Contains(HasSubstr("failed")).Times(1), Contains("5.00 accepted"),
                                         Contains(HasSubstr("accepted")).Times(3)));
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
@@ -264,6 +264,35 @@ TEST(TwoUsers, AScriptIsAskedForEachPinByNameInTheStatedOrder) {
             recovered.err.find("PIN for alice at Test Bank:\n"));
   EXPECT_THAT(users.m_bank.Payments(), testing::SizeIs(1));
   EXPECT_THAT(users.Payments(), ElementsAre("5.00 accepted"));
+}
+
+// Bob's PIN is wrong: his sign-on is refused, and alice's work goes ahead.
+TEST(TwoUsers, OneUsersRefusedSignOnEndsThatUsersItemsOnly) {
+  InBothOrders([](TwoUsers& users) {
+    std::string alices_number;
+    for (const auto& row : users.Do({"account", "list"}).Rows()) {
+      if (row.at(0) == users.alices_checking) alices_number = row.at(3);
+    }
+    users.m_bank.Order("post " + alices_number + " -4.25 \"Corner Shop\"");
+    users.AddPayee("Gas Co");
+    users.Pay(users.alices_checking, "6.00");
+    users.Pay(users.bobs_checking, "7.00");
+    const size_t transactions = users.Do({"transaction", "list"}).Rows().size();
+    users.NewRequests();
+
+    const ProcessResult refused = users.m_client.Run({"online"}, "tiger123\nwrong99\n");
+    EXPECT_EQ(refused.exit_code, 1) << refused;
+    EXPECT_THAT(refused.err,
+                AllOf(HasSubstr("Test Bank refused the sign-on of bob (15500: "), HasSubstr("(status 332)")));
+    EXPECT_THAT(users.Payments(), ElementsAre("6.00 accepted", "7.00 queued"));
+    EXPECT_THAT(users.Do({"transaction", "list"}).Rows(), SizeIs(transactions + 1));
+    const std::vector<std::string> run = users.NewRequests();
+    EXPECT_EQ(CountByUser(run, "<STMTRQ>"), (std::map<std::string, int>{{"alice", 2}}));
+
+    users.Do({"online"});
+    EXPECT_THAT(users.Payments(), ElementsAre("6.00 accepted", "7.00 accepted"));
+    EXPECT_THAT(users.m_bank.Payments(), UnorderedElementsAre(HasSubstr("6.00"), HasSubstr("7.00")));
+  });
 }
 
 }  // namespace

@@ -200,6 +200,25 @@ Outcome RemoveBank(Host& host, const Bank& bank) {
   });
 }
 
+Refetched RefetchBrandAndProfile(BID bid, SessionMgr& manager) {
+  if (OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid)) {
+    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid)) {
+    entry->MarkNeedsUpdate(UpdateUrgency::kSoon);
+  }
+  if (!OlBrandList::TheOlBrandList().SaveAllDirty()) return {.status = EBStatus::kCannotStore};
+  std::ignore = OlFIInfoList::TheOlFIInfoList().SaveAllDirty();  // False also when nothing was to be saved.
+
+  // The engine goes on with the stored ones where the servers could not be reached.
+  Refetched result{.status = manager.UpdateBrandAndProf(bid, SessionMgr::BuildUserIDArray(bid), {})};
+  OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid);
+  result.branding_came = brand != nullptr && brand->GetBrandStatus() == OlBrandStatus::kUpToDate;
+  const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);
+  result.profile_came = entry != nullptr && !entry->DoesProfNeedUpdate(TodayWithoutTime());
+  return result;
+}
+
 void RefreshProfileDespiteImports(Host& host, BID bid) {
   if (!EBCache::IsAnyAcctVelmoraPreferred(bid)) return;
   const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);

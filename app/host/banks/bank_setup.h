@@ -5,10 +5,12 @@
 
 #include "app/host/banks/banks.h"
 #include "app/host/result.h"
+#include "engine/core/eb_status.h"
 
 namespace zentor {
 
 class Host;
+class SessionMgr;
 
 // Makes a local bank and fetches its profile from `url`. A bank that has only been imported from so far, and
 // has the same ORG and FID, becomes that bank and keeps its accounts.
@@ -30,5 +32,17 @@ Outcome RemoveBank(Host& host, const Bank& bank);
 // months stops going online with it. This fetches such a bank's profile when that is due; when it cannot, the
 // stored one goes on being used.
 void RefreshProfileDespiteImports(Host& host, BID bid);
+
+// What asking afresh for a bank's branding and profile brought. A record that did not come stays in use as it
+// was stored.
+struct Refetched {
+  EBStatus status = EBStatus::kOk;  // The engine's, which also allows for a server that could not be reached.
+  bool branding_came = false;
+  bool profile_came = false;  // A profile that names another provider is refused, and does not count.
+};
+
+// Asks the branding server and the bank for the bank's branding and profile now, however recently they were
+// asked, through `manager`.
+Refetched RefetchBrandAndProfile(BID bid, SessionMgr& manager);
 
 }  // namespace zentor

@@ -15,6 +15,7 @@
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/directory/provider_change/sp_services.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/stored_payments.h"
@@ -26,6 +27,8 @@ namespace zentor {
 namespace {
 
 const Failure kUnreadablePayments{"The payments could not be read.", EBStatus::kOutOfResources};
+const Failure kChangeNotStored{"The state of the change of provider could not be stored.",
+                               EBStatus::kOutOfResources};
 constexpr std::string_view kCancelAndEnterAgain =
     "Cancel them (`zentor payment cancel`), go online, and then enter them again.";
 
@@ -125,6 +128,39 @@ Outcome OfferProviderChange(Host& host, const Bank& bank) {
                               : Failure{"Your answer could not be stored.", EBStatus::kOutOfResources};
 }
 
+// True when the bank, asked afresh, still tells of the change: its branding announces it, or its profile
+// names another provider. Either, heard now, is enough; to call the change off, both must have been heard.
+Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
+  SessionMgr manager;
+  const Refetched heard = RefetchBrandAndProfile(bid, manager);
+  const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
+  const bool announced = branding != nullptr && branding->GetSpChange() != nullptr;
+  if (visit.FoundNewProvider() || (heard.branding_came && announced)) return true;
+  if (!heard.branding_came || !heard.profile_came) {
+    return Failure{
+        "The bank could not be asked whether its change of service provider still stands, so nothing was "
+        "moved. Go online again later.",
+        heard.status != EBStatus::kOk ? heard.status : EBStatus::kNoBranding};
+  }
+  return false;
+}
+
+// Every service keeps its provider. The record reads as after a change that is done, since one that reads as
+// never changed would be started again where branding decides by the protocol alone.
+Outcome CallOff(Host& host, const Bank& bank, SPChangeInfo record) {
+  for (const SPServiceMessageSet& offer : kSPServices) {
+    record.SetNewSP(offer.service, record.GetSP(offer.service).View());
+    record.SetServiceStatus(offer.service, SPServiceStatus::kNoChange);
+  }
+  record.SetMigrationStatus(SPChangeStatus::kFinished);
+  if (!record.WriteToZEB()) return kChangeNotStored;
+  host.GetTerminal().Tell(fmt::format(
+      "{} no longer announces its change of service provider, so the change is called off and nothing was "
+      "moved.",
+      bank.name));
+  return kDone;
+}
+
 // Before the queue is filled, and not in the middle of the run, where the engine would otherwise do it.
 EBStatus CarryOut(BID bid) {
   AppProfBrand& policy = TheAppProfBrand();
@@ -144,9 +180,17 @@ EBStatus CarryOut(BID bid) {
 
 }  // namespace
 
-Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector) {
-  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                              PinCollector& collector) {
+  std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
   if (!record || !IsInProgress(*record)) return kDone;
+
+  const Result<bool> announced = IsStillAnnounced(bank.bid, visit);
+  if (!announced) return announced.Error();
+  // The answers have remade the stored records.
+  record = SPChangeInfo::FindSPChangeInfo(bank.bid);
+  if (!record || !IsInProgress(*record)) return kDone;
+  if (!*announced) return CallOff(host, bank, *record);
 
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {
     if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;

@@ -11,9 +11,11 @@ namespace zentor {
 class Host;
 class PinCollector;
 
-// Before a run: if a change is in progress, has the old provider cancel the payments that it would no longer
-// make, with the user's consent, and carries the change out. Fails while any of them is left.
-Outcome PrepareProviderChange(Host& host, const Bank& bank, PinCollector& collector);
+// Before a run: if a change is in progress, asks the bank whether it still stands, and calls it off if not.
+// Otherwise has the old provider cancel the payments that it would no longer make, with the user's consent,
+// and carries the change out. Fails while any of them is left, and when the bank cannot be asked.
+Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                              PinCollector& collector);
 
 // After a run, given its outcome: keeps a renamed bank apart from others, and explains a change that branding
 // has announced. Nothing starts a change that only the bank's profile tells of, so the user is asked whether

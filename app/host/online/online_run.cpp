@@ -118,10 +118,11 @@ Outcome CheckPinChanges(const PinList& pins, const OnlineSummary& summary, const
   return WithUnconfirmedPinChange(sent ? Failure{} : sent.Error());
 }
 
-Outcome RecoverAndSend(Host& host, const Bank& bank, const OnlineOptions& options, OnlineSummary& summary) {
+Outcome RecoverAndSend(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
+                       const OnlineOptions& options, OnlineSummary& summary) {
   PinCollector collector(host.GetTerminal());
   if (Outcome recovered = FinishInterruptedTransmissions(host, bank, collector); !recovered) return recovered;
-  if (Outcome moved = PrepareProviderChange(host, bank, collector); !moved) return moved;
+  if (Outcome moved = PrepareProviderChange(host, bank, visit, collector); !moved) return moved;
   RefreshProfileDespiteImports(host, bank.bid);
 
   // Only now, so that the queue leaves out what the recovery has settled.
@@ -152,7 +153,8 @@ Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
   // The engine keeps a bank's last message, which would be quoted as this bank's.
   SessionError::TheSessionError().ClearLastOnlineErrorString();
   const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
-  const Outcome outcome = FollowBankChanges(host, bank, visit, RecoverAndSend(host, bank, options, summary));
+  const Outcome outcome =
+      FollowBankChanges(host, bank, visit, RecoverAndSend(host, bank, visit, options, summary));
   host.GetSession().SetOnlineSummary(nullptr);
 
   const Outcome items = ReportSummary(host.GetTerminal(), summary);

@@ -1,11 +1,13 @@
 #include "app/host/online/recovery_run.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "app/host/banks/bank_setup.h"
 #include "app/host/banks/banks.h"
 #include "app/host/host.h"
 #include "app/host/online/interrupt_guard.h"
@@ -119,8 +121,26 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   return kDone;
 }
 
+// Whether the request went, in the hub's protocol, to the server that the bank's branding, asked afresh,
+// names as its OFX server. That server turns such a request away each time, and cannot have acted on it.
+bool WentToTheOfxServerAsAHubRequest(const Bank& bank, const RecoveryInfo& info) {
+  if (EBCache::IsBidOFX(bank.bid)) return false;
+  SessionMgr manager;
+  if (!RefetchBrandAndProfile(bank.bid, manager).branding_came) return false;
+  const std::optional<Bank> now = FindBank(bank.bid);
+  return EBCache::IsBidOFX(bank.bid) && now && now->url == info.GetURL();
+}
+
 Outcome Finish(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollector& collector) {
   Outcome resent = Resend(host, bank, info, collector);
+  if (!resent && resent.Error().status == EBStatus::kHttpRequestRefused && IsStillInterrupted(bank, info) &&
+      WentToTheOfxServerAsAHubRequest(bank, info)) {
+    host.GetTerminal().Tell(fmt::format(
+        "The server turned the interrupted request of {} away, since {} no longer speaks the "
+        "protocol that it was written in. The request is given up, and what it held is sent anew.",
+        info.GetUserID(), bank.name));
+    return GiveUp(bank, info);
+  }
   const bool may_give_up = !resent && host.GetTerminal().CanAsk() && MayLast(resent.Error().status) &&
                            IsStillInterrupted(bank, info);
   return may_give_up ? OfferToGiveUp(host, bank, info, resent.Error()) : resent;

@@ -18,6 +18,7 @@
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_error.h"
 #include "engine/session/session_mgr.h"
+#include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 
 namespace zentor {
@@ -94,6 +95,13 @@ Failure DescribeFailure(const SessionMgr& manager) {
   if (bank_text.find('~') == std::string::npos && message.find(bank_text) == std::string::npos) {
     message += fmt::format("\nThe bank says ({}): {}", SessionError::TheSessionError().GetOnlineErrorCode(),
                            bank_text);
+  }
+  for (const RefusedSignOn& refused : SessionError::TheSessionError().GetRefusedSignOns()) {
+    const std::string said =
+        refused.text.empty() ? std::string() : fmt::format(" ({}: {})", refused.code, refused.text);
+    message += fmt::format(
+        "\n{} refused the sign-on of {}{}, so nothing of theirs was sent. The other users' work was done.",
+        EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id, said);
   }
   return {message, manager.GetLastOnlineError()};
 }

@@ -1,8 +1,11 @@
 #include "engine/directory/branding/ol_brand_info.h"
 
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
@@ -12,7 +15,12 @@
 #include "engine/host/app_class.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/app_test.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
+#include "engine/host/host_text.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "platform/ofx/schema/oe_schema.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -40,6 +48,40 @@ SPMigrationType MigrationFor(OEVarnRPXFlag protocol, const OlProfileRs* profile)
   const bool left_rpx =
       protocol == OEVarnRPXFlag::kRpxOverOfx && profile != nullptr && !profile->GetVarnRPX();
   return left_rpx ? SPMigrationType::kToRPXOFX : SPMigrationType::kNone;
+}
+
+// The enumerated values of branding that decide what the engine does, each with the highest that it may take.
+struct Choice {
+  OETagID tag;
+  int64_t highest;
+};
+
+constexpr Choice kProtocol{OETagID::kVarnRpxFlag, ToNumber(OEVarnRPXFlag::kCardStatements)};
+constexpr Choice kService{OETagID::kVarnService, ToNumber(OEVarnService::kInvestmentBillPay)};
+constexpr Choice kWebAccess{OETagID::kVarnWebAccess, ToNumber(OEVarnWebAccess::kBrowserOrDirect)};
+
+// The element and its value, as "VARN.RPXFLAG 7", where the value lies out of its range.
+std::optional<std::string> OutOfRange(const OEDataObj& holder, const Choice& choice) {
+  for (uint32_t i = 0; i < holder.CountOf(choice.tag); ++i) {
+    const auto value = holder.NumberOf<int64_t>(choice.tag, 0, i);
+    if (value < 0 || value > choice.highest) {
+      return fmt::format("{} {}", OETagDictionary::TheOETagDictionary().GetTagString(choice.tag), value);
+    }
+  }
+  return std::nullopt;
+}
+
+// A number that no version of the branding gives is damage: taken as it stands, it would send the bank's
+// requests to a server that speaks another protocol.
+std::optional<std::string> FirstValueOutOfRange(const OEVarnBrandDetails& details) {
+  if (auto found = OutOfRange(details, kProtocol)) return found;
+  if (const OEVarnServiceList* services = details.GetVarnServiceList()) {
+    if (auto found = OutOfRange(*services, kService)) return found;
+  }
+  for (const OEVarnBrowserCentric* feature : details.BrowserCentrics()) {
+    if (auto found = OutOfRange(*feature, kWebAccess)) return found;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -88,7 +130,15 @@ EBStatus OlBrandInfo::NewBrandResponse(const OEVarnBrandData& data) {
 }
 
 EBStatus OlBrandInfo::ProcessNewBrandResponse(const OEVarnBrandData& data) {
-  if (const OEVarnBrandDetails* received = data.GetBrandDetails()) TakeDetails(*received);
+  if (const OEVarnBrandDetails* received = data.GetBrandDetails()) {
+    // The record stays as it was, so the branding is asked for again when it next comes due.
+    if (const std::optional<std::string> damage = FirstValueOutOfRange(*received)) {
+      const OEString& name = m_details ? GetName() : received->GetVarnBrandName();
+      TheAppUI().ShowNoticeMessage(FillText(TextId::kBrandingValueOutOfRange, name.Str(), *damage));
+      return m_details ? EBStatus::kOk : EBStatus::kCannotApplyResponse;
+    }
+    TakeDetails(*received);
+  }
   MarkUpToDate();
   SetClientUpdateTime();
   m_brand_update = data.GetBIDInfo() != nullptr ? data.GetBIDInfo()->GetDateTimeUpdate() : OEDateTime();
@@ -109,6 +159,11 @@ void OlBrandInfo::TakeDetails(const OEVarnBrandDetails& received) {
   auto details = std::make_unique<OlBrandDetails>();
   details->DeepCopyFrom(received);
   details->InitFromOESDK();
+  // A bank without a name could not be told from the others, nor named by the user.
+  if (m_details && Trim(details->GetVarnBrandName().View()).empty()) {
+    TheAppUI().ShowNoticeMessage(FillText(TextId::kBrandingWithoutName, GetName().Str()));
+    details->SetVarnBrandName(GetName().View());
+  }
   if (m_details) {
     if (TheAppProfBrand().NewBrandingInfo(*m_details, *details, m_bid) != EBStatus::kOk) return;
     details->SetDirtyState(m_details->IsDirtyState());

@@ -54,10 +54,11 @@ OnlineQItemFIList::OnlineQItemFIList()
 bool OnlineQItemFIList::ParseFIFile(const OEBuffer& text) {
   std::string_view rest = text.View();
   if (!rest.starts_with(kHeaderWord) || !TakeLine(rest)) return false;
-  const int64_t count = ReadDigits(TakeLine(rest).value_or("")).value_or(0);
-  if (count < 1 || count > kMaxInstitutions) return false;
+  // A count of 0 is a list that names no institution, which is no damage.
+  const std::optional<int64_t> count = ReadDigits(TakeLine(rest).value_or(""));
+  if (!count || *count > kMaxInstitutions) return false;
 
-  for (int64_t i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < *count; ++i) {
     const std::optional<std::string_view> line = TakeLine(rest);
     if (!line) return false;
     if (std::optional<BankInfoListRecord> record = ReadRecord(*line)) AddBankRecord(std::move(*record));

@@ -1,6 +1,9 @@
 #include "engine/queue/items/online_q_item_signon.h"
 
 #include <array>
+#include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -52,6 +55,13 @@ ServiceLetter LetterFor(SERVICE_TYPE service) {
     case SERVICE_TYPE::kPrelimBillPay: return ServiceLetter::kBillPay;
     default: return ServiceLetter::kAny;
   }
+}
+
+// By URL, the session cookies that answers have given since the command began. A bank may give its cookie
+// once and still expect it in every later sign-on, though its later answers carry none.
+std::map<std::string, OEString, std::less<>>& GivenSessionCookies() {
+  static std::map<std::string, OEString, std::less<>> cookies;
+  return cookies;
 }
 
 RecordId CookieIdOf(std::string_view url) {
@@ -118,7 +128,15 @@ OEString OnlineQItemSignon::GetClientUId() const {
   return random ? ComputeClientUId(m_user_id, m_bid, *random) : "";
 }
 
+void OnlineQItemSignon::ForgetGivenSessionCookies() {
+  GivenSessionCookies().clear();
+}
+
 EBStatus OnlineQItemSignon::PrepareSendData(SendBuff& writer) {
+  // The request may be written after the item was made, and after an answer gave a cookie meanwhile.
+  if (const auto given = GivenSessionCookies().find(m_url.View()); given != GivenSessionCookies().end()) {
+    m_session_cookie = given->second;
+  }
   return NoteWritten(writer.AddSignon(*this));
 }
 
@@ -154,7 +172,8 @@ void OnlineQItemSignon::TakeAcceptedSignon(const OESignOnRs& response) {
 
   if (response.ValidateTag(OETagID::kSessCookie)) {
     m_session_cookie = response.GetSessCookie();
-  } else if (m_session_cookie) {
+    GivenSessionCookies().insert_or_assign(m_url.Str(), *m_session_cookie);
+  } else if (m_session_cookie && !GivenSessionCookies().contains(m_url.View())) {
     DeleteSessionCookie();
     m_session_cookie.reset();
   }

@@ -15,7 +15,8 @@ class OESignOnRs;
 class OlAccessInfo;
 
 // Opens every request with the user's credentials, and takes the institution's verdict on them. It keeps
-// the session cookie of its URL in the store from one run to the next.
+// the session cookie of its URL in the store from one run to the next, and a cookie that an answer gives goes
+// out in every later sign-on to that URL until ForgetGivenSessionCookies.
 class OnlineQItemSignon : public OnlineQItem {
  public:
   // `session_time` becomes the time stamp of all items. `credentials` is copied, and null for a session that
@@ -39,6 +40,9 @@ class OnlineQItemSignon : public OnlineQItem {
   const OEString& GetNewPin() const { return m_new_pin; }
   // Null when there is none.
   const OEString* GetSessCookie() const { return m_session_cookie ? &*m_session_cookie : nullptr; }
+
+  // Ends the command for the cookies: from now on an answer without one drops the stored cookie of its URL.
+  static void ForgetGivenSessionCookies();
 
   bool IsClientUIdRequired() const { return m_client_uid_required; }
   // The CLIENTUID of this user, bank and installation. Empty when the bank asks for none, or when the

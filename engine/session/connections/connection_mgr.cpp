@@ -90,7 +90,10 @@ EBStatus ConnectionMgr::MapSessionError(OnlineSession& session) {
 }
 
 EBStatus ConnectionMgr::SendSessions(SessionList& list) {
-  for (const SessionItem& item : list) {
+  SessionError& errors = SessionError::TheSessionError();
+  for (SessionItem& item : list) {
+    // A user whom the bank has turned away has nothing more sent; the items wait for the next run.
+    if (item.ready && errors.IsSignOnRefused(item.GetUserID().View())) item.ready = false;
     if (!item.ready) continue;
 
     // Counted first, because sending moves the items out of the queue.
@@ -99,10 +102,12 @@ EBStatus ConnectionMgr::SendSessions(SessionList& list) {
     const EBStatus status = session != nullptr ? MapSessionError(*session) : EBStatus::kMissingObject;
     if (session == nullptr) SessionError::TheSessionError().AddSendResult(status, item.session_handle);
 
-    if (status != EBStatus::kOk) {
-      PostFailureMetrics(item.bank);
-      return status;
+    if (status != EBStatus::kOk) PostFailureMetrics(item.bank);
+    if (SessionError::EndsUsersWorkOnly(status)) {
+      errors.AddRefusedSignOn(item.bank, item.GetUserID().View());
+      continue;
     }
+    if (status != EBStatus::kOk) return status;
     PostSuccessMetrics(item.bank, item_counts);
   }
   return ReportFirstUnprepared(list);

@@ -77,7 +77,14 @@ bool NetConnectionMgr::BuildPinList(BID bank, PinList& pins, const SessionList& 
 }
 
 bool NetConnectionMgr::CreateSessions(BID bank, SessionList& list) {
-  return std::ranges::all_of(list, [&](SessionItem& item) { return CreateSession(bank, item) != nullptr; });
+  const SessionError& errors = SessionError::TheSessionError();
+  return std::ranges::all_of(list, [&](SessionItem& item) {
+    if (errors.IsSignOnRefused(item.GetUserID().View())) {
+      item.ready = false;
+      return true;
+    }
+    return CreateSession(bank, item) != nullptr;
+  });
 }
 
 NetConnectionMgr::Endpoint NetConnectionMgr::GetProcessingURL(BID bank, OETagID msg_set) {

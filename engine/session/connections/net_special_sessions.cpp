@@ -24,6 +24,7 @@
 #include "engine/session/ofx/oe_helper.h"
 #include "engine/session/pin_list.h"
 #include "engine/session/recovery/error_recovery.h"
+#include "engine/session/session_error.h"
 #include "engine/session/session_list.h"
 #include "engine/session/sessions/fi_list_session.h"
 #include "engine/session/sessions/marketing_message_session.h"
@@ -314,12 +315,18 @@ EBStatus NetConnectionMgr::RunDataSyncSessions(BID bank, SessionList& list) {
   SessionList syncs;
   if (const OlFIInfo* profile = FindProfile(bank)) OEHelper(bank).BuildSyncSessionItems(*profile, syncs);
 
+  SessionError& errors = SessionError::TheSessionError();
   EBStatus result = EBStatus::kOk;
   for (SessionItem& sync : syncs) {
     DataSyncSession::Scope scope = DataSyncSession::Scope::kBankAndUser;
     for (const std::string& user_id : list.GetUserIDs()) {
-      if (!TakeUsersItem(sync, user_id, list)) continue;
-      KeepFirstFailure(result, RunDataSyncSession(sync, scope, list));
+      if (errors.IsSignOnRefused(user_id) || !TakeUsersItem(sync, user_id, list)) continue;
+      const EBStatus status = RunDataSyncSession(sync, scope, list);
+      if (SessionError::EndsUsersWorkOnly(status)) {
+        errors.AddRefusedSignOn(bank, user_id);
+        continue;
+      }
+      KeepFirstFailure(result, status);
       scope = DataSyncSession::Scope::kUser;
     }
   }
@@ -346,14 +353,21 @@ EBStatus NetConnectionMgr::RunDataSyncSession(const SessionItem& item, DataSyncS
 
 EBStatus NetConnectionMgr::RunPrelimBillpaySessions(BID bank, SessionList& list) {
   EBStatus result = EBStatus::kOk;
+  SessionError& errors = SessionError::TheSessionError();
   for (const SessionItem& item : list) {
-    if (!item.HasMsgSetID(OETagID::kBillPayMsgSet)) continue;
+    if (!item.HasMsgSetID(OETagID::kBillPayMsgSet) || errors.IsSignOnRefused(item.GetUserID().View())) {
+      continue;
+    }
     OnlineSession* session = CreateOfxPrelimBillpaySession(bank, item);
     if (session == nullptr) continue;
 
     const EBStatus status = SendSession(*session);
     if (status == EBStatus::kOk && session->HasNewPin()) list.ApplyNewPin(item.access);
-    KeepFirstFailure(result, status);
+    if (SessionError::EndsUsersWorkOnly(status)) {
+      errors.AddRefusedSignOn(bank, item.GetUserID().View());
+    } else {
+      KeepFirstFailure(result, status);
+    }
   }
   return result;
 }

@@ -74,12 +74,17 @@ TEST_F(Downloads, ClientUIdFoldsTheDigestOfUserBankAndInstallation) {
   EXPECT_EQ(ComputeClientUId("", BID{9500}, random), "");
 }
 
-TEST_F(Downloads, SessionCookieIsKeptForItsURLUntilTheBankDropsIt) {
+// A bank that gives its cookie once wants it in the rest of the command; in a later one it may drop it.
+TEST_F(Downloads, SessionCookieIsKeptForItsURLUntilTheBankDropsItInALaterCommand) {
   ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>first"), EBStatus::kOk);
   ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>second"), EBStatus::kOk);
   EXPECT_THAT(Signon("https://a.example")->GetSessCookie(), testing::Pointee(OEString("second")));
   EXPECT_EQ(Signon("https://b.example")->GetSessCookie(), nullptr);
 
+  ASSERT_EQ(AnswerSignon(0, ""), EBStatus::kOk);
+  EXPECT_THAT(Signon("https://a.example")->GetSessCookie(), testing::Pointee(OEString("second")));
+
+  OnlineQItemSignon::ForgetGivenSessionCookies();
   ASSERT_EQ(AnswerSignon(0, ""), EBStatus::kOk);
   EXPECT_EQ(Signon("https://a.example")->GetSessCookie(), nullptr);
 }

@@ -25,9 +25,15 @@ TEST(FIList, TakesWhatItCanOfEachLine) {
   EXPECT_THAT(*list.GetNthBankRecord(3), FieldsAre(4, "Fourth", "", "", ""));
 }
 
+TEST(FIList, ACountOfNoneIsAWholeListOfNone) {
+  OnlineQItemFIList list;
+  EXPECT_TRUE(list.ProcessResponse(OEBuffer("ZRFILIST\r\n0\r\n")));
+  EXPECT_EQ(list.GetNumBankRecords(), 0U);
+}
+
 TEST(FIList, RefusesAListThatIsNotWhole) {
   for (const std::string& text : std::vector<std::string>{
-           "", "zrfilist\r1\r1\tA\r", "ZRFILIST\r", "ZRFILIST\r0\r", "ZRFILIST\r+1\r1\tA\r",
+           "", "zrfilist\r1\r1\tA\r", "ZRFILIST\r", "ZRFILIST\r\r", "ZRFILIST\r+1\r1\tA\r",
            "ZRFILIST\r2\r1\tA\r2\tCut o", "ZRFILIST\r32768\r" + std::string(32768, '\r')}) {
     EXPECT_FALSE(OnlineQItemFIList().ProcessResponse(OEBuffer(text))) << text.substr(0, 30);
   }
