@@ -185,6 +185,7 @@ constexpr StatusText kStatusTexts[] = {
     {kStatementAccountUnknown, TextId::kStatusStatementAccountUnknown},
     {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
     {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
+    {kAnswerForAnotherInstruction, TextId::kStatusAnswerForAnotherInstruction},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},
