@@ -50,6 +50,7 @@ The rest are the bank's own doing, for its first customer:
   payee NAME NUMBER           Adds a payee.
   payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
+  forget-payees               Forgets its payees, and hands out their list ids from L1 again.
   mail SUBJECT TEXT           Sends a message about the checking account; \n in either is a line break.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.

@@ -113,6 +113,7 @@ enum class TextId : uint16_t {
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
+  kStatusOneTimePaymentNotCancelled = 22161,
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

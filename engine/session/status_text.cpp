@@ -186,6 +186,7 @@ constexpr StatusText kStatusTexts[] = {
     {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
     {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
     {kAnswerForAnotherInstruction, TextId::kStatusAnswerForAnotherInstruction},
+    {kOneTimePaymentNotCancelled, TextId::kStatusOneTimePaymentNotCancelled},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},

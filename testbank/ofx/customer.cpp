@@ -343,6 +343,8 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0))) {
       history.transactions.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, change));
     }
+  } else if (order.Is("forget-payees")) {
+    m_bill_pay.ForgetPayees();
   } else if (order.Is("lose-every-sync")) {
     m_loses_every_sync = true;
     m_refreshed.clear();

@@ -202,8 +202,8 @@ bool HostPayment::StoreRefusal(const BankRefusal& refusal) {
   if (!is_add && !Modify(Event::kNone, amount)) return false;
   const std::unique_ptr<HostPayment> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal =
-      DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text, refusal.bank_code);
+  stored->m_notes.refusal = DescribeRefusal(MeaningOfRefusal(refusal.status), GetAccountFrom(),
+                                            refusal.bank_text, refusal.bank_code);
   if (is_add) NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }

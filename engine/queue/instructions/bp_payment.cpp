@@ -306,7 +306,7 @@ bool BpPayment::LoadListedPayee(Matches matches) {
   const BankUser server = GetBidAndUserID();
   for (const BpPayee& payee : ZEBEPay::GetAllCached()) {
     const BpPayee::OfxPayee* entry = payee.FindOfxPayee(server.bid, server.user_id);
-    if (entry != nullptr && !entry->GetPayeeListID().IsEmpty() && matches(*entry)) {
+    if (entry != nullptr && !entry->GetPayeeListID().IsEmpty() && matches(payee, *entry)) {
       m_payee = payee;
       return true;
     }
@@ -315,11 +315,16 @@ bool BpPayment::LoadListedPayee(Matches matches) {
 }
 
 bool BpPayment::LoadPayeeInfoByPayeeID(std::string_view payee_id) {
-  return LoadListedPayee([&](const BpPayee::OfxPayee& entry) { return entry.GetPayeeID() == payee_id; });
+  return LoadListedPayee([&](const BpPayee& /*payee*/, const BpPayee::OfxPayee& entry) {
+    return entry.GetPayeeID() == payee_id;
+  });
 }
 
-bool BpPayment::LoadPayeeInfoByPayeeListID(std::string_view list_id) {
-  return LoadListedPayee([&](const BpPayee::OfxPayee& entry) { return entry.GetPayeeListID() == list_id; });
+bool BpPayment::LoadPayeeInfoByPayeeListID(std::string_view list_id, std::string_view name) {
+  return LoadListedPayee([&](const BpPayee& payee, const BpPayee::OfxPayee& entry) {
+    return entry.GetPayeeListID() == list_id &&
+           (name.empty() || EqualsIgnoreCase(Trim(payee.GetName().View()), Trim(name)));
+  });
 }
 
 bool BpPayment::LoadPaymentByServerID(std::string_view server_id) {

@@ -251,6 +251,7 @@ EBStatus OnlineQItemPmt::ProcessResponse(OEDataObj& response) {
   if (!IsSameTransUID(transaction->GetTransUserID(), GetTransUID())) {
     status = EBStatus::kCannotApplyResponse;
   } else if (status != EBStatus::kOk) {
+    status = GetPayment()->MeaningOfRefusal(status);
     RecordRefusal(status);
   } else if (const OEDataObj* answer = transaction->GetActualTrans()) {
     status = TakeAnswer(*answer);
