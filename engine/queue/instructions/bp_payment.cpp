@@ -329,12 +329,9 @@ bool BpPayment::LoadPayeeInfoByPayeeListID(std::string_view list_id, std::string
 
 bool BpPayment::LoadPaymentByServerID(std::string_view server_id) {
   const OEString wanted = server_id;  // The view may be of a field that a load overwrites.
-  const BankUser own = GetBidAndUserID();
-  const BID own_bank = own.bid;
-  const BID bank = RespondingBank(own_bank);
   ZEBBillPay store;
-  if (const std::optional<RegisterID> id = store.GetZuidByServerID(wanted, bank, own.user_id.Str())) {
-    return store.Get(*id, *this) && GetServerID() == wanted;
+  if (LoadAnswered(store, {}, wanted, /*is_news=*/false).match == ZEBOnlineInstruction::Match::kByServerID) {
+    return GetServerID() == wanted;
   }
   return LoadPaymentByRpxServerID(wanted);
 }
