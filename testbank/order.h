@@ -31,8 +31,9 @@ class Order {
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
   list-payment-payees         From now on reports the payees that payments add in payee synchronisations.
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.
-  misnumber TAG               Carries out the next transaction of that kind, and answers it under the TRNUID
-                              of the one before it.
+  misnumber TAG [ELEMENT VALUE]
+                              Carries out the next transaction of that kind, and answers it under the TRNUID
+                              of the one before it, in that answer alone with VALUE as its ELEMENT.
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   user ID PIN                 Adds a customer with accounts of their own.

@@ -141,6 +141,11 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
     if (tag == m_bank.misnumbered && !earlier_id.empty()) {
       m_bank.misnumbered.clear();
       answer.Set(kTrnUid, earlier_id);
+      OEDataObj* holder =
+          m_bank.misnumbered_element != kNone ? HolderOf(answer, m_bank.misnumbered_element) : nullptr;
+      if (holder != nullptr) {
+        holder->Set(m_bank.misnumbered_element, m_bank.misnumbered_value);
+      }
     }
     earlier_id = request.TextOf(kTrnUid).Str();
     if (tag == m_bank.unanswered) {

@@ -12,6 +12,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -76,6 +77,21 @@ TEST_F(Records, AServerIdThatAnotherPaymentHoldsChangesNeitherPayment) {
   EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
   EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 42.00", "P2 Gas Co 17.00"));
+}
+
+// The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
+// false amount: it is news of a payment of that server id, until the answer to the second payment's own
+// TRNUID corrects it. The first payment is never touched.
+TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidGivesWayToTheTrueOne) {
+  Pay("11.00");
+  Do({"online"});
+  Pay("14.00");
+  m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment"));
+  EXPECT_THAT(Payments(), Contains("Gas Co 11.00 accepted P1"));
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 11.00 accepted P1", "Gas Co 14.00 accepted P2"));
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 11.00", "P2 Gas Co 14.00"));
 }
 
 // A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID

@@ -167,7 +167,10 @@ bool HostPayment::StoreAnswer() {
   const std::unique_ptr<HostPayment> other =
       known && *known != GetTxRegisterIDFrom() ? Load(*known) : nullptr;
   if (!other || other->GetCreationDate().IsValidDate()) return Store();
-  const bool was_edited = other->WasSent() || !other->WasAcked() || other->GetAmount() != GetAmount();
+  // A copy that the user has not changed holds only what the bank reported, and the answer to the request
+  // under its own TRNUID is the bank's word on it.
+  const bool was_edited =
+      other->WasSent() || !other->WasAcked() || other->IsPaymentMod() || other->IsCancelPayment();
   if (was_edited) return store.Delete(*this);
 
   // To a request that it knows, a bank repeats its first answer. The payment may have failed since.
