@@ -94,6 +94,20 @@ TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidGivesWayToTheTrueOne) {
   EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 11.00", "P2 Gas Co 14.00"));
 }
 
+// The same for a transfer: the bank moved the money twice, and each transfer keeps its own record.
+TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
+  for (const char* amount : {"5.00", "6.00"}) {
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+    if (std::string_view(amount) == "6.00") m_bank.Order("alter INTRARS SRVRTID X1");
+    m_client.Run({"online"}, kPin);
+  }
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("X1, 6.00")));
+  std::vector<std::string> transfers;
+  for (const auto& row : Do({"transfer", "list"}).Rows()) transfers.push_back(row.at(3) + " " + row.at(5));
+  EXPECT_THAT(transfers, ElementsAre("5.00 accepted", "6.00 sent"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+}
+
 // A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID
 // finds the later one, and the server id may not make it a second record of the cancelled payment.
 TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {

@@ -215,7 +215,9 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   if (match == Match::kClash || (match == Match::kForeign && IsReceivedOnly())) {
     ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
             server_id, GetTransUID());
+    const OEXferInfo* info = answer.GetXferInfo();
     m_anothers = server_id.Str();
+    if (info != nullptr) m_anothers += ", " + TheAppUtil().FormatAmount(info->GetTranAmount());
     return EBStatus::kAnswerForAnotherInstruction;
   }
   if (match != Match::kOwn && match != Match::kByServerID &&
