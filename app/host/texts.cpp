@@ -204,6 +204,14 @@ constexpr Text kTexts[] = {
     {TextId::kDifferentPayee, "Payee asked for: %%1; in the bank's answer: %%2"},
     {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
     {TextId::kAccountNotHere, "an account that is not set up here"},
+    {TextId::kStatusAnswerForAnotherInstruction,
+     "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
+     "answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. Go "
+     "online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusOneTimePaymentNotCancelled,
+     "Your bank did not cancel this payment: it answered as if it were a repeating payment that was "
+     "cancelled "
+     "already, which it is not. The payment stands and will be made. Contact your bank if it must not be."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -221,6 +221,8 @@ enum class EBStatus : int32_t {
   // The engine's findings in an answer of any protocol.
   kAnswerForAnotherAccount = 364,  // A statement, closing or card cycle for another account than was asked.
   kAcknowledgementDiffers = 365,   // The bank took an instruction with other terms, which are kept.
+  kAnswerForAnotherInstruction = 366,  // Under an instruction's identifier, what the bank holds for another.
+  kOneTimePaymentNotCancelled = 367,   // Refused as a repeating payment cancelled already, which it is not.
 
   // Investments, from OFX status codes 12250 to 12500.
   kInvestmentTransactionsUnsupported = 370,

@@ -112,6 +112,8 @@ enum class TextId : uint16_t {
   kDifferentPayee = 22155,
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
+  kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
+  kStatusOneTimePaymentNotCancelled = 22161,
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,
