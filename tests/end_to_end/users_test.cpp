@@ -1,5 +1,6 @@
 // Two users at one bank in one run, through the real `zentor` and the test bank. The sessions of a run share
 // their queues, and the user whose accounts were set up first goes first, so each test runs in both orders.
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -8,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
 #include "tests/support/programs.h"
 #include "tests/support/request_text.h"
@@ -327,9 +330,13 @@ TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
     users.m_bank.Order("payee \"Gas Co\" 111");
     users.Do({"online"});
     users.m_bank.Order("payment \"Gas Co\" 9.99");
-    users.Pay(users.bobs_checking, "19.99");
+    // Due when the bank's own is, so that both are in one state on one day under one server id.
+    const OEDateTime due = OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(7);
+    users.Do({"payment", "add", "--from", users.bobs_checking, "--payee", "Gas Co", "--amount", "19.99",
+              "--due", fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
     const std::string summary = users.Do({"online"}).out;
-    EXPECT_THAT(summary, AllOf(HasSubstr("accepted this payment"), HasSubstr("reported these payments")));
+    EXPECT_THAT(summary, AllOf(HasSubstr("accepted this payment"), HasSubstr("reported these payments"),
+                               HasSubstr("Amount: 9.99"), HasSubstr("Amount: 19.99")));
     ExpectBankAndListsAgree(users);
     users.Do({"online"});
     ExpectBankAndListsAgree(users);

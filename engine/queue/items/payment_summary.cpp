@@ -197,11 +197,14 @@ bool HasFailedAtBank(OEProcCode code) {
 }
 
 // The same for the answer to a payment's request and for the news of the payment, in that state, that a
-// synchronisation brings in the same run; empty for a payment that the bank has not numbered.
+// synchronisation brings in the same run; empty for a payment that the bank has not numbered. A bank may
+// number each customer's payments apart, so the key holds the user as well.
 std::string StateKey(const BpPayment& payment, BID bank) {
   if (payment.GetServerID().IsEmpty()) return {};
-  return fmt::format("{} {} {} {}", ToNumber(bank), payment.GetServerID().View(),
-                     static_cast<int>(payment.GetPaymentPrcCode()), ShownDate(payment.GetPaymentPrcDate()));
+  return fmt::format("{} {} {} {} {}", ToNumber(bank),
+                     EBCache::SSNFromAcctRef(payment.GetAccountFrom()).value_or(""),
+                     payment.GetServerID().View(), static_cast<int>(payment.GetPaymentPrcCode()),
+                     ShownDate(payment.GetPaymentPrcDate()));
 }
 
 SummaryCategory CategoryOfSuccess(const BpPayment& payment, bool received_only) {
