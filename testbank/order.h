@@ -17,7 +17,10 @@ class Order {
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
-                              future-cycle lists a cycle that closes in 2037 from now on.
+                              future-cycle lists a cycle that closes in 2037 from now on; repeat-charge gives
+                              the newest charge twice in each interval from now on; reuse-sequence gives
+                              another charge under its sequence text once; oversize makes the interval once
+                              larger than a client takes in.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); or the next with two statement details in a row

@@ -40,7 +40,8 @@ enum class EBStatus : int32_t {
   kCardAddressTooLong = 36,
   kCardMerchantTooLong = 37,
   kCardSequenceTooLong = 41,
-  kCannotStore = 43,  // The store refused a transaction, payee or instruction.
+  kCardSequenceReused = 42,  // Two different charges under one sequence text.
+  kCannotStore = 43,         // The store refused a transaction, payee or instruction.
 
   // Card-statement files.
   kCardFileCannotOpen = 44,

@@ -32,6 +32,7 @@ enum class TextId : uint16_t {
   kStatusHubTimedOut = 22024,
   kStatusStoppedByHost = 22025,
   kStatusCardSequenceTooLong = 22026,
+  kStatusCardSequenceReused = 22027,  // %%1 status, %%2 account, %%5 the sequence text
   kSessionFailure = 22029,
   kStatusUnsupportedCurrency = 22031,
   kStatusStatementTooLong = 22032,  // %%2 account

@@ -414,6 +414,36 @@ TEST_F(CardService, CycleForAnotherCardIsNotStored) {
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
 }
 
+TEST_F(CardService, ChargeGivenTwiceIsStoredOnce) {
+  AddCard();
+  m_bank.Order("card-fault repeat-charge");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Balances(), ElementsAre("-30.50"));
+}
+
+TEST_F(CardService, TwoChargesUnderOneSequenceTextRefuseTheirReplyNamingIt) {
+  AddCard();
+  m_bank.Order("card-fault reuse-sequence");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("371449635398431"), HasSubstr("C0004"), HasSubstr("error 42")));
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50"));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Balances(), ElementsAre("-30.50"));
+}
+
+TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
+  AddCard();
+  m_bank.Order("card-fault oversize");
+  const std::string told = Fail({"online"});
+  EXPECT_THAT(told, AllOf(HasSubstr("too large"), Not(HasSubstr("connection failed"))));
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {
   AddCard();
   m_bank.Order("card-fault future-cycle");
@@ -450,6 +480,28 @@ TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {
   EXPECT_THAT(RequestsWith("ZAC"), IsEmpty());
 }
 
+// A card with nothing owed may leave its coming dates and its minimum payment empty, or write zeros.
+class CardStatementFileWithNothingDue : public CardService,
+                                        public testing::WithParamInterface<CardStatement> {};
+
+TEST_P(CardStatementFileWithNothingDue, IsStored) {
+  AddCard({"--statement-file"});
+  Deliver(GetParam());
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), UnorderedElementsAre("12.50", "-12.50", "99999999.99"));
+  EXPECT_THAT(Balances(), ElementsAre("-100.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyFields, CardStatementFileWithNothingDue,
+                         testing::Values(CardStatement{.next_closing_date = "",
+                                                       .minimum_payment = "",
+                                                       .due_date = "",
+                                                       .next_cycle_date = ""},
+                                         CardStatement{.next_closing_date = "000000",
+                                                       .minimum_payment = " ",
+                                                       .due_date = "000000",
+                                                       .next_cycle_date = "0"}));
+
 // Each damages one line of an otherwise good file, which is then refused whole with that line named.
 struct DamagedCardStatement {
   CardStatement statement;
@@ -480,6 +532,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, DamagedCardStatementFile,
     testing::Values(DamagedCardStatement{{.closing_date = "023025"}, "8"},
                     DamagedCardStatement{{.closing_date = "NINES"}, "8"},
+                    DamagedCardStatement{{.closing_date = ""}, "8"},
+                    DamagedCardStatement{{.minimum_payment = "25.00"}, "12"},
+                    DamagedCardStatement{{.due_date = "023025"}, "13"},
+                    DamagedCardStatement{{.next_cycle_date = "0328"}, "17"},
                     DamagedCardStatement{{.count = "3a"}, "14"},
                     DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n# A comment.\r\n"
                                                           "020325REFUND~12a5~\r\n021025YACHT~1~\r\n"},
