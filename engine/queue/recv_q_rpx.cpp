@@ -3,8 +3,10 @@
 // A pass reads a record to find its item, and the item then reads it again, so records are kept held
 // (RpxKeep::kYes); moving on to the next record of the type lets go of them.
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
@@ -82,9 +84,30 @@ std::optional<EBStatus> Offer(const OnlineQ& queue, OLQUEUE_ITEM_TYPE type, cons
   return result;
 }
 
-bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& a, const RPX_STMTHDR_RESP_TAG& b) {
-  return a.account_type == b.account_type &&
-         TheAppUtil().CompareText(a.account_number, b.account_number) == 0;
+bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& asked, const RPX_STMTHDR_RESP_TAG& named) {
+  return asked.account_type == named.account_type &&
+         NamesSameAccount(asked.account_number, named.account_number);
+}
+
+// The statement request that a header answers: the first still open for its account, else the first still
+// open at all, which it then does not answer. Nothing when no request is known or every one is answered.
+std::optional<RPX_STMTHDR_RESP_TAG> TakeRequestAnswered(const RpxRecvBuff& reader,
+                                                        const RPX_STMTHDR_RESP_TAG& header,
+                                                        std::vector<bool>& answered) {
+  std::optional<size_t> first_open;
+  for (size_t index = 0; const std::optional<RPX_STMTHDR_RESP_TAG> asked = reader.GetStatementAsked(index);
+       ++index) {
+    if (index >= answered.size()) answered.resize(index + 1);
+    if (answered[index]) continue;
+    if (IsSameAccount(*asked, header)) {
+      answered[index] = true;
+      return asked;
+    }
+    if (!first_open) first_open = index;
+  }
+  if (!first_open) return std::nullopt;
+  answered[*first_open] = true;
+  return reader.GetStatementAsked(*first_open);
 }
 
 // Whether the result is the bank's last word on the statement, even if it holds no transactions.
@@ -216,10 +239,10 @@ OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
-  size_t answered = 0;
+  std::vector<bool> answered;  // By the position of the request.
   const auto process = [&](const RPX_STMTHDR_RESP_TAG& header) {
-    // A header that names another account than its request did is stored in neither.
-    const std::optional<RPX_STMTHDR_RESP_TAG> asked = reader.GetStatementAsked(answered++);
+    // A header that names an account that no open request asked for is stored in neither.
+    const std::optional<RPX_STMTHDR_RESP_TAG> asked = TakeRequestAnswered(reader, header, answered);
     if (asked && !IsSameAccount(*asked, header)) return RefuseStatement(*asked, header);
     for (const auto& item : *this) {
       if (item->IsProcessed() || !item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement)) continue;

@@ -185,16 +185,23 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
 }
 
 bool RpxBank::SetFault(std::string_view name) {
-  m_fault = name == "drop-tr"       ? Fault::kDropPaymentReply
-            : name == "renumber-tr" ? Fault::kRenumberPaymentReply
-            : name == "drop-fr"     ? Fault::kDropTransferReply
-            : name == "drop-sd"     ? Fault::kDropStatementDetail
-                                    : Fault::kNone;
+  constexpr size_t kForgottenDetails = 4;
+  if (name == "late-history") {
+    m_forgotten_details = kForgottenDetails;
+    return true;
+  }
+  m_fault = name == "drop-tr"          ? Fault::kDropPaymentReply
+            : name == "renumber-tr"    ? Fault::kRenumberPaymentReply
+            : name == "drop-fr"        ? Fault::kDropTransferReply
+            : name == "drop-sd"        ? Fault::kDropStatementDetail
+            : name == "drop-statement" ? Fault::kDropStatement
+                                       : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
 std::string RpxBank::WithFault(std::string answer) {
   if (m_fault == Fault::kNone) return answer;
+  if (m_fault == Fault::kDropStatement) return WithoutFirstStatement(std::move(answer));
   // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
@@ -212,6 +219,17 @@ std::string RpxBank::WithFault(std::string answer) {
     return answer.replace(record + start.size(), 5, "99999");
   }
   return answer.erase(record + 2, end - record);
+}
+
+std::string RpxBank::WithoutFirstStatement(std::string answer) {
+  const size_t header = answer.find("\r\nSH");
+  const size_t trailer = answer.find("\r\nST", header);
+  if (header == std::string::npos || trailer == std::string::npos ||
+      answer.find("\r\nSH", trailer) == std::string::npos) {
+    return answer;
+  }
+  m_fault = Fault::kNone;
+  return answer.erase(header + 2, answer.find("\r\n", trailer + 2) - header);
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
@@ -250,11 +268,13 @@ std::string RpxBank::Statement(std::string_view record) {
   if (account == nullptr) return header + "F\r\n";
 
   std::string details;
-  for (size_t received = NumberAt(record, 35, 5); received < account->entries.size(); ++received) {
-    const Entry& entry = account->entries[received];
-    details +=
-        fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", received + 1, entry.type, entry.date, entry.date,
-                    entry.cents < 0 ? 'D' : 'C', 0, std::abs(entry.cents), Padded(entry.name, 32), "");
+  const auto asked_after = static_cast<size_t>(NumberAt(record, 35, 5));
+  for (size_t index = asked_after > m_forgotten_details ? asked_after - m_forgotten_details : 0;
+       index < account->entries.size(); ++index) {
+    const Entry& entry = account->entries[index];
+    details += fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", index + 1 + m_forgotten_details,
+                           entry.type, entry.date, entry.date, entry.cents < 0 ? 'D' : 'C', 0,
+                           std::abs(entry.cents), Padded(entry.name, 32), "");
   }
   // A card's balance is what is owed.
   const std::string balance =

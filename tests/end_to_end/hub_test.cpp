@@ -66,17 +66,56 @@ TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
 }
 
 TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndStoredOnce) {
+  AddPayee();
+  Do({"online"});
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Do({"online"});  // The bank pays after it has written the statement.
   m_bank.Order("rpx-fault drop-sd");
   Do({"online"});
-  EXPECT_THAT(Amounts(kChecking), ElementsAre("-12.34"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-2.00"));
   Do({"transaction", "accept", kChecking});  // What comes again is known in either state.
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
-                                                  HasSubstr("70010001              00000\r\n")));
-  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34"));
+                                                  HasSubstr("70010001              00002\r\n"),
+                                                  HasSubstr("70010001              00002\r\n"),
+                                                  HasSubstr("70010001              00002\r\n")));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-1.00", "-2.00"));
   Do({"online"});
-  EXPECT_THAT(RequestsWith("\r\nDR").back(), HasSubstr("70010001              00002\r\n"));
-  EXPECT_THAT(Amounts(kChecking), SizeIs(2));
+  EXPECT_THAT(RequestsWith("\r\nDR").back(), HasSubstr("70010001              00004\r\n"));
+  EXPECT_THAT(Amounts(kChecking), SizeIs(4));
+}
+
+// The hub answers a request that it has seen before with its first answer, which holds nothing newer.
+TEST_F(RpxBank, RequestsOfTwoRunsNeverCoincide) {
+  for (int run = 0; run < 3; ++run) Do({"online"});
+  const std::vector<std::string> requests = RequestsWith("\r\nDR");
+  ASSERT_THAT(requests, SizeIs(3));
+  EXPECT_NE(requests[1], requests[2]);
+}
+
+TEST_F(RpxBank, FirstStatementThatDoesNotStartAtOneIsNotAskedForAgain) {
+  m_bank.Order("rpx-fault late-history");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(
+      RequestsWith("\r\nDR"),
+      ElementsAre(
+          AllOf(HasSubstr("70010001              00000\r\n"), HasSubstr("70010002              00000\r\n")),
+          AllOf(HasSubstr("70010001              00006\r\n"), HasSubstr("70010002              00005\r\n"))));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+}
+
+TEST_F(RpxBank, StatementThatTheHubLeavesOutCostsOnlyItsOwnAccount) {
+  m_bank.Order("rpx-fault drop-statement");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("no statement for Checking at Test RPX Bank"));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+  EXPECT_THAT(Balances(), ElementsAre("", "5000.00"));
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
 }
 
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
