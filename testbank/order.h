@@ -25,8 +25,10 @@ class Order {
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); the next with two statement details in a row
                               loses the first of them (drop-sd); the next with two statements loses the first
-                              whole (drop-statement); or from now on each account's details are numbered from 5
-                              (late-history).
+                              whole (drop-statement); the next names another user in its sign-on reply
+                              (other-user), or the next with a payment's reply does (other-user-tr); the next with a payment's reply refuses it in a second reply
+                              (twice-tr), or says that its block failed (failed-sr); or from now on each
+                              account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.
   alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,

@@ -208,6 +208,13 @@ constexpr Text kTexts[] = {
     {TextId::kDifferentPayee, "Payee asked for: %%1; in the bank's answer: %%2"},
     {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
     {TextId::kAccountNotHere, "an account that is not set up here"},
+    {TextId::kStatusAnswerForAnotherUser,
+     "The bank answered your sign-on with the reply for another user (error %%1). None of it was used, and "
+     "what was sent is kept to be sent again. Go online again later; if the error comes back, contact your "
+     "bank."},
+    {TextId::kStatusAnswerContradicts,
+     "Your bank answered in two ways that do not agree (error %%1): %%5. What its first word on each payment "
+     "said has been kept. Go online again later; if the error comes back, contact your bank."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -113,6 +113,8 @@ enum class TextId : uint16_t {
   kDifferentPayee = 22155,
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
+  kStatusAnswerForAnotherUser = 22165,  // %%1 status
+  kStatusAnswerContradicts = 22166,     // %%1 status, %%5 the replies that disagree
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

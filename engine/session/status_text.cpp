@@ -185,6 +185,8 @@ constexpr StatusText kStatusTexts[] = {
     {kStatementAccountUnknown, TextId::kStatusStatementAccountUnknown},
     {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
     {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
+    {kAnswerForAnotherUser, TextId::kStatusAnswerForAnotherUser},
+    {kAnswerContradicts, TextId::kStatusAnswerContradicts},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},

@@ -195,6 +195,10 @@ bool RpxBank::SetFault(std::string_view name) {
             : name == "drop-fr"        ? Fault::kDropTransferReply
             : name == "drop-sd"        ? Fault::kDropStatementDetail
             : name == "drop-statement" ? Fault::kDropStatement
+            : name == "other-user"     ? Fault::kOtherUser
+            : name == "other-user-tr"  ? Fault::kOtherUserForPayment
+            : name == "twice-tr"       ? Fault::kSecondPaymentReply
+            : name == "failed-sr"      ? Fault::kFailedBlock
                                        : Fault::kNone;
   return m_fault != Fault::kNone;
 }
@@ -202,6 +206,14 @@ bool RpxBank::SetFault(std::string_view name) {
 std::string RpxBank::WithFault(std::string answer) {
   if (m_fault == Fault::kNone) return answer;
   if (m_fault == Fault::kDropStatement) return WithoutFirstStatement(std::move(answer));
+  if (m_fault == Fault::kOtherUser ||
+      (m_fault == Fault::kOtherUserForPayment && answer.find("\r\nTR") != std::string::npos)) {
+    m_fault = Fault::kNone;
+    return answer.replace(2, 10, "1111111118");
+  }
+  if (m_fault == Fault::kSecondPaymentReply || m_fault == Fault::kFailedBlock) {
+    return WithPaymentFault(std::move(answer));
+  }
   // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
@@ -219,6 +231,24 @@ std::string RpxBank::WithFault(std::string answer) {
     return answer.replace(record + start.size(), 5, "99999");
   }
   return answer.erase(record + 2, end - record);
+}
+
+std::string RpxBank::WithPaymentFault(std::string answer) {
+  const size_t reply = answer.find("\r\nTR");
+  if (reply == std::string::npos) return answer;
+  const size_t end = answer.find("\r\n", reply + 2) + 2;
+  if (std::exchange(m_fault, Fault::kNone) == Fault::kFailedBlock) {
+    const size_t summary = answer.find("\r\nSR", reply);
+    return answer.replace(answer.find("\r\n", summary + 2) - 1, 1, "F");
+  }
+  // The same payment refused for its amount, and counted in its block.
+  std::string refusal = answer.substr(reply + 2, end - reply - 2);
+  refusal.replace(11, 1, "E");
+  refusal.replace(refusal.size() - 4, 2, "02");
+  const size_t summary = answer.find("\r\nSR", reply);
+  const size_t count = summary + 2 + 16;
+  answer.replace(count, 3, fmt::format("{:03}", NumberAt(answer, count, 3) + 1));
+  return answer.insert(end, refusal);
 }
 
 std::string RpxBank::WithoutFirstStatement(std::string answer) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -316,6 +317,48 @@ TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
   Pay(kChecking, "13.00");
   Do({"online"}, "lion456\n");
 }
+
+// The sign-on reply of the answer with the statements, or of the one with the payment's reply, names another
+// user, whose answer it is.
+// Each with the number of transactions that the first run then stores.
+class SignonReplyForAnotherUser : public RpxBank,
+                                  public testing::WithParamInterface<std::pair<const char*, size_t>> {};
+
+TEST_P(SignonReplyForAnotherUser, IsNotTakenAndThePaymentIsMadeOnce) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order(GetParam().first);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply for another user"), HasSubstr("status 367")));
+  EXPECT_THAT(Column({"payment", "list"}, 5), Not(Contains("accepted")));
+  EXPECT_THAT(Amounts(kChecking), SizeIs(GetParam().second));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SignonReplyForAnotherUser,
+                         testing::Values(std::pair{"rpx-fault other-user", 0},
+                                         std::pair{"rpx-fault other-user-tr", 2}));
+
+// The hub's answer says two things of one payment: the first is kept, and the run tells of both.
+class ContradictingRpxAnswer : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ContradictingRpxAnswer, IsReportedAndTheFirstReplyStands) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 368"), ContainsRegex("\"TR[0-9]{9}A[^\"]*\", then")));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContradictingRpxAnswer,
+                         testing::Values("rpx-fault twice-tr", "rpx-fault failed-sr"));
 
 TEST_F(RpxBank, StatementForAnotherAccountIsStoredInNeither) {
   m_bank.Order("rpx-alter DR 13 70010002");  // Checking's request gets savings' statement.
