@@ -208,6 +208,10 @@ constexpr Text kTexts[] = {
     {TextId::kDifferentPayee, "Payee asked for: %%1; in the bank's answer: %%2"},
     {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
     {TextId::kAccountNotHere, "an account that is not set up here"},
+    {TextId::kStatusAnswerForAnotherInstruction,
+     "Your bank answered the request below with what it holds for another instruction (error %%1). In the "
+     "bank's answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. "
+     "Go online again later; if the error comes back, contact your bank."},
     {TextId::kStatusAnswerForAnotherUser,
      "The bank answered your sign-on with the reply for another user (error %%1). None of it was used, and "
      "what was sent is kept to be sent again. Go online again later; if the error comes back, contact your "

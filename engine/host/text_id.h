@@ -113,8 +113,9 @@ enum class TextId : uint16_t {
   kDifferentPayee = 22155,
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
-  kStatusAnswerForAnotherUser = 22165,  // %%1 status
-  kStatusAnswerContradicts = 22166,     // %%1 status, %%5 the replies that disagree
+  kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
+  kStatusAnswerForAnotherUser = 22165,         // %%1 status
+  kStatusAnswerContradicts = 22166,            // %%1 status, %%5 the replies that disagree
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -61,6 +61,11 @@ std::string AnotherAccountText(AcctRef asked, std::string_view named) {
                   TrimString(named));
 }
 
+std::string AnotherInstructionText(std::string_view answered) {
+  const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherInstruction);
+  return FillText(TextId::kStatusAnswerForAnotherInstruction, std::to_string(status), "", "", "", answered);
+}
+
 TimeValue LatestDownloadStart(TimeValue server_time) {
   const TimeValue now = OEDateTimeToTime(TheAppDate().GetNow()).value_or(0);
   return server_time > 0 ? std::min(now, server_time) : now;

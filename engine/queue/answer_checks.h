@@ -41,6 +41,9 @@ AcctRef PaymentAccountNamed(std::string_view number);
 // the account numbered `named`.
 std::string AnotherAccountText(AcctRef asked, std::string_view named);
 
+// The summary's text for EBStatus::kAnswerForAnotherInstruction, quoting what the answer says.
+std::string AnotherInstructionText(std::string_view answered);
+
 // The latest time from which the next download may ask: now, or the server's own clock when an answer gave
 // one that is earlier (0 when it gave none). An answer that claims to reach further would have every later
 // download ask about days that have not come, and so bring nothing.

@@ -185,6 +185,7 @@ constexpr StatusText kStatusTexts[] = {
     {kStatementAccountUnknown, TextId::kStatusStatementAccountUnknown},
     {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
     {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
+    {kAnswerForAnotherInstruction, TextId::kStatusAnswerForAnotherInstruction},
     {kAnswerForAnotherUser, TextId::kStatusAnswerForAnotherUser},
     {kAnswerContradicts, TextId::kStatusAnswerContradicts},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/os/text.h"
 #include "tests/support/programs.h"
 #include "tests/support/request_text.h"
 
@@ -18,12 +19,14 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
+using testing::UnorderedElementsAreArray;
 
 constexpr const char* kBankName = "Test Bank";
 // Alice and bob at one bank, each with checking, savings and a card, in a data folder of their own.
@@ -246,6 +249,65 @@ TEST(TwoUsers, OneUsersLostSyncRefusalOrWrongPinLeavesTheOtherAsHeWas) {
     EXPECT_THAT(users.Payments(), AllOf(Contains(HasSubstr("failed")).Times(1), Contains("5.00 accepted"),
                                         Contains(HasSubstr("accepted")).Times(3)));
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
+  });
+}
+
+// Every payment that the bank made is listed once, accepted under its server id and from the account of its
+// customer, and nothing else is; the same for transfers.
+void ExpectBankAndListsAgree(const TwoUsers& users) {
+  // The bank numbers its first customer's checking 1000001, and the second's 2000001.
+  const std::map<std::string, std::string> accounts{{"1000001", users.alices_checking},
+                                                    {"2000001", users.bobs_checking}};
+  std::vector<std::string> made;
+  for (const std::string& line : users.m_bank.Payments()) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    made.push_back(accounts.at(std::string(fields.at(1))) + " " + std::string(fields.at(3)) + " accepted " +
+                   std::string(fields.at(0)));
+  }
+  std::vector<std::string> listed;
+  for (const auto& row : users.Do({"payment", "list"}).Rows()) {
+    listed.push_back(row.at(1) + " " + row.at(3) + " " + row.at(5) + " " + row.at(6));
+  }
+  EXPECT_THAT(listed, UnorderedElementsAreArray(made));
+  const std::vector<std::vector<std::string>> transfers = users.Do({"transfer", "list"}).Rows();
+  EXPECT_THAT(transfers, SizeIs(users.m_bank.Transfers().size()));
+  EXPECT_THAT(transfers, Each(Contains("accepted")));
+}
+
+// The bank numbers each customer's payments on its own, so alice's payment that the bank scheduled and bob's
+// own have one server id. Neither user's answer touches the other's record.
+TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
+  InBothOrders([](TwoUsers& users) {
+    users.m_bank.Order("payee \"Gas Co\" 111");
+    users.Do({"online"});
+    users.m_bank.Order("payment \"Gas Co\" 9.99");
+    users.Pay(users.bobs_checking, "19.99");
+    const std::string summary = users.Do({"online"}).out;
+    EXPECT_THAT(summary, AllOf(HasSubstr("accepted this payment"), HasSubstr("reported these payments")));
+    ExpectBankAndListsAgree(users);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
+  });
+}
+
+// An answer under the TRNUID of alice's earlier payment, with the server id that both users' first payments
+// have, leaves alice's record as it was, and bob's payment is listed once when its own answer comes.
+TEST(TwoUsers, AnAnswerUnderAnotherUsersTrnuidIsNeverAPaymentOfTheirs) {
+  InBothOrders([](TwoUsers& users) {
+    users.AddPayee("Gas Co");
+    users.Pay(users.alices_checking, "11.11");
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    users.Pay(users.bobs_checking, "22.22");
+    users.m_bank.Order("misnumber PMTRQ");
+    EXPECT_THAT(users.Fail({"online"}), HasSubstr("has not answered for every payment"));
+    EXPECT_THAT(users.Payments(), Contains("11.11 accepted"));
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
   });
 }
 

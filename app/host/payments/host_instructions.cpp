@@ -160,7 +160,10 @@ bool HostPayment::RecordInstruction(INSTRUCTION_STATE state, TimeValue /*time*/)
 // user's own has no creation date. One of the two goes when the answer comes.
 bool HostPayment::StoreAnswer() {
   ZEBBillPay store;
-  const std::optional<RegisterID> known = store.GetZuidByServerID(GetServerID(), GetBidAndUserID().bid);
+  const ZEBOnlineInstruction::Found found =
+      FindAnswered(store, GetTransUID(), GetServerID(), /*is_news=*/false);
+  const std::optional<RegisterID> known =
+      found.match == ZEBOnlineInstruction::Match::kByServerID ? std::optional(found.id) : std::nullopt;
   const std::unique_ptr<HostPayment> other =
       known && *known != GetTxRegisterIDFrom() ? Load(*known) : nullptr;
   if (!other || other->GetCreationDate().IsValidDate()) return Store();

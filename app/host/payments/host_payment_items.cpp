@@ -88,7 +88,7 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
 
   using OnlineQItemIntraXfer::ProcessResponse;
   EBStatus ProcessResponse(OEDataObj& response) override {
-    m_is_repeat = IsReceivedOnly() && IsOfStoredTransfer(response);
+    m_is_repeat = IsReceivedOnly() && IsOfStoredTransfer(response, GetTransUID());
     const EBStatus result = OnlineQItemIntraXfer::ProcessResponse(response);
     if (const EBStatus status = StatusOf(response); status != EBStatus::kOk) {
       std::ignore = static_cast<HostTransfer&>(*GetTransfer())
@@ -108,9 +108,17 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
   }
 
  private:
-  static bool IsOfStoredTransfer(const OEDataObj& response) {
+  // Whether the answering user's transfer that the answer is about holds its server id already.
+  static bool IsOfStoredTransfer(const OEDataObj& response, std::string_view trans_uid) {
     const auto* answer = response.ChildOfClass<OETransferRs>();
-    return answer != nullptr && HostTransfer().LoadTransferByServerID(answer->GetServerTransactionID());
+    if (answer == nullptr) return false;
+    const OEString& server_id = answer->GetServerTransactionID();
+    ZEBXfer store;
+    const ZEBOnlineInstruction::Found found =
+        HostTransfer().FindAnswered(store, trans_uid, server_id, /*is_news=*/true);
+    const bool stored = found.match == ZEBOnlineInstruction::Match::kOwn ||
+                        found.match == ZEBOnlineInstruction::Match::kByServerID;
+    return stored && store.GetServerIDByZuid(found.id) == server_id;
   }
 
   bool m_is_repeat = false;

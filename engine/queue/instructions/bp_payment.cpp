@@ -331,9 +331,16 @@ bool BpPayment::LoadPaymentByServerID(std::string_view server_id) {
   if (const std::optional<RegisterID> id = store.GetZuidByServerID(wanted, bank, own.user_id.Str())) {
     return store.Get(*id, *this) && GetServerID() == wanted;
   }
+  return LoadPaymentByRpxServerID(wanted);
+}
 
+bool BpPayment::LoadPaymentByRpxServerID(std::string_view server_id) {
+  const OEString wanted = server_id;
+  const BID own_bank = GetBidAndUserID().bid;
+  const BID bank = RespondingBank(own_bank);
   const std::optional<RpxIdentity> rpx = RpxIdentityOf(wanted, own_bank);
   if (!rpx) return false;
+  ZEBBillPay store;
   size_t index = 0;
   while (const std::optional<RegisterID> id = store.GetRegisterIDByRpxID(rpx->trans_uid, index, bank)) {
     const std::unique_ptr<BpPayment> candidate = TheAppClass().NewBpPayment();

@@ -97,6 +97,8 @@ class BpPayment : public OnlineInstruction {
   // Fill this object from the stored payment of the bank whose answer is being read. False when there is
   // none.
   [[nodiscard]] bool LoadPaymentByServerID(std::string_view server_id);
+  // Only the payment whose RPX id and check number an RPX-OFX bank's server id holds.
+  [[nodiscard]] bool LoadPaymentByRpxServerID(std::string_view server_id);
   [[nodiscard]] bool LoadPaymentByTransUID(std::string_view trans_uid);
 
   // Fill a request from the payment.

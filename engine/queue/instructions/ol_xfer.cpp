@@ -241,7 +241,14 @@ bool OlXfer::LoadTransferByServerID(std::string_view server_id) {
   if (const std::optional<RegisterID> id = store.GetZuidByServerID(wanted, bank, own.user_id.Str())) {
     return store.Get(*id, *this) && GetServerID() == wanted;
   }
+  return LoadTransferByRpxServerID(wanted);
+}
 
+bool OlXfer::LoadTransferByRpxServerID(std::string_view server_id) {
+  const OEString wanted = server_id;
+  const BID own_bank = GetBidAndUserID().bid;
+  const BID bank = RespondingBank(own_bank);
+  ZEBXfer store;
   const std::optional<RpxIdentity> rpx = RpxIdentityOf(wanted, own_bank);
   size_t index = 0;
   const std::optional<RegisterID> id =

@@ -54,6 +54,8 @@ class OlXfer : public OnlineInstruction {
   // Fill this object from the stored transfer of the bank whose answer is being read. False when there is
   // none.
   [[nodiscard]] bool LoadTransferByServerID(std::string_view server_id);
+  // Only the transfer whose RPX id an RPX-OFX bank's server id holds.
+  [[nodiscard]] bool LoadTransferByRpxServerID(std::string_view server_id);
   [[nodiscard]] bool LoadTransferByTransUID(std::string_view trans_uid);
 
   // The balances that an RPX reply reports, in hundredths.

@@ -259,6 +259,29 @@ BankUser OnlineInstruction::GetBidAndUserID() const {
   return {EBCache::AcctRefToBID(GetAccountFrom()), EBCache::SSNFromAcctRef(GetAccountFrom()).value_or("")};
 }
 
+ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction& store,
+                                                            std::string_view trans_uid,
+                                                            std::string_view server_id, bool is_news) const {
+  std::string user = EBCache::GetUserContextForProcessingOFX();
+  if (user.empty()) user = EBCache::SSNFromAcctRef(GetAccountFrom()).value_or("");
+  return store.FindAnswered({.bank = RespondingBank(store.BankOfAccount(GetAccountFrom())),
+                             .user = std::move(user),
+                             .trans_uid = trans_uid,
+                             .server_id = server_id,
+                             .is_news = is_news});
+}
+
+ZEBOnlineInstruction::Found OnlineInstruction::LoadAnswered(ZEBOnlineInstruction& store,
+                                                            std::string_view trans_uid,
+                                                            std::string_view server_id, bool is_news) {
+  const ZEBOnlineInstruction::Found found = FindAnswered(store, trans_uid, server_id, is_news);
+  const bool loads = found.match == ZEBOnlineInstruction::Match::kOwn ||
+                     found.match == ZEBOnlineInstruction::Match::kByServerID;
+  // A record that cannot be read is left as it is, and the answer to the next run.
+  if (loads && !store.Get(found.id, *this)) return {ZEBOnlineInstruction::Match::kForeign};
+  return found;
+}
+
 BID OnlineInstruction::RespondingBank(BID account_bank) {
   const BID responding = EBCache::GetBIDcontextForProcessingOFX();
   return responding != kNoBID ? responding : account_bank;

@@ -11,6 +11,7 @@
 #include "engine/core/eb_types.h"
 #include "engine/core/tag_item.h"
 #include "engine/store/instructions/instruction_types.h"
+#include "engine/store/instructions/zeb_online_instruction.h"
 #include "platform/ofx/objects/oe_enums.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/ofx/values/oe_precision_integer.h"
@@ -181,6 +182,15 @@ class OnlineInstruction {
   void SetDoSummary(bool do_summary) { m_do_summary = do_summary; }
 
   BankUser GetBidAndUserID() const;
+
+  // The record that a bank's answer about this instruction is about (ZEBOnlineInstruction::FindAnswered). The
+  // answer is that of the user whose response is being processed, or else of the owner of this instruction's
+  // account, and of the responding bank.
+  ZEBOnlineInstruction::Found FindAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
+                                           std::string_view server_id, bool is_news) const;
+  // The same, and reads a kOwn or kByServerID record into this object; otherwise the object is unchanged.
+  ZEBOnlineInstruction::Found LoadAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
+                                           std::string_view server_id, bool is_news);
 
   bool IsPending() const { return m_fields.state == INSTRUCTION_STATE::kPrepared; }
   bool IsReceived() const { return m_fields.state == INSTRUCTION_STATE::kReceived; }

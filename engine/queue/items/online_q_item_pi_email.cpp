@@ -19,13 +19,13 @@
 namespace zentor {
 namespace {
 
-// The responding bank's payment with that server id, or null.
+// The answering user's payment with that server id at the responding bank, or null.
 std::unique_ptr<BpPayment> LoadStoredPayment(std::string_view server_id) {
+  std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
   ZEBBillPay store;
-  const std::optional<RegisterID> id =
-      store.GetZuidByServerID(server_id, EBCache::GetBIDcontextForProcessingOFX());
-  std::unique_ptr<BpPayment> payment = id ? TheAppClass().NewBpPayment() : nullptr;
-  return payment && store.Get(*id, *payment) ? std::move(payment) : nullptr;
+  const bool found = payment && payment->LoadAnswered(store, {}, server_id, /*is_news=*/false).match ==
+                                    ZEBOnlineInstruction::Match::kByServerID;
+  return found ? std::move(payment) : nullptr;
 }
 
 void CopyPaymentInfo(const OEPaymentInfo& info, EbPIMessage& message) {

@@ -8,6 +8,7 @@
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
 #include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/text_id.h"
@@ -35,6 +36,17 @@ EBStatus RecordAccepted(BpPayment& payment) {
   payment.SetCurrentRsStatus(EBStatus::kOk);
   payment.SetCurrentRsDate(OEDateTime::FromLocalTimeT(OnlineQItem::GetHostTime()));
   return RecordReceived(payment);
+}
+
+// What a payment's answer says of it, as the summary quotes it: its server id, amount and payee.
+std::string DescribeAnswer(const OEDataObj& answer) {
+  std::string text = answer.TextOf(OETagID::kSrvrTid).Str();
+  const auto* details = answer.As<OEPaymentRsBase>();
+  const OEPaymentInfo* info = details != nullptr ? details->GetPaymentInfo() : nullptr;
+  if (info == nullptr) return text;
+  text += ", " + TheAppUtil().FormatAmount(info->GetTransactionAmount());
+  if (const OEPayee* payee = info->GetPayee()) text += " to " + payee->GetName().Str();
+  return text;
 }
 
 // Merges the held RPX reply into the payment, if it is that payment's.
@@ -263,40 +275,44 @@ void OnlineQItemPmt::RecordRefusal(EBStatus status) {
   ZEBOnlineInstruction::SetCacheDirty();
 }
 
-// For an answer that no item was waiting for. One that is not stored takes the answer's identifiers. Under
-// the TRNUID of a payment that the bank has given another server id, it is neither that payment nor a new
-// one.
-OnlineQItemPmt::Found OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
+// An item made for an answer that no request of this run bore takes it as news, and reads the payment that
+// it is about; one that is not stored takes the answer's identifiers. The item's own answer must be about its
+// own payment.
+ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
+  using Match = ZEBOnlineInstruction::Match;
   BpPayment& payment = *GetPayment();
-  const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
-  // The payment's account says at which bank to look.
+  const OEString server_id = answer.TextOf(OETagID::kSrvrTid);
+  ZEBBillPay store;
+  if (!IsReceivedOnly()) {
+    const Match match = payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false).match;
+    return match == Match::kClash ? match : Match::kOwn;
+  }
+  // The payment's account says at which bank, and whose, to look.
   if (const auto* details = answer.As<OEPaymentRsBase>(); details != nullptr && !server_id.IsEmpty()) {
     const bool is_new = answer.GetType() == OETagID::kPmtRs;
     payment.SetPaymentInfo(details->GetPaymentInfo(),
                            is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
   }
-  if (payment.LoadPaymentByServerID(server_id)) return Found::kStored;
-  if (const std::unique_ptr<BpPayment> same_uid = TheAppClass().NewBpPayment();
-      same_uid && same_uid->LoadPaymentByTransUID(GetTransUID())) {
-    const OEString36& its_id = same_uid->GetServerID();
-    if (!its_id.IsEmpty() && !server_id.IsEmpty() && its_id != server_id) return Found::kAnothers;
-    if (payment.LoadPaymentByTransUID(GetTransUID())) return Found::kStored;
-  }
+  const Match match = payment.LoadAnswered(store, GetTransUID(), server_id, /*is_news=*/true).match;
+  if (match != Match::kNew) return match;
+  if (payment.LoadPaymentByRpxServerID(server_id)) return Match::kByServerID;
 
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
-  return Found::kNew;
+  return Match::kNew;
 }
 
 EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
+  using Match = ZEBOnlineInstruction::Match;
   BpPayment& payment = *GetPayment();
-  const Found found = IsReceivedOnly() ? FindStoredPayment(answer) : Found::kStored;
-  if (found == Found::kAnothers) {
+  const Match found = FindStoredPayment(answer);
+  if (found == Match::kClash || found == Match::kForeign) {
     ConnLog(LogLevel::kError, "Passed over a payment {} under the TRNUID {}, which is another payment's",
             answer.TextOf(OETagID::kSrvrTid), GetTransUID());
-    return EBStatus::kUnexpectedResponse;
+    m_anothers = DescribeAnswer(answer);
+    return EBStatus::kAnswerForAnotherInstruction;
   }
-  const bool known = found == Found::kStored;
+  const bool known = found != Match::kNew;
 
   if (const auto* cancelled = answer.As<OEPaymentCancelRs>()) {
     payment.SetTxAction(INSTRUCTION_ACTION::kDelete);
@@ -397,11 +413,25 @@ EBStatus OnlineQItemPmtInq::ProcessResponse(OEDataObj& response) {
   return EBStatus::kOk;
 }
 
+// An inquiry is about the payment of its server id, which is the only identifier that the answer gives.
 EBStatus OnlineQItemPmtInq::TakeAnswer(const OEPaymentInquiryRs* answer) {
+  using Match = ZEBOnlineInstruction::Match;
   if (answer == nullptr) return EBStatus::kUnexpectedResponse;
   BpPayment& payment = *GetPayment();
-  // Without a stored payment the answer itself is all that there is to record.
-  if (IsReceivedOnly()) std::ignore = payment.LoadPaymentByServerID(answer->GetServerTransactionID());
+  ZEBBillPay store;
+  const OEString server_id = answer->GetServerTransactionID();
+  if (!IsReceivedOnly()) {
+    const ZEBOnlineInstruction::Found found = payment.FindAnswered(store, {}, server_id, /*is_news=*/false);
+    if (found.match != Match::kByServerID || found.id != payment.GetTxRegisterIDFrom()) {
+      ConnLog(LogLevel::kError,
+              "Passed over an inquiry's answer for {}, which is not the payment asked about", server_id);
+      m_anothers = server_id.Str();
+      return EBStatus::kAnswerForAnotherInstruction;
+    }
+  } else {
+    // Without a stored payment the answer itself is all that there is to record.
+    std::ignore = payment.LoadAnswered(store, {}, server_id, /*is_news=*/false);
+  }
   payment << *answer;
   return RecordAccepted(payment);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/queue/online_q_item.h"
+#include "engine/store/instructions/zeb_online_instruction.h"
 
 namespace zentor {
 
@@ -99,14 +100,15 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
   bool PaysThroughOFX() const;
   bool IsPayeeKnown() const;
   void RecordRefusal(EBStatus status);
-  enum class Found { kStored, kNew, kAnothers };
-  Found FindStoredPayment(const OEDataObj& answer);
+  ZEBOnlineInstruction::Match FindStoredPayment(const OEDataObj& answer);
   EBStatus TakeAnswer(const OEDataObj& answer);
   void NoteDifferences(const RequestedTerms& requested);
   void ApplyProcessingCode();
 
   // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
   std::vector<std::string> m_differences;
+  // What an answer said that is another payment's, in the bank's words.
+  std::string m_anothers;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.
@@ -125,6 +127,9 @@ class OnlineQItemPmtInq : public OnlineQItemPmtBase {
 
  private:
   EBStatus TakeAnswer(const OEPaymentInquiryRs* answer);
+
+  // The server id of an answer that is about another payment than was asked about.
+  std::string m_anothers;
 };
 
 }  // namespace zentor

@@ -196,30 +196,28 @@ void OnlineQItemXfer::RecordRefusal(EBStatus status) {
   m_transfer->SetCurrentRsStatus(status);
 }
 
-// Under the TRNUID of a transfer that the bank has given another server id, it is neither that one nor new.
-bool OnlineQItemXfer::IsAnothersTransUID(std::string_view server_id) {
-  const std::unique_ptr<OlXfer> same_uid = TheAppClass().NewOlXfer();
-  if (!same_uid || !same_uid->LoadTransferByTransUID(GetTransUID())) return false;
-  const OEString36& its_id = same_uid->GetServerID();
-  return !its_id.IsEmpty() && !server_id.empty() && its_id != server_id;
-}
-
+// An item made for an answer that no request of this run bore takes it as news, and reads the transfer that
+// it is about; one that is not stored takes the answer's identifiers.
 EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
-  const OEString& server_id = answer.GetServerTransactionID();
+  using Match = ZEBOnlineInstruction::Match;
+  const OEString server_id = answer.GetServerTransactionID();
   // The account that a synchronisation's transfer is from says whose server ids to look among.
   if (const OEXferInfo* info = answer.GetXferInfo(); IsReceivedOnly() && info != nullptr) {
     m_transfer->SetAccountFrom(AcctRefFromOEAccount(info->GetAccountFrom(), kNoBID));
   }
-  if (!m_transfer->LoadTransferByServerID(server_id)) {
-    if (IsAnothersTransUID(server_id)) {
-      ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
-              server_id, GetTransUID());
-      return EBStatus::kUnexpectedResponse;
-    }
-    if (!m_transfer->LoadTransferByTransUID(GetTransUID())) {
-      m_transfer->SetServerID(server_id);
-      if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
-    }
+  ZEBXfer store;
+  const Match match = m_transfer->LoadAnswered(store, GetTransUID(), server_id, IsReceivedOnly()).match;
+  // The item's own transfer, if it is not stored, takes the answer as before.
+  if (match == Match::kClash || (match == Match::kForeign && IsReceivedOnly())) {
+    ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
+            server_id, GetTransUID());
+    m_anothers = server_id.Str();
+    return EBStatus::kAnswerForAnotherInstruction;
+  }
+  if (match != Match::kOwn && match != Match::kByServerID &&
+      !m_transfer->LoadTransferByRpxServerID(server_id)) {
+    m_transfer->SetServerID(server_id);
+    if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
   }
   if (!ValidateAccounts(answer.GetXferInfo())) return EBStatus::kResponseAccountInvalid;
   const RequestedTerms requested(*m_transfer);
@@ -265,6 +263,7 @@ std::string OnlineQItemXfer::FailureText() const {
       }
       return text;
     }
+    case EBStatus::kAnswerForAnotherInstruction: return AnotherInstructionText(m_anothers);
     default: return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
   }
 }

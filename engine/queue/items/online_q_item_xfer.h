@@ -65,13 +65,14 @@ class OnlineQItemXfer : public OnlineQItem {
  private:
   void RecordRefusal(EBStatus status);
   EBStatus TakeAnswer(const OETransferRs& answer);
-  bool IsAnothersTransUID(std::string_view server_id);
   std::string FailureText() const;
 
   OlXfer* m_transfer;
   std::shared_ptr<OlXfer> m_own_transfer;  // Shared with copies of the item.
   // What the bank's acknowledgement changed of the request; the transfer holds what the bank says.
   std::vector<std::string> m_differences;
+  // What an answer said that is another transfer's, in the bank's words.
+  std::string m_anothers;
 };
 
 // A transfer between two accounts at one bank, which is the kind that both protocols carry.

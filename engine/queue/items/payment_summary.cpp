@@ -259,7 +259,11 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
 
   SummaryList& list =
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
-  list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()));
+  if (reason == EBStatus::kAnswerForAnotherInstruction) {
+    list.AddEntry(AnotherInstructionText(m_anothers));
+  } else {
+    list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()));
+  }
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
   if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }
@@ -268,7 +272,9 @@ void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
   const BpPayment* payment = GetPayment();
   const EBStatus status = GetDownloadStatus();
   if (status != EBStatus::kOk || payment == nullptr) {
-    summary.Errors().AddEntry(StatusTextAbout(status, "", GetBillPayBID()));
+    summary.Errors().AddEntry(status == EBStatus::kAnswerForAnotherInstruction
+                                  ? AnotherInstructionText(m_anothers)
+                                  : StatusTextAbout(status, "", GetBillPayBID()));
     if (IsExplainedByBank(status)) {
       AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(GetAcctRef()));
     }

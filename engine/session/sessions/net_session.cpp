@@ -409,7 +409,9 @@ EBStatus NetSession::ProcessResults() {
 
   ClaimRecvQ();
   EBCache::SetBIDcontextForProcessingOFX(GetBID());
+  EBCache::SetUserContextForProcessingOFX(GetUserID());
   const EBStatus status = GetRecvBuff()->ProcessResponses(*GetRecvQ());
+  EBCache::SetUserContextForProcessingOFX({});
   EBCache::SetBIDcontextForProcessingOFX(kNoBID);
   if (IsRecoverySession()) FinishRecoveryOnceSignedOn();
   m_processed_in_part = status != EBStatus::kOk && IsSignedOn();

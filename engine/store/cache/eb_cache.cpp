@@ -48,6 +48,7 @@ struct CacheState {
   OlAccountInfoList account_listings;
   std::vector<AcctRef> accounts_to_refresh;
   BID processing_bid = kNoBID;
+  std::string processing_user;
   bool migration_in_session = false;
 };
 
@@ -413,6 +414,14 @@ void EBCache::SetBIDcontextForProcessingOFX(BID bid) {
 
 BID EBCache::GetBIDcontextForProcessingOFX() {
   return State().processing_bid;
+}
+
+void EBCache::SetUserContextForProcessingOFX(std::string_view user_id) {
+  State().processing_user = user_id;
+}
+
+const std::string& EBCache::GetUserContextForProcessingOFX() {
+  return State().processing_user;
 }
 
 void EBCache::MigrationInSession(bool running) {

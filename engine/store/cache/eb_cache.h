@@ -141,6 +141,9 @@ class EBCache {
   // The bank whose OFX response is being processed; kNoBID between responses.
   static void SetBIDcontextForProcessingOFX(BID bid);
   static BID GetBIDcontextForProcessingOFX();
+  // The user whose answer is being processed; empty between responses, and for a file.
+  static void SetUserContextForProcessingOFX(std::string_view user_id);
+  static const std::string& GetUserContextForProcessingOFX();
   static void MigrationInSession(bool running);
   static bool MigrationInSession();
   // True while the host imports a file.

@@ -10,6 +10,7 @@
 #include "engine/queue/queue_types.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/oe_utility.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -320,6 +321,50 @@ std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_vi
   return FindHeader(index, bank, [&](const Instruction_Cache& header) {
     return IsSameTransUID(header.trans_uid, trans_uid);
   });
+}
+
+bool ZEBOnlineInstruction::IsMadeHere(RegisterID id) {
+  const std::unique_ptr<OnlineInstruction> instruction = NewOnlineInstruction();
+  return !instruction || !Get(id, *instruction) || instruction->GetCreationDate().IsValidDate();
+}
+
+ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
+  const auto owned = [&](const Instruction_Cache& header) {
+    const std::optional<std::string> owner = EBCache::SSNFromAcctRef(header.account);
+    return answer.user.empty() || !owner || owner->empty() || *owner == answer.user;
+  };
+  const auto find = [&](auto matches) {
+    size_t index = 0;
+    return FindHeader(index, answer.bank,
+                      [&](const Instruction_Cache& header) { return matches(header) && owned(header); });
+  };
+  // An acknowledged instruction keeps a blank-padded 0, which names no request.
+  const std::string_view trans_uid = Trim(answer.trans_uid);
+  const bool has_trans_uid = !trans_uid.empty() && trans_uid != kUnsolicitedTransUID;
+  const std::optional<RegisterID> sender =
+      has_trans_uid
+          ? find([&](const Instruction_Cache& header) { return IsSameTransUID(header.trans_uid, trans_uid); })
+          : std::nullopt;
+  const std::optional<RegisterID> known =
+      answer.server_id.empty()
+          ? std::nullopt
+          : find([&](const Instruction_Cache& header) { return header.server_id == answer.server_id; });
+
+  if (sender) {
+    const std::optional<OEString36> its_id = GetServerIDByZuid(*sender);
+    const bool renamed =
+        its_id && !its_id->IsEmpty() && !answer.server_id.empty() && *its_id != answer.server_id;
+    if (renamed) return {Match::kClash, *sender};
+    if (!known || *known == *sender) return {Match::kOwn, *sender};
+    // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
+    // the host folds into one record; only a record that was made here is another instruction.
+    return IsMadeHere(*known) ? Found{Match::kClash, *sender} : Found{Match::kByServerID, *known};
+  }
+  // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
+  // another's, whatever server id it names.
+  if (has_trans_uid && !answer.is_news) return {Match::kForeign};
+  if (known) return {Match::kByServerID, *known};
+  return {answer.is_news ? Match::kNew : Match::kForeign};
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,

@@ -44,6 +44,8 @@ class ZEBOnlineInstruction : public ZEB {
   };
 
   virtual RecordType GetStorageType() const = 0;
+  // The bank that answers for instructions from that account.
+  virtual BID BankOfAccount(AcctRef account) const = 0;
   // An empty instruction of the store's kind, made by the host. Null when the host makes none.
   virtual std::unique_ptr<OnlineInstruction> NewOnlineInstruction() const = 0;
 
@@ -81,6 +83,38 @@ class ZEBOnlineInstruction : public ZEB {
   std::optional<RegisterID> GetZuidByServerID(std::string_view server_id, BID bank = kNoBID,
                                               std::string_view user = {});
   std::optional<RegisterID> GetZuidByTransUID(std::string_view trans_uid, BID bank = kNoBID);
+
+  // What a bank's answer says of the instruction that it is about.
+  struct Answer {
+    BID bank = kNoBID;           // The bank that answers.
+    std::string user;            // The user whose answer it is; empty when that is not known.
+    std::string_view trans_uid;  // The TRNUID, or the RPX id as text, that it came under.
+    std::string_view server_id;  // Empty when the answer names none.
+    // Brought by a synchronisation, or marked by the bank as sent unasked. Only such news makes a record.
+    bool is_news = false;
+  };
+  enum class Match {
+    kOwn,         // The record that sent the request under the answer's identifier.
+    kByServerID,  // The record that the bank knows under the answer's server id; for an answer under a
+                  // record's identifier, the copy of that record that a synchronisation brought.
+    kNew,         // News of an instruction that no record holds: the caller makes one.
+    kForeign,     // An answer under an identifier that no record here sent: it makes no record.
+    kClash,       // It would give a second record of the user the server id of another, or it gives the
+                  // record of its identifier another server id. `id` is the record of its identifier.
+  };
+  struct Found {
+    Match match;
+    RegisterID id = kNoRegisterID;  // Of kOwn, kByServerID and kClash.
+  };
+  // The one rule by which every answer, of either road, finds its record, only ever among the records of the
+  // answer's own user at its own bank: first by the identifier that this folder sent it under, then by the
+  // server id, and only as news as a new record. Whatever the caller holds of the request, a kClash and a
+  // kForeign change no record and delete none: the caller reports a clash (EBStatus::kAnswerForAnother-
+  // Instruction) and leaves the instruction to the next run.
+  //
+  // The RPX road gives its id as text in `trans_uid`, as OnlineInstruction::GetTransUID holds it, and the
+  // server id that the hub's reply names (empty when it names none); a reply is never news.
+  Found FindAnswered(const Answer& answer);
   // These two search from `index` on and move it past the match, so that repeated calls walk all matches.
   std::optional<RegisterID> GetZuidByRecServerTID(std::string_view model_id, size_t& index,
                                                   BID bank = kNoBID);
@@ -104,8 +138,6 @@ class ZEBOnlineInstruction : public ZEB {
   // An empty file name is the host's current data file.
   ZEBOnlineInstruction(RecordType type, std::string_view file);
 
-  // The bank that answers for instructions from that account.
-  virtual BID BankOfAccount(AcctRef account) const = 0;
   // Takes the next free RPX identifier of the store's kind. Nothing when there is none.
   virtual std::optional<int32_t> TakeRPXTransUID() = 0;
 
@@ -134,6 +166,9 @@ class ZEBOnlineInstruction : public ZEB {
   void LoadHeaderCache();
   void MarkOwnCacheDirty();
 
+  // Whether the user made the instruction here, rather than a bank's news. One that cannot be read counts as
+  // made here.
+  bool IsMadeHere(RegisterID id);
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
   std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,
