@@ -260,6 +260,22 @@ TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
+// The hub refuses the first of two equal transfers, and that reply is lost: the second's reply is not the
+// first's.
+TEST_F(RpxBank, TransferIsAnsweredOnlyByTheReplyUnderItsOwnIdentifier) {
+  for (int i = 0; i < 2; ++i)
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-alter FT 73 0099999999");
+  m_bank.Order("rpx-fault drop-fr");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), UnorderedElementsAre("accepted", Not("accepted")));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00", "100.00"));
+}
+
 // The backup holds a payment that was cancelled before the run, so the restored queue is not the one that
 // was sent, and a payment made after the restore comes too.
 TEST_F(RpxBank, RestoredBackupPaysAndTransfersNothingTwice) {

@@ -102,8 +102,7 @@ bool OlXfer::AccountsEqual(const OlXfer& other) const {
 }
 
 bool OlXfer::MatchesResponse(const OlXfer& response) const {
-  return IsSameTransUID(GetTransUID(), response.GetTransUID()) ||
-         (AccountsEqual(response) && GetAmount() == response.GetAmount());
+  return IsSameTransUID(GetTransUID(), response.GetTransUID());
 }
 
 void OlXfer::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {
