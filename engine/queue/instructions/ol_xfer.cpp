@@ -138,7 +138,9 @@ bool OlXfer::NoCurrentRsErrors() const {
 }
 
 void OlXfer::GenerateXferID() {
-  SetRPXTransUID(TheAppFileClass().GetNextXferID());
+  // Without one the transfer keeps none, and cannot be written.
+  const std::optional<int32_t> id = ZEBOnlineInstruction::AsRPXTransUID(TheAppFileClass().GetNextXferID());
+  if (id) SetRPXTransUID(*id);
 }
 
 bool OlXfer::ConvertV5_V6(TagItems record) {
