@@ -1,6 +1,8 @@
 #include "testbank/hub/card_service.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/os/bytes.h"
 #include "platform/os/text.h"
@@ -99,14 +101,14 @@ CardService::CardService(std::string_view user) : m_tax_id(user) {
 }
 
 bool CardService::SetFault(std::string_view name) {
-  m_fault = name == "short-list"       ? Fault::kShortCycleList
-            : name == "cut-cycle"      ? Fault::kCutFirstCycle
-            : name == "other-card"     ? Fault::kOtherCard
-            : name == "future-cycle"   ? Fault::kFutureCycle
-            : name == "repeat-charge"  ? Fault::kRepeatCharge
-            : name == "reuse-sequence" ? Fault::kReuseSequence
-            : name == "oversize"       ? Fault::kOversizeReply
-                                       : Fault::kNone;
+  static constexpr std::pair<std::string_view, Fault> kFaults[] = {
+      {"short-list", Fault::kShortCycleList},  {"cut-cycle", Fault::kCutFirstCycle},
+      {"other-card", Fault::kOtherCard},       {"future-cycle", Fault::kFutureCycle},
+      {"repeat-charge", Fault::kRepeatCharge}, {"reuse-sequence", Fault::kReuseSequence},
+      {"oversize", Fault::kOversizeReply},
+  };
+  const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
+  m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 

@@ -190,16 +190,19 @@ bool RpxBank::SetFault(std::string_view name) {
     m_forgotten_details = kForgottenDetails;
     return true;
   }
-  m_fault = name == "drop-tr"          ? Fault::kDropPaymentReply
-            : name == "renumber-tr"    ? Fault::kRenumberPaymentReply
-            : name == "drop-fr"        ? Fault::kDropTransferReply
-            : name == "drop-sd"        ? Fault::kDropStatementDetail
-            : name == "drop-statement" ? Fault::kDropStatement
-            : name == "other-user"     ? Fault::kOtherUser
-            : name == "other-user-tr"  ? Fault::kOtherUserForPayment
-            : name == "twice-tr"       ? Fault::kSecondPaymentReply
-            : name == "failed-sr"      ? Fault::kFailedBlock
-                                       : Fault::kNone;
+  static constexpr std::pair<std::string_view, Fault> kFaults[] = {
+      {"drop-tr", Fault::kDropPaymentReply},
+      {"renumber-tr", Fault::kRenumberPaymentReply},
+      {"drop-fr", Fault::kDropTransferReply},
+      {"drop-sd", Fault::kDropStatementDetail},
+      {"drop-statement", Fault::kDropStatement},
+      {"other-user", Fault::kOtherUser},
+      {"other-user-tr", Fault::kOtherUserForPayment},
+      {"twice-tr", Fault::kSecondPaymentReply},
+      {"failed-sr", Fault::kFailedBlock},
+  };
+  const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
+  m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
