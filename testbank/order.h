@@ -38,8 +38,9 @@ class Order {
   keep-refusals               From now on reports what `refuse` refused in synchronisations as well.
   list-payment-payees         From now on reports the payees that payments add in payee synchronisations.
   omit TAG                    Carries out the next transaction of that kind, and leaves it out of the answer.
-  misnumber TAG               Carries out the next transaction of that kind, and answers it under the TRNUID
-                              of the one before it.
+  misnumber TAG [ELEMENT VALUE]
+                              Carries out the next transaction of that kind, and answers it under the TRNUID
+                              of the one before it, in that answer alone with VALUE as its ELEMENT.
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   user ID PIN                 Adds a customer with accounts of their own.
@@ -57,6 +58,7 @@ The rest are the bank's own doing, for its first customer:
   payee NAME NUMBER           Adds a payee.
   payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
+  forget-payees               Forgets its payees, and hands out their list ids from L1 again.
   mail SUBJECT TEXT           Sends a message about the checking account; \n in either is a line break.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.

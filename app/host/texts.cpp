@@ -209,9 +209,13 @@ constexpr Text kTexts[] = {
     {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
     {TextId::kAccountNotHere, "an account that is not set up here"},
     {TextId::kStatusAnswerForAnotherInstruction,
-     "Your bank answered the request below with what it holds for another instruction (error %%1). In the "
-     "bank's answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. "
-     "Go online again later; if the error comes back, contact your bank."},
+     "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
+     "answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. Go "
+     "online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusOneTimePaymentNotCancelled,
+     "Your bank did not cancel this payment: it answered as if it were a repeating payment that was "
+     "cancelled "
+     "already, which it is not. The payment stands and will be made. Contact your bank if it must not be."},
     {TextId::kStatusAnswerForAnotherUser,
      "The bank answered your sign-on with the reply for another user (error %%1). None of it was used, and "
      "what was sent is kept to be sent again. Go online again later; if the error comes back, contact your "

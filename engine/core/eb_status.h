@@ -223,8 +223,9 @@ enum class EBStatus : int32_t {
   kAnswerForAnotherAccount = 364,  // A statement, closing or card cycle for another account than was asked.
   kAcknowledgementDiffers = 365,   // The bank took an instruction with other terms, which are kept.
   kAnswerForAnotherInstruction = 366,  // Under an instruction's identifier, what the bank holds for another.
-  kAnswerForAnotherUser = 367,  // A hub's sign-on reply names another user; none of the answer is used.
-  kAnswerContradicts = 368,     // Two replies of one answer disagree; the first is kept.
+  kOneTimePaymentNotCancelled = 367,   // Refused as a repeating payment cancelled already, which it is not.
+  kAnswerForAnotherUser = 368,  // A hub's sign-on reply names another user; none of the answer is used.
+  kAnswerContradicts = 369,     // Two replies of one answer disagree; the first is kept.
 
   // Investments, from OFX status codes 12250 to 12500.
   kInvestmentTransactionsUnsupported = 370,

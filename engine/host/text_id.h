@@ -114,8 +114,9 @@ enum class TextId : uint16_t {
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
-  kStatusAnswerForAnotherUser = 22165,         // %%1 status
-  kStatusAnswerContradicts = 22166,            // %%1 status, %%5 the replies that disagree
+  kStatusOneTimePaymentNotCancelled = 22161,
+  kStatusAnswerForAnotherUser = 22165,  // %%1 status
+  kStatusAnswerContradicts = 22166,     // %%1 status, %%5 the replies that disagree
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

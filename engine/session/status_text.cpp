@@ -186,6 +186,7 @@ constexpr StatusText kStatusTexts[] = {
     {kAnswerForAnotherAccount, TextId::kStatusAnswerForAnotherAccount},
     {kAcknowledgementDiffers, TextId::kStatusAcknowledgementDiffers},
     {kAnswerForAnotherInstruction, TextId::kStatusAnswerForAnotherInstruction},
+    {kOneTimePaymentNotCancelled, TextId::kStatusOneTimePaymentNotCancelled},
     {kAnswerForAnotherUser, TextId::kStatusAnswerForAnotherUser},
     {kAnswerContradicts, TextId::kStatusAnswerContradicts},
     {kInvestmentTransactionsUnsupported, kInvestmentPositionsUnsupported, TextId::kInvestmentDataUnsupported},

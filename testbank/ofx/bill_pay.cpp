@@ -127,6 +127,11 @@ OfxCode BillPay::Inquire(const OEDataObj& request, OEDataObj& response) {
   return OfxCode::kSuccess;
 }
 
+void BillPay::ForgetPayees() {
+  m_payees.clear();
+  m_last_payee = 0;
+}
+
 std::vector<OEDataObj> BillPay::Process(std::string_view code) {
   std::vector<OEDataObj> changes;
   for (auto& [number, payment] : m_payments) {

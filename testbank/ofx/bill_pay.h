@@ -27,6 +27,9 @@ class BillPay {
   OfxCode CancelPayment(const OEDataObj& request, OEDataObj& response);
   OfxCode Inquire(const OEDataObj& request, OEDataObj& response);
 
+  // Forgets every payee, and numbers the next ones from L1 again, as a bank does whose list was reset.
+  void ForgetPayees();
+
   // Gives each pending payment that PMTPRCCODE, and a <PMTMODRS> that says so.
   std::vector<OEDataObj> Process(std::string_view code);
 

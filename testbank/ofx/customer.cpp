@@ -141,6 +141,11 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
     if (tag == m_bank.misnumbered && !earlier_id.empty()) {
       m_bank.misnumbered.clear();
       answer.Set(kTrnUid, earlier_id);
+      OEDataObj* holder =
+          m_bank.misnumbered_element != kNone ? HolderOf(answer, m_bank.misnumbered_element) : nullptr;
+      if (holder != nullptr) {
+        holder->Set(m_bank.misnumbered_element, m_bank.misnumbered_value);
+      }
     }
     earlier_id = request.TextOf(kTrnUid).Str();
     if (tag == m_bank.unanswered) {
@@ -343,6 +348,8 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     for (const OEDataObj& change : m_bill_pay.Process(order.Argument(0))) {
       history.transactions.push_back(Wrap(kPmtTrnRs, kUnasked, OfxCode::kSuccess, change));
     }
+  } else if (order.Is("forget-payees")) {
+    m_bill_pay.ForgetPayees();
   } else if (order.Is("lose-every-sync")) {
     m_loses_every_sync = true;
     m_refreshed.clear();

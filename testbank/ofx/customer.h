@@ -35,6 +35,9 @@ struct BankState {
   Journal& journal;
   std::string unanswered{};   // The next transaction of this kind is carried out in silence.
   std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
+  // And, where it names an element, with this value there, in that answer alone.
+  OETagID misnumbered_element = OETagID::kNone;
+  std::string misnumbered_value{};
   std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.

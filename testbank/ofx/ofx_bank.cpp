@@ -117,6 +117,9 @@ bool OfxBank::Obey(const Order& order) {
     m_state.unanswered = order.Argument(0);
   } else if (order.Is("misnumber", 1)) {
     m_state.misnumbered = order.Argument(0);
+    const OEElement* element = OETagDictionary::TheOETagDictionary().Find(order.Argument(1));
+    m_state.misnumbered_element = element != nullptr && !element->IsAggregate() ? element->tag : kNone;
+    m_state.misnumbered_value = order.Argument(2);
   } else if (order.Is("lower-trnuids")) {
     m_lower_transaction_ids = true;
   } else if (order.Is("extra-set", 1)) {

@@ -344,7 +344,7 @@ TEST_P(SignonReplyForAnotherUser, IsNotTakenAndThePaymentIsMadeOnce) {
   AddPayee();
   Pay(kChecking, "12.00");
   m_bank.Order(GetParam().first);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply for another user"), HasSubstr("status 367")));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply for another user"), HasSubstr("status 368")));
   EXPECT_THAT(Column({"payment", "list"}, 5), Not(Contains("accepted")));
   EXPECT_THAT(Amounts(kChecking), SizeIs(GetParam().second));
 
@@ -366,7 +366,7 @@ TEST_P(ContradictingRpxAnswer, IsReportedAndTheFirstReplyStands) {
   AddPayee();
   Pay(kChecking, "12.00");
   m_bank.Order(GetParam());
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 368"), ContainsRegex("\"TR[0-9]{9}A[^\"]*\", then")));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 369"), ContainsRegex("\"TR[0-9]{9}A[^\"]*\", then")));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
   Do({"online"});
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));

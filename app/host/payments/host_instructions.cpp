@@ -167,7 +167,10 @@ bool HostPayment::StoreAnswer() {
   const std::unique_ptr<HostPayment> other =
       known && *known != GetTxRegisterIDFrom() ? Load(*known) : nullptr;
   if (!other || other->GetCreationDate().IsValidDate()) return Store();
-  const bool was_edited = other->WasSent() || !other->WasAcked() || other->GetAmount() != GetAmount();
+  // A copy that the user has not changed holds only what the bank reported, and the answer to the request
+  // under its own TRNUID is the bank's word on it.
+  const bool was_edited =
+      other->WasSent() || !other->WasAcked() || other->IsPaymentMod() || other->IsCancelPayment();
   if (was_edited) return store.Delete(*this);
 
   // To a request that it knows, a bank repeats its first answer. The payment may have failed since.
@@ -202,8 +205,8 @@ bool HostPayment::StoreRefusal(const BankRefusal& refusal) {
   if (!is_add && !Modify(Event::kNone, amount)) return false;
   const std::unique_ptr<HostPayment> stored = Load(GetTxRegisterIDFrom());
   if (!stored) return false;
-  stored->m_notes.refusal =
-      DescribeRefusal(refusal.status, GetAccountFrom(), refusal.bank_text, refusal.bank_code);
+  stored->m_notes.refusal = DescribeRefusal(MeaningOfRefusal(refusal.status), GetAccountFrom(),
+                                            refusal.bank_text, refusal.bank_code);
   if (is_add) NoteRefusedAdd(refusal, *stored, stored->m_notes);
   return stored->Store();
 }

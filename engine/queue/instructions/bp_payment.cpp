@@ -306,7 +306,7 @@ bool BpPayment::LoadListedPayee(Matches matches) {
   const BankUser server = GetBidAndUserID();
   for (const BpPayee& payee : ZEBEPay::GetAllCached()) {
     const BpPayee::OfxPayee* entry = payee.FindOfxPayee(server.bid, server.user_id);
-    if (entry != nullptr && !entry->GetPayeeListID().IsEmpty() && matches(*entry)) {
+    if (entry != nullptr && !entry->GetPayeeListID().IsEmpty() && matches(payee, *entry)) {
       m_payee = payee;
       return true;
     }
@@ -315,21 +315,23 @@ bool BpPayment::LoadListedPayee(Matches matches) {
 }
 
 bool BpPayment::LoadPayeeInfoByPayeeID(std::string_view payee_id) {
-  return LoadListedPayee([&](const BpPayee::OfxPayee& entry) { return entry.GetPayeeID() == payee_id; });
+  return LoadListedPayee([&](const BpPayee& /*payee*/, const BpPayee::OfxPayee& entry) {
+    return entry.GetPayeeID() == payee_id;
+  });
 }
 
-bool BpPayment::LoadPayeeInfoByPayeeListID(std::string_view list_id) {
-  return LoadListedPayee([&](const BpPayee::OfxPayee& entry) { return entry.GetPayeeListID() == list_id; });
+bool BpPayment::LoadPayeeInfoByPayeeListID(std::string_view list_id, std::string_view name) {
+  return LoadListedPayee([&](const BpPayee& payee, const BpPayee::OfxPayee& entry) {
+    return entry.GetPayeeListID() == list_id &&
+           (name.empty() || EqualsIgnoreCase(Trim(payee.GetName().View()), Trim(name)));
+  });
 }
 
 bool BpPayment::LoadPaymentByServerID(std::string_view server_id) {
   const OEString wanted = server_id;  // The view may be of a field that a load overwrites.
-  const BankUser own = GetBidAndUserID();
-  const BID own_bank = own.bid;
-  const BID bank = RespondingBank(own_bank);
   ZEBBillPay store;
-  if (const std::optional<RegisterID> id = store.GetZuidByServerID(wanted, bank, own.user_id.Str())) {
-    return store.Get(*id, *this) && GetServerID() == wanted;
+  if (LoadAnswered(store, {}, wanted, /*is_news=*/false).match == ZEBOnlineInstruction::Match::kByServerID) {
+    return GetServerID() == wanted;
   }
   return LoadPaymentByRpxServerID(wanted);
 }

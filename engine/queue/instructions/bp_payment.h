@@ -92,7 +92,9 @@ class BpPayment : public OnlineInstruction {
   bool LoadPayeeInfo(std::string_view name);
   bool LoadPayeeInfo(int32_t id);
   bool LoadPayeeInfoByPayeeID(std::string_view payee_id);
-  bool LoadPayeeInfoByPayeeListID(std::string_view list_id);
+  // A bank that has reset its list hands a list id out again, so two payees here may hold it: a `name`, which
+  // is the bank's for the payee, says which. None of them is the payee when none has that name.
+  bool LoadPayeeInfoByPayeeListID(std::string_view list_id, std::string_view name = {});
 
   // Fill this object from the stored payment of the bank whose answer is being read. False when there is
   // none.
@@ -132,6 +134,13 @@ class BpPayment : public OnlineInstruction {
   using OnlineInstruction::AddUniqueID;
 
   bool IsRepeatingPayment() const { return GetTxType() == INSTRUCTION_TYPE::kRepeating; }
+  // What a bank's refusal of a request for this payment means: a one-time payment was never a repeating
+  // payment that the bank could have cancelled already, so it stands.
+  EBStatus MeaningOfRefusal(EBStatus status) const {
+    const bool one_time = !IsRepeatingPayment() && GetModelID().IsEmpty();
+    return status == EBStatus::kModelAlreadyCancelled && one_time ? EBStatus::kOneTimePaymentNotCancelled
+                                                                  : status;
+  }
   bool IsPaymentMod() const { return GetTxAction() == INSTRUCTION_ACTION::kChange; }
   bool IsCancelPayment() const { return GetTxAction() == INSTRUCTION_ACTION::kDelete; }
   bool IsInquiry() const { return GetTxAction() == INSTRUCTION_ACTION::kInquiry; }

@@ -143,8 +143,14 @@ void BpPayment::TakePaymentInfo(const OEPaymentInfo& info, std::string_view list
 }
 
 void BpPayment::TakePayee(const OEPaymentInfo& info, std::string_view list_id, InfoSource source) {
-  // Two accounts at one standard payee share its payee id; only the list id tells them apart.
-  if (!list_id.empty() && LoadPayeeInfoByPayeeListID(list_id)) return;
+  // Two accounts at one standard payee share its payee id; only the list id tells them apart. A bank that
+  // has reset its list hands a list id out again, so where the answer names another payee of ours than the
+  // one that holds the id, the name says which it is.
+  const OEPayee* named = info.GetPayee();
+  const std::string_view name = named != nullptr ? named->GetName().View() : "";
+  if (!list_id.empty() && LoadPayeeInfoByPayeeListID(list_id, name)) return;
+  const bool is_other_payee = !name.empty() && GetPayeeInfo(name).has_value();
+  if (!list_id.empty() && !is_other_payee && LoadPayeeInfoByPayeeListID(list_id)) return;
   if (!info.GetPayeeId().IsEmpty()) {
     LoadPayeeInfoByPayeeID(info.GetPayeeId());
     return;

@@ -235,12 +235,9 @@ void OlXfer::ProcessDates(const OEXferProcessingStatus* status, const OEDateTime
 
 bool OlXfer::LoadTransferByServerID(std::string_view server_id) {
   const OEString wanted = server_id;  // The view may be of a field that a load overwrites.
-  const BankUser own = GetBidAndUserID();
-  const BID own_bank = own.bid;
-  const BID bank = RespondingBank(own_bank);
   ZEBXfer store;
-  if (const std::optional<RegisterID> id = store.GetZuidByServerID(wanted, bank, own.user_id.Str())) {
-    return store.Get(*id, *this) && GetServerID() == wanted;
+  if (LoadAnswered(store, {}, wanted, /*is_news=*/false).match == ZEBOnlineInstruction::Match::kByServerID) {
+    return GetServerID() == wanted;
   }
   return LoadTransferByRpxServerID(wanted);
 }

@@ -251,6 +251,7 @@ EBStatus OnlineQItemPmt::ProcessResponse(OEDataObj& response) {
   if (!IsSameTransUID(transaction->GetTransUserID(), GetTransUID())) {
     status = EBStatus::kCannotApplyResponse;
   } else if (status != EBStatus::kOk) {
+    status = GetPayment()->MeaningOfRefusal(status);
     RecordRefusal(status);
   } else if (const OEDataObj* answer = transaction->GetActualTrans()) {
     status = TakeAnswer(*answer);
@@ -266,12 +267,15 @@ EBStatus OnlineQItemPmt::ProcessResponse(OEDataObj& response) {
 
 void OnlineQItemPmt::RecordRefusal(EBStatus status) {
   BpPayment& payment = *GetPayment();
-  if (!payment.LoadPaymentByTransUID(GetTransUID()) || !PaysThroughOFX()) return;
+  ZEBBillPay store;
+  const bool is_own = payment.LoadAnswered(store, GetTransUID(), {}, /*is_news=*/false).match ==
+                      ZEBOnlineInstruction::Match::kOwn;
+  if (!is_own || !PaysThroughOFX()) return;
   payment.SetTxAction(INSTRUCTION_ACTION::kAdd);
   payment.SetCurrentRsStatus(status);
   // Unless this is stored, the payment stays unanswered, and the next run learns the same under its TRNUID.
   std::ignore = RecordReceived(payment);
-  std::ignore = ZEBBillPay().Put(payment);
+  std::ignore = store.Put(payment);
   ZEBOnlineInstruction::SetCacheDirty();
 }
 

@@ -182,14 +182,18 @@ EBStatus OnlineQItemXfer::ProcessResponse(OEDataObj& response) {
 void OnlineQItemXfer::RecordRefusal(EBStatus status) {
   // An item that was made for the response has no account yet, and only an OFX bank can have sent that.
   if (!IsReceivedOnly() && !TransfersThroughOFX()) return;
-  if (!m_transfer->LoadTransferByTransUID(GetTransUID())) return;
+  ZEBXfer store;
+  if (m_transfer->LoadAnswered(store, GetTransUID(), {}, /*is_news=*/false).match !=
+      ZEBOnlineInstruction::Match::kOwn) {
+    return;
+  }
 
   m_transfer->SetTxAction(INSTRUCTION_ACTION::kAdd);
   // The only status that keeps a stored transfer from counting as accepted.
   m_transfer->SetCurrentRsStatus(EBStatus::kTransferFailed);
   // Unless this is stored, the transfer stays unanswered, and the next run learns the same under its TRNUID.
   std::ignore = m_transfer->Record(INSTRUCTION_STATE::kReceived, GetSessionTimeStamp());
-  std::ignore = ZEBXfer().Put(*m_transfer);
+  std::ignore = store.Put(*m_transfer);
   ZEBOnlineInstruction::SetCacheDirty();
   m_transfer->SetCurrentRsStatus(status);
 }
@@ -209,7 +213,9 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   if (match == Match::kClash || (match == Match::kForeign && IsReceivedOnly())) {
     ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
             server_id, GetTransUID());
+    const OEXferInfo* info = answer.GetXferInfo();
     m_anothers = server_id.Str();
+    if (info != nullptr) m_anothers += ", " + TheAppUtil().FormatAmount(info->GetTranAmount());
     return EBStatus::kAnswerForAnotherInstruction;
   }
   if (match != Match::kOwn && match != Match::kByServerID &&

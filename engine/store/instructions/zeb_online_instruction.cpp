@@ -341,10 +341,10 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   // An acknowledged instruction keeps a blank-padded 0, which names no request.
   const std::string_view trans_uid = Trim(answer.trans_uid);
   const bool has_trans_uid = !trans_uid.empty() && trans_uid != kUnsolicitedTransUID;
-  const std::optional<RegisterID> sender =
-      has_trans_uid
-          ? find([&](const Instruction_Cache& header) { return IsSameTransUID(header.trans_uid, trans_uid); })
-          : std::nullopt;
+  const auto sent_under_it = [&](const Instruction_Cache& header) {
+    return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
+  };
+  const std::optional<RegisterID> sender = has_trans_uid ? find(sent_under_it) : std::nullopt;
   const std::optional<RegisterID> known =
       answer.server_id.empty()
           ? std::nullopt

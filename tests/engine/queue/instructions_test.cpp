@@ -156,13 +156,61 @@ TEST_F(Instructions, LookupsFindNothingByAnIdThatIsNone) {
   ASSERT_TRUE(ofx.Store() && rpx.Store());
 
   HostPayment found;
-  EXPECT_FALSE(found.LoadPaymentByServerID(""));
+  EXPECT_EQ(found.LoadAnswered(m_store, "", "", /*is_news=*/false).match,
+            ZEBOnlineInstruction::Match::kForeign);
   EXPECT_FALSE(found.LoadPaymentByTransUID(""));
   EXPECT_FALSE(m_store.GetByTxId(0, found));
   EXPECT_FALSE(m_store.GetByTxId(42, found));
   EXPECT_EQ(m_store.FindHighestIds(), 7);
   EXPECT_EQ(GetPayeeIdByRpxTxId(7), m_payee.GetClientUID());
   EXPECT_EQ(GetPayeeIdByRpxTxId(0), 0);
+}
+
+// One payment waits under its TRNUID, one the user made is accepted as P1, and a news copy holds P9.
+TEST_F(Instructions, AnAnswerFindsItsRecordByItsTrnuidThenByItsServerIdAndOnlyNewsMakesOne) {
+  using Match = ZEBOnlineInstruction::Match;
+  HostPayment waiting = Unsent();
+  waiting.SetTransUID("T-WAIT");
+  ASSERT_TRUE(waiting.Record(State::kSent, kSomeTime));
+  HostPayment made = Unsent();
+  made.SetCreationDate({2025, 3, 1});
+  made.SetServerID("P1");
+  Accept(made);
+  HostPayment copy = Unsent();
+  copy.SetServerID("P9");
+  Accept(copy);
+
+  const struct {
+    std::string_view trans_uid;
+    std::string_view server_id;
+    bool is_news;
+    Match match;
+    RegisterID id;
+  } cases[] = {
+      {"T-WAIT", "P5", false, Match::kOwn, waiting.GetTxRegisterIDFrom()},
+      {"t-wait", "", false, Match::kOwn, waiting.GetTxRegisterIDFrom()},
+      {"T-WAIT", "P1", false, Match::kClash, waiting.GetTxRegisterIDFrom()},
+      {"T-WAIT", "P9", false, Match::kByServerID, copy.GetTxRegisterIDFrom()},
+      {"T-OTHER", "P1", false, Match::kForeign, kNoRegisterID},
+      {"T-OTHER", "P1", true, Match::kByServerID, made.GetTxRegisterIDFrom()},
+      {"0", "P1", false, Match::kByServerID, made.GetTxRegisterIDFrom()},
+      {"0", "P7", true, Match::kNew, kNoRegisterID},
+      {"0", "P7", false, Match::kForeign, kNoRegisterID},
+      {"    0", "", true, Match::kNew, kNoRegisterID},
+  };
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(fmt::format("{} {} {}", answer.trans_uid, answer.server_id, answer.is_news));
+    const ZEBOnlineInstruction::Found found =
+        HostPayment().FindAnswered(m_store, answer.trans_uid, answer.server_id, answer.is_news);
+    EXPECT_EQ(found.match, answer.match);
+    if (answer.id != kNoRegisterID) EXPECT_EQ(found.id, answer.id);
+  }
+  // Once it has its server id, an answer that gives it another is a clash.
+  waiting.SetServerID("P5");
+  Accept(waiting);
+  waiting.SetTransUID("T-WAIT");
+  ASSERT_TRUE(waiting.Record(State::kSent, kSomeTime));
+  EXPECT_EQ(HostPayment().FindAnswered(m_store, "T-WAIT", "P6", false).match, Match::kClash);
 }
 
 TEST_F(Instructions, ARecordThatWasMovedIsDeletedByItsNewId) {

@@ -1,0 +1,180 @@
+// What the real `zentor` keeps of an answer whose identifiers belong to another of the user's instructions:
+// no record is changed or deleted but the one that the answer is truly about, and the user is told.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "platform/os/text.h"
+#include "tests/support/online_test.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr std::string_view kAnothersAnswer = "what it holds for another instruction";
+
+class Records : public OnlineTest {
+ protected:
+  Records() {
+    SetUpAccounts();
+    AddPayee("Gas Co");
+  }
+
+  void Pay(const std::string& amount, const std::string& payee = "Gas Co") const {
+    Do({"payment", "add", "--from", kChecking, "--payee", payee, "--amount", amount});
+  }
+
+  // "payee amount state server-id" of each payment, in the order of their ids.
+  std::vector<std::string> Payments() const {
+    std::vector<std::string> payments;
+    for (const auto& row : Do({"payment", "list"}).Rows()) {
+      payments.push_back(row.at(2) + " " + row.at(3) + " " + row.at(5) + " " + row.at(6));
+    }
+    return payments;
+  }
+
+  // "server-id payee amount" of each payment that the bank holds.
+  std::vector<std::string> BankPayments() const {
+    std::vector<std::string> payments;
+    for (const std::string& line : m_bank.Payments()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      payments.push_back(std::string(fields.at(0)) + " " + std::string(fields.at(2)) + " " +
+                         std::string(fields.at(3)));
+    }
+    return payments;
+  }
+
+  std::vector<std::string> RequestsWith(std::string_view tag) const {
+    std::vector<std::string> found;
+    for (const std::string& request : m_bank.Requests()) {
+      if (request.find(tag) != std::string::npos) found.push_back(request);
+    }
+    return found;
+  }
+};
+
+// The bank hands the second payment the first one's server id. Taken, the two would be one payment at the
+// bank, and cancelling the second would cancel the first.
+TEST_F(Records, AServerIdThatAnotherPaymentHoldsChangesNeitherPayment) {
+  Pay("42.00");
+  Do({"online"});
+  Pay("17.00");
+  m_bank.Order("alter PMTRS SRVRTID P1");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P1, 17.00 to Gas Co")));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
+
+  // Until the bank gives it its own server id, there is nothing at the bank to cancel.
+  EXPECT_THAT(Fail({"payment", "cancel", "2"}), HasSubstr("has not yet answered about payment 2"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr(kAnothersAnswer));
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 42.00", "P2 Gas Co 17.00"));
+}
+
+// The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
+// false amount: it is news of a payment of that server id, until the answer to the second payment's own
+// TRNUID corrects it. The first payment is never touched.
+TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidGivesWayToTheTrueOne) {
+  Pay("11.00");
+  Do({"online"});
+  Pay("14.00");
+  m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment"));
+  EXPECT_THAT(Payments(), Contains("Gas Co 11.00 accepted P1"));
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 11.00 accepted P1", "Gas Co 14.00 accepted P2"));
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 11.00", "P2 Gas Co 14.00"));
+}
+
+// The same for a transfer: the bank moved the money twice, and each transfer keeps its own record.
+TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
+  for (const char* amount : {"5.00", "6.00"}) {
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+    if (std::string_view(amount) == "6.00") m_bank.Order("alter INTRARS SRVRTID X1");
+    m_client.Run({"online"}, kPin);
+  }
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("X1, 6.00")));
+  std::vector<std::string> transfers;
+  for (const auto& row : Do({"transfer", "list"}).Rows()) transfers.push_back(row.at(3) + " " + row.at(5));
+  EXPECT_THAT(transfers, ElementsAre("5.00 accepted", "6.00 sent"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+}
+
+// A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID
+// finds the later one, and the server id may not make it a second record of the cancelled payment.
+TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {
+  Pay("7.00");
+  Do({"online"});
+  Do({"payment", "cancel", "1"});
+  Do({"online"});
+  Pay("5.00");
+  m_bank.Order("alter PMTRS SRVRTID P1");
+  m_bank.Order("fault drop-after PMTRQ");
+  Fail({"online"});
+  EXPECT_THAT(Fail({"online"}), HasSubstr(kAnothersAnswer));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 7.00 cancelled P1", "Gas Co 5.00 sent "));
+}
+
+// An inquiry's answer about another server id is not the asked payment's news: the bank still holds P1
+// pending.
+TEST_F(Records, AnInquirysAnswerForAnotherPaymentLeavesTheAskedOneAsItWas) {
+  Pay("10.00");
+  Do({"online"});
+  Do({"payment", "inquire", "1"});
+  m_bank.Order("alter PMTINQRS SRVRTID P999");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P999")));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1"));
+}
+
+// A direct answer under a TRNUID that no request of the run bore is not this folder's, even where it names
+// one of the user's payments. A payment's answers come inside its synchronisation, so an inquiry's is the
+// one.
+TEST_F(Records, AnAnswerUnderATrnuidThatNoRequestBoreIsPassedOver) {
+  Pay("10.00");
+  Do({"online"});
+  m_bank.Order(
+      "extra-set <BILLPAYMSGSRSV1><PMTINQTRNRS><TRNUID>FOREIGN-1<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+      "<PMTINQRS><SRVRTID>P1<PMTPRCSTS><PMTPRCCODE>FAILEDON<DTPMTPRC>20261229</PMTPRCSTS><CHECKNUM>5001"
+      "</PMTINQRS></PMTINQTRNRS></BILLPAYMSGSRSV1>");
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1"));
+}
+
+// The bank's list was reset, so it hands Gas Co the list id that City Power has here. The answer's name says
+// which payee the payment is to.
+TEST_F(Records, AListIdThatTheBankHandsOutAgainIsThePayeeThatTheAnswerNames) {
+  AddPayee("City Power", "222");
+  Pay("3.00", "City Power");
+  Do({"online"});
+  m_bank.Order("forget-payees");
+  Pay("30.00");
+  const ProcessResult run = m_client.Run({"online"}, kPin);
+  EXPECT_THAT(run.out + run.err, Not(HasSubstr("City Power")));
+  EXPECT_THAT(Payments(), ElementsAre("City Power 3.00 accepted P1", "Gas Co 30.00 accepted P2"));
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 City Power 3.00", "P2 Gas Co 30.00"));
+}
+
+// A refusal that speaks of a repeating payment cancelled already must not tell the user of a one-time payment
+// that it is cancelled: it stands, and will be paid.
+TEST_F(Records, ACancelRefusedAsOfARepeatingPaymentLeavesAOneTimePaymentStanding) {
+  Pay("12.00");
+  Do({"online"});
+  Do({"payment", "cancel", "1"});
+  m_bank.Order("refuse PMTCANCRQ 10509");
+  const std::string said = Fail({"online"});
+  EXPECT_THAT(said, AllOf(HasSubstr("did not cancel this payment"), HasSubstr("will be made"),
+                          Not(HasSubstr("You need do nothing more"))));
+  EXPECT_THAT(Do({"payment", "list"}).err, HasSubstr("did not cancel this payment"));
+  EXPECT_THAT(BankPayments(), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace zentor
