@@ -17,11 +17,18 @@ class Order {
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
-                              future-cycle lists a cycle that closes in 2037 from now on.
+                              future-cycle lists a cycle that closes in 2037 from now on; repeat-charge gives
+                              the newest charge twice in each interval from now on; reuse-sequence gives
+                              another charge under its sequence text once; oversize makes the interval once
+                              larger than a client takes in.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
-                              transfer loses its reply (drop-fr); or the next with two statement details in a row
-                              loses the first of them (drop-sd).
+                              transfer loses its reply (drop-fr); the next with two statement details in a row
+                              loses the first of them (drop-sd); the next with two statements loses the first
+                              whole (drop-statement); the next names another user in its sign-on reply
+                              (other-user), or the next with a payment's reply does (other-user-tr); the next with a payment's reply refuses it in a second reply
+                              (twice-tr), or says that its block failed (failed-sr); or from now on each
+                              account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.
   alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,

@@ -51,6 +51,10 @@ constexpr Text kTexts[] = {
     {TextId::kStatusCardSequenceTooLong,
      "A transaction in the card statement has a reference that is too long to read. Contact the card's "
      "issuer."},
+    {TextId::kStatusCardSequenceReused,
+     "The card statement for %%2 gives two different transactions under the one reference %%5 (error %%1). "
+     "None of that part of the statement was stored. Go online again later; if the error comes back, contact "
+     "the card's issuer."},
     {TextId::kSessionFailure,
      "The online session could not be completed (error %%1). Try again; if the error comes back, contact "
      "your bank."},
@@ -212,6 +216,13 @@ constexpr Text kTexts[] = {
      "Your bank did not cancel this payment: it answered as if it were a repeating payment that was "
      "cancelled "
      "already, which it is not. The payment stands and will be made. Contact your bank if it must not be."},
+    {TextId::kStatusAnswerForAnotherUser,
+     "The bank answered your sign-on with the reply for another user (error %%1). None of it was used, and "
+     "what was sent is kept to be sent again. Go online again later; if the error comes back, contact your "
+     "bank."},
+    {TextId::kStatusAnswerContradicts,
+     "Your bank answered in two ways that do not agree (error %%1): %%5. What its first word on each payment "
+     "said has been kept. Go online again later; if the error comes back, contact your bank."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},
@@ -502,9 +513,9 @@ static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &
               "FindText needs the ids in rising order, each once");
 
 // The messages of statuses that the engine maps but never produces. They all read as the general error.
-constexpr TextId kUnnamedStatusTexts[] = {TextId{22027}, TextId{22030}, TextId{22051}, TextId{22074},
-                                          TextId{22077}, TextId{22088}, TextId{22098}, TextId{22115},
-                                          TextId{22138}, TextId{22456}, TextId{22457}, TextId{22459}};
+constexpr TextId kUnnamedStatusTexts[] = {TextId{22030}, TextId{22051}, TextId{22074}, TextId{22077},
+                                          TextId{22088}, TextId{22098}, TextId{22115}, TextId{22138},
+                                          TextId{22456}, TextId{22457}, TextId{22459}};
 
 }  // namespace
 

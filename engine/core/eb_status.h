@@ -40,7 +40,8 @@ enum class EBStatus : int32_t {
   kCardAddressTooLong = 36,
   kCardMerchantTooLong = 37,
   kCardSequenceTooLong = 41,
-  kCannotStore = 43,  // The store refused a transaction, payee or instruction.
+  kCardSequenceReused = 42,  // Two different charges under one sequence text.
+  kCannotStore = 43,         // The store refused a transaction, payee or instruction.
 
   // Card-statement files.
   kCardFileCannotOpen = 44,
@@ -223,6 +224,8 @@ enum class EBStatus : int32_t {
   kAcknowledgementDiffers = 365,   // The bank took an instruction with other terms, which are kept.
   kAnswerForAnotherInstruction = 366,  // Under an instruction's identifier, what the bank holds for another.
   kOneTimePaymentNotCancelled = 367,   // Refused as a repeating payment cancelled already, which it is not.
+  kAnswerForAnotherUser = 368,  // A hub's sign-on reply names another user; none of the answer is used.
+  kAnswerContradicts = 369,     // Two replies of one answer disagree; the first is kept.
 
   // Investments, from OFX status codes 12250 to 12500.
   kInvestmentTransactionsUnsupported = 370,

@@ -32,6 +32,7 @@ enum class TextId : uint16_t {
   kStatusHubTimedOut = 22024,
   kStatusStoppedByHost = 22025,
   kStatusCardSequenceTooLong = 22026,
+  kStatusCardSequenceReused = 22027,  // %%1 status, %%2 account, %%5 the sequence text
   kSessionFailure = 22029,
   kStatusUnsupportedCurrency = 22031,
   kStatusStatementTooLong = 22032,  // %%2 account
@@ -114,6 +115,8 @@ enum class TextId : uint16_t {
   kAccountNotHere = 22157,
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
   kStatusOneTimePaymentNotCancelled = 22161,
+  kStatusAnswerForAnotherUser = 22165,  // %%1 status
+  kStatusAnswerContradicts = 22166,     // %%1 status, %%5 the replies that disagree
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,7 +67,8 @@ class RecvQ : public OnlineQ {
 
   EBStatus ProcessSignon(RpxRecvBuff& reader);
   EBStatus ProcessPayments(RpxRecvBuff& reader);
-  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account);
+  // `replies` holds every payment reply of the answer so far, by identifier.
+  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account, std::map<int32_t, std::string>& replies);
   EBStatus ProcessTransfers(RpxRecvBuff& reader);
   EBStatus ProcessStatements(RpxRecvBuff& reader);
   EBStatus HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type);

@@ -3,8 +3,14 @@
 // A pass reads a record to find its item, and the item then reads it again, so records are kept held
 // (RpxKeep::kYes); moving on to the next record of the type lets go of them.
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
@@ -14,6 +20,7 @@
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
+#include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/bp_payment.h"
@@ -61,6 +68,23 @@ void ReportFailure(EBStatus status) {
   }
 }
 
+// Quotes both, as the bank wrote them.
+void ReportContradiction(std::string_view first, std::string_view second) {
+  OnlineSummary* summary = TheAppSession().GetOnlineSummary();
+  if (summary == nullptr) return;
+  const std::string replies = fmt::format("\"{}\", then \"{}\"", TrimString(first), TrimString(second));
+  summary->SetSessionErrorText(FillText(TextId::kStatusAnswerContradicts,
+                                        std::to_string(ToNumber(EBStatus::kAnswerContradicts)), "", "", "",
+                                        replies));
+}
+
+// The record that the reader holds, which it then lets go of or keeps.
+std::string HeldRecord(RpxRecvBuff& reader, RpxKeep keep) {
+  std::string_view record;
+  std::ignore = reader.GetRawRecord(record, keep);
+  return std::string(record);
+}
+
 // Marks the item processed when it succeeds.
 EBStatus LetProcess(OnlineQItem& item, RpxRecvBuff& reader) {
   const EBStatus status = item.ProcessResponse(reader);
@@ -82,9 +106,30 @@ std::optional<EBStatus> Offer(const OnlineQ& queue, OLQUEUE_ITEM_TYPE type, cons
   return result;
 }
 
-bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& a, const RPX_STMTHDR_RESP_TAG& b) {
-  return a.account_type == b.account_type &&
-         TheAppUtil().CompareText(a.account_number, b.account_number) == 0;
+bool IsSameAccount(const RPX_STMTHDR_RESP_TAG& asked, const RPX_STMTHDR_RESP_TAG& named) {
+  return asked.account_type == named.account_type &&
+         NamesSameAccount(asked.account_number, named.account_number);
+}
+
+// The statement request that a header answers: the first still open for its account, else the first still
+// open at all, which it then does not answer. Nothing when no request is known or every one is answered.
+std::optional<RPX_STMTHDR_RESP_TAG> TakeRequestAnswered(const RpxRecvBuff& reader,
+                                                        const RPX_STMTHDR_RESP_TAG& header,
+                                                        std::vector<bool>& answered) {
+  std::optional<size_t> first_open;
+  for (size_t index = 0; const std::optional<RPX_STMTHDR_RESP_TAG> asked = reader.GetStatementAsked(index);
+       ++index) {
+    if (index >= answered.size()) answered.resize(index + 1);
+    if (answered[index]) continue;
+    if (IsSameAccount(*asked, header)) {
+      answered[index] = true;
+      return asked;
+    }
+    if (!first_open) first_open = index;
+  }
+  if (!first_open) return std::nullopt;
+  answered[*first_open] = true;
+  return reader.GetStatementAsked(*first_open);
 }
 
 // Whether the result is the bank's last word on the statement, even if it holds no transactions.
@@ -111,7 +156,10 @@ bool IsPlaceholder(const OnlineQItem& item) {
 
 EBStatus RecvQ::ProcessCritical(RpxRecvBuff& reader) {
   if (const EBStatus signon = ProcessSignon(reader); signon != EBStatus::kRpxSignonAccepted) {
-    if (signon == EBStatus::kNoUsableResponse || !TheAppTest().ContinueCallOnSignonError()) return signon;
+    if (signon == EBStatus::kNoUsableResponse || signon == EBStatus::kAnswerForAnotherUser ||
+        !TheAppTest().ContinueCallOnSignonError()) {
+      return signon;
+    }
   }
 
   const CachedTransactions together;
@@ -155,26 +203,41 @@ EBStatus RecvQ::ProcessPayments(RpxRecvBuff& reader) {
   return ForEachRecord(reader, RpxRecordType::kPaymentBlockHeader, [&] {
     // A block that lacks its summary ends on the next one's header, which the search would then pass over.
     RPX_PMTHDR_INFO header;
+    std::map<int32_t, std::string> replies;
     while (reader.GetPaymentBlockHeader(header, RpxKeep::kYes) == RPX_RETCD::kOk) {
       std::ignore = reader.GetPaymentBlockHeader(header, RpxKeep::kNo);  // Only lets go of it.
       const AcctRef account = PaymentAccountNamed(header.block_id);
-      ReportFailure(ProcessPaymentBlock(reader, account));
+      ReportFailure(ProcessPaymentBlock(reader, account, replies));
       TheAppUI().PaymentBlockProcessed(account);
     }
     return EBStatus::kOk;
   });
 }
 
-EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account) {
+EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
+                                    std::map<int32_t, std::string>& replies) {
   const std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
   if (!payment) return EBStatus::kOutOfResources;
 
+  bool all_accepted = true;
+  const std::string* last_reply = nullptr;
   RpxRecordType type = RpxRecordType::kNone;
   while (reader.PeekRecordType(type) == RPX_RETCD::kOk && type == RpxRecordType::kPayment) {
     RPX_PMTRQST_RESP reply;
     if (const RPX_RETCD read = reader.GetPaymentResponse(reply, RpxKeep::kYes); read != RPX_RETCD::kOk) {
       return RPXToEB(read);
     }
+    // A payment's first reply stands; one that says otherwise later is reported, and one that repeats it is
+    // the same word.
+    const auto [first, is_first] = replies.try_emplace(reply.trans_uid, HeldRecord(reader, RpxKeep::kYes));
+    if (!is_first) {
+      if (const std::string again = HeldRecord(reader, RpxKeep::kNo); again != first->second) {
+        ReportContradiction(first->second, again);
+      }
+      continue;
+    }
+    last_reply = &first->second;
+    all_accepted &= reply.status != RPX_PMTRQST_RESP::kRejected;
     *payment << reply;
     const EBStatus status =
         Offer(*this, OLQUEUE_ITEM_TYPE::kPayment, *payment, reader).value_or(EBStatus::kOk);
@@ -183,8 +246,13 @@ EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account) {
   if (type != RpxRecordType::kPaymentBlockSummary) return EBStatus::kUnreadableRecord;
 
   RPX_PMTSUM_INFO summary;
-  if (const RPX_RETCD read = reader.GetPaymentBlockSummary(summary, RpxKeep::kNo); read != RPX_RETCD::kOk) {
+  if (const RPX_RETCD read = reader.GetPaymentBlockSummary(summary, RpxKeep::kYes); read != RPX_RETCD::kOk) {
     return RPXToEB(read);
+  }
+  const std::string summary_record = HeldRecord(reader, RpxKeep::kNo);
+  // A block whose every payment was accepted cannot have failed as a whole.
+  if (last_reply != nullptr && all_accepted && summary.status != OnlineQItemPmtAcct::kAccepted) {
+    ReportContradiction(*last_reply, summary_record);
   }
   if (summary.status == OnlineQItemPmtAcct::kInvalid || summary.status == OnlineQItemPmtAcct::kRejected) {
     AddToSession(std::make_unique<OnlineQItemPmtAcct>(account, summary.status))
@@ -216,10 +284,10 @@ OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
-  size_t answered = 0;
+  std::vector<bool> answered;  // By the position of the request.
   const auto process = [&](const RPX_STMTHDR_RESP_TAG& header) {
-    // A header that names another account than its request did is stored in neither.
-    const std::optional<RPX_STMTHDR_RESP_TAG> asked = reader.GetStatementAsked(answered++);
+    // A header that names an account that no open request asked for is stored in neither.
+    const std::optional<RPX_STMTHDR_RESP_TAG> asked = TakeRequestAnswered(reader, header, answered);
     if (asked && !IsSameAccount(*asked, header)) return RefuseStatement(*asked, header);
     for (const auto& item : *this) {
       if (item->IsProcessed() || !item->IsA(OLQUEUE_ITEM_TYPE::kAccountStatement)) continue;

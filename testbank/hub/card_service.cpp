@@ -1,6 +1,8 @@
 #include "testbank/hub/card_service.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/os/bytes.h"
 #include "platform/os/text.h"
@@ -25,6 +27,14 @@ struct Charge {
   int32_t sic_code;
   std::string_view sequence;
 };
+
+// What the faults add to a reply of charges since a date: the last charge again, and another one under its
+// sequence text.
+constexpr Charge kRepeatedCharge = {kSecondClosing + 3 * kDay, "Ferry tickets", 1800, 4111, "C0004"};
+constexpr Charge kChargeUnderTakenSequence = {kSecondClosing + 4 * kDay, "Harbor Books", 990, 5942, "C0004"};
+
+// One byte more than a client need take in.
+constexpr size_t kOversizeReply = (size_t{64} << 20) + 1;
 
 constexpr Charge kCharges[] = {
     {kFirstClosing - 10 * kDay, "Harbor Books", 4250, 5942, "C0001"},
@@ -63,15 +73,23 @@ int32_t BalanceAt(int32_t date) {
   return cents;
 }
 
-// Their count, and the charges after `from` up to `to`.
-std::string ChargesBetween(int32_t from, int32_t to) {
+std::string Entry(const Charge& charge) {
+  return Number(charge.date) + Number(0) + Text(charge.merchant) + Number(charge.cents) +
+         Number(charge.sic_code) + Text(charge.sequence);
+}
+
+// Their count, and the charges after `from` up to `to`, then `extra`.
+std::string ChargesBetween(int32_t from, int32_t to, const Charge* extra = nullptr) {
   int32_t count = 0;
   std::string entries;
   for (const Charge& charge : kCharges) {
     if (charge.date <= from || charge.date > to) continue;
     ++count;
-    entries += Number(charge.date) + Number(0) + Text(charge.merchant) + Number(charge.cents) +
-               Number(charge.sic_code) + Text(charge.sequence);
+    entries += Entry(charge);
+  }
+  if (extra != nullptr) {
+    ++count;
+    entries += Entry(*extra);
   }
   return Number(count) + entries;
 }
@@ -83,11 +101,14 @@ CardService::CardService(std::string_view user) : m_tax_id(user) {
 }
 
 bool CardService::SetFault(std::string_view name) {
-  m_fault = name == "short-list"     ? Fault::kShortCycleList
-            : name == "cut-cycle"    ? Fault::kCutFirstCycle
-            : name == "other-card"   ? Fault::kOtherCard
-            : name == "future-cycle" ? Fault::kFutureCycle
-                                     : Fault::kNone;
+  static constexpr std::pair<std::string_view, Fault> kFaults[] = {
+      {"short-list", Fault::kShortCycleList},  {"cut-cycle", Fault::kCutFirstCycle},
+      {"other-card", Fault::kOtherCard},       {"future-cycle", Fault::kFutureCycle},
+      {"repeat-charge", Fault::kRepeatCharge}, {"reuse-sequence", Fault::kReuseSequence},
+      {"oversize", Fault::kOversizeReply},
+  };
+  const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
+  m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
@@ -105,7 +126,20 @@ std::optional<std::string> CardService::Answer(std::string_view service, std::st
   if (service == "ZACCHECK") return CycleDates();
   if (service == "ZACCYCLE") return Cycle(from);
   if (service != "ZACINTERVAL") return std::nullopt;
-  return Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) + ChargesBetween(from, to);
+  return Interval(from, to);
+}
+
+std::string CardService::Interval(int32_t from, int32_t to) {
+  const Fault fault = m_fault;
+  const bool once = fault == Fault::kReuseSequence || fault == Fault::kOversizeReply;
+  if (once) m_fault = Fault::kNone;
+  const Charge* extra = fault == Fault::kRepeatCharge    ? &kRepeatedCharge
+                        : fault == Fault::kReuseSequence ? &kChargeUnderTakenSequence
+                                                         : nullptr;
+  std::string interval =
+      Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) + ChargesBetween(from, to, extra);
+  if (fault == Fault::kOversizeReply) interval.resize(kOversizeReply, '\0');
+  return interval;
 }
 
 std::string CardService::CycleDates() const {

@@ -10,7 +10,9 @@ namespace zentor::testbank {
 // One card with two closed cycles and a charge since. It lists its cycles out of order, and one of them
 // twice. Its faults: short-list announces more cycles than it sends; cut-cycle cuts the older cycle once;
 // other-card answers for the older cycle once with another card's number; future-cycle lists a third cycle,
-// which closes in 2037, from then on.
+// which closes in 2037, from then on; repeat-charge gives the newest charge twice in what has happened since
+// a date, from then on; reuse-sequence gives another charge under the newest one's sequence text there once;
+// oversize makes that reply once larger than a client need take in.
 class CardService {
  public:
   static constexpr std::string_view kCardNumber = "371449635398431";
@@ -24,10 +26,20 @@ class CardService {
   std::optional<std::string> Answer(std::string_view service, std::string_view request);
 
  private:
-  enum class Fault { kNone, kShortCycleList, kCutFirstCycle, kOtherCard, kFutureCycle };
+  enum class Fault {
+    kNone,
+    kShortCycleList,
+    kCutFirstCycle,
+    kOtherCard,
+    kFutureCycle,
+    kRepeatCharge,
+    kReuseSequence,
+    kOversizeReply
+  };
 
   std::string CycleDates() const;
   std::optional<std::string> Cycle(int32_t date);
+  std::string Interval(int32_t from, int32_t to);
 
   std::string m_tax_id;
   Fault m_fault = Fault::kNone;

@@ -185,16 +185,38 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
 }
 
 bool RpxBank::SetFault(std::string_view name) {
-  m_fault = name == "drop-tr"       ? Fault::kDropPaymentReply
-            : name == "renumber-tr" ? Fault::kRenumberPaymentReply
-            : name == "drop-fr"     ? Fault::kDropTransferReply
-            : name == "drop-sd"     ? Fault::kDropStatementDetail
-                                    : Fault::kNone;
+  constexpr size_t kForgottenDetails = 4;
+  if (name == "late-history") {
+    m_forgotten_details = kForgottenDetails;
+    return true;
+  }
+  static constexpr std::pair<std::string_view, Fault> kFaults[] = {
+      {"drop-tr", Fault::kDropPaymentReply},
+      {"renumber-tr", Fault::kRenumberPaymentReply},
+      {"drop-fr", Fault::kDropTransferReply},
+      {"drop-sd", Fault::kDropStatementDetail},
+      {"drop-statement", Fault::kDropStatement},
+      {"other-user", Fault::kOtherUser},
+      {"other-user-tr", Fault::kOtherUserForPayment},
+      {"twice-tr", Fault::kSecondPaymentReply},
+      {"failed-sr", Fault::kFailedBlock},
+  };
+  const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
+  m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
   return m_fault != Fault::kNone;
 }
 
 std::string RpxBank::WithFault(std::string answer) {
   if (m_fault == Fault::kNone) return answer;
+  if (m_fault == Fault::kDropStatement) return WithoutFirstStatement(std::move(answer));
+  if (m_fault == Fault::kOtherUser ||
+      (m_fault == Fault::kOtherUserForPayment && answer.find("\r\nTR") != std::string::npos)) {
+    m_fault = Fault::kNone;
+    return answer.replace(2, 10, "1111111118");
+  }
+  if (m_fault == Fault::kSecondPaymentReply || m_fault == Fault::kFailedBlock) {
+    return WithPaymentFault(std::move(answer));
+  }
   // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
@@ -212,6 +234,35 @@ std::string RpxBank::WithFault(std::string answer) {
     return answer.replace(record + start.size(), 5, "99999");
   }
   return answer.erase(record + 2, end - record);
+}
+
+std::string RpxBank::WithPaymentFault(std::string answer) {
+  const size_t reply = answer.find("\r\nTR");
+  if (reply == std::string::npos) return answer;
+  const size_t end = answer.find("\r\n", reply + 2) + 2;
+  if (std::exchange(m_fault, Fault::kNone) == Fault::kFailedBlock) {
+    const size_t summary = answer.find("\r\nSR", reply);
+    return answer.replace(answer.find("\r\n", summary + 2) - 1, 1, "F");
+  }
+  // The same payment refused for its amount, and counted in its block.
+  std::string refusal = answer.substr(reply + 2, end - reply - 2);
+  refusal.replace(11, 1, "E");
+  refusal.replace(refusal.size() - 4, 2, "02");
+  const size_t summary = answer.find("\r\nSR", reply);
+  const size_t count = summary + 2 + 16;
+  answer.replace(count, 3, fmt::format("{:03}", NumberAt(answer, count, 3) + 1));
+  return answer.insert(end, refusal);
+}
+
+std::string RpxBank::WithoutFirstStatement(std::string answer) {
+  const size_t header = answer.find("\r\nSH");
+  const size_t trailer = answer.find("\r\nST", header);
+  if (header == std::string::npos || trailer == std::string::npos ||
+      answer.find("\r\nSH", trailer) == std::string::npos) {
+    return answer;
+  }
+  m_fault = Fault::kNone;
+  return answer.erase(header + 2, answer.find("\r\n", trailer + 2) - header);
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
@@ -250,11 +301,13 @@ std::string RpxBank::Statement(std::string_view record) {
   if (account == nullptr) return header + "F\r\n";
 
   std::string details;
-  for (size_t received = NumberAt(record, 35, 5); received < account->entries.size(); ++received) {
-    const Entry& entry = account->entries[received];
-    details +=
-        fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", received + 1, entry.type, entry.date, entry.date,
-                    entry.cents < 0 ? 'D' : 'C', 0, std::abs(entry.cents), Padded(entry.name, 32), "");
+  const auto asked_after = static_cast<size_t>(NumberAt(record, 35, 5));
+  for (size_t index = asked_after > m_forgotten_details ? asked_after - m_forgotten_details : 0;
+       index < account->entries.size(); ++index) {
+    const Entry& entry = account->entries[index];
+    details += fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", index + 1 + m_forgotten_details,
+                           entry.type, entry.date, entry.date, entry.cents < 0 ? 'D' : 'C', 0,
+                           std::abs(entry.cents), Padded(entry.name, 32), "");
   }
   // A card's balance is what is owed.
   const std::string balance =

@@ -38,8 +38,14 @@ class RpxBank {
 
   // The next answer that holds a payment's reply loses the first such reply on its way ("drop-tr"), or has
   // another identifier in it ("renumber-tr"); the next with a transfer's reply loses it ("drop-fr"); or the
-  // next with a statement of two details or more loses the first of them ("drop-sd"). The bank keeps its own
-  // answer as it was. False for a fault that it does not know.
+  // next with a statement of two details or more loses the first of them ("drop-sd"), or the next with two
+  // statements or more loses the first statement whole ("drop-statement"). The bank keeps its own answer as
+  // it was. The next answer names another user in its sign-on reply ("other-user"), or the next with a
+  // payment's reply does
+  // ("other-user-tr"); the next with a payment's
+  // reply has a second one for that payment, which refuses it ("twice-tr"), or a summary of its block that
+  // says it failed ("failed-sr"). From "late-history" on, the numbers of each account's details start at 5,
+  // as though the bank had forgotten the first four. False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
   // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
   // for an offset that lies beyond every record.
@@ -68,11 +74,18 @@ class RpxBank {
     kDropPaymentReply,
     kRenumberPaymentReply,
     kDropTransferReply,
-    kDropStatementDetail
+    kDropStatementDetail,
+    kDropStatement,
+    kOtherUser,
+    kOtherUserForPayment,
+    kSecondPaymentReply,
+    kFailedBlock
   };
 
   Account* FindAccount(std::string_view number);
   std::string WithFault(std::string answer);
+  std::string WithoutFirstStatement(std::string answer);
+  std::string WithPaymentFault(std::string answer);
   std::string AnswerRecord(std::string_view record);
   std::string Statement(std::string_view record);
   std::string Transfer(std::string_view record);
@@ -88,6 +101,7 @@ class RpxBank {
   std::map<std::string, std::string> m_payment_replies;   // Of the payments made, by identifier.
   std::map<std::string, std::string> m_transfer_replies;  // Of the transfers made, by identifier.
   Fault m_fault = Fault::kNone;
+  size_t m_forgotten_details = 0;  // Of each account's, which are not numbered.
 
   struct Alteration {
     std::string type;

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -66,17 +67,56 @@ TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
 }
 
 TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndStoredOnce) {
+  AddPayee();
+  Do({"online"});
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Do({"online"});  // The bank pays after it has written the statement.
   m_bank.Order("rpx-fault drop-sd");
   Do({"online"});
-  EXPECT_THAT(Amounts(kChecking), ElementsAre("-12.34"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-2.00"));
   Do({"transaction", "accept", kChecking});  // What comes again is known in either state.
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
-                                                  HasSubstr("70010001              00000\r\n")));
-  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34"));
+                                                  HasSubstr("70010001              00002\r\n"),
+                                                  HasSubstr("70010001              00002\r\n"),
+                                                  HasSubstr("70010001              00002\r\n")));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-1.00", "-2.00"));
   Do({"online"});
-  EXPECT_THAT(RequestsWith("\r\nDR").back(), HasSubstr("70010001              00002\r\n"));
-  EXPECT_THAT(Amounts(kChecking), SizeIs(2));
+  EXPECT_THAT(RequestsWith("\r\nDR").back(), HasSubstr("70010001              00004\r\n"));
+  EXPECT_THAT(Amounts(kChecking), SizeIs(4));
+}
+
+// The hub answers a request that it has seen before with its first answer, which holds nothing newer.
+TEST_F(RpxBank, RequestsOfTwoRunsNeverCoincide) {
+  for (int run = 0; run < 3; ++run) Do({"online"});
+  const std::vector<std::string> requests = RequestsWith("\r\nDR");
+  ASSERT_THAT(requests, SizeIs(3));
+  EXPECT_NE(requests[1], requests[2]);
+}
+
+TEST_F(RpxBank, FirstStatementThatDoesNotStartAtOneIsNotAskedForAgain) {
+  m_bank.Order("rpx-fault late-history");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(
+      RequestsWith("\r\nDR"),
+      ElementsAre(
+          AllOf(HasSubstr("70010001              00000\r\n"), HasSubstr("70010002              00000\r\n")),
+          AllOf(HasSubstr("70010001              00006\r\n"), HasSubstr("70010002              00005\r\n"))));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+}
+
+TEST_F(RpxBank, StatementThatTheHubLeavesOutCostsOnlyItsOwnAccount) {
+  m_bank.Order("rpx-fault drop-statement");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("no statement for Checking at Test RPX Bank"));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+  EXPECT_THAT(Balances(), ElementsAre("", "5000.00"));
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
 }
 
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
@@ -223,6 +263,22 @@ TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
+// The hub refuses the first of two equal transfers, and that reply is lost: the second's reply is not the
+// first's.
+TEST_F(RpxBank, TransferIsAnsweredOnlyByTheReplyUnderItsOwnIdentifier) {
+  for (int i = 0; i < 2; ++i)
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-alter FT 73 0099999999");
+  m_bank.Order("rpx-fault drop-fr");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), UnorderedElementsAre("accepted", Not("accepted")));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00", "100.00"));
+}
+
 // The backup holds a payment that was cancelled before the run, so the restored queue is not the one that
 // was sent, and a payment made after the restore comes too.
 TEST_F(RpxBank, RestoredBackupPaysAndTransfersNothingTwice) {
@@ -280,6 +336,48 @@ TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
   Pay(kChecking, "13.00");
   Do({"online"}, "lion456\n");
 }
+
+// The sign-on reply of the answer with the statements, or of the one with the payment's reply, names another
+// user, whose answer it is.
+// Each with the number of transactions that the first run then stores.
+class SignonReplyForAnotherUser : public RpxBank,
+                                  public testing::WithParamInterface<std::pair<const char*, size_t>> {};
+
+TEST_P(SignonReplyForAnotherUser, IsNotTakenAndThePaymentIsMadeOnce) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order(GetParam().first);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply for another user"), HasSubstr("status 368")));
+  EXPECT_THAT(Column({"payment", "list"}, 5), Not(Contains("accepted")));
+  EXPECT_THAT(Amounts(kChecking), SizeIs(GetParam().second));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  EXPECT_THAT(Amounts(kChecking), UnorderedElementsAre("2500.00", "-12.34", "-12.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SignonReplyForAnotherUser,
+                         testing::Values(std::pair{"rpx-fault other-user", 0},
+                                         std::pair{"rpx-fault other-user-tr", 2}));
+
+// The hub's answer says two things of one payment: the first is kept, and the run tells of both.
+class ContradictingRpxAnswer : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ContradictingRpxAnswer, IsReportedAndTheFirstReplyStands) {
+  AddPayee();
+  Pay(kChecking, "12.00");
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 369"), ContainsRegex("\"TR[0-9]{9}A[^\"]*\", then")));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContradictingRpxAnswer,
+                         testing::Values("rpx-fault twice-tr", "rpx-fault failed-sr"));
 
 TEST_F(RpxBank, StatementForAnotherAccountIsStoredInNeither) {
   m_bank.Order("rpx-alter DR 13 70010002");  // Checking's request gets savings' statement.
@@ -417,6 +515,36 @@ TEST_F(CardService, CycleForAnotherCardIsNotStored) {
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
 }
 
+TEST_F(CardService, ChargeGivenTwiceIsStoredOnce) {
+  AddCard();
+  m_bank.Order("card-fault repeat-charge");
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Balances(), ElementsAre("-30.50"));
+}
+
+TEST_F(CardService, TwoChargesUnderOneSequenceTextRefuseTheirReplyNamingIt) {
+  AddCard();
+  m_bank.Order("card-fault reuse-sequence");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("371449635398431"), HasSubstr("C0004"), HasSubstr("error 42")));
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50"));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Balances(), ElementsAre("-30.50"));
+}
+
+TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
+  AddCard();
+  m_bank.Order("card-fault oversize");
+  const std::string told = Fail({"online"});
+  EXPECT_THAT(told, AllOf(HasSubstr("too large"), Not(HasSubstr("connection failed"))));
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {
   AddCard();
   m_bank.Order("card-fault future-cycle");
@@ -453,6 +581,28 @@ TEST_F(CardService, StatementFileIsStoredWholeAndOnceOrNotAtAll) {
   EXPECT_THAT(RequestsWith("ZAC"), IsEmpty());
 }
 
+// A card with nothing owed may leave its coming dates and its minimum payment empty, or write zeros.
+class CardStatementFileWithNothingDue : public CardService,
+                                        public testing::WithParamInterface<CardStatement> {};
+
+TEST_P(CardStatementFileWithNothingDue, IsStored) {
+  AddCard({"--statement-file"});
+  Deliver(GetParam());
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), UnorderedElementsAre("12.50", "-12.50", "99999999.99"));
+  EXPECT_THAT(Balances(), ElementsAre("-100.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyFields, CardStatementFileWithNothingDue,
+                         testing::Values(CardStatement{.next_closing_date = "",
+                                                       .minimum_payment = "",
+                                                       .due_date = "",
+                                                       .next_cycle_date = ""},
+                                         CardStatement{.next_closing_date = "000000",
+                                                       .minimum_payment = " ",
+                                                       .due_date = "000000",
+                                                       .next_cycle_date = "0"}));
+
 // Each damages one line of an otherwise good file, which is then refused whole with that line named.
 struct DamagedCardStatement {
   CardStatement statement;
@@ -483,6 +633,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, DamagedCardStatementFile,
     testing::Values(DamagedCardStatement{{.closing_date = "023025"}, "8"},
                     DamagedCardStatement{{.closing_date = "NINES"}, "8"},
+                    DamagedCardStatement{{.closing_date = ""}, "8"},
+                    DamagedCardStatement{{.minimum_payment = "25.00"}, "12"},
+                    DamagedCardStatement{{.due_date = "023025"}, "13"},
+                    DamagedCardStatement{{.next_cycle_date = "0328"}, "17"},
                     DamagedCardStatement{{.count = "3a"}, "14"},
                     DamagedCardStatement{{.transactions = "020325CAFE~1250~05812\r\n# A comment.\r\n"
                                                           "020325REFUND~12a5~\r\n021025YACHT~1~\r\n"},

@@ -2,6 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/dates.h"
 #include "engine/host/app_class.h"
@@ -28,7 +32,9 @@ constexpr size_t kSmallestTransaction = 26;  // Four numbers and two empty texts
 // Marks the one kind of entry that has no sequence text.
 constexpr int32_t kUnsequencedSicCode = -900;
 
-struct Transaction {
+}  // namespace
+
+struct ZacReplyReader::Transaction {
   int32_t date = 0;
   int32_t posting_date = 0;
   std::string merchant;
@@ -36,6 +42,16 @@ struct Transaction {
   int32_t sic_code = 0;
   std::string sequence;
 };
+
+namespace {
+
+using Transaction = ZacReplyReader::Transaction;
+
+// All that tells one charge from another under the same sequence text.
+std::string Particulars(const Transaction& entry) {
+  return fmt::format("{} {} {} {} {}", entry.date, entry.posting_date, entry.amount, entry.sic_code,
+                     entry.merchant);
+}
 
 int32_t ReadNumber(ZacFieldReader& fields) {
   int32_t number = 0;
@@ -213,15 +229,39 @@ EBStatus ZacReplyReader::ParseTransactions(ZacFieldReader& fields, int32_t count
   ZacLogPrintf("\r\n%d downloaded transactions", count);
   ZacLogLine("\r\n TransDate PostDate   Amount   SicCode     Sequence            Merchant\r\n");
 
-  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
-  for (int32_t i = 0; i < count; ++i) {
-    Transaction entry;
+  // A reply is taken whole or not at all.
+  std::vector<Transaction> entries(static_cast<size_t>(count));
+  for (Transaction& entry : entries) {
     if (const EBStatus status = ReadTransaction(fields, entry); status != kOk) return status;
+  }
+  if (const EBStatus status = CheckSequences(entries); status != kOk) return status;
+
+  const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
+  for (const Transaction& entry : entries) {
     if (entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode) {
       ZacLogPrintf("Sequence # of 0 is not legal. Merchant: %s", entry.merchant);
-    } else if (!AddTransaction(entry, m_transactions, store.get())) {
-      return kCannotStore;
+      continue;
     }
+    // The very same charge again, in this reply or an earlier one, is the one charge.
+    if (!entry.sequence.empty() && !m_charges.emplace(entry.sequence, Particulars(entry)).second) continue;
+    if (!AddTransaction(entry, m_transactions, store.get())) return kCannotStore;
+  }
+  return kOk;
+}
+
+EBStatus ZacReplyReader::CheckSequences(std::span<const Transaction> entries) {
+  std::unordered_map<std::string, std::string> charges;
+  for (const Transaction& entry : entries) {
+    if (entry.sequence.empty()) continue;
+    const std::string particulars = Particulars(entry);
+    const auto earlier = m_charges.find(entry.sequence);
+    const auto [in_reply, is_new] = charges.emplace(entry.sequence, particulars);
+    if ((earlier == m_charges.end() || earlier->second == particulars) && in_reply->second == particulars) {
+      continue;
+    }
+    ZacLogPrintf("Two different transactions have the sequence %s; the reply is not used", entry.sequence);
+    m_reused_sequence = entry.sequence;
+    return kCardSequenceReused;
   }
   return kOk;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,8 +22,10 @@ class ZacFieldReader;
 // Reads the replies of one card account's exchange, and collects what they hold. It stores nothing.
 //
 // Each parser takes a reply without the hub's status byte, answers kHubBadMessage for one that is cut short,
-// and kAnswerForAnotherAccount, taking nothing of it, for one that names another card. A cycle that closes
-// after today gives its charges, but never becomes the closing.
+// and kAnswerForAnotherAccount, taking nothing of it, for one that names another card. A reply with two
+// different charges under one sequence text, or with one that an earlier reply gave otherwise, is
+// kCardSequenceReused and is not taken either; the very same charge given again is taken once. A cycle that
+// closes after today gives its charges, but never becomes the closing.
 class ZacReplyReader {
  public:
   // In cents.
@@ -53,11 +56,17 @@ class ZacReplyReader {
   // The number that the last reply for another card gave (kAnswerForAnotherAccount); empty before one.
   const std::string& GetAnsweredAccount() const { return m_answered_account; }
 
+  // The sequence text that the last kCardSequenceReused was for; empty before one.
+  const std::string& GetReusedSequence() const { return m_reused_sequence; }
+
+  struct Transaction;
+
  private:
   void AddCycleDate(TimeValue date);
   // Reads the number of the card that the reply is for, which must be the account's.
   EBStatus ReadOwnAccount(ZacFieldReader& fields, const char* format);
   EBStatus ParseTransactions(ZacFieldReader& fields, int32_t count);
+  EBStatus CheckSequences(std::span<const Transaction> entries);
 
   AcctRef m_account;
   std::vector<TimeValue> m_cycle_dates;
@@ -66,6 +75,8 @@ class ZacReplyReader {
   std::optional<MiniStatement> m_mini_statement;
   ZACBankTransList m_transactions;
   std::string m_answered_account;
+  std::unordered_map<std::string, std::string> m_charges;  // Of each sequence text taken, its charge.
+  std::string m_reused_sequence;
 };
 
 }  // namespace zentor

@@ -145,6 +145,13 @@ bool ZacStatementFileReader::ReadHeaderLine(int position, std::string_view line)
     date = read.value_or(kNoDate);
     return read.has_value();
   };
+  // A card with nothing owed may leave these empty, or give a date of zeros.
+  const bool empty = Trim(line).empty();
+  const auto take_date_if_any = [&](ONLINE_DATE_TYPE& date) {
+    if (!empty && !std::ranges::all_of(Trim(line), [](char c) { return c == '0'; })) return take_date(date);
+    date = kNoDate;
+    return true;
+  };
   const auto take_cents = [line](int64_t& cents, int sign) {
     const std::optional<int64_t> read = ReadCents(line);
     cents = sign * read.value_or(0);
@@ -159,10 +166,10 @@ bool ZacStatementFileReader::ReadHeaderLine(int position, std::string_view line)
       m_header.status = line.starts_with('C') ? EBAccountStatus::kClosed : EBAccountStatus::kOpen;
       return line.starts_with('C') || line.starts_with('O');
     case HeaderLine::kClosingDate: return take_date(m_header.closing_date);
-    case HeaderLine::kNextClosingDate: return take_date(m_header.next_closing_date);
+    case HeaderLine::kNextClosingDate: return take_date_if_any(m_header.next_closing_date);
     case HeaderLine::kClosingBalance: return take_cents(m_header.closing_balance, -1);
-    case HeaderLine::kMinimumPayment: return take_cents(m_header.minimum_payment, 1);
-    case HeaderLine::kPaymentDueDate: return take_date(m_header.payment_due_date);
+    case HeaderLine::kMinimumPayment: return empty || take_cents(m_header.minimum_payment, 1);
+    case HeaderLine::kPaymentDueDate: return take_date_if_any(m_header.payment_due_date);
     case HeaderLine::kTransactionCount: {
       const std::optional<int64_t> count = IsAllDigits(Trim(line)) ? ParseNumber(Trim(line)) : std::nullopt;
       m_header.transaction_count = static_cast<uint16_t>(count.value_or(0));
@@ -170,7 +177,7 @@ bool ZacStatementFileReader::ReadHeaderLine(int position, std::string_view line)
     }
     case HeaderLine::kBankName: m_header.bank_name = Cut(line, BankAddrInfo::kMaxNameLength); return true;
     case HeaderLine::kBankAddress: ReadBankAddress(line); return true;
-    case HeaderLine::kNextCycleDate: return take_date(m_header.next_cycle_date);
+    case HeaderLine::kNextCycleDate: return take_date_if_any(m_header.next_cycle_date);
     case HeaderLine::kEnd: return line.starts_with('}');
     case HeaderLine::kAccountNumber:
     case HeaderLine::kUnused1:

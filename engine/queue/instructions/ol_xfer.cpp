@@ -102,8 +102,7 @@ bool OlXfer::AccountsEqual(const OlXfer& other) const {
 }
 
 bool OlXfer::MatchesResponse(const OlXfer& response) const {
-  return IsSameTransUID(GetTransUID(), response.GetTransUID()) ||
-         (AccountsEqual(response) && GetAmount() == response.GetAmount());
+  return IsSameTransUID(GetTransUID(), response.GetTransUID());
 }
 
 void OlXfer::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {
@@ -139,7 +138,9 @@ bool OlXfer::NoCurrentRsErrors() const {
 }
 
 void OlXfer::GenerateXferID() {
-  SetRPXTransUID(TheAppFileClass().GetNextXferID());
+  // Without one the transfer keeps none, and cannot be written.
+  const std::optional<int32_t> id = ZEBOnlineInstruction::AsRPXTransUID(TheAppFileClass().GetNextXferID());
+  if (id) SetRPXTransUID(*id);
 }
 
 bool OlXfer::ConvertV5_V6(TagItems record) {

@@ -25,7 +25,7 @@ class OlXfer : public OnlineInstruction {
   static const OlXfer* DynamicCast(const OnlineInstruction& instruction);
 
   bool AccountsEqual(const OlXfer& other) const;
-  // By transaction UID, or else by accounts and amount.
+  // By transaction UID alone: two transfers may have the same terms.
   bool MatchesResponse(const OlXfer& response) const;
 
   void WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) override;

@@ -43,6 +43,7 @@ class OnlineQItemInitialCheckNum : public OnlineQItem {
 // The service's complaint about a payment account. It only adds a line to the summary.
 class OnlineQItemPmtAcct : public OnlineQItem {
  public:
+  static constexpr char kAccepted = 'A';
   static constexpr char kInvalid = 'I';
   static constexpr char kRejected = 'R';
 

@@ -198,6 +198,8 @@ struct OnlineQItemAcctStmt::RpxStatement {
   std::unique_ptr<BankTransList> transactions;
   std::optional<CCStatementClosing> card_closing;  // Once a trailer has brought the card fields.
   std::set<uint16_t> sequence_numbers;             // Of the details so far.
+  bool from_lowest = false;                        // No number was kept, so the run starts at the lowest.
+  std::optional<uint16_t> lowest;                  // Of the details so far, once from_lowest.
 };
 
 OnlineQItemAcctStmt::OnlineQItemAcctStmt(AcctRef account)
@@ -237,7 +239,7 @@ bool OnlineQItemAcctStmt::MatchesSSN(std::string_view user_id) const {
 }
 
 bool OnlineQItemAcctStmt::WantsResponse(const RPX_STMTHDR_RESP_TAG& header) const {
-  return header.account_type == m_type && TheAppUtil().CompareText(header.account_number, m_number) == 0;
+  return header.account_type == m_type && NamesSameAccount(m_number, header.account_number);
 }
 
 bool OnlineQItemAcctStmt::operator==(const OnlineQItem& other) const {
@@ -424,6 +426,8 @@ EBStatus OnlineQItemAcctStmt::ProcessResponse(RpxRecvBuff& reader) {
   EBStatus status = EBStatus::kOutOfResources;
   if (store && m_rpx->interval && m_rpx->transactions) {
     std::ignore = m_rpx->interval->Restore(*store);  // There is none before the first statement.
+    const uint16_t kept = m_rpx->interval->GetSequenceNumber();
+    m_rpx->from_lowest = kept == 0 || kept == BankStatementInterval::kNoSequenceNumber;
     status = reader.ProcessStatement(*this);
   }
   if (status == EBStatus::kOk) status = RecordData(*store, reader);
@@ -467,10 +471,17 @@ EBStatus OnlineQItemAcctStmt::HandleStmtDetail(const RPX_STMTDTL_RESP& detail) {
 
 // The next download asks for what follows the last number of the unbroken run after the one that this one
 // asked after, in whatever order the details came. So what a jump in the numbers passed over comes then, and
-// what followed the jump comes again, to be stored once.
+// what followed the jump comes again, to be stored once. A first download asked for all there is, so its run
+// starts at the lowest number, which need not be 1.
 void OnlineQItemAcctStmt::SaveLastSequenceNumber(uint16_t sequence_number) {
   if (!m_rpx) return;
   m_rpx->sequence_numbers.insert(sequence_number);
+  if (std::optional<uint16_t>& lowest = m_rpx->lowest;
+      m_rpx->from_lowest && (!lowest || sequence_number < *lowest)) {
+    // A number just below the run's start extends the run at its front; any other is a run of one.
+    if (!lowest || sequence_number + 1 != *lowest) m_rpx->interval->SetSequenceNumber(sequence_number);
+    lowest = sequence_number;
+  }
   const uint16_t kept = m_rpx->interval->GetSequenceNumber();
   uint16_t last = kept == BankStatementInterval::kNoSequenceNumber ? 0 : kept;
   while (last + 1 < BankStatementInterval::kNoSequenceNumber && m_rpx->sequence_numbers.contains(last + 1)) {

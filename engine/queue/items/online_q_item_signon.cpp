@@ -20,6 +20,7 @@
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/protocol/rpx/rpx_support.h"
 #include "engine/protocol/send_buff.h"
 #include "engine/queue/items/summary_text.h"
 #include "engine/queue/online_summary.h"
@@ -187,6 +188,12 @@ EBStatus OnlineQItemSignon::ProcessResponse(RpxRecvBuff& reader) {
   }
 
   g_hostTime = reply.second_time;
+  // The user's own answer may be lost; another's is never taken for it.
+  if (m_has_credentials &&
+      reply.user_id != RpxCleanSSN(m_user_id.Str()) + std::to_string(RpxCalcCheckDigit(m_user_id.Str()))) {
+    SetDownloadStatus(EBStatus::kAnswerForAnotherUser);
+    return EBStatus::kAnswerForAnotherUser;
+  }
   const EBStatus status = MapRpxSignonStatus(reply.status);
   const bool accepted = status == EBStatus::kRpxSignonAccepted;
   if (accepted || status == EBStatus::kRpxSignonMustChangePin) RecordPinStatus(/*must_change=*/!accepted);

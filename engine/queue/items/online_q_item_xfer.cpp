@@ -137,10 +137,8 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
   const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
   if (m_transfer == nullptr || !reply) return EBStatus::kCannotWriteRequest;
   if (const EBStatus read = reader.ProcessTransfer(*reply); read != EBStatus::kOk) return read;
-  // Only a reply under the transfer's own identifier may name other accounts than the request did.
-  const bool own_identifier = m_transfer->GetTransUID() == reply->GetTransUID();
-  if (m_transfer->GetAccountTo() == kAccountNotFound ||
-      (!own_identifier && !m_transfer->AccountsEqual(*reply))) {
+  // Two transfers of the same terms are told apart by their identifiers alone.
+  if (m_transfer->GetAccountTo() == kAccountNotFound || !m_transfer->MatchesResponse(*reply)) {
     return EBStatus::kUnreadableRecord;
   }
 

@@ -1,6 +1,8 @@
 #include "engine/session/hub/rpx_net_session.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 #include "engine/core/conversions.h"
@@ -83,6 +85,12 @@ class RpxNetSession::PaymentBlock {
   int m_count = 0;
   bool m_all_closed = true;
 };
+
+EBStatus RpxNetSession::Execute(OENetAccess& net) {
+  const EBStatus status = HubNetSession::Execute(net);
+  std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(GetSessionTime() + 1));
+  return status;
+}
 
 std::unique_ptr<SendBuff> RpxNetSession::CreateSendBuff() {
   return std::make_unique<RpxSendBuff>();

@@ -17,6 +17,10 @@ class RpxNetSession : public HubNetSession {
       : HubNetSession(bank, url, access), m_service(service) {}
   RpxNetSession(BID bank, const OlAccessInfo* access) : HubNetSession(bank, access) {}
 
+  // Returns once the second that the request's sign-on names has passed, so that no later request, of this
+  // run or the next, can be the very same: a hub may answer a request that it has seen with its first answer.
+  EBStatus Execute(OENetAccess& net) override;
+
   SERVICE_TYPE GetServiceType() const override { return m_service; }
   void SetServiceType(SERVICE_TYPE service) { m_service = service; }
 

@@ -104,11 +104,14 @@ EBStatus ZacNetSession::Execute(OENetAccess& net) {
 EBStatus ZacNetSession::Converse() {
   if (const EBStatus status = Register(); status != kOk) return status;
   if (const EBStatus status = CheckCycles(); status != kOk) return status;
-  return GetCycles() && GetInterval() ? kOk : kPostFailed;
+  return GetCycles() && GetInterval() ? kOk : m_line_failure;
 }
 
 EBStatus ZacNetSession::Ask(const OEBuffer& request, std::string_view progress_text, OEBuffer& reply) {
-  return Post(request, progress_text, reply) == OENetStatus::kOk ? CheckHubReply(reply) : kPostFailed;
+  const OENetStatus posted = Post(request, progress_text, reply);
+  if (posted == OENetStatus::kOk) return CheckHubReply(reply);
+  m_line_failure = NetStatusToEBStatus(posted);
+  return m_line_failure;
 }
 
 OEBuffer ZacNetSession::Wrap(TextId service, const ZacFieldWriter& body) {
@@ -150,7 +153,7 @@ EBStatus ZacNetSession::Register() {
   const OENetStatus posted =
       Post(BuildRegistrationRequest(), DODGS(TextId::kProgressCardRegistration), reply);
   ZacLogPrintf("ZAC Registration Returned, Status = %d", ToNumber(posted));
-  return posted == OENetStatus::kOk ? CheckHubReply(reply) : kPostFailed;
+  return posted == OENetStatus::kOk ? CheckHubReply(reply) : NetStatusToEBStatus(posted);
 }
 
 EBStatus ZacNetSession::CheckCycles() {
@@ -176,7 +179,7 @@ bool ZacNetSession::GetCycles() {
     OEBuffer reply;
     const EBStatus status =
         Ask(request, FormatText(TextId::kProgressCardStatement, i + 1, dates.size()), reply);
-    if (status == kPostFailed) return false;
+    if (m_line_failure != kOk) return false;
     NoteStatus(status == kOk ? m_replies->ParseCycleHeader(HubReplyBody(reply)) : status);
   }
 
@@ -199,7 +202,7 @@ bool ZacNetSession::GetInterval() {
   const OEBuffer request = BuildStatementRequest(TextId::kHubServiceCardIntervalGet, from, kEndOfTime);
   OEBuffer reply;
   const EBStatus status = Ask(request, DODGS(TextId::kProgressCardIntervalGet), reply);
-  if (status == kPostFailed) return false;
+  if (m_line_failure != kOk) return false;
   NoteStatus(status == kOk ? m_replies->ParseMiniStatement(HubReplyBody(reply)) : status);
   return true;
 }
@@ -276,6 +279,10 @@ void ZacNetSession::AddToSummary(OnlineSummary* summary, EBStatus /*status*/) {
   } else if (m_status == kAnswerForAnotherAccount) {
     const std::string named = MaskAllButLastFour(m_replies->GetAnsweredAccount());
     summary->SetSessionErrorText(AnotherAccountText(m_account, named));
+  } else if (m_status == kCardSequenceReused) {
+    summary->SetSessionErrorText(
+        FillText(TextId::kStatusCardSequenceReused, std::to_string(ToNumber(m_status)),
+                 GetAccountDescription(m_account), "", "", m_replies->GetReusedSequence()));
   } else {
     summary->SetSessionErrorText(BuildOnlineErrorText(m_status, m_account));
   }

@@ -46,7 +46,7 @@ class ZacNetSession final : public HubNetSession {
   EBStatus Converse();
   EBStatus Register();
   EBStatus CheckCycles();
-  // These two are false when the line has failed.
+  // These two are false when the line has failed, which m_line_failure then tells.
   bool GetCycles();
   bool GetInterval();
 
@@ -68,8 +68,9 @@ class ZacNetSession final : public HubNetSession {
   TimeValue m_last_statement_date = 0;
   std::unique_ptr<ZacReplyReader> m_replies;
 
-  TextId m_service{};                 // Of the request that is being written.
-  EBStatus m_status = EBStatus::kOk;  // The first failure.
+  TextId m_service{};                       // Of the request that is being written.
+  EBStatus m_status = EBStatus::kOk;        // The first failure.
+  EBStatus m_line_failure = EBStatus::kOk;  // Of a post, which ends the exchange.
   int m_new_transactions = 0;
   bool m_cycle_check_done = false;
   bool m_statement_parsed = false;

@@ -37,8 +37,7 @@ BID ZEBBillPay::BankOfAccount(AcctRef account) const {
 }
 
 std::optional<int32_t> ZEBBillPay::TakeRPXTransUID() {
-  const int32_t id = GetNextRPXPmtId(1);
-  return id >= 0 ? std::optional(id) : std::nullopt;
+  return AsRPXTransUID(GetNextRPXPmtId(1));
 }
 
 LocalState ZEBBillPay::GetTxElectronicType(RegisterID id) {

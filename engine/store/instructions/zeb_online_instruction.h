@@ -44,6 +44,11 @@ class ZEBOnlineInstruction : public ZEB {
   };
 
   virtual RecordType GetStorageType() const = 0;
+  // What a counter gave, when it is an identifier: payments and transfers alike count from 1, and a request
+  // takes 0 for an item that has none yet.
+  static std::optional<int32_t> AsRPXTransUID(int32_t taken) {
+    return taken > 0 ? std::optional(taken) : std::nullopt;
+  }
   // The bank that answers for instructions from that account.
   virtual BID BankOfAccount(AcctRef account) const = 0;
   // An empty instruction of the store's kind, made by the host. Null when the host makes none.

@@ -27,8 +27,7 @@ BID ZEBXfer::BankOfAccount(AcctRef account) const {
 }
 
 std::optional<int32_t> ZEBXfer::TakeRPXTransUID() {
-  const int32_t id = TheAppFileClass().GetNextXferID();
-  return id > 0 ? std::optional(id) : std::nullopt;
+  return AsRPXTransUID(TheAppFileClass().GetNextXferID());
 }
 
 LocalState ZEBXfer::GetTxElectronicType(RegisterID id) {
