@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/os/text.h"
+#include "tests/support/online_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/request_text.h"
 
@@ -334,6 +335,29 @@ TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
     users.Do({"online"});
     ExpectBankAndListsAgree(users);
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
+  });
+}
+
+// The same after a restored backup: the restored folder sends bob's payment again and knows neither user's
+// first payment, so alice's news of P1 comes again beside bob's answer of P1, and bob's payment after the
+// restore comes too.
+TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentAloneAfterARestore) {
+  InBothOrders([](TwoUsers& users) {
+    users.m_bank.Order("payee \"Gas Co\" 111");
+    users.Do({"online"});
+    users.m_bank.Order("payment \"Gas Co\" 9.99");
+    users.Pay(users.bobs_checking, "19.99");
+    const TemporaryFolder backup;
+    CopyFolder(users.m_client.Folder(), backup);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    CopyFolder(backup, users.m_client.Folder());
+    users.Pay(users.bobs_checking, "5.55");
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
   });
 }
 
