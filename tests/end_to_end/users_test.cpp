@@ -321,14 +321,19 @@ void ExpectBankAndListsAgree(const TwoUsers& users) {
   EXPECT_THAT(transfers, Each(Contains("accepted")));
 }
 
-// The bank numbers each customer's payments on its own, so alice's payment that the bank scheduled and bob's
-// own have one server id. Neither user's answer touches the other's record.
+// The bank numbers each customer's payments on its own, so alice's payment that the bank schedules and bob's
+// own, which this queues, will have one server id.
+void ScheduleAlicesAndQueueBobsFirstPayment(const TwoUsers& users) {
+  users.m_bank.Order("payee \"Gas Co\" 111");
+  users.Do({"online"});
+  users.m_bank.Order("payment \"Gas Co\" 9.99");
+  users.Pay(users.bobs_checking, "19.99");
+}
+
+// Neither user's answer touches the other's record.
 TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
   InBothOrders([](TwoUsers& users) {
-    users.m_bank.Order("payee \"Gas Co\" 111");
-    users.Do({"online"});
-    users.m_bank.Order("payment \"Gas Co\" 9.99");
-    users.Pay(users.bobs_checking, "19.99");
+    ScheduleAlicesAndQueueBobsFirstPayment(users);
     const std::string summary = users.Do({"online"}).out;
     EXPECT_THAT(summary, AllOf(HasSubstr("accepted this payment"), HasSubstr("reported these payments")));
     ExpectBankAndListsAgree(users);
@@ -343,10 +348,7 @@ TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
 // restore comes too.
 TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentAloneAfterARestore) {
   InBothOrders([](TwoUsers& users) {
-    users.m_bank.Order("payee \"Gas Co\" 111");
-    users.Do({"online"});
-    users.m_bank.Order("payment \"Gas Co\" 9.99");
-    users.Pay(users.bobs_checking, "19.99");
+    ScheduleAlicesAndQueueBobsFirstPayment(users);
     const TemporaryFolder backup;
     CopyFolder(users.m_client.Folder(), backup);
     users.Do({"online"});
