@@ -333,10 +333,12 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     const std::optional<std::string> owner = EBCache::SSNFromAcctRef(header.account);
     return answer.user.empty() || !owner || owner->empty() || *owner == answer.user;
   };
+  // kNoRegisterID when no record matches.
   const auto find = [&](auto matches) {
     size_t index = 0;
     return FindHeader(index, answer.bank,
-                      [&](const Instruction_Cache& header) { return matches(header) && owned(header); });
+                      [&](const Instruction_Cache& header) { return matches(header) && owned(header); })
+        .value_or(kNoRegisterID);
   };
   // An acknowledged instruction keeps a blank-padded 0, which names no request.
   const std::string_view trans_uid = Trim(answer.trans_uid);
@@ -344,26 +346,26 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   const auto sent_under_it = [&](const Instruction_Cache& header) {
     return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
   };
-  const std::optional<RegisterID> sender = has_trans_uid ? find(sent_under_it) : std::nullopt;
-  const std::optional<RegisterID> known =
-      answer.server_id.empty()
-          ? std::nullopt
-          : find([&](const Instruction_Cache& header) { return header.server_id == answer.server_id; });
+  const auto holds_server_id = [&](const Instruction_Cache& header) {
+    return header.server_id == answer.server_id;
+  };
+  const RegisterID sender = has_trans_uid ? find(sent_under_it) : kNoRegisterID;
+  const RegisterID known = answer.server_id.empty() ? kNoRegisterID : find(holds_server_id);
 
-  if (sender) {
-    const std::optional<OEString36> its_id = GetServerIDByZuid(*sender);
+  if (sender != kNoRegisterID) {
+    const std::optional<OEString36> its_id = GetServerIDByZuid(sender);
     const bool renamed =
         its_id && !its_id->IsEmpty() && !answer.server_id.empty() && *its_id != answer.server_id;
-    if (renamed) return {Match::kClash, *sender};
-    if (!known || *known == *sender) return {Match::kOwn, *sender};
+    if (renamed) return {Match::kClash, sender};
+    if (known == kNoRegisterID || known == sender) return {Match::kOwn, sender};
     // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
     // the host folds into one record; only a record that was made here is another instruction.
-    return IsMadeHere(*known) ? Found{Match::kClash, *sender} : Found{Match::kByServerID, *known};
+    return IsMadeHere(known) ? Found{Match::kClash, sender} : Found{Match::kByServerID, known};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
   // another's, whatever server id it names.
   if (has_trans_uid && !answer.is_news) return {Match::kForeign};
-  if (known) return {Match::kByServerID, *known};
+  if (known != kNoRegisterID) return {Match::kByServerID, known};
   return {answer.is_news ? Match::kNew : Match::kForeign};
 }
 
