@@ -160,6 +160,27 @@ TEST_F(Records, AListIdThatTheBankHandsOutAgainIsThePayeeThatTheAnswerNames) {
   EXPECT_THAT(run.out + run.err, Not(HasSubstr("City Power")));
   EXPECT_THAT(Payments(), ElementsAre("City Power 3.00 accepted P1", "Gas Co 30.00 accepted P2"));
   EXPECT_THAT(BankPayments(), ElementsAre("P1 City Power 3.00", "P2 Gas Co 30.00"));
+
+  // The id is Gas Co's at the bank now, so City Power's next payment may not go out under it.
+  Pay("4.00", "City Power");
+  Do({"online"});
+  EXPECT_THAT(Payments(), ElementsAre("City Power 3.00 accepted P1", "Gas Co 30.00 accepted P2",
+                                      "City Power 4.00 accepted P3"));
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 City Power 3.00", "P2 Gas Co 30.00", "P3 City Power 4.00"));
+}
+
+// The same where the bank hands the id out again to a payee that is added to its list.
+TEST_F(Records, AListIdThatTheBankHandsOutAgainToAnAddedPayeeLeavesTheOldOne) {
+  AddPayee("City Power", "222");
+  Pay("3.00", "City Power");
+  Do({"online"});
+  m_bank.Order("forget-payees");
+  m_bank.Order("payee \"Water Co\" 333");
+  Do({"online"});
+  Pay("4.00", "City Power");
+  Do({"online"});
+  EXPECT_THAT(BankPayments(), ElementsAre("P1 City Power 3.00", "P2 City Power 4.00"));
+  EXPECT_THAT(Payments(), ElementsAre("City Power 3.00 accepted P1", "City Power 4.00 accepted P2"));
 }
 
 // A refusal that speaks of a repeating payment cancelled already must not tell the user of a one-time payment

@@ -14,6 +14,7 @@
 
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
+#include "tests/support/online_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/request_text.h"
 
@@ -323,17 +324,22 @@ void ExpectBankAndListsAgree(const TwoUsers& users) {
   EXPECT_THAT(transfers, Each(Contains("accepted")));
 }
 
-// The bank numbers each customer's payments on its own, so alice's payment that the bank scheduled and bob's
-// own have one server id. Neither user's answer touches the other's record.
+// The bank numbers each customer's payments on its own, so alice's payment that the bank schedules and bob's
+// own, which this queues, will have one server id, state and day.
+void ScheduleAlicesAndQueueBobsFirstPayment(const TwoUsers& users) {
+  users.m_bank.Order("payee \"Gas Co\" 111");
+  users.Do({"online"});
+  users.m_bank.Order("payment \"Gas Co\" 9.99");
+  // Due when the bank's own is, so that both are in one state on one day under one server id.
+  const OEDateTime due = OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(7);
+  users.Do({"payment", "add", "--from", users.bobs_checking, "--payee", "Gas Co", "--amount", "19.99",
+            "--due", fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
+}
+
+// Neither user's answer touches the other's record.
 TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
   InBothOrders([](TwoUsers& users) {
-    users.m_bank.Order("payee \"Gas Co\" 111");
-    users.Do({"online"});
-    users.m_bank.Order("payment \"Gas Co\" 9.99");
-    // Due when the bank's own is, so that both are in one state on one day under one server id.
-    const OEDateTime due = OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(7);
-    users.Do({"payment", "add", "--from", users.bobs_checking, "--payee", "Gas Co", "--amount", "19.99",
-              "--due", fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
+    ScheduleAlicesAndQueueBobsFirstPayment(users);
     const std::string summary = users.Do({"online"}).out;
     EXPECT_THAT(summary, AllOf(HasSubstr("accepted this payment"), HasSubstr("reported these payments"),
                                HasSubstr("Amount: 9.99"), HasSubstr("Amount: 19.99")));
@@ -341,6 +347,26 @@ TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentOfThatIdAlone) {
     users.Do({"online"});
     ExpectBankAndListsAgree(users);
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
+  });
+}
+
+// The same after a restored backup: the restored folder sends bob's payment again and knows neither user's
+// first payment, so alice's news of P1 comes again beside bob's answer of P1, and bob's payment after the
+// restore comes too.
+TEST(TwoUsers, OneUsersNewsOfAServerIdLeavesTheOthersPaymentAloneAfterARestore) {
+  InBothOrders([](TwoUsers& users) {
+    ScheduleAlicesAndQueueBobsFirstPayment(users);
+    const TemporaryFolder backup;
+    CopyFolder(users.m_client.Folder(), backup);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    CopyFolder(backup, users.m_client.Folder());
+    users.Pay(users.bobs_checking, "5.55");
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    users.Do({"online"});
+    ExpectBankAndListsAgree(users);
+    EXPECT_THAT(users.m_bank.Payments(), SizeIs(3));
   });
 }
 

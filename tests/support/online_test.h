@@ -13,7 +13,14 @@
 
 namespace zentor {
 
+// Copies the data folder as a whole, as a user backs it up, or puts such a copy back in its place.
+inline void CopyFolder(const TemporaryFolder& from, const TemporaryFolder& to) {
+  for (const auto& entry : std::filesystem::directory_iterator(to.Path())) std::filesystem::remove_all(entry);
+  std::filesystem::copy(from.Path(), to.Path(), std::filesystem::copy_options::recursive);
+}
+
 // A user of the real `zentor`, and the real test bank.
+
 class OnlineTest : public testing::Test {
  protected:
   static constexpr std::string_view kPin = "tiger123\n";
@@ -73,12 +80,6 @@ class OnlineTest : public testing::Test {
     RecordProperty("steps", step);
   }
 
-  // Copies the data folder as a whole, as a user backs it up, or puts such a copy back in its place.
-  static void CopyFolder(const TemporaryFolder& from, const TemporaryFolder& to) {
-    for (const auto& entry : std::filesystem::directory_iterator(to.Path()))
-      std::filesystem::remove_all(entry);
-    std::filesystem::copy(from.Path(), to.Path(), std::filesystem::copy_options::recursive);
-  }
   void BackUp(const TemporaryFolder& backup) const { CopyFolder(m_client.Folder(), backup); }
   void Restore(const TemporaryFolder& backup) const { CopyFolder(backup, m_client.Folder()); }
   // One column of a list's rows, from 0.

@@ -209,7 +209,9 @@ void BpPayment::UpdatePayeeFromResponse(const OEPaymentRs& response) {
   }
   const ScopedPayeeFile file;
   // The payment stands either way, and its payee need not be in the file at all.
-  if (UpdatePayeeRecById(GetClientUID(), m_payee)) TheAppUtil().RefreshPayeeList();
+  if (!UpdatePayeeRecById(GetClientUID(), m_payee)) return;
+  std::ignore = m_payee.TakeListIDFromOthers(bank, user);
+  TheAppUtil().RefreshPayeeList();
 }
 
 void BpPayment::operator<<(const OEPaymentModifyRs& response) {

@@ -268,6 +268,11 @@ class BpPayee {
   static std::optional<BpPayee> FindOrphanEntry(const OEPayeeRs& response, BID bid);
   // Called on a stored payee.
   Agreement MatchesPayeeRs(const OEPayeeRs& response, BID bid, std::string_view user_id) const;
+  // A bank whose list was reset hands a list id out again, and only the payee that it now names may hold it:
+  // every other payee of that user at that bank that holds this one's list id loses it and REWRITES its
+  // record, so that its next payment names it by name and address. The payee file is open. False when the
+  // store failed.
+  [[nodiscard]] bool TakeListIDFromOthers(BID bid, std::string_view user_id) const;
 
   // --- Records ---
 

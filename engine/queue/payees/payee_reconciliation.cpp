@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -66,6 +67,23 @@ std::optional<BpPayee> BpPayee::FindPayeeInFile(BID bid, std::string_view user_i
   }
   if (name_is_taken) MakeNameUnique();
   return std::nullopt;
+}
+
+bool BpPayee::TakeListIDFromOthers(BID bid, std::string_view user_id) const {
+  const OEString12 list_id = GetPayeeListID(bid, user_id);
+  if (list_id.IsEmpty()) return true;
+  std::vector<BpPayee> holders;
+  for (const BpPayee& stored : ZEBEPay::GetAllCached()) {
+    const OfxPayee* entry = stored.FindOfxPayee(bid, user_id);
+    if (stored.m_id != m_id && entry != nullptr && entry->GetPayeeListID() == list_id)
+      holders.push_back(stored);
+  }
+  bool all_stored = true;
+  for (BpPayee& holder : holders) {
+    holder.SetPayeeListID(bid, user_id, "");
+    all_stored &= Rewrite(holder) == EBStatus::kOk;
+  }
+  return all_stored;
 }
 
 std::optional<BpPayee> BpPayee::FindOrphanEntry(const OEPayeeRs& response, BID bid) {
@@ -175,6 +193,15 @@ BpPayee::MergeResult BpPayee::ProcessAddRs(BpPayee* sent) {
   std::optional<BpPayee> match = StoredNow(sent);
   if (sent == nullptr) {
     match = FindPayeeInFile(bid, user_id);
+    // A bank may rename a payee that it lists, but one whose list was reset hands a list id out again: under
+    // another name and account it adds another payee, and the one that held the id here is named by name and
+    // address until the bank lists it again.
+    if (match && !m_name.IsEmpty() && !match->GetName(bid, user_id).strcmpi(m_name) &&
+        !match->GetAccount(bid, user_id).strcmpi(m_account)) {
+      match->SetPayeeListID(bid, user_id, "");
+      if (Rewrite(*match) != EBStatus::kOk) return {EBStatus::kCannotStore};
+      match = FindPayeeInFile(bid, user_id);
+    }
     if (!match) return AddAsNewPayee();
     match->InitOfxPayee(bid, user_id);
     m_id = match->m_id;
