@@ -345,10 +345,10 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
   };
   const std::optional<RegisterID> sender = has_trans_uid ? find(sent_under_it) : std::nullopt;
-  std::optional<RegisterID> known;
-  if (!answer.server_id.empty()) {
-    known = find([&](const Instruction_Cache& header) { return header.server_id == answer.server_id; });
-  }
+  const std::optional<RegisterID> known =
+      answer.server_id.empty()
+          ? std::nullopt
+          : find([&](const Instruction_Cache& header) { return header.server_id == answer.server_id; });
 
   if (sender) {
     const std::optional<OEString36> its_id = GetServerIDByZuid(*sender);
