@@ -108,9 +108,8 @@ int Serve(Options options, bool customer_given) {
     Complain(fmt::format("The bank cannot go on: {}.", complaint));
     return EXIT_FAILURE;
   }
-  for (const std::string& order : options.orders) {
-    if (site.Obey(order)) continue;
-    Complain(fmt::format("The order \"{}\" is not understood. See --help.", order));
+  if (const std::optional<std::string> unknown = site.Obey(options.orders)) {
+    Complain(fmt::format("The order \"{}\" is not understood. See --help.", *unknown));
     // A bank that has not opened leaves nothing to go on from.
     if (!going_on) std::filesystem::remove(fmt::format("{}/{}", options.folder, SavedLedger::kName), error);
     return kWrongArguments;

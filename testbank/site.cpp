@@ -71,12 +71,14 @@ bool Site::GoOn(std::string& complaint) {
   return true;
 }
 
-bool Site::Obey(std::string_view order) {
+std::optional<std::string> Site::Obey(const std::vector<std::string>& orders) {
   const std::scoped_lock lock(m_mutex);
   const ClockHold hold(BankNow());
-  if (!Carry(Order(order))) return false;
-  m_ledger.Note({std::string(kOrderEntry), BankNow(), {std::string(order)}});
-  return true;
+  for (const std::string& order : orders) {
+    if (!Carry(Order(order))) return order;
+  }
+  for (const std::string& order : orders) m_ledger.Note({std::string(kOrderEntry), BankNow(), {order}});
+  return std::nullopt;
 }
 
 Reply Site::Answer(std::string_view path, std::string_view body) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,9 @@ class Site {
   // Does again, in silence, all that the ledger held when it was opened, so that the bank goes on from there.
   // False, with the reason, for a ledger that holds what this bank cannot do.
   [[nodiscard]] bool GoOn(std::string& complaint);
-  // Carries out an order, as given on the command line. False for an order that nobody knows.
-  [[nodiscard]] bool Obey(std::string_view order);
+  // Carries out the orders given on the command line, and writes them into the ledger only when every one
+  // is known: a bank that refuses to start leaves its ledger as it was. Gives the first that nobody knows.
+  [[nodiscard]] std::optional<std::string> Obey(const std::vector<std::string>& orders);
   // May be called from several threads.
   Reply Answer(std::string_view path, std::string_view body);
 

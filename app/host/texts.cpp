@@ -25,7 +25,7 @@ constexpr Text kTexts[] = {
     {TextId::kRebuildLogHeading, "Zentor is rebuilding the online-banking data file.\n"},
     {TextId::kRebuildClean, "No damage was found, and no data was lost.\n"},
     {TextId::kRebuildRecordsLost,
-     "The file was rebuilt, but %ld record(s) could not be saved. Restore a backup to get them back.\n"},
+     "The file was rebuilt, but %ld of its records could not be saved. Restore a backup to get them back.\n"},
     {TextId::kRebuildFailed, "The file could not be opened or rebuilt. Restore it from a backup.\n"},
     {TextId::kRebuildRepaired, "The file was repaired, and no data was lost.\n"},
     {TextId::kRebuildDamaged,

@@ -36,9 +36,10 @@ void SessionError::Reset() {
   m_refused_sign_ons.clear();
 }
 
-void SessionError::AddRefusedSignOn(BID bank, std::string_view user_id) {
+void SessionError::AddRefusedSignOn(BID bank, std::string_view user_id, EBStatus status) {
   if (IsSignOnRefused(user_id)) return;
-  m_refused_sign_ons.push_back({bank, std::string(user_id), m_online_error_code, m_online_error_text});
+  m_refused_sign_ons.push_back(
+      {bank, std::string(user_id), status, m_online_error_code, m_online_error_text});
 }
 
 bool SessionError::IsSignOnRefused(std::string_view user_id) const {

@@ -39,6 +39,7 @@ struct ErrorDetail {
 struct RefusedSignOn {
   BID bank;
   std::string user_id;
+  EBStatus status = EBStatus::kSignonInvalid;
   int32_t code = 0;
   std::string text;
 };
@@ -81,11 +82,13 @@ class SessionError {
 
   void SetUserSessionsFailed() { m_user_sessions_failed = true; }
 
-  // A refusal that concerns the user's own sign-on, such as a wrong PIN: it ends that user's work in the run,
-  // and the other users' goes on.
-  static bool EndsUsersWorkOnly(EBStatus status) { return status == EBStatus::kSignonInvalid; }
+  // A refusal that concerns the user's own sign-on, such as a wrong PIN or a locked one: it ends that user's
+  // work in the run, and the other users' goes on.
+  static bool EndsUsersWorkOnly(EBStatus status) {
+    return status == EBStatus::kSignonInvalid || status == EBStatus::kPinLockedOut;
+  }
   // Keeps the bank's last error text and code with the user, since later answers replace them.
-  void AddRefusedSignOn(BID bank, std::string_view user_id);
+  void AddRefusedSignOn(BID bank, std::string_view user_id, EBStatus status);
   bool IsSignOnRefused(std::string_view user_id) const;
   const std::vector<RefusedSignOn>& GetRefusedSignOns() const { return m_refused_sign_ons; }
 

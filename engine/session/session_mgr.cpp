@@ -225,7 +225,7 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
   const EBStatus status = DoUserSessions(bank, params);
   if (status == EBStatus::kOk && Errors().GetRefusedSignOns().empty()) return true;
   // The other users' work is done, and the run still fails for the users that the bank turned away.
-  if (status == EBStatus::kOk) SetSessionError(EBStatus::kSignonInvalid, bank);
+  if (status == EBStatus::kOk) SetSessionError(Errors().GetRefusedSignOns().front().status, bank);
   Errors().SetUserSessionsFailed();
   return false;
 }

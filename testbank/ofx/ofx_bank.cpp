@@ -73,7 +73,11 @@ Reply OfxBank::Answer(std::string_view request) {
   OEDataObj& body = file.AddChild(kOfxRs);
   OEDataObj& sign_on_set =
       AddSignOn(body, customer != nullptr ? OfxCode::kSuccess : OfxCode::kSignOnInvalid, m_state.today);
-  if (customer == nullptr) return WriteAnswer(file);
+  if (customer == nullptr) {
+    Reply refusal = WriteAnswer(file);
+    Alter(refusal.body);
+    return refusal;
+  }
   sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
   if (!m_session_cookie.empty()) {
     sign_on_set.ChildOf(kSonRs)->Set(kSessCookie, std::exchange(m_session_cookie, {}));

@@ -217,6 +217,16 @@ TEST_F(Banks, ABrandedOneKeepsItsNameWhenTheBrandingGivesNone) {
   EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
 }
 
+TEST_F(Banks, OneWhoseFirstBrandingGivesNoNameIsNotAdded) {
+  NameBrandingServer();
+  m_bank.Order("brand name \"\"");
+  EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("gives the bank with BID 9500 no name"));
+  EXPECT_THAT(List("bank"), IsEmpty());
+  m_bank.Order("brand name \"Zentor Test Bank\"");
+  SetUpBrandedAccounts();
+  EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
+}
+
 // Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
 TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
   NameBrandingServer();

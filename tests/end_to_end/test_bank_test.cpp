@@ -81,6 +81,18 @@ TEST_F(TestBankAgain, GoesOnFromItsLedgerAndCarriesOutNoOrderTwice) {
   EXPECT_EQ(CountOf("Tea"), 1);
 }
 
+// A start that it refused, for an order that it does not know, leaves the orders before it undone.
+TEST_F(TestBankAgain, CarriesOutNoOrderOfAStartThatItRefused) {
+  SetUpAccounts();
+  m_bank.Stop();
+  const ProcessResult refused = RunTestBank(
+      {"--dir", m_bank.Folder().Path(), "--order", "post 1000001 -1.00 Bun", "--order", "no-such-order"});
+  EXPECT_EQ(refused.exit_code, 2) << refused;
+  m_bank.Restart({"--order", "post 1000001 -1.00 Bun"});
+  Do({"online"});
+  EXPECT_EQ(CountOf("Bun"), 1);
+}
+
 TEST_F(TestBankAgain, KeepsItsFolderAndCustomerToItself) {
   const ProcessResult beside = RunTestBank({"--dir", m_bank.Folder().Path(), "--port", "1"});
   EXPECT_EQ(beside.exit_code, 1) << beside;

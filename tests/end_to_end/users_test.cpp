@@ -302,6 +302,24 @@ TEST(TwoUsers, OneUsersRefusedSignOnEndsThatUsersItemsOnly) {
   });
 }
 
+// A PIN that the bank has locked is bob's own matter too: alice's payment goes, and bob hears why his
+// did not.
+TEST(TwoUsers, OneUsersLockedPinEndsThatUsersItemsOnly) {
+  TwoUsers users(/*bob_first=*/false);
+  users.AddPayee("Gas Co");
+  users.Pay(users.alices_checking, "6.00");
+  users.Pay(users.bobs_checking, "7.00");
+  users.m_bank.Order("rewrite <CODE>15500 <CODE>15502");
+
+  const ProcessResult locked = users.m_client.Run({"online"}, "tiger123\nwrong99\n");
+  EXPECT_EQ(locked.exit_code, 1) << locked;
+  EXPECT_THAT(locked.err,
+              AllOf(HasSubstr("locked your online access"),
+                    HasSubstr("Test Bank refused the sign-on of bob (15502: "), HasSubstr("(status 334)")));
+  EXPECT_THAT(users.Payments(), ElementsAre("6.00 accepted", "7.00 queued"));
+  EXPECT_THAT(users.m_bank.Payments(), ElementsAre(HasSubstr("6.00")));
+}
+
 // Every payment that the bank made is listed once, accepted under its server id and from the account of its
 // customer, and nothing else is; the same for transfers.
 void ExpectBankAndListsAgree(const TwoUsers& users) {

@@ -173,6 +173,14 @@ Result<Bank> AddBankByBID(Host& host, BID bid) {
 
   return AllOrNothing(host, [&]() -> Result<Bank> {
     const Result<Bank> bank = Introduce(host, bid);
+    // A bank without a name could not be told from the others, nor named by the user.
+    if (bank && Trim(bank->name).empty()) {
+      return Failure{
+          fmt::format("The branding server gives the bank with BID {} no name, so it is not added. "
+                      "Try again later, or add it by its URL.",
+                      ToNumber(bid)),
+          EBStatus::kNoBranding};
+    }
     return !bank || RenameNamesakes(bid) ? bank : kNotStored;
   });
 }

@@ -104,7 +104,7 @@ EBStatus ConnectionMgr::SendSessions(SessionList& list) {
 
     if (status != EBStatus::kOk) PostFailureMetrics(item.bank);
     if (SessionError::EndsUsersWorkOnly(status)) {
-      errors.AddRefusedSignOn(item.bank, item.GetUserID().View());
+      errors.AddRefusedSignOn(item.bank, item.GetUserID().View(), status);
       continue;
     }
     if (status != EBStatus::kOk) return status;

@@ -323,7 +323,7 @@ EBStatus NetConnectionMgr::RunDataSyncSessions(BID bank, SessionList& list) {
       if (errors.IsSignOnRefused(user_id) || !TakeUsersItem(sync, user_id, list)) continue;
       const EBStatus status = RunDataSyncSession(sync, scope, list);
       if (SessionError::EndsUsersWorkOnly(status)) {
-        errors.AddRefusedSignOn(bank, user_id);
+        errors.AddRefusedSignOn(bank, user_id, status);
         continue;
       }
       KeepFirstFailure(result, status);
@@ -364,7 +364,7 @@ EBStatus NetConnectionMgr::RunPrelimBillpaySessions(BID bank, SessionList& list)
     const EBStatus status = SendSession(*session);
     if (status == EBStatus::kOk && session->HasNewPin()) list.ApplyNewPin(item.access);
     if (SessionError::EndsUsersWorkOnly(status)) {
-      errors.AddRefusedSignOn(bank, item.GetUserID().View());
+      errors.AddRefusedSignOn(bank, item.GetUserID().View(), status);
     } else {
       KeepFirstFailure(result, status);
     }
