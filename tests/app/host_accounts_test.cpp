@@ -80,6 +80,21 @@ TEST_F(Accounts, WhatIsImportedAndDownloadedIsListedOnceAndAnEqualPurchaseIsNotL
   EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("D2"));
 }
 
+// Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
+// accounts' transactions not at all.
+TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
+  const auto count = [&] { return HostAccounts::CountTransactions(GetHost(), m_checking); };
+  EXPECT_EQ(count(), 0);
+  Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB1"}, {"WEB2"}, {"WEB3", -100}});
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 3);
+  Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB4", -100, "OTHER DAY", "", {2003, 7, 16}}});
+  EXPECT_EQ(count(), 4);
+  Deliver(SessionDataSrc::eDataSrcDirect, {{"D1"}, {"D2", -100, "CAFE", "", {2003, 7, 16}}, {"D3", -7}});
+  StoreDownload(m_savings, {{"S1"}});
+  EXPECT_THAT(Listed(), ElementsAre("D1", "D3", "WEB2", "WEB3", "D2"));
+  EXPECT_EQ(count(), 5);
+}
+
 TEST_F(Accounts, MoreTransactionsThanSixteenBitsCountAreListed) {
   std::vector<DownloadedLine> lines(66'000);
   for (size_t i = 0; i < lines.size(); ++i) lines[i].fitid = "00000000000000000000" + std::to_string(i);

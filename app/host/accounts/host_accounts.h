@@ -77,6 +77,8 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
+  // As many as Transactions lists, counted in the store; nullopt when it cannot be read.
+  static std::optional<size_t> CountTransactions(Host& host, AcctRef account);
   // Accepts every new transaction or none, and gives their number.
   static Result<size_t> Accept(Host& host, AcctRef account);
 

@@ -9,6 +9,7 @@
 #include "app/host/accounts/host_trans_list.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
+#include "engine/store/transactions/trans_keys.h"
 #include "engine/store/zeb.h"
 
 namespace zentor {
@@ -120,6 +121,32 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
   std::stable_sort(listed.begin(), listed.end(),
                    [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
   return listed;
+}
+
+// Every record of the account, less the imported ones that a download twins. Which of several equal imports
+// is the twin does not change how many are.
+std::optional<size_t> HostAccounts::CountTransactions(Host& host, AcctRef account) {
+  ZEB store;
+  const std::optional<TransKeys> keys = TransKeys::For(store, account);
+  if (!keys) return 0;
+  const RecordQuery every = keys->Under(TxMatchValue::kAny);
+  const std::optional<int64_t> stored = host.GetDatabase().CountByKey(every.type, *every.key, every.match);
+  if (!stored) return std::nullopt;
+
+  BankTransList matcher(account);
+  matcher.SetTxSource(SessionDataSrc::eDataSrcBrowser);
+  ZEB imports;
+  int64_t twinned = 0;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record :
+         imports.Walk(keys->FromSource(state, SessionDataSrc::eDataSrcBrowser))) {
+      BankTrans item(account, record.body);
+      item.SetTransactionAmount(item.GetSignedAmount());
+      if (matcher.IsTranStoredForOtherSrc(store, item)) ++twinned;
+    }
+  }
+  if (!host.GetDatabase().Health()) return std::nullopt;
+  return static_cast<size_t>(*stored - twinned);
 }
 
 Result<size_t> HostAccounts::Accept(Host& host, AcctRef account) {

@@ -167,6 +167,8 @@ Database::Database(std::string path, SqlConnection connection)
       m_delete(m_connection, "DELETE FROM records WHERE (type, key, sequence) = (?, ?, ?)"),
       m_get_counter(m_connection, "SELECT value FROM counters WHERE name = ?"),
       m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)"),
+      m_count_between(m_connection,
+                      "SELECT count(*) FROM records WHERE (type, key) >= (?, ?) AND (type, key) < (?, ?)"),
       m_walk(m_connection,
              "SELECT type, key, sequence, id, body FROM records WHERE (type, key, sequence) > (?, ?, ?) "
              "ORDER BY type, key, sequence") {}
@@ -222,6 +224,28 @@ std::optional<RecordRow> Database::Read(const RecordPlace& place) {
       FirstRow(m_next_of_any_type.Run(ToNumber(just_before.type), just_before.key, just_before.sequence));
   if (row && row->place != place) return std::nullopt;
   return row;
+}
+
+std::optional<int64_t> Database::CountByKey(RecordType type, std::string_view key, KeyMatch match) {
+  if (match == KeyMatch::kExact) {
+    // Between the key and the one that is longer by the lowest byte, with nothing in between.
+    const std::string beyond = std::string(key) + '\0';
+    return CountBetween(type, key, type, beyond);
+  }
+  // The keys that begin with a prefix lie below the prefix whose last byte that is not the highest is one
+  // higher; a prefix of only such bytes reaches to the end of its type.
+  std::string beyond(key);
+  while (!beyond.empty() && static_cast<uint8_t>(beyond.back()) == 0xFF) beyond.pop_back();
+  if (beyond.empty()) return CountBetween(type, key, static_cast<RecordType>(ToNumber(type) + 1), "");
+  beyond.back() = static_cast<char>(static_cast<uint8_t>(beyond.back()) + 1);
+  return CountBetween(type, key, type, beyond);
+}
+
+std::optional<int64_t> Database::CountBetween(RecordType first_type, std::string_view first_key,
+                                              RecordType end_type, std::string_view end_key) {
+  const SqlRows rows = m_count_between.Run(ToNumber(first_type), first_key, ToNumber(end_type), end_key);
+  if (!Succeeded(rows) || !rows.HasRow()) return std::nullopt;
+  return rows.Number(0);
 }
 
 void Database::CloseCursor() {
