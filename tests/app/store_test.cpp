@@ -179,12 +179,12 @@ TEST_F(DamagedPageTest, IsRefusedByCompaction) {
   EXPECT_TRUE(m_folder.Read(kFile) == before);
 }
 
-// A file from before the last sequence was kept gets it at its first write; an older build that writes to the
-// file afterwards keeps it without knowing it, and the next write here still comes after its records.
+// A file from before the index on sequences gets it at its first write; an older build that writes to the
+// file afterwards keeps the index without knowing it, and the next write here still comes after its records.
 TEST_F(DataFolderTest, GivesEachNewRecordTheSequenceAfterTheLastWhateverBuildWroteIt) {
   const std::string file = m_folder.PathOf(kFile);
   ASSERT_TRUE(SqlConnection(file, SqlConnection::Mode::kReadWrite)
-                  .Execute("DROP TRIGGER records_keep_last_sequence; DROP TABLE last_sequence"));
+                  .Execute("DROP INDEX IF EXISTS records_by_sequence"));
   {
     const auto host = Open();
     ASSERT_TRUE(host);
@@ -206,8 +206,8 @@ TEST_F(DataFolderTest, GivesEachNewRecordTheSequenceAfterTheLastWhateverBuildWro
       reader,
       "SELECT group_concat(sequence) FROM records WHERE CAST(key AS TEXT) IN ('first', 'older', 'second')");
   EXPECT_EQ(sequences.Run().Text(0), "21,500,501");
-  SqlStatement kept(reader, "SELECT value FROM last_sequence");
-  EXPECT_EQ(kept.Run().Number(0), 501);
+  SqlStatement index(reader, "SELECT count(*) FROM sqlite_schema WHERE name = 'records_by_sequence'");
+  EXPECT_EQ(index.Run().Number(0), 1);
 }
 
 TEST_F(DataFolderTest, RefusesAReadOnlyFile) {

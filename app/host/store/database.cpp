@@ -29,16 +29,6 @@ constexpr const char* kSchema = R"(
   CREATE TABLE counters(name BLOB PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
   COMMIT;)";
 
-// The highest sequence that was ever given, which stays when its record is removed.
-constexpr const char* kLastSequence = R"(
-  SAVEPOINT last_sequence;
-  CREATE TABLE IF NOT EXISTS last_sequence(value INTEGER NOT NULL);
-  INSERT INTO last_sequence SELECT (SELECT coalesce(max(sequence), 0) FROM records)
-    WHERE NOT EXISTS (SELECT 1 FROM last_sequence);
-  CREATE TRIGGER IF NOT EXISTS records_keep_last_sequence AFTER INSERT ON records
-    BEGIN UPDATE last_sequence SET value = max(value, NEW.sequence); END;
-  RELEASE last_sequence;)";
-
 std::optional<int64_t> QueryNumber(SqlConnection& connection, std::string_view sql) {
   SqlStatement statement(connection, sql);
   const SqlRows rows = statement.Run();
@@ -269,12 +259,12 @@ bool Database::Insert(const RecordName& name, ByteSpan body) {
   return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
 }
 
-// The last sequence is kept in a table of its own, which a trigger in the file keeps up to date with every
-// insert, an older build's too. A file from before them gets both at its first insert here.
+// The last sequence is read from an index of its own, which a file from before it gets at its first insert
+// here. Every later write keeps it, that of an older build too, so it always gives the last sequence.
 std::optional<int64_t> Database::NextSequence() {
   if (!m_last_sequence) {
-    if (!Execute(kLastSequence)) return std::nullopt;
-    m_last_sequence = QueryNumber(m_connection, "SELECT value FROM last_sequence");
+    if (!Execute("CREATE INDEX IF NOT EXISTS records_by_sequence ON records(sequence)")) return std::nullopt;
+    m_last_sequence = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
     if (!m_last_sequence) FailWithLastError();
   }
   return m_last_sequence ? std::optional(++*m_last_sequence) : std::nullopt;
