@@ -217,26 +217,26 @@ void StoreGrowth(benchmark::State& state) {
 
   for ([[maybe_unused]] auto iteration : state) {
     fmt::print("{:<32} {:>23}   {:>23}\n", "", "25,000 stored", "500,000 stored");
-    Report(
-        state,
-        {"account list", RunCommand(stores.small, {"account", "list"}),
-         RunCommand(stores.large, {"account", "list"}), ReadEveryRow(stores.small, RecordType::kAccountSetup),
-         ReadEveryRow(stores.large, RecordType::kAccountSetup)},
-        1.5, 50);
+    const Figures account_list{"account list", RunCommand(stores.small, {"account", "list"}),
+                               RunCommand(stores.large, {"account", "list"}),
+                               ReadEveryRow(stores.small, RecordType::kAccountSetup),
+                               ReadEveryRow(stores.large, RecordType::kAccountSetup)};
+    Report(state, account_list, 1.5, 50);
     const auto read_listed = [&](const ZentorClient& store) {
       return ReadDirectly(store, ToNumber(RecordType::kTransaction), ToNumber(RecordType::kTransaction),
                           first_key, last_key);
     };
     const Cost listed_read_on_small = read_listed(stores.small);
     const Cost listed_read_on_large = read_listed(stores.large);
-    Report(state,
-           {"transaction list of 25,000",
-            RunCommand(stores.small, {"transaction", "list", "--account", account}),
-            RunCommand(stores.large, {"transaction", "list", "--account", account}), listed_read_on_small,
-            listed_read_on_large},
-           1.5, 20);
-    // Every transaction is a duplicate, so the import mostly asks the store. What it does write still has it
-    // read every record once, for the last sequence given.
+    const Figures listed{"transaction list of 25,000",
+                         RunCommand(stores.small, {"transaction", "list", "--account", account}),
+                         RunCommand(stores.large, {"transaction", "list", "--account", account}),
+                         listed_read_on_small, listed_read_on_large};
+    Report(state, listed, 1.5, 20);
+    // Listing holds one day of the account at a time.
+    ExpectAtMost("transaction list of 25,000, peak memory in MB over that of account list",
+                 listed.on_large.peak_mb - account_list.on_large.peak_mb, 8);
+    // Every transaction is a duplicate, so the import mostly asks the store.
     Report(state,
            {"import of 25,000 stored before", RunCommand(stores.small, {"import", again}),
             RunCommand(stores.large, {"import", again}), listed_read_on_small, listed_read_on_large},
@@ -245,7 +245,6 @@ void StoreGrowth(benchmark::State& state) {
            {"import of 20,000", RunCommand(empty, {"import", statement}),
             RunCommand(stores.large, {"import", statement}), InsertInto(empty, imported_rows),
             InsertInto(stores.large, imported_rows), "into an empty store"},
-           // Here too the first insert reads every record once.
            3, 4);
     Report(state,
            {"store dump", RunCommand(stores.small, {"store", "dump"}),

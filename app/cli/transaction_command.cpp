@@ -30,20 +30,22 @@ Outcome List(Host& host, const Arguments& arguments) {
   Table table{
       {{"ACCOUNT"}, {"POSTED"}, {"AMOUNT", /*align_right=*/true}, {"FITID"}, {"NAME"}, {"MEMO"}, {"STATE"}}};
   Terminal& terminal = host.GetTerminal();
+  // Unless the table is aligned, it is printed in parts, so that an account is never in memory all at once.
+  constexpr size_t kRowsPerPart = 1000;
+  const auto print_part = [&] {
+    terminal.Print(table);
+    table.rows.clear();
+  };
   for (const AcctRef account : *accounts) {
-    for (ListedTransaction& entry : HostAccounts::Transactions(account, arguments.Has("--new"))) {
+    HostAccounts::ForEachTransaction(account, arguments.Has("--new"), [&](ListedTransaction&& entry) {
       table.rows.push_back({std::to_string(account), TheAppDate().FormatDate(entry.posted),
                             TheAppUtil().FormatAmount(entry.amount), std::move(entry.fitid),
                             std::move(entry.name), std::move(entry.memo),
                             entry.accepted ? "accepted" : "new"});
-    }
-    // A store of many accounts is then never in memory all at once.
-    if (!terminal.AlignsTables()) {
-      terminal.Print(table);
-      table.rows.clear();
-    }
+      if (!terminal.AlignsTables() && table.rows.size() == kRowsPerPart) print_part();
+    });
   }
-  if (terminal.AlignsTables()) terminal.Print(table);
+  if (terminal.AlignsTables() || !table.rows.empty()) print_part();
   return kDone;
 }
 

@@ -80,6 +80,38 @@ TEST_F(Accounts, WhatIsImportedAndDownloadedIsListedOnceAndAnEqualPurchaseIsNotL
   EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("D2"));
 }
 
+// Of two equal imports and one equal download, the import whose FITID the bank also sent, on another day, is
+// the twin, and the other is listed.
+TEST_F(Accounts, TheImportWhoseFitidWasDownloadedIsTheTwinWhateverItsDay) {
+  Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB-A"}, {"WEB-B"}});
+  Deliver(SessionDataSrc::eDataSrcDirect, {{"D1"}, {"WEB-B", -100, "LATER", "", {2003, 7, 20}}});
+  EXPECT_THAT(Listed(), ElementsAre("D1", "WEB-A", "WEB-B"));
+  EXPECT_EQ(HostAccounts::Transactions(m_checking).back().name, "LATER");
+}
+
+// A key holds the year in seven bits, which read as 2085 for 1985.
+TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
+  StoreDownload(
+      m_checking,
+      {{"2003"}, {"1985", -2500, "GROCER", "", {1985, 7, 16}}, {"2084", -2500, "GROCER", "", {2084, 7, 16}}});
+  EXPECT_THAT(Listed(), ElementsAre("1985", "2003", "2084"));
+}
+
+// Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
+// accounts' transactions not at all.
+TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
+  const auto count = [&] { return HostAccounts::CountTransactions(GetHost(), m_checking); };
+  EXPECT_EQ(count(), 0);
+  Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB1"}, {"WEB2"}, {"WEB3", -100}});
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 3);
+  Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB4", -100, "OTHER DAY", "", {2003, 7, 16}}});
+  EXPECT_EQ(count(), 4);
+  Deliver(SessionDataSrc::eDataSrcDirect, {{"D1"}, {"D2", -100, "CAFE", "", {2003, 7, 16}}, {"D3", -7}});
+  StoreDownload(m_savings, {{"S1"}});
+  EXPECT_THAT(Listed(), ElementsAre("D1", "D3", "WEB2", "WEB3", "D2"));
+  EXPECT_EQ(count(), 5);
+}
+
 TEST_F(Accounts, MoreTransactionsThanSixteenBitsCountAreListed) {
   std::vector<DownloadedLine> lines(66'000);
   for (size_t i = 0; i < lines.size(); ++i) lines[i].fitid = "00000000000000000000" + std::to_string(i);

@@ -2,6 +2,7 @@
 // accepting a transaction marks the engine's record of it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
+  // The same, handed over one by one, with one day of the account in memory at a time.
+  static void ForEachTransaction(AcctRef account, bool new_only,
+                                 const std::function<void(ListedTransaction&&)>& take);
+  // As many as Transactions lists, counted in the store; nullopt when it cannot be read.
+  static std::optional<size_t> CountTransactions(Host& host, AcctRef account);
   // Accepts every new transaction or none, and gives their number.
   static Result<size_t> Accept(Host& host, AcctRef account);
 

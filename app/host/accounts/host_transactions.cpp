@@ -9,7 +9,12 @@
 #include "app/host/accounts/host_trans_list.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
+#include "engine/core/dates.h"
+#include "engine/host/app_ui.h"
+#include "engine/host/globals.h"
+#include "engine/store/transactions/trans_keys.h"
 #include "engine/store/zeb.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -38,33 +43,79 @@ auto Particulars(const BankTrans& transaction) {
                     transaction.GetCheckNum());
 }
 
+// Which of the FITIDs are those of downloads elsewhere in the account.
+using DownloadedElsewhere =
+    std::function<std::unordered_set<std::string_view>(const std::unordered_set<std::string_view>&)>;
+
+// Whether each import is the twin of a download. Each uses a download up, so among equal imports the first
+// are the twins.
+std::vector<bool> TwinsOf(ZEB& store, AcctRef account, const TransPointers& imports) {
+  BankTransList matcher(account);
+  matcher.SetTxSource(SessionDataSrc::eDataSrcBrowser);
+  std::vector<bool> twins;
+  for (const BankTrans* item : imports) twins.push_back(matcher.IsTranStoredForOtherSrc(store, *item));
+  return twins;
+}
+
+// The FITIDs of equal imports of which only some are twins: which ones are depends on their order.
+std::unordered_set<std::string_view> UndecidedFitids(const TransPointers& imports,
+                                                     const std::vector<bool>& twins,
+                                                     const std::unordered_set<std::string_view>& known) {
+  std::map<decltype(Particulars(*imports.front())), std::pair<bool, bool>> outcomes;
+  for (size_t i = 0; i < imports.size(); ++i) {
+    auto& [some_twin, some_not] = outcomes[Particulars(*imports[i])];
+    (twins[i] ? some_twin : some_not) = true;
+  }
+  std::unordered_set<std::string_view> undecided;
+  for (const BankTrans* item : imports) {
+    const auto [some_twin, some_not] = outcomes[Particulars(*item)];
+    if (some_twin && some_not && !known.contains(item->GetFITId())) undecided.insert(item->GetFITId());
+  }
+  return undecided;
+}
+
 // Drops each imported transaction that was also downloaded. The download counts as accepted if the import
-// was.
-TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers items) {
+// was. Where `items` is only part of the account, `elsewhere` finds the downloads of the rest.
+TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers items,
+                                   const DownloadedElsewhere* elsewhere = nullptr) {
   const auto first_import = std::stable_partition(items.begin(), items.end(), std::not_fn(IsImported));
-  TransPointers imports(first_import, items.end());
+  const TransPointers imports_as_read(first_import, items.end());
   items.erase(first_import, items.end());
-  if (items.empty()) return imports;
+  if (items.empty()) return imports_as_read;
 
   // Among equal purchases, the one with a downloaded FITID is the twin.
   std::unordered_set<std::string_view> fitids;
   for (const BankTrans* download : items) fitids.insert(download->GetFITId());
-  std::stable_partition(imports.begin(), imports.end(),
-                        [&](const BankTrans* item) { return fitids.contains(item->GetFITId()); });
-
-  BankTransList matcher(account);
-  matcher.SetTxSource(SessionDataSrc::eDataSrcBrowser);
-  std::map<decltype(Particulars(*items.front())), int> accepted_twins;
-  std::erase_if(imports, [&](const BankTrans* item) {
-    if (!matcher.IsTranStoredForOtherSrc(store, *item)) return false;
-    if (item->IsProcessed()) ++accepted_twins[Particulars(*item)];
-    return true;
-  });
-  for (BankTrans* download : items) {
-    const auto twins = accepted_twins.find(Particulars(*download));
-    if (twins != accepted_twins.end() && twins->second-- > 0) download->MarkProcessed();
+  const auto twin_order = [&] {
+    TransPointers imports = imports_as_read;
+    std::stable_partition(imports.begin(), imports.end(),
+                          [&](const BankTrans* item) { return fitids.contains(item->GetFITId()); });
+    return imports;
+  };
+  TransPointers imports = twin_order();
+  std::vector<bool> twins = TwinsOf(store, account, imports);
+  if (elsewhere != nullptr && !imports.empty()) {
+    if (const auto undecided = UndecidedFitids(imports, twins, fitids); !undecided.empty()) {
+      fitids.merge((*elsewhere)(undecided));
+      imports = twin_order();
+      twins = TwinsOf(store, account, imports);
+    }
   }
-  items.insert(items.end(), imports.begin(), imports.end());
+
+  std::map<decltype(Particulars(*items.front())), int> accepted_twins;
+  TransPointers kept;
+  for (size_t i = 0; i < imports.size(); ++i) {
+    if (!twins[i]) {
+      kept.push_back(imports[i]);
+    } else if (imports[i]->IsProcessed()) {
+      ++accepted_twins[Particulars(*imports[i])];
+    }
+  }
+  for (BankTrans* download : items) {
+    const auto twins_found = accepted_twins.find(Particulars(*download));
+    if (twins_found != accepted_twins.end() && twins_found->second-- > 0) download->MarkProcessed();
+  }
+  items.insert(items.end(), kept.begin(), kept.end());
   return items;
 }
 
@@ -79,6 +130,94 @@ auto ListOrder(const ListedTransaction& entry) {
   // Shorter first puts FITIDs that are numbers in the order of their values.
   return std::tuple(posted.Year(), posted.Month(), posted.Day(), posted.GetTimeT(), entry.fitid.size(),
                     std::string_view(entry.fitid));
+}
+
+// Reads a record into the list as the engine reads an account's transactions.
+void AppendStored(BankTransList& list, const StoredRecord& record) {
+  BankTrans* transaction = list.NewTransaction();
+  if (transaction == nullptr) return;
+  transaction->SetAcctRef(list.GetAcctRef());
+  transaction->SetTagBuff(record.body);
+  transaction->ConvertToMinInfo();
+  std::ignore = list.PutCurrTrans();
+  TheAppUI().ProgressTick();
+}
+
+// Lists the items of one list, or of one day, in listed order.
+void ListItems(ZEB& store, const BankTransList& list, bool new_only,
+               const std::function<void(ListedTransaction&&)>& take,
+               const DownloadedElsewhere* elsewhere = nullptr) {
+  const AcctRef account = list.GetAcctRef();
+  const bool sent_reversed = ChargesArePositive(account);
+  std::vector<ListedTransaction> listed;
+  for (const BankTrans* item : WithoutImportedTwins(store, account, SignedItemsOf(list), elsewhere)) {
+    if (new_only && item->IsProcessed()) continue;
+    listed.push_back({.account = account,
+                      .posted = DayOf(*item),
+                      .amount = item->GetTransactionAmount(),
+                      .fitid = item->GetFITId().Str(),
+                      .name = item->GetName().Str(),
+                      .memo = item->GetMemo().Str(),
+                      .accepted = item->IsProcessed()});
+    if (sent_reversed) listed.back().amount.Negate();
+  }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
+  for (ListedTransaction& entry : listed) take(std::move(entry));
+}
+
+constexpr SessionDataSrc kEverySource[] = {SessionDataSrc::eDataSrcUnknown, SessionDataSrc::eDataSrcDirect,
+                                           SessionDataSrc::eDataSrcBrowser, SessionDataSrc::eDataSrcReceiver};
+constexpr size_t kDays = 1 << 16;
+
+// What listing needs of a stored transaction.
+BankTrans Stored(const StoredRecord& record) {
+  BankTrans transaction(kNoAccount);
+  transaction.SetTagBuff(record.body);
+  transaction.ConvertToMinInfo();
+  return transaction;
+}
+
+// What a transaction's key says after the account's text: " state source day", the day in five digits.
+std::optional<ONLINE_DATE_TYPE> KeyedDay(std::string_view key, std::string_view account_text) {
+  constexpr std::string_view kStates = "01";
+  constexpr std::string_view kSources = "0123";
+  constexpr size_t kDigits = 5;
+  if (!key.starts_with(account_text)) return std::nullopt;
+  key.remove_prefix(account_text.size());
+  if (key.size() < 5 + kDigits || key[0] != ' ' || kStates.find(key[1]) == std::string_view::npos ||
+      key[2] != ' ' || kSources.find(key[3]) == std::string_view::npos || key[4] != ' ') {
+    return std::nullopt;
+  }
+  const std::optional<int64_t> day = ParseNumber(key.substr(5, kDigits));
+  if (!day || *day < 0 || *day >= static_cast<int64_t>(kDays)) return std::nullopt;
+  return static_cast<ONLINE_DATE_TYPE>(*day);
+}
+
+// The days that the account's keys hold, where each transaction's key holds the day that it is listed
+// under; nullopt where one does not. A key's day has a year of only seven bits, and a transaction without a
+// posting date is keyed to none but listed by its own date.
+std::optional<std::vector<ONLINE_DATE_TYPE>> ListedDays(ZEB& store, const TransKeys& keys) {
+  const std::string account_text = keys.Exact(TxMatchValue::kAny, {});
+  std::vector<bool> present(kDays);
+  for (const StoredRecord& record : store.Walk(keys.Under(TxMatchValue::kAny))) {
+    const std::optional<ONLINE_DATE_TYPE> day = KeyedDay(record.name.key, account_text);
+    if (!day) return std::nullopt;
+    const OEDateTime listed = DayOf(Stored(record));
+    if (std::tuple(listed.Year(), listed.Month(), listed.Day()) !=
+        std::tuple(YearOf(*day), MonthOf(*day), DayOf(*day))) {
+      return std::nullopt;
+    }
+    present[ToNumber(*day)] = true;
+  }
+  std::vector<ONLINE_DATE_TYPE> days;
+  for (size_t day = 0; day < kDays; ++day) {
+    if (present[day]) days.push_back(static_cast<ONLINE_DATE_TYPE>(day));
+  }
+  std::sort(days.begin(), days.end(), [](ONLINE_DATE_TYPE a, ONLINE_DATE_TYPE b) {
+    return std::tuple(YearOf(a), MonthOf(a), DayOf(a)) < std::tuple(YearOf(b), MonthOf(b), DayOf(b));
+  });
+  return days;
 }
 
 }  // namespace
@@ -100,26 +239,74 @@ int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
 }
 
 std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool new_only) {
-  ZEB store;
-  BankTransList list(account);
-  list.ReadTransactionsFromStorage(store, /*new_only=*/false);
-
-  const bool sent_reversed = ChargesArePositive(account);
   std::vector<ListedTransaction> listed;
-  for (const BankTrans* item : WithoutImportedTwins(store, account, SignedItemsOf(list))) {
-    if (new_only && item->IsProcessed()) continue;
-    listed.push_back({.account = account,
-                      .posted = DayOf(*item),
-                      .amount = item->GetTransactionAmount(),
-                      .fitid = item->GetFITId().Str(),
-                      .name = item->GetName().Str(),
-                      .memo = item->GetMemo().Str(),
-                      .accepted = item->IsProcessed()});
-    if (sent_reversed) listed.back().amount.Negate();
-  }
-  std::stable_sort(listed.begin(), listed.end(),
-                   [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
+  ForEachTransaction(account, new_only,
+                     [&](ListedTransaction&& entry) { listed.push_back(std::move(entry)); });
   return listed;
+}
+
+// Where every key holds the day that its transaction is listed under, a day's transactions lie under one
+// prefix in each state and source, and the twins of an import are among them. Otherwise the account is
+// listed whole.
+void HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
+                                      const std::function<void(ListedTransaction&&)>& take) {
+  ZEB store;
+  const std::optional<TransKeys> keys = TransKeys::For(store, account);
+  const std::optional<std::vector<ONLINE_DATE_TYPE>> days = keys ? ListedDays(store, *keys) : std::nullopt;
+  if (!days) {
+    BankTransList list(account);
+    list.ReadTransactionsFromStorage(store, /*new_only=*/false);
+    return ListItems(store, list, new_only, take);
+  }
+  // The account is read again for each question, which only equal imports on a day with fewer equal
+  // downloads ask.
+  const DownloadedElsewhere elsewhere = [&](const std::unordered_set<std::string_view>& wanted) {
+    std::unordered_set<std::string_view> found;
+    for (const StoredRecord& record : store.Walk(keys->Under(TxMatchValue::kAny))) {
+      const BankTrans item = Stored(record);
+      if (const auto fitid = wanted.find(item.GetFITId()); fitid != wanted.end() && !IsImported(&item)) {
+        found.insert(*fitid);
+      }
+    }
+    return found;
+  };
+  for (const ONLINE_DATE_TYPE day : *days) {
+    BankTransList list(account);
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const SessionDataSrc source : kEverySource) {
+        for (const StoredRecord& record : store.Walk(keys->Under(state, {source, day}))) {
+          AppendStored(list, record);
+        }
+      }
+    }
+    ListItems(store, list, new_only, take, &elsewhere);
+  }
+}
+
+// Every record of the account, less the imported ones that a download twins. Which of several equal imports
+// is the twin does not change how many are.
+std::optional<size_t> HostAccounts::CountTransactions(Host& host, AcctRef account) {
+  ZEB store;
+  const std::optional<TransKeys> keys = TransKeys::For(store, account);
+  if (!keys) return 0;
+  const RecordQuery every = keys->Under(TxMatchValue::kAny);
+  const std::optional<int64_t> stored = host.GetDatabase().CountByKey(every.type, *every.key, every.match);
+  if (!stored) return std::nullopt;
+
+  BankTransList matcher(account);
+  matcher.SetTxSource(SessionDataSrc::eDataSrcBrowser);
+  ZEB imports;
+  int64_t twinned = 0;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record :
+         imports.Walk(keys->FromSource(state, SessionDataSrc::eDataSrcBrowser))) {
+      BankTrans item(account, record.body);
+      item.SetTransactionAmount(item.GetSignedAmount());
+      if (matcher.IsTranStoredForOtherSrc(store, item)) ++twinned;
+    }
+  }
+  if (!host.GetDatabase().Health()) return std::nullopt;
+  return static_cast<size_t>(*stored - twinned);
 }
 
 Result<size_t> HostAccounts::Accept(Host& host, AcctRef account) {

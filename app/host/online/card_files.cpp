@@ -1,6 +1,7 @@
 #include "app/host/online/card_files.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,9 +24,9 @@ bool ComesAsFile(const OnlineQItem& item) {
 }
 
 // One file session serves one card, so each gets a queue of its own.
-void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summary) {
+void ReadFileOf(Host& host, BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summary) {
   const AcctRef account = card->GetAcctRef();
-  const size_t stored_before = HostAccounts::Transactions(account).size();
+  const std::optional<size_t> stored_before = HostAccounts::CountTransactions(host, account);
   SendQ queue(bank);
   queue.Add(std::move(card));
 
@@ -42,7 +43,9 @@ void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summ
     const std::string detail = manager.GetLastOnlineErrorString();
     summary.Errors().AddEntry(BuildOnlineErrorText(status, account) + (detail.empty() ? "" : " " + detail));
   }
-  if (const size_t added = HostAccounts::Transactions(account).size() - stored_before; added > 0) {
+  const std::optional<size_t> stored_after = HostAccounts::CountTransactions(host, account);
+  if (stored_before && stored_after && *stored_after > *stored_before) {
+    const size_t added = *stored_after - *stored_before;
     summary.AddNewTransactions(static_cast<int>(added));
     summary.List(SummaryCategory::kStatements).AddToCount();
     summary.TellNewTransactions(account, static_cast<int>(added));
@@ -51,9 +54,10 @@ void ReadFileOf(BID bank, std::unique_ptr<OnlineQItem> card, OnlineSummary& summ
 
 }  // namespace
 
-void ReadCardStatementFiles(SendQ& queue, OnlineSummary& summary) {
+void ReadCardStatementFiles(Host& host, SendQ& queue, OnlineSummary& summary) {
   for (int index = queue.NumItems(); index-- > 0;) {
-    if (ComesAsFile(*queue.GetItem(index))) ReadFileOf(queue.GetBID(), queue.RemoveItem(index), summary);
+    if (ComesAsFile(*queue.GetItem(index)))
+      ReadFileOf(host, queue.GetBID(), queue.RemoveItem(index), summary);
   }
 }
 

@@ -129,7 +129,7 @@ Outcome RecoverAndSend(Host& host, const Bank& bank, const HostProfBrand::Visit&
   SendQ queue(bank.bid);
   PinList pins;
   if (Outcome filled = FillQueue(queue); !filled) return filled;
-  ReadCardStatementFiles(queue, summary);
+  ReadCardStatementFiles(host, queue, summary);
   if (EBCache::IsBankZAC(bank.name) && queue.NumMarkedItems() == 0) return kDone;
   if (Outcome collected = CollectPins(queue, pins, collector, options); !collected) return collected;
 

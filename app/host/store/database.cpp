@@ -167,6 +167,8 @@ Database::Database(std::string path, SqlConnection connection)
       m_delete(m_connection, "DELETE FROM records WHERE (type, key, sequence) = (?, ?, ?)"),
       m_get_counter(m_connection, "SELECT value FROM counters WHERE name = ?"),
       m_set_counter(m_connection, "REPLACE INTO counters VALUES(?, ?)"),
+      m_count_between(m_connection,
+                      "SELECT count(*) FROM records WHERE (type, key) >= (?, ?) AND (type, key) < (?, ?)"),
       m_walk(m_connection,
              "SELECT type, key, sequence, id, body FROM records WHERE (type, key, sequence) > (?, ?, ?) "
              "ORDER BY type, key, sequence") {}
@@ -224,6 +226,28 @@ std::optional<RecordRow> Database::Read(const RecordPlace& place) {
   return row;
 }
 
+std::optional<int64_t> Database::CountByKey(RecordType type, std::string_view key, KeyMatch match) {
+  if (match == KeyMatch::kExact) {
+    // Between the key and the one that is longer by the lowest byte, with nothing in between.
+    const std::string beyond = std::string(key) + '\0';
+    return CountBetween(type, key, type, beyond);
+  }
+  // The keys that begin with a prefix lie below the prefix whose last byte that is not the highest is one
+  // higher; a prefix of only such bytes reaches to the end of its type.
+  std::string beyond(key);
+  while (!beyond.empty() && static_cast<uint8_t>(beyond.back()) == 0xFF) beyond.pop_back();
+  if (beyond.empty()) return CountBetween(type, key, static_cast<RecordType>(ToNumber(type) + 1), "");
+  beyond.back() = static_cast<char>(static_cast<uint8_t>(beyond.back()) + 1);
+  return CountBetween(type, key, type, beyond);
+}
+
+std::optional<int64_t> Database::CountBetween(RecordType first_type, std::string_view first_key,
+                                              RecordType end_type, std::string_view end_key) {
+  const SqlRows rows = m_count_between.Run(ToNumber(first_type), first_key, ToNumber(end_type), end_key);
+  if (!Succeeded(rows) || !rows.HasRow()) return std::nullopt;
+  return rows.Number(0);
+}
+
 void Database::CloseCursor() {
   m_cursor.reset();
 }
@@ -235,9 +259,11 @@ bool Database::Insert(const RecordName& name, ByteSpan body) {
   return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
 }
 
-// Finding the last sequence reads every record, so a command that only reads never asks.
+// The last sequence is read from an index of its own, which a file from before it gets at its first insert
+// here. Every later write keeps it, that of an older build too, so it always gives the last sequence.
 std::optional<int64_t> Database::NextSequence() {
   if (!m_last_sequence) {
+    if (!Execute("CREATE INDEX IF NOT EXISTS records_by_sequence ON records(sequence)")) return std::nullopt;
     m_last_sequence = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
     if (!m_last_sequence) FailWithLastError();
   }

@@ -56,6 +56,9 @@ class Database {
   // The same among all records.
   std::optional<RecordRow> FindAny(const RecordPlace* after);
   std::optional<RecordRow> Read(const RecordPlace& place);
+  // The number of records whose keys a query by key matches, counted without reading them; nullopt when the
+  // store cannot be read.
+  std::optional<int64_t> CountByKey(RecordType type, std::string_view key, KeyMatch match);
 
   [[nodiscard]] bool Insert(const RecordName& name, ByteSpan body);
   // False also when the record is gone. It keeps its sequence.
@@ -92,6 +95,8 @@ class Database {
   Database(std::string path, SqlConnection connection);
 
   std::optional<int64_t> NextSequence();
+  std::optional<int64_t> CountBetween(RecordType first_type, std::string_view first_key, RecordType end_type,
+                                      std::string_view end_key);
   void CloseCursor();
   std::optional<RecordRow> FirstRow(const SqlRows& rows);
   bool Succeeded(const SqlRows& rows);
@@ -107,6 +112,7 @@ class Database {
   SqlStatement m_delete;
   SqlStatement m_get_counter;
   SqlStatement m_set_counter;
+  SqlStatement m_count_between;
   std::optional<int64_t> m_last_sequence;  // Until the first insert.
   // The walk in progress, which a write ends.
   SqlStatement m_walk;

@@ -61,6 +61,12 @@ RecordQuery TransKeys::Under(TxMatchValue state, const TransIdentity& identity) 
   return {RecordType::kTransaction, kAnyId, Prefix(state, identity), KeyMatch::kPrefix};
 }
 
+RecordQuery TransKeys::FromSource(TxMatchValue state, SessionDataSrc source) const {
+  return {RecordType::kTransaction, kAnyId,
+          fmt::format(FMT_COMPILE("{} {} {} "), m_account_text, ToNumber(state), ToNumber(source)),
+          KeyMatch::kPrefix};
+}
+
 bool TransKeys::Find(ZEB& store, const TransIdentity& identity) const {
   return store.FindRecord(At(TxMatchValue::kNew, identity)) ||
          store.FindRecord(At(TxMatchValue::kProcessed, identity));

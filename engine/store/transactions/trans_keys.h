@@ -54,6 +54,8 @@ class TransKeys {
   // The records under those keys.
   RecordQuery At(TxMatchValue state, const TransIdentity& identity) const;
   RecordQuery Under(TxMatchValue state, const TransIdentity& identity = {}) const;
+  // Those of one state and source, on every day.
+  RecordQuery FromSource(TxMatchValue state, SessionDataSrc source) const;
   // Moves the store's position to the first record under the identity's key, new or else processed.
   [[nodiscard]] bool Find(ZEB& store, const TransIdentity& identity) const;
 
