@@ -179,37 +179,6 @@ TEST_F(DamagedPageTest, IsRefusedByCompaction) {
   EXPECT_TRUE(m_folder.Read(kFile) == before);
 }
 
-// A file from before the index on sequences gets it at its first write; an older build that writes to the
-// file afterwards keeps the index without knowing it, and the next write here still comes after its records.
-TEST_F(DataFolderTest, GivesEachNewRecordTheSequenceAfterTheLastWhateverBuildWroteIt) {
-  const std::string file = m_folder.PathOf(kFile);
-  ASSERT_TRUE(SqlConnection(file, SqlConnection::Mode::kReadWrite)
-                  .Execute("DROP INDEX IF EXISTS records_by_sequence"));
-  {
-    const auto host = Open();
-    ASSERT_TRUE(host);
-    EXPECT_TRUE(Add("first"));
-  }
-  {
-    SqlConnection older(file, SqlConnection::Mode::kReadWrite);
-    SqlStatement insert(
-        older, "INSERT INTO records VALUES(?, CAST('older' AS BLOB), 500, 4294967295, CAST('body' AS BLOB))");
-    EXPECT_FALSE(insert.Run(ToNumber(RecordType::kPayee)).Failed());
-  }
-  {
-    const auto host = Open();
-    ASSERT_TRUE(host);
-    EXPECT_TRUE(Add("second"));
-  }
-  SqlConnection reader(file, SqlConnection::Mode::kReadOnly);
-  SqlStatement sequences(
-      reader,
-      "SELECT group_concat(sequence) FROM records WHERE CAST(key AS TEXT) IN ('first', 'older', 'second')");
-  EXPECT_EQ(sequences.Run().Text(0), "21,500,501");
-  SqlStatement index(reader, "SELECT count(*) FROM sqlite_schema WHERE name = 'records_by_sequence'");
-  EXPECT_EQ(index.Run().Number(0), 1);
-}
-
 TEST_F(DataFolderTest, RefusesAReadOnlyFile) {
   chmod(m_folder.PathOf(kFile).c_str(), S_IRUSR);
   ExpectRefused("is read-only");

@@ -259,11 +259,9 @@ bool Database::Insert(const RecordName& name, ByteSpan body) {
   return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
 }
 
-// The last sequence is read from an index of its own, which a file from before it gets at its first insert
-// here. Every later write keeps it, that of an older build too, so it always gives the last sequence.
+// Finding the last sequence reads every record, so a command that only reads never asks.
 std::optional<int64_t> Database::NextSequence() {
   if (!m_last_sequence) {
-    if (!Execute("CREATE INDEX IF NOT EXISTS records_by_sequence ON records(sequence)")) return std::nullopt;
     m_last_sequence = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
     if (!m_last_sequence) FailWithLastError();
   }
