@@ -41,10 +41,16 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
           {{9500, "Zentor Test Bank", OfxUrl(), "0", m_origin + std::string(Downloads::kMarketingIndexPath)},
            {7001, "Test RPX Bank", m_origin + std::string(kHubPath), "1"},
            {7002, "Test Card Service", m_origin + std::string(kHubPath), "3"}}),
-      m_hub(options, [&journal](const RpxBank::Payment& payment) {
-        journal.NotePayment(payment.id, payment.account, payment.payee,
-                            OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
-      }) {}
+      m_hub(
+          options,
+          [&journal](const RpxBank::Payment& payment) {
+            journal.NotePayment(payment.id, payment.account, payment.payee,
+                                OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
+          },
+          [&journal](const RpxBank::FundsTransfer& transfer) {
+            journal.NoteTransfer(transfer.id, transfer.from, transfer.to,
+                                 OEPrecisionInteger(transfer.cents, 2).ToString());
+          }) {}
 
 std::string Site::OfxUrl() const {
   return fmt::format("{}{}", m_origin, kOfxPath);

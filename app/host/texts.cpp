@@ -223,6 +223,11 @@ constexpr Text kTexts[] = {
     {TextId::kStatusAnswerContradicts,
      "Your bank answered in two ways that do not agree (error %%1): %%5. What its first word on each payment "
      "said has been kept. Go online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusReplyOfEarlierInstruction,
+     "Your bank answered this instruction with its reply to another one that it carried out earlier under "
+     "the same number (error %%1), as happens when a data folder has been restored from a backup. This "
+     "instruction may not have been made. It is kept as you gave it and will not be sent again: check with "
+     "your bank before you make it again."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

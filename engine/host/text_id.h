@@ -115,8 +115,9 @@ enum class TextId : uint16_t {
   kAccountNotHere = 22157,
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
   kStatusOneTimePaymentNotCancelled = 22161,
-  kStatusAnswerForAnotherUser = 22165,  // %%1 status
-  kStatusAnswerContradicts = 22166,     // %%1 status, %%5 the replies that disagree
+  kStatusAnswerForAnotherUser = 22165,       // %%1 status
+  kStatusAnswerContradicts = 22166,          // %%1 status, %%5 the replies that disagree
+  kStatusReplyOfEarlierInstruction = 22167,  // %%1 status
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

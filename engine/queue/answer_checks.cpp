@@ -84,10 +84,8 @@ RequestedTerms::RequestedTerms(const OlXfer& transfer)
 std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstruction& acknowledged,
                                                            AcctRef answered_from) const {
   std::vector<std::string> lines;
-  if (acknowledged.GetAmount() != m_amount) {
-    AppUtil& util = TheAppUtil();
-    lines.push_back(FillText(TextId::kDifferentAmount, util.FormatAmount(m_amount),
-                             util.FormatAmount(acknowledged.GetAmount())));
+  if (std::optional<std::string> amount = AmountDifference(acknowledged.GetAmount())) {
+    lines.push_back(std::move(*amount));
   }
   // An account that the answer names and that is not set up here is kNoAccount.
   const auto compare = [&lines](AcctRef asked, AcctRef answered) {
@@ -103,10 +101,8 @@ std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstructi
 std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowledged) const {
   std::vector<std::string> lines = AmountAndAccounts(
       acknowledged, acknowledged.NamedAccountNotHere() ? kNoAccount : acknowledged.GetAccountFrom());
-  const std::string_view asked_payee = Trim(m_payee);
-  const std::string_view answered_payee = Trim(acknowledged.GetPayeeName().View());
-  if (!asked_payee.empty() && !answered_payee.empty() && !EqualsIgnoreCase(asked_payee, answered_payee)) {
-    lines.push_back(FillText(TextId::kDifferentPayee, asked_payee, answered_payee));
+  if (std::optional<std::string> payee = PayeeDifference(acknowledged.GetPayeeName().View())) {
+    lines.push_back(std::move(*payee));
   }
   const OEDateTime& day = acknowledged.GetPaymentDate();
   if (m_due.IsValidDate() && day.IsValidDate() && day != m_bank_day && !IsSameDay(day, m_due)) {
@@ -117,6 +113,29 @@ std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowle
 
 std::vector<std::string> RequestedTerms::DifferencesIn(const OlXfer& acknowledged) const {
   return AmountAndAccounts(acknowledged, acknowledged.GetAccountFrom());
+}
+
+std::vector<std::string> RequestedTerms::OtherTermsOfReply(const OnlineInstruction& reply,
+                                                           std::string_view reply_payee) const {
+  std::vector<std::string> lines;
+  if (std::optional<std::string> amount = AmountDifference(reply.GetAmount())) {
+    lines.push_back(std::move(*amount));
+  }
+  if (std::optional<std::string> payee = PayeeDifference(reply_payee)) lines.push_back(std::move(*payee));
+  return lines;
+}
+
+std::optional<std::string> RequestedTerms::AmountDifference(const OEPrecisionInteger& answered) const {
+  if (answered == m_amount) return std::nullopt;
+  AppUtil& util = TheAppUtil();
+  return FillText(TextId::kDifferentAmount, util.FormatAmount(m_amount), util.FormatAmount(answered));
+}
+
+std::optional<std::string> RequestedTerms::PayeeDifference(std::string_view answered) const {
+  const std::string_view asked = Trim(m_payee);
+  answered = Trim(answered);
+  if (asked.empty() || answered.empty() || EqualsIgnoreCase(asked, answered)) return std::nullopt;
+  return FillText(TextId::kDifferentPayee, asked, answered);
 }
 
 void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences) {

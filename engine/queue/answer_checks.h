@@ -3,6 +3,7 @@
 // download into days that have not come, and that an acknowledgement says what was asked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,18 @@ class RequestedTerms {
   std::vector<std::string> DifferencesIn(const BpPayment& acknowledged) const;
   std::vector<std::string> DifferencesIn(const OlXfer& acknowledged) const;
 
+  // For a hub's acceptance of a new instruction that it has not acknowledged before: a line for its amount,
+  // and for its payee where `reply_payee` names one, where they are not the request's. The hub answers an id
+  // that it has carried out with its first reply, so any such line means that the reply is of an earlier
+  // instruction under the same id, which a data folder restored from a backup hands out again
+  // (EBStatus::kReplyOfEarlierInstruction). A reply of the same terms cannot be told from this one's.
+  std::vector<std::string> OtherTermsOfReply(const OnlineInstruction& reply,
+                                             std::string_view reply_payee = {}) const;
+
  private:
+  std::optional<std::string> AmountDifference(const OEPrecisionInteger& answered) const;
+  // The line for a payee other than the request's; nothing when either is not named.
+  std::optional<std::string> PayeeDifference(std::string_view answered) const;
   // `answered_from` is the account that the acknowledgement names to pay from, kNoAccount for one that is
   // not set up here.
   std::vector<std::string> AmountAndAccounts(const OnlineInstruction& acknowledged,

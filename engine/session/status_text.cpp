@@ -193,6 +193,7 @@ constexpr StatusText kStatusTexts[] = {
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},
     {kSecurityNotFound, TextId::kBankRefusedRequest},
+    {kReplyOfEarlierInstruction, TextId::kStatusReplyOfEarlierInstruction},
     {kHtmlNotAllowed, kCannotGetMailUrl, TextId::kUseGeneralError},
     {kSyncAccountInvalid, TextId::kSessionFailure},
     {kLostSync, TextId::kStatusLostSync},

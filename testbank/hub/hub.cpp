@@ -47,8 +47,9 @@ std::string Relay(const std::optional<std::string>& answer) {
 
 }  // namespace
 
-Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment)
-    : m_rpx(options.user, options.pin, std::move(on_payment)), m_cards(options.user) {}
+Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer)
+    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer)),
+      m_cards(options.user) {}
 
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));

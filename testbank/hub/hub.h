@@ -22,7 +22,7 @@ class Hub {
     std::string pin;
   };
 
-  Hub(const Options& options, RpxBank::PaymentLog on_payment);
+  Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer);
 
   std::string Answer(std::string_view request);
   [[nodiscard]] bool Obey(const Order& order);

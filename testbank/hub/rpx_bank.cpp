@@ -139,10 +139,11 @@ int64_t RpxBank::Account::Balance() const {
   return cents;
 }
 
-RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment)
+RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer)
     : m_user(NineDigits(user)),
       m_pin_block(PinBlock(m_user, pin)),
       m_on_payment(std::move(on_payment)),
+      m_on_transfer(std::move(on_transfer)),
       m_accounts{
           {"01",
            "70010001",
@@ -326,6 +327,7 @@ std::string RpxBank::Transfer(std::string_view record) {
   if (done) {
     from->entries.push_back({'6', Today(), -cents, "Transfer"});
     to->entries.push_back({'6', Today(), cents, "Transfer"});
+    m_on_transfer({.id = id, .from = from->number, .to = to->number, .cents = cents});
   }
   std::string reply =
       fmt::format("FR{}{}{}{}{}{}{}\r\n", record.substr(2, 38), SignedAmount(done ? from->Balance() : 0),

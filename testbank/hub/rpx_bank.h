@@ -30,8 +30,16 @@ class RpxBank {
     bool cancelled = false;
   };
   using PaymentLog = std::function<void(const Payment&)>;
+  struct FundsTransfer {
+    std::string id;
+    std::string from;
+    std::string to;
+    int64_t cents = 0;
+  };
+  // Told of each transfer that the bank makes.
+  using TransferLog = std::function<void(const FundsTransfer&)>;
 
-  RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment);
+  RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer);
 
   // Nothing for a request that is malformed, of which none is then carried out.
   std::optional<std::string> Answer(std::string_view request);
@@ -95,6 +103,7 @@ class RpxBank {
   std::string m_user;
   std::string m_pin_block;
   PaymentLog m_on_payment;
+  TransferLog m_on_transfer;
   std::vector<Account> m_accounts;
   std::map<std::string, Payment, std::less<>> m_payments;
   std::map<std::string, std::string> m_answers;           // By request, without its PINs.

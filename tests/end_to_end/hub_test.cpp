@@ -407,47 +407,118 @@ TEST_F(RpxBank, PaymentMadeFromAnotherAccountIsKeptAndReported) {
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t70010002\t")));
 }
 
-// The hub carries out, and acknowledges, another instruction than was asked for.
+// The hub carries out, and acknowledges, another amount than a new instruction asked for. Its reply reads
+// as the one to an earlier instruction under the same id would, so the instruction keeps its terms, stands
+// refused and is not sent again: it must never be sent under a new id, as the hub may have acted on it.
 struct RpxAcknowledgement {
   const char* order;
   std::vector<std::string> queue;
   std::vector<std::string> list;
+  std::string asked;
   std::string bank_says;
   std::string told;
   std::vector<std::string> paid;  // What payments.tsv holds then.
 };
 
-class ChangedRpxAcknowledgement : public RpxBank, public testing::WithParamInterface<RpxAcknowledgement> {};
+class OtherAmountInRpxAcknowledgement : public RpxBank,
+                                        public testing::WithParamInterface<RpxAcknowledgement> {};
 
-TEST_P(ChangedRpxAcknowledgement, IsKeptAndReported) {
+TEST_P(OtherAmountInRpxAcknowledgement, IsTakenForAnEarlierInstructionsReply) {
   const RpxAcknowledgement& test = GetParam();
   AddPayee();
   Do(test.queue);
   m_bank.Order(test.order);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"), HasSubstr(test.told)));
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 379"), HasSubstr(test.told), Not(HasSubstr("change or cancel"))));
   Do({"online"});
-  EXPECT_THAT(Column(test.list, 3), ElementsAre(test.bank_says));
-  EXPECT_THAT(Column(test.list, 5), ElementsAre("accepted"));
+  EXPECT_THAT(Column(test.list, 3), ElementsAre(test.asked));
+  EXPECT_THAT(Column(test.list, 5), ElementsAre("failed"));
   EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-" + test.bank_says));
   EXPECT_EQ(m_bank.Payments().size(), test.paid.size());
   for (const std::string& payment : test.paid) EXPECT_THAT(m_bank.Payments(), Contains(HasSubstr(payment)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orders, ChangedRpxAcknowledgement,
+    Orders, OtherAmountInRpxAcknowledgement,
     testing::Values(RpxAcknowledgement{"rpx-alter CR 18 00009900",
                                        {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount",
                                         "12.00"},
                                        {"payment", "list"},
+                                       "12.00",
                                        "99.00",
                                        "Amount asked for: 12.00; in the bank's answer: 99.00",
                                        {"\t99.00\t"}},
                     RpxAcknowledgement{"rpx-alter FT 73 0000099900",
                                        {"transfer", "add", "--from", "1", "--to", "2", "--amount", "100.00"},
                                        {"transfer", "list"},
+                                       "100.00",
                                        "999.00",
                                        "Amount asked for: 100.00; in the bank's answer: 999.00",
                                        {}}));
+
+// A restored data folder hands a new instruction the id of one that the hub carried out after the backup
+// was taken. Each with the hub's journal of its kind.
+struct RestoredRpxId {
+  std::vector<std::string> lost;   // Made after the backup.
+  std::vector<std::string> again;  // Made after the restore, with another amount.
+  std::vector<std::string> list;
+  const char* journal;
+  std::string told;
+};
+
+class RestoredRpxIdCounter : public RpxBank, public testing::WithParamInterface<RestoredRpxId> {
+ protected:
+  std::vector<std::string> Journal() const {
+    return GetParam().journal == std::string("payments") ? m_bank.Payments() : m_bank.Transfers();
+  }
+};
+
+TEST_P(RestoredRpxIdCounter, KeepsTheNewInstructionUnsentAndTheNextOneGoesOutUnderAFreshId) {
+  const RestoredRpxId& test = GetParam();
+  AddPayee();
+  const TemporaryFolder backup;
+  BackUp(backup);
+  Do(test.lost);
+  Do({"online"});
+  ASSERT_THAT(Journal(), ElementsAre(HasSubstr("\t12.00")));
+  Restore(backup);
+
+  Do(test.again);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply to another one that it carried out earlier"),
+                                      HasSubstr("may not have been made"), HasSubstr("check with your bank"),
+                                      HasSubstr(test.told), Not(HasSubstr("change or cancel"))));
+  const auto shown = [&] {
+    const ProcessResult list = Do(test.list);
+    EXPECT_THAT(list.out + list.err, HasSubstr("may not have been made"));
+    return std::pair{Column(test.list, 3), Column(test.list, 5)};
+  };
+  EXPECT_EQ(shown(), std::pair(std::vector<std::string>{"15.00"}, std::vector<std::string>{"failed"}));
+  EXPECT_THAT(Journal(), ElementsAre(HasSubstr("\t12.00")));
+
+  Do({"online"});  // Sends nothing of it again.
+  EXPECT_EQ(shown(), std::pair(std::vector<std::string>{"15.00"}, std::vector<std::string>{"failed"}));
+  EXPECT_THAT(Journal(), ElementsAre(HasSubstr("\t12.00")));
+
+  // The folder's counter is past the id that the hub answered, so the next one is new to the hub.
+  Do(test.again);
+  Do({"online"});
+  EXPECT_EQ(shown(), std::pair(std::vector<std::string>{"15.00", "15.00"},
+                               std::vector<std::string>{"failed", "accepted"}));
+  EXPECT_THAT(Journal(), ElementsAre(HasSubstr("\t12.00"), HasSubstr("\t15.00")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RestoredRpxIdCounter,
+    testing::Values(RestoredRpxId{{"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "12.00"},
+                                  {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "15.00"},
+                                  {"payment", "list"},
+                                  "payments",
+                                  "Amount asked for: 15.00; in the bank's answer: 12.00"},
+                    RestoredRpxId{{"transfer", "add", "--from", "1", "--to", "2", "--amount", "12.00"},
+                                  {"transfer", "add", "--from", "1", "--to", "2", "--amount", "15.00"},
+                                  {"transfer", "list"},
+                                  "transfers",
+                                  "Amount asked for: 15.00; in the bank's answer: 12.00"}));
 
 class CardService : public HubTest {
  protected:

@@ -86,7 +86,14 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
  public:
   using OnlineQItemIntraXfer::OnlineQItemIntraXfer;
 
-  using OnlineQItemIntraXfer::ProcessResponse;
+  EBStatus ProcessResponse(RpxRecvBuff& reader) override {
+    const EBStatus result = OnlineQItemIntraXfer::ProcessResponse(reader);
+    // The refusal's words say why the transfer stands as it was.
+    if (const EBStatus status = GetDownloadStatus(); status == EBStatus::kReplyOfEarlierInstruction) {
+      std::ignore = static_cast<HostTransfer&>(*GetTransfer()).StoreRefusal({status});
+    }
+    return result;
+  }
   EBStatus ProcessResponse(OEDataObj& response) override {
     m_is_repeat = IsReceivedOnly() && IsOfStoredTransfer(response, GetTransUID());
     const EBStatus result = OnlineQItemIntraXfer::ProcessResponse(response);

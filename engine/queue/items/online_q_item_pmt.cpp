@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
@@ -51,9 +52,13 @@ std::string DescribeAnswer(const OEDataObj& answer) {
 
 // Merges the held RPX reply into the payment, if it is that payment's.
 // `paid_from` is the account that the reply names, where that is another than the payment's; null otherwise.
+// `other_terms` is given for a new payment that the hub has not acknowledged before, and gets the terms in
+// which its acceptance differs, if any: such a reply is of an earlier payment under the same id, and the
+// payment keeps its own terms and is recorded as refused, so that it is not sent again.
 template <typename Reply>
 EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
-                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep), const AcctRef* paid_from = nullptr) {
+                      RPX_RETCD (RpxRecvBuff::*parse)(Reply&, RpxKeep), const AcctRef* paid_from = nullptr,
+                      std::vector<std::string>* other_terms = nullptr) {
   const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
   if (payment == nullptr || !answered) return EBStatus::kCannotWriteRequest;
   TheAppUI().ProgressTick();
@@ -62,6 +67,15 @@ EBStatus TakeRpxReply(BpPayment* payment, RpxRecvBuff& reader,
   if ((reader.*parse)(reply, RpxKeep::kYes) != RPX_RETCD::kOk) return EBStatus::kCannotApplyResponse;
   *answered << reply;
   if (!payment->IsMatchingPmt(*answered)) return EBStatus::kCannotApplyResponse;
+  if (other_terms != nullptr && answered->NoCurrentRsErrors()) {
+    *other_terms = RequestedTerms(*payment).OtherTermsOfReply(*answered, answered->GetPayeeName().View());
+    if (!other_terms->empty()) {
+      ConnLog(LogLevel::kError, "Kept payment {} as it was: the hub answered its id with another's terms",
+              payment->GetTransUID());
+      payment->SetCurrentRsStatus(EBStatus::kReplyOfEarlierInstruction);
+      return RecordReceived(*payment);
+    }
+  }
   *payment << reply;
   if (paid_from != nullptr) payment->TakeNamedAccount(*paid_from);
   return RecordReceived(*payment);
@@ -233,8 +247,10 @@ EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
   const bool elsewhere =
       !block.empty() && !NamesSameAccount(RemoveDashesFromAccountNumber(GetBankAcctID().value_or("")), block);
   const AcctRef paid_from = elsewhere ? PaymentAccountNamed(block) : kNoAccount;
-  SetDownloadStatus(
-      TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse, elsewhere ? &paid_from : nullptr));
+  const bool is_new = GetPayment()->GetTxAction() == INSTRUCTION_ACTION::kAdd &&
+                      !(GetPayment()->GetElectronicType() & local_state::kAddAcknowledged);
+  SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetPaymentResponse,
+                                 elsewhere ? &paid_from : nullptr, is_new ? &m_differences : nullptr));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
     m_differences = requested.DifferencesIn(*GetPayment());
   }

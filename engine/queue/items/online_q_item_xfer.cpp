@@ -143,6 +143,20 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
   }
 
   const RequestedTerms requested(*m_transfer);
+  // The hub answers an id that it has carried out with its first reply, so a new transfer's acceptance of
+  // another amount is an earlier transfer's under the same id: this one keeps its terms, and is not sent
+  // again.
+  if (!m_transfer->WasAcked() && reply->NoCurrentRsErrors()) {
+    m_differences = requested.OtherTermsOfReply(*reply);
+    if (!m_differences.empty()) {
+      ConnLog(LogLevel::kError, "Kept transfer {} as it was: the hub answered its id with another's terms",
+              m_transfer->GetTransUID());
+      m_transfer->SetCurrentRsStatus(EBStatus::kTransferFailed);
+      const EBStatus recorded = RecordReceivedNow(*m_transfer);
+      SetDownloadStatus(recorded == EBStatus::kOk ? EBStatus::kReplyOfEarlierInstruction : recorded);
+      return EBStatus::kOk;
+    }
+  }
   // What the hub says is kept, as far as it names accounts that are set up here.
   if (EBCache::AcctRefToAcctItem(reply->GetAccountFrom())) {
     m_transfer->SetAccountFrom(reply->GetAccountFrom());
@@ -248,12 +262,19 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     return;
   }
   summary.Errors().AddEntry(FailureText());
+  // The terms of another transfer's reply, which this one did not take.
+  if (status == EBStatus::kReplyOfEarlierInstruction) {
+    for (const std::string& line : m_differences) summary.Errors().AddBody(line);
+  }
   if (IsExplainedByBank(status)) {
     AddFIErrorToSummary(summary.Errors(), NameOfAccountBank(AcctRefFrom()));
   }
 }
 
 std::string OnlineQItemXfer::FailureText() const {
+  if (GetDownloadStatus() == EBStatus::kReplyOfEarlierInstruction) {
+    return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
+  }
   if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed) {
     return Describe(TextId::kTransferRefused, *m_transfer);
   }

@@ -278,6 +278,10 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
     list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()),
                   block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()));
   }
+  // The terms of another payment's reply, which this one did not take.
+  if (reason == EBStatus::kReplyOfEarlierInstruction) {
+    for (const std::string& line : m_differences) list.AddBody(line);
+  }
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
   if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }
