@@ -101,6 +101,8 @@ class BankTransList {
   struct Findings {
     // Transactions left out because their FITID stands for another one, of another day or amount.
     int fitid_conflicts = 0;
+    // Transactions that were stored before, or that lost to another with their FITID.
+    int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
   };
@@ -160,9 +162,15 @@ class BankTransList {
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
-  static bool IsDeletion(const BankTrans& transaction);
+  static bool IsCorrection(const BankTrans& transaction);
+  // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
+  bool IsCorrected(const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
-  [[nodiscard]] bool ApplyCorrection(ZEB& store, const BankTrans& correction);
+  [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
+  // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
+  // day.
+  enum class Namesake { kNone, kItself, kOther };
+  Namesake FindNamesake(ZEB& store, const BankTrans& correction) const;
   bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
   const BankTrans* LaterNamesake(const BankTrans& transaction) const;
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);

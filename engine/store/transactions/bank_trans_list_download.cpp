@@ -106,11 +106,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   transaction.SetTxSource(m_source);
   transaction.SetAcctRef(m_account);
   transaction.SetDownloadFlag(true);
-  if (DoesTransExist(store, transaction, previous)) {
+  if (IsCorrection(transaction)) {
+    // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-    if (LosesToNamesake(store, transaction)) ++m_findings.fitid_conflicts;
-  } else if (IsDeletion(transaction)) {
+  } else if (DoesTransExist(store, transaction, previous)) {
     transaction.MarkDuplicate(true);
+    ++m_findings.duplicates;
+    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
     if (!transaction.GetFITId().IsEmpty()) m_stored_fitids.insert(transaction.GetFITId().Str());
@@ -216,7 +218,8 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
     if (!last_positions) {
       last_positions.emplace(GetNumTrans());
       for (int i = m_download->position; i < GetNumTrans(); ++i) {
-        if (const BankTrans* item = GetDownloadedTrans(i)) (*last_positions)[ValueOf(*item, field)] = i;
+        const BankTrans* item = GetDownloadedTrans(i);
+        if (item != nullptr && !IsCorrection(*item)) (*last_positions)[ValueOf(*item, field)] = i;
       }
     }
     const auto last = last_positions->find(value);
@@ -226,7 +229,7 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
   bool passed = false;
   for (int i = 0; i < GetNumTrans(); ++i) {
     const BankTrans* item = GetTrans(i);
-    if (passed && item != nullptr && ValueOf(*item, field) == value) return true;
+    if (passed && item != nullptr && !IsCorrection(*item) && ValueOf(*item, field) == value) return true;
     passed = passed || item == &transaction;
   }
   return false;

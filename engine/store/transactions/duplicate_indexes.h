@@ -42,6 +42,8 @@ struct BankTransList::Download {
   std::unordered_map<std::string, std::unordered_set<std::string>> keys_by_day;
   std::unordered_map<std::string, MatchPool> anonymous;
   std::optional<MatchPool> former_provider;
+  // The FITIDs that the download's corrections name.
+  std::optional<std::unordered_set<std::string>> corrected;
 };
 
 struct BankTransList::OtherSources {
