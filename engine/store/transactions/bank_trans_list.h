@@ -109,6 +109,8 @@ class BankTransList {
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
   void SetNumNewlyDownloadedTrans(int count) { m_newly_stored = count; }
+  // For a host that finds that a stored transaction was a duplicate after all.
+  void CountDuplicate() { ++m_findings.duplicates; }
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
