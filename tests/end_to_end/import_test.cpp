@@ -153,6 +153,12 @@ TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
        {.statements = {original, keeps_fitid}},
        "",
        {twelve}},
+      {"a replacement without a FITID of its own",
+       stored,
+       {.statements = {{.transactions = "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>20240105<TRNAMT>-12.00<NAME>Shop"
+                                        "<CORRECTFITID>X1<CORRECTACTION>REPLACE</STMTTRN>"}}},
+       "",
+       {{"1", "2024-01-05", "-12.00", "", "Shop", "", "new"}, five}},
       // The bank's replacement would be taken for X2 on every later import, so neither changes.
       {"the FITID of another transaction",
        stored,

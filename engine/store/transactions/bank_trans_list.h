@@ -172,7 +172,7 @@ class BankTransList {
   // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
   // day.
   enum class Namesake { kNone, kItself, kOther };
-  Namesake FindNamesake(ZEB& store, const BankTrans& correction) const;
+  Namesake FindNamesake(ZEB& store, const BankTrans& correction);
   bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
   const BankTrans* LaterNamesake(const BankTrans& transaction) const;
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);

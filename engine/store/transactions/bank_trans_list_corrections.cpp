@@ -95,9 +95,9 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   return true;
 }
 
-BankTransList::Namesake BankTransList::FindNamesake(ZEB& store, const BankTrans& correction) const {
+BankTransList::Namesake BankTransList::FindNamesake(ZEB& store, const BankTrans& correction) {
   const std::string_view fitid = correction.GetFITId();
-  if (fitid.empty()) return Namesake::kNone;
+  if (fitid.empty()) return IsAnonymousStored(store, correction) ? Namesake::kItself : Namesake::kNone;
   // The transaction that a replacement keeps the FITID of is no other.
   const bool keeps_fitid = fitid == correction.GetCorrectFITId().View();
   const auto own = DayAndCents(correction, correction.GetTransactionAmount());
