@@ -113,9 +113,10 @@ TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
     SCOPED_TRACE(run);
     const ProcessResult result = m_zentor.Run({"import", file});
     EXPECT_EQ(result.exit_code, 0) << result;
-    // A correction is no transaction of its own, so neither new nor a duplicate.
+    // A deletion is no transaction of its own, so neither new nor a duplicate. The second time, the two
+    // replacements are duplicates, and so is X1, which one of them stands for.
     EXPECT_THAT(result.out,
-                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 2 duplicates"));
+                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 3 duplicates"));
     EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
     EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
                                             Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
@@ -131,7 +132,10 @@ TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
       .transactions = PostingWith("X1", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
   const StatementFile::Statement takes_another{
       .transactions = PostingWith("X2", "20240106", "-7.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
+  const StatementFile::Statement renames{
+      .transactions = PostingWith("X9", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
   const Row twelve{"1", "2024-01-05", "-12.00", "X1", "Shop", "", "new"};
+  const Row nine{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"};
   const Row ten{"1", "2024-01-05", "-10.00", "X1", "Shop", "", "new"};
   const Row five{"1", "2024-01-06", "-5.00", "X2", "Shop", "", "new"};
   struct Case {
@@ -153,6 +157,13 @@ TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
        {.statements = {original, keeps_fitid}},
        "",
        {twelve}},
+      // The bank sends the original again where the replacement is not.
+      {"the original in a later statement", "", {.statements = {renames, original}}, "", {nine}},
+      {"the original in a later file",
+       original.transactions + renames.transactions,
+       {.statements = {original}},
+       "",
+       {nine}},
       {"a replacement without a FITID of its own",
        stored,
        {.statements = {{.transactions = "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>20240105<TRNAMT>-12.00<NAME>Shop"

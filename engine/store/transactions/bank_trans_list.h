@@ -167,6 +167,8 @@ class BankTransList {
   static bool IsCorrection(const BankTrans& transaction);
   // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
   bool IsCorrected(const BankTrans& transaction);
+  // Whether a replacement of its day that is stored already names it: the bank sends the original again.
+  bool WasReplaced(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that

@@ -39,6 +39,27 @@ bool BankTransList::IsCorrected(const BankTrans& transaction) {
   return corrected->contains(transaction.GetFITId().Str());
 }
 
+bool BankTransList::WasReplaced(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  if (!m_download || m_download->account_was_empty || identity.fitid.empty() ||
+      identity.posted == TransIdentity::kAnyDate) {
+    return false;
+  }
+  const TransIdentity day{.source = identity.source, .posted = identity.posted};
+  const auto [found, is_new] =
+      m_download->replaced_by_day.try_emplace(m_keys->Prefix(TxMatchValue::kNew, day));
+  std::unordered_set<std::string>& named = found->second;
+  if (is_new) {
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
+        const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
+        if (!corrected.empty()) named.emplace(corrected);
+      }
+    }
+  }
+  return named.contains(std::string(identity.fitid));
+}
+
 // Once the whole download is stored, so that a correction finds what it names wherever that came.
 bool BankTransList::ApplyCorrections(ZEB& store) {
   for (int i = 0; i < GetNumTrans(); ++i) {

@@ -109,7 +109,7 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-  } else if (DoesTransExist(store, transaction, previous)) {
+  } else if (DoesTransExist(store, transaction, previous) || WasReplaced(store, transaction)) {
     transaction.MarkDuplicate(true);
     ++m_findings.duplicates;
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;

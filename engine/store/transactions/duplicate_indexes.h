@@ -44,6 +44,8 @@ struct BankTransList::Download {
   std::optional<MatchPool> former_provider;
   // The FITIDs that the download's corrections name.
   std::optional<std::unordered_set<std::string>> corrected;
+  // By day and source, the FITIDs that stored replacements of that day name, read the first time asked.
+  std::unordered_map<std::string, std::unordered_set<std::string>> replaced_by_day;
 };
 
 struct BankTransList::OtherSources {
