@@ -157,10 +157,13 @@ class BankTransList {
 
  private:
   struct Download;
+  struct StoredDay;
   struct OtherSources;
 
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
+  // What is stored of the identity's day and source, read once in a download.
+  const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);

@@ -45,19 +45,7 @@ bool BankTransList::WasReplaced(ZEB& store, const BankTrans& transaction) {
       identity.posted == TransIdentity::kAnyDate) {
     return false;
   }
-  const TransIdentity day{.source = identity.source, .posted = identity.posted};
-  const auto [found, is_new] =
-      m_download->replaced_by_day.try_emplace(m_keys->Prefix(TxMatchValue::kNew, day));
-  std::unordered_set<std::string>& named = found->second;
-  if (is_new) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
-        const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
-        if (!corrected.empty()) named.emplace(corrected);
-      }
-    }
-  }
-  return named.contains(std::string(identity.fitid));
+  return StoredOnDay(store, identity).replaced.contains(std::string(identity.fitid));
 }
 
 // Once the whole download is stored, so that a correction finds what it names wherever that came.

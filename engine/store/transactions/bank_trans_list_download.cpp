@@ -189,16 +189,24 @@ bool BankTransList::IsKeyStored(ZEB& store, const TransIdentity& identity) {
   if (keys == nullptr) return false;
   if (!m_download || identity.posted == TransIdentity::kAnyDate) return keys->Find(store, identity);
 
-  const TransIdentity day{.source = identity.source, .posted = identity.posted};
-  const auto found = m_download->keys_by_day.try_emplace(keys->Prefix(TxMatchValue::kNew, day));
-  std::unordered_set<std::string>& day_keys = found.first->second;
-  if (found.second) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(keys->Under(state, day))) day_keys.insert(record.name.key);
-    }
-  }
+  const std::unordered_set<std::string>& day_keys = StoredOnDay(store, identity).keys;
   return std::ranges::any_of(
       kStoredTxStates, [&](TxMatchValue state) { return day_keys.contains(keys->Exact(state, identity)); });
+}
+
+const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const TransIdentity& identity) {
+  const TransIdentity day{.source = identity.source, .posted = identity.posted};
+  const auto [found, is_new] = m_download->days.try_emplace(m_keys->Prefix(TxMatchValue::kNew, day));
+  StoredDay& stored = found->second;
+  if (!is_new) return stored;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
+      stored.keys.insert(record.name.key);
+      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
+      if (!corrected.empty()) stored.replaced.emplace(corrected);
+    }
+  }
+  return stored;
 }
 
 std::string BankTransList::ValueOf(const BankTrans& transaction, IdentityField field) {
