@@ -78,12 +78,13 @@ std::optional<size_t> OlFile::Read(std::span<uint8_t> bytes, std::optional<int32
   return count;
 }
 
-size_t OlFile::ReadAll(OEBuffer& out, Decoding decoding) {
+size_t OlFile::ReadAll(OEBuffer& out, Decoding decoding, size_t most) {
   std::vector<uint8_t> content;
-  content.reserve(static_cast<size_t>(std::clamp<int64_t>(GetFileSize(), 0, kMostReserved)));
+  content.reserve(std::min(static_cast<size_t>(std::clamp<int64_t>(GetFileSize(), 0, kMostReserved)), most));
   std::array<uint8_t, kReadPiece> piece;
-  while (true) {
-    const std::optional<size_t> count = Read(piece);
+  while (content.size() < most) {
+    const std::optional<size_t> count =
+        Read(std::span(piece).first(std::min(piece.size(), most - content.size())));
     if (!count) return 0;
     if (*count == 0) break;
     content.insert(content.end(), piece.data(), piece.data() + *count);

@@ -43,8 +43,9 @@ class OlFile {
   // only at the end of the file; nullopt on an error.
   [[nodiscard]] std::optional<size_t> Read(std::span<uint8_t> bytes,
                                            std::optional<int32_t> offset = std::nullopt);
-  // Appends the rest of the file and gives its size; after a read error, appends nothing and gives 0.
-  [[nodiscard]] size_t ReadAll(OEBuffer& out, Decoding decoding);
+  // Appends the rest of the file, or its next `most` bytes where it holds more, and gives the number
+  // appended; after a read error, appends nothing and gives 0.
+  [[nodiscard]] size_t ReadAll(OEBuffer& out, Decoding decoding, size_t most = SIZE_MAX);
   // 0 when the host cannot tell.
   int64_t GetFileSize() const;
 

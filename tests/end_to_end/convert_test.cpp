@@ -2,6 +2,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include "platform/os/files.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
+#include "tests/support/statement_file.h"
 #include "tests/support/zel_file.h"
 
 namespace zentor {
@@ -239,6 +241,24 @@ TEST_F(ConvertCommand, TransactionWithOnlyItsOwnDateIsListedOnThatDate) {
     EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
                 ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
   }
+}
+
+TEST_F(ConvertCommand, AnImportOfConvertedTransactionsListsEachOnce) {
+  WriteFile(2);
+  ASSERT_EQ(m_client.Run({"convert", m_path}).exit_code, 0);
+  const std::vector<std::vector<std::string>> converted = m_client.Run({"transaction", "list"}).Rows();
+  ASSERT_THAT(converted, SizeIs(2));
+
+  const StatementFile same{.statements = {{.bank_id = "011000015",
+                                           .number = "10012345",
+                                           .transactions = Posting("T0", "20250304", "-123.45", "Grocer") +
+                                                           Posting("T1", "20250304", "-123.45", "Grocer") +
+                                                           Posting("T9", "20250305", "-1.00", "New")}}};
+  const ProcessResult result = m_client.Run({"import", Folder().Write("same.ofx", same.Text())});
+  EXPECT_THAT(result.out, HasSubstr("1 new, 2 duplicates")) << result;
+  std::vector<std::vector<std::string>> expected = converted;
+  expected.push_back({"1", "2025-03-05", "-1.00", "T9", "New", "", "new"});
+  EXPECT_EQ(m_client.Run({"transaction", "list"}).Rows(), expected);
 }
 
 }  // namespace

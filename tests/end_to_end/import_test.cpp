@@ -113,9 +113,88 @@ TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
     SCOPED_TRACE(run);
     const ProcessResult result = m_zentor.Run({"import", file});
     EXPECT_EQ(result.exit_code, 0) << result;
+    // A deletion is no transaction of its own, so neither new nor a duplicate. The second time, the two
+    // replacements are duplicates, and so is X1, which one of them stands for.
+    EXPECT_THAT(result.out,
+                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 3 duplicates"));
     EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
     EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
                                             Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
+  }
+}
+
+// Each case imports the stored file, then the correcting one twice; the second time changes nothing.
+TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
+  const std::string stored =
+      Posting("X1", "20240105", "-10.00", "Shop") + Posting("X2", "20240106", "-5.00", "Shop");
+  const StatementFile::Statement original{.transactions = Posting("X1", "20240105", "-10.00", "Shop")};
+  const StatementFile::Statement keeps_fitid{
+      .transactions = PostingWith("X1", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
+  const StatementFile::Statement takes_another{
+      .transactions = PostingWith("X2", "20240106", "-7.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
+  const StatementFile::Statement renames{
+      .transactions = PostingWith("X9", "20240105", "-12.00", "<CORRECTFITID>X1<CORRECTACTION>REPLACE")};
+  const Row twelve{"1", "2024-01-05", "-12.00", "X1", "Shop", "", "new"};
+  const Row nine{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"};
+  const Row ten{"1", "2024-01-05", "-10.00", "X1", "Shop", "", "new"};
+  const Row five{"1", "2024-01-06", "-5.00", "X2", "Shop", "", "new"};
+  struct Case {
+    const char* name;
+    std::string before;  // Imported first, when not empty.
+    StatementFile correcting;
+    const char* told;  // On each import of the correcting file.
+    std::vector<Row> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a new amount under the same FITID", stored, {.statements = {keeps_fitid}}, "", {twelve, five}},
+      {"the original and its correction in one statement",
+       "",
+       {.statements = {{.transactions = original.transactions + keeps_fitid.transactions}}},
+       "",
+       {twelve}},
+      {"the original and its correction in two statements",
+       "",
+       {.statements = {original, keeps_fitid}},
+       "",
+       {twelve}},
+      // The bank sends the original again where the replacement is not.
+      {"the original in a later statement", "", {.statements = {renames, original}}, "", {nine}},
+      {"the original in a later file",
+       original.transactions + renames.transactions,
+       {.statements = {original}},
+       "",
+       {nine}},
+      {"a replacement without a FITID of its own",
+       stored,
+       {.statements = {{.transactions = "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>20240105<TRNAMT>-12.00<NAME>Shop"
+                                        "<CORRECTFITID>X1<CORRECTACTION>REPLACE</STMTTRN>"}}},
+       "",
+       {{"1", "2024-01-05", "-12.00", "", "Shop", "", "new"}, five}},
+      // The bank's replacement would be taken for X2 on every later import, so neither changes.
+      {"the FITID of another transaction",
+       stored,
+       {.statements = {takes_another}},
+       "gave different transactions one FITID",
+       {ten, five}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ZentorClient zentor;  // On a data folder of its own.
+    if (!test.before.empty()) {
+      const std::string before = Write("before.ofx", {.statements = {{.transactions = test.before}}});
+      ASSERT_EQ(zentor.Run({"import", before}).exit_code, 0);
+    }
+    const std::string correcting = Write("correcting.ofx", test.correcting);
+    for (int run = 0; run < 2; ++run) {
+      const ProcessResult result = zentor.Run({"import", correcting});
+      EXPECT_EQ(result.exit_code, 0) << result;
+      if (*test.told == '\0') {
+        EXPECT_EQ(result.err, "") << run;
+      } else {
+        EXPECT_THAT(result.err, HasSubstr(test.told)) << run;
+      }
+      EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), test.expected) << run;
+    }
   }
 }
 

@@ -100,6 +100,24 @@ TEST_F(Statements, CorrectionsReplaceAndDeleteTheTransactionsThatTheyName) {
   EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), expected);
 }
 
+// The bank's later statements hold the original again, which the replacement stands for.
+TEST_F(Statements, AReplacementThatKeepsItsFitidChangesTheAmountForGood) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list"});
+  const Row replaced = Listed(history, "T1006");
+  ASSERT_FALSE(replaced.empty());
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(replaced.at(1), '-') +
+                 "<TRNAMT>-1.23<FITID>T1006<CORRECTFITID>T1006<CORRECTACTION>REPLACE<NAME>" + replaced.at(4) +
+                 "</STMTTRN>");
+  std::vector<Row> expected = history;
+  std::ranges::find(expected, replaced)->at(2) = "-1.23";
+  for (const char* run : {"with the replacement", "again"}) {
+    const ProcessResult result = Do({"online"});
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("one FITID"))) << run;
+    EXPECT_EQ(Rows({"transaction", "list"}), expected) << run;
+  }
+}
+
 TEST_F(Statements, AnAmountInAnotherCurrencyIsStoredInTheAccountsAtTheBanksRate) {
   // 76.47 at 1.1 is the 84.117 that the bank booked; an original currency says only what it was.
   m_bank.Order("rewrite <TRNAMT>-84.12 \"<TRNAMT>-76.47<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>\"");

@@ -231,6 +231,7 @@ int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
       BankTrans& item = *GetDownloadedTrans(i);
       if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
       item.MarkDuplicate(true);
+      CountDuplicate();
       --added;
     }
   }

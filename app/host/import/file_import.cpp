@@ -197,16 +197,13 @@ BID FileImport::BankOfNextStatement() const {
   return m_statement_banks.empty() ? kNoBID : m_statement_banks.front();
 }
 
-void FileImport::NoteStored(AcctRef account, const OEGenericStatementRs& statement, int added) {
+void FileImport::NoteStored(AcctRef account, int added, int duplicates) {
   if (!m_statement_banks.empty()) m_statement_banks.pop_front();
   std::vector<ImportReport::Account>& accounts = m_report.accounts;
   auto entry = std::ranges::find(accounts, account, &ImportReport::Account::account);
   if (entry == accounts.end()) entry = accounts.insert(entry, {.account = account});
-
-  const OEBankTransactionList* list = statement.GetBankTransactionList();
-  if (list == nullptr) return;
   entry->added += added;
-  entry->duplicates += static_cast<int>(list->GetNumTransactions()) - added;
+  entry->duplicates += duplicates;
 }
 
 }  // namespace zentor

@@ -40,7 +40,7 @@ class FileImport {
 
   // It then processes the accepted statements in that order, and for each asks the one and tells the other.
   BID BankOfNextStatement() const;
-  void NoteStored(AcctRef account, const OEGenericStatementRs& statement, int added);
+  void NoteStored(AcctRef account, int added, int duplicates);
   // The user said no to setting up the account of the statement that is being prepared.
   void NoteDeclined() { m_declined = true; }
 

@@ -121,6 +121,9 @@ Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
   SendQ queue(kNoBID);
   SessionMgr manager;
   const bool started = manager.StartLocalMsgSetSessions(kNoBID, path, &queue, /*add_to_summary=*/true, 0);
+  // The engine reads no further than the most that a file may be, and refuses a file that has grown beyond it
+  // since it was checked.
+  if (const Result<FileKind> now = CheckReadable(path); !now) return now.Error();
 
   if (import.GetFailure()) return *import.GetFailure();
   if (const std::optional<std::string> reason = parser_log.FailureText()) {

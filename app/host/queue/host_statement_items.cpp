@@ -50,7 +50,7 @@ EBStatus HostStatementItem::ProcessResponse(OEDataObj& response) {
   if (status != EBStatus::kOk) return status;
 
   if (!KeepWhatAFileCannotKnow(GetAcctRef(), before)) return FinishWith(EBStatus::kCannotStore);
-  m_import->NoteStored(GetAcctRef(), *statement, GetNumNew());
+  m_import->NoteStored(GetAcctRef(), GetNumNew(), GetNumDuplicates());
   return EBStatus::kOk;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/host/globals.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/tran_data_source.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -75,7 +76,10 @@ void ZelContext::AddBankMapEntry(BankMapEntry entry) {
 bool ZelContext::StorePendingTransactions() {
   if (transactions->GetNumTrans() == 0) return true;
   transactions->AddToStorage(*bank_store);
-  const bool stored = !transactions->HasStoreFailed();
+  // As a download does, so that an import of the same transactions is known for their twin.
+  const bool stored =
+      !transactions->HasStoreFailed() && TranDataSource(transactions->GetAcctRef(), *bank_store)
+                                             .MarkSource(transactions->GetTxSource(), *bank_store);
   transactions = TheAppClass().NewBankTransList(kNoAccount);
   return (stored && transactions) || ZelError("Unable to write transaction list to ZT file.");
 }

@@ -382,6 +382,7 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
 // After a failure the interval must stay as it is, so that the next download brings them again.
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
   m_num_new = transactions.AddToStorage(store);
+  m_num_duplicates = transactions.GetFindings().duplicates;
   NoteFindings(transactions);
   return !transactions.HasStoreFailed();
 }

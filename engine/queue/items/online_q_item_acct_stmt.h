@@ -63,6 +63,8 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   const std::string& GetRoutingNumber() const { return m_routing; }
   // How many of the processed statement's transactions were not stored before.
   int GetNumNew() const { return m_num_new; }
+  // How many of them were stored before, or lost to another with their FITID.
+  int GetNumDuplicates() const { return m_num_duplicates; }
 
   // Tells the host that the statement has been dealt with, and how. For hosts to call.
   void NotifyClients() const;
@@ -86,6 +88,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   EBAccountType m_type = EBAccountType::kAny;
   uint16_t m_download_interval_hours = 0;
   int m_num_new = 0;
+  int m_num_duplicates = 0;
   bool m_has_card_balance = false;
   bool m_closing_appended = false;
   std::shared_ptr<RpxStatement> m_rpx;            // What the handlers collect. Null between statements.

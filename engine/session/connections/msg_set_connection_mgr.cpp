@@ -11,6 +11,7 @@
 #include "engine/session/session_error.h"
 #include "engine/session/session_list.h"
 #include "engine/session/sessions/file_sessions.h"
+#include "platform/ofx/net/oe_net_access.h"
 #include "platform/ofx/objects/oe_file.h"
 #include "platform/ofx/objects/oe_sign_on.h"
 #include "platform/ofx/text/oe_builder.h"
@@ -21,7 +22,11 @@ namespace {
 bool ReadAndParse(const std::string& path, OEFileRs& parsed) {
   OlFile file(path, OlFile::Kind::kText, OlFile::Access::kRead);
   OEBuffer text;
-  if (!file.Open(/*in_exe_dir=*/false) || file.ReadAll(text, OlFile::Decoding::kPlain) == 0) {
+  // The host checked the file's size, but the file may have grown since.
+  const size_t size = file.Open(/*in_exe_dir=*/false)
+                          ? file.ReadAll(text, OlFile::Decoding::kPlain, kMaxOfxFileBytes + 1)
+                          : 0;
+  if (size == 0 || size > kMaxOfxFileBytes) {
     ConnLog(LogLevel::kError, "Import: cannot read {}", path);
     return false;
   }

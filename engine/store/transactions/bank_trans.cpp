@@ -172,6 +172,11 @@ std::string_view BankTrans::FITIDOf(const TagItems& body) {
   return item ? item->Text() : "";
 }
 
+std::string_view BankTrans::CorrectedFITIDOf(const TagItems& body) {
+  const auto item = body.Find(TransTag::kCorrectedFITID);
+  return item ? item->Text() : "";
+}
+
 bool BankTrans::LongFITID(std::string_view fitid, AcctRef account) {
   return fitid.size() > TransKeys::FitidLengthFor(account);
 }

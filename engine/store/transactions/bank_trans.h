@@ -101,6 +101,8 @@ class BankTrans : public OEBankStatementTx {
   static bool MatchesFITID(std::string_view fitid, const TagItems& body);
   static bool MatchesDatePosted(const OEDateTime& date, const TagItems& body);
   static std::string_view FITIDOf(const TagItems& body);
+  // Of the transaction that a stored correction replaced.
+  static std::string_view CorrectedFITIDOf(const TagItems& body);
   // Whether the FITID is longer than the part of it that the account's keys hold.
   static bool LongFITID(std::string_view fitid, AcctRef account);
 

@@ -101,12 +101,16 @@ class BankTransList {
   struct Findings {
     // Transactions left out because their FITID stands for another one, of another day or amount.
     int fitid_conflicts = 0;
+    // Transactions that were stored before, or that lost to another with their FITID.
+    int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
   void SetNumNewlyDownloadedTrans(int count) { m_newly_stored = count; }
+  // For a host that finds that a stored transaction was a duplicate after all.
+  void CountDuplicate() { ++m_findings.duplicates; }
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
@@ -153,16 +157,27 @@ class BankTransList {
 
  private:
   struct Download;
+  struct StoredDay;
   struct OtherSources;
 
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
+  // What is stored of the identity's day and source, read once in a download.
+  const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
-  static bool IsDeletion(const BankTrans& transaction);
+  static bool IsCorrection(const BankTrans& transaction);
+  // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
+  bool IsCorrected(const BankTrans& transaction);
+  // Whether a replacement of its day that is stored already names it: the bank sends the original again.
+  bool WasReplaced(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
-  [[nodiscard]] bool ApplyCorrection(ZEB& store, const BankTrans& correction);
+  [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
+  // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
+  // day.
+  enum class Namesake { kNone, kItself, kOther };
+  Namesake FindNamesake(ZEB& store, const BankTrans& correction);
   bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
   const BankTrans* LaterNamesake(const BankTrans& transaction) const;
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);

@@ -106,11 +106,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   transaction.SetTxSource(m_source);
   transaction.SetAcctRef(m_account);
   transaction.SetDownloadFlag(true);
-  if (DoesTransExist(store, transaction, previous)) {
+  if (IsCorrection(transaction)) {
+    // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-    if (LosesToNamesake(store, transaction)) ++m_findings.fitid_conflicts;
-  } else if (IsDeletion(transaction)) {
+  } else if (DoesTransExist(store, transaction, previous) || WasReplaced(store, transaction)) {
     transaction.MarkDuplicate(true);
+    ++m_findings.duplicates;
+    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
     if (!transaction.GetFITId().IsEmpty()) m_stored_fitids.insert(transaction.GetFITId().Str());
@@ -187,16 +189,24 @@ bool BankTransList::IsKeyStored(ZEB& store, const TransIdentity& identity) {
   if (keys == nullptr) return false;
   if (!m_download || identity.posted == TransIdentity::kAnyDate) return keys->Find(store, identity);
 
-  const TransIdentity day{.source = identity.source, .posted = identity.posted};
-  const auto found = m_download->keys_by_day.try_emplace(keys->Prefix(TxMatchValue::kNew, day));
-  std::unordered_set<std::string>& day_keys = found.first->second;
-  if (found.second) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(keys->Under(state, day))) day_keys.insert(record.name.key);
-    }
-  }
+  const std::unordered_set<std::string>& day_keys = StoredOnDay(store, identity).keys;
   return std::ranges::any_of(
       kStoredTxStates, [&](TxMatchValue state) { return day_keys.contains(keys->Exact(state, identity)); });
+}
+
+const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const TransIdentity& identity) {
+  const TransIdentity day{.source = identity.source, .posted = identity.posted};
+  const auto [found, is_new] = m_download->days.try_emplace(m_keys->Prefix(TxMatchValue::kNew, day));
+  StoredDay& stored = found->second;
+  if (!is_new) return stored;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
+      stored.keys.insert(record.name.key);
+      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
+      if (!corrected.empty()) stored.replaced.emplace(corrected);
+    }
+  }
+  return stored;
 }
 
 std::string BankTransList::ValueOf(const BankTrans& transaction, IdentityField field) {
@@ -216,7 +226,8 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
     if (!last_positions) {
       last_positions.emplace(GetNumTrans());
       for (int i = m_download->position; i < GetNumTrans(); ++i) {
-        if (const BankTrans* item = GetDownloadedTrans(i)) (*last_positions)[ValueOf(*item, field)] = i;
+        const BankTrans* item = GetDownloadedTrans(i);
+        if (item != nullptr && !IsCorrection(*item)) (*last_positions)[ValueOf(*item, field)] = i;
       }
     }
     const auto last = last_positions->find(value);
@@ -226,7 +237,7 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
   bool passed = false;
   for (int i = 0; i < GetNumTrans(); ++i) {
     const BankTrans* item = GetTrans(i);
-    if (passed && item != nullptr && ValueOf(*item, field) == value) return true;
+    if (passed && item != nullptr && !IsCorrection(*item) && ValueOf(*item, field) == value) return true;
     passed = passed || item == &transaction;
   }
   return false;

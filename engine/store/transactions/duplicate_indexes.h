@@ -29,6 +29,12 @@ class MatchPool {
   std::unordered_map<std::string, int> m_unmatched;
 };
 
+// In both states.
+struct BankTransList::StoredDay {
+  std::unordered_set<std::string> keys;
+  std::unordered_set<std::string> replaced;  // The FITIDs that the day's stored replacements name.
+};
+
 struct BankTransList::Download {
   // For each IdentityField, where each of its values last occurs in the list.
   using LastPositions = std::unordered_map<std::string, int>;
@@ -38,10 +44,12 @@ struct BankTransList::Download {
   bool account_was_empty = false;
   // By key, and read before the download adds anything under that key.
   std::unordered_map<std::string, std::unordered_set<std::string>> long_fitids;
-  // The keys of each day and source, in both states, read the first time that the day is asked about.
-  std::unordered_map<std::string, std::unordered_set<std::string>> keys_by_day;
+  // What is stored of each day and source, read the first time that the day is asked about.
+  std::unordered_map<std::string, StoredDay> days;
   std::unordered_map<std::string, MatchPool> anonymous;
   std::optional<MatchPool> former_provider;
+  // The FITIDs that the download's corrections name.
+  std::optional<std::unordered_set<std::string>> corrected;
 };
 
 struct BankTransList::OtherSources {

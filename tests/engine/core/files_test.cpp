@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <gmock/gmock.h>
 
@@ -50,6 +52,19 @@ TEST_F(LocalFiles, OnlyTheFirstPieceTellsAPlainFileFromAScrambledOne) {
   const std::string unscrambled = Read("copy", OlFile::Decoding::kScrambled);
   ASSERT_NE(unscrambled, raw);
   EXPECT_TRUE(Read("copy", OlFile::Decoding::kDetect) == unscrambled);
+}
+
+// A file that grows while it is read is still read no further than the reader asked.
+TEST_F(LocalFiles, ReadingAllStopsAtTheMostAsked) {
+  const std::string text = "<OFX>" + std::string(5'000, 'a');
+  ASSERT_TRUE(Write("long", text, OlFile::Coding::kPlain));
+  for (const size_t most : {size_t{1}, size_t{2'048}, size_t{3'000}, text.size(), text.size() + 1}) {
+    OlFile file("long", OlFile::Kind::kBinary, kRead);
+    OEBuffer content;
+    ASSERT_TRUE(file.Open(true));
+    EXPECT_EQ(file.ReadAll(content, OlFile::Decoding::kPlain, most), std::min(most, text.size())) << most;
+    EXPECT_EQ(content.View(), std::string_view(text).substr(0, most)) << most;
+  }
 }
 
 TEST_F(LocalFiles, FailuresAreNotReportedAsSuccess) {
