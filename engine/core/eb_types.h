@@ -92,6 +92,9 @@ enum class SessionDataSrc : int32_t {
   eDataSrcBrowser = 2,   // An imported file, offered to the host by message set.
   eDataSrcReceiver = 3,  // A file session.
 };
+inline constexpr SessionDataSrc kEverySessionDataSrc[] = {
+    SessionDataSrc::eDataSrcUnknown, SessionDataSrc::eDataSrcDirect, SessionDataSrc::eDataSrcBrowser,
+    SessionDataSrc::eDataSrcReceiver};
 
 // The state of a transmission, as its recovery record keeps it.
 enum class SessionXmitStatus : int16_t {

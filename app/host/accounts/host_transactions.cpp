@@ -166,8 +166,6 @@ void ListItems(ZEB& store, const BankTransList& list, bool new_only,
   for (ListedTransaction& entry : listed) take(std::move(entry));
 }
 
-constexpr SessionDataSrc kEverySource[] = {SessionDataSrc::eDataSrcUnknown, SessionDataSrc::eDataSrcDirect,
-                                           SessionDataSrc::eDataSrcBrowser, SessionDataSrc::eDataSrcReceiver};
 constexpr size_t kDays = 1 << 16;
 
 // What listing needs of a stored transaction.
@@ -274,7 +272,7 @@ void HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
   for (const ONLINE_DATE_TYPE day : *days) {
     BankTransList list(account);
     for (const TxMatchValue state : kStoredTxStates) {
-      for (const SessionDataSrc source : kEverySource) {
+      for (const SessionDataSrc source : kEverySessionDataSrc) {
         for (const StoredRecord& record : store.Walk(keys->Under(state, {source, day}))) {
           AppendStored(list, record);
         }

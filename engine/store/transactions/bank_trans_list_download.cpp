@@ -17,9 +17,6 @@
 namespace zentor {
 namespace {
 
-constexpr SessionDataSrc kEverySource[] = {SessionDataSrc::eDataSrcUnknown, SessionDataSrc::eDataSrcDirect,
-                                           SessionDataSrc::eDataSrcBrowser, SessionDataSrc::eDataSrcReceiver};
-
 // What two deliveries of a transaction have in common when their FITIDs cannot be compared.
 std::string Particulars(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
   const OEDateTime posted = transaction.GetDateTimePosted();
@@ -261,7 +258,7 @@ bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transac
   if (!m_other_sources) {
     const TranDataSource delivered(m_account, store);
     m_other_sources = std::make_unique<OtherSources>();
-    for (const SessionDataSrc source : kEverySource) {
+    for (const SessionDataSrc source : kEverySessionDataSrc) {
       if (delivered.GetCount() > 1 && source != m_source && delivered.HasSource(source)) {
         m_other_sources->sources.push_back(source);
       }
