@@ -18,6 +18,7 @@
 #include "engine/session/ol_access_info.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_statement_closing.h"
+#include "engine/store/transactions/cc_statement_closing.h"
 #include "tests/engine/queue/queue_fixture.h"
 #include "tests/support/statement_file.h"
 
@@ -209,6 +210,23 @@ TEST_F(Downloads, ClosingForAnotherAccountIsStoredInNeither) {
   EXPECT_FALSE(BankStatementClosing(m_checking).Restore(store));
   EXPECT_FALSE(BankStatementClosing(m_savings).Restore(store));
   EXPECT_THAT(Reported(SummaryCategory::kErrors), AllOf(HasSubstr("1001"), HasSubstr("2002")));
+}
+
+TEST_F(Downloads, CardClosingForAnotherAccountIsStoredInNeither) {
+  const AcctRef other_card = AddAccount(EBAccountType::kCreditCard, "4004");
+  OnlineQItem& item = Await(TheAppClass().NewOnlineQItemClosing(m_card));
+  const std::string other =
+      Wrapped("CCSTMTENDRS", Wrapped("CCACCTFROM", "<ACCTID>4004") +
+                                 Wrapped("CCCLOSING", "<FITID>c<DTCLOSE>20240101<BALCLOSE>-1"));
+  EXPECT_EQ(
+      Answer(Wrapped("CREDITCARDMSGSRSV1", Transaction("CCSTMTENDTRNRS", item.GetTransUID(), 0, other))),
+      EBStatus::kOk);
+
+  EXPECT_EQ(item.GetDownloadStatus(), EBStatus::kAnswerForAnotherAccount);
+  ZEBBank store;
+  EXPECT_FALSE(CCStatementClosing(m_card).Restore(store));
+  EXPECT_FALSE(CCStatementClosing(other_card).Restore(store));
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), AllOf(HasSubstr("3003"), HasSubstr("4004")));
 }
 
 TEST_F(Downloads, FullStatementHandsItsDownloadsToTheReceiveQueue) {
