@@ -206,8 +206,9 @@ std::optional<RecordRow> Database::FindAny(const RecordPlace* after) {
     CloseCursor();
     // The statement reads its parameters where they are bound, for as long as the cursor is open.
     m_cursor_start = from;
-    m_cursor.reset(
-        new SqlRows(m_walk.Run(ToNumber(m_cursor_start.type), m_cursor_start.key, m_cursor_start.sequence)));
+    // Rows can be neither copied nor moved, so only a new expression can make them in place.
+    m_cursor.reset(new SqlRows(  // NOLINT(modernize-make-unique)
+        m_walk.Run(ToNumber(m_cursor_start.type), m_cursor_start.key, m_cursor_start.sequence)));
   }
   std::optional<RecordRow> row = FirstRow(*m_cursor);
   if (row) {

@@ -301,7 +301,7 @@ void OnlineQItemPmt::RecordRefusal(EBStatus status) {
 ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& answer) {
   using Match = ZEBOnlineInstruction::Match;
   BpPayment& payment = *GetPayment();
-  const OEString server_id = answer.TextOf(OETagID::kSrvrTid);
+  const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
   ZEBBillPay store;
   if (!IsReceivedOnly()) {
     const Match match = payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false).match;

@@ -216,7 +216,7 @@ void OnlineQItemXfer::RecordRefusal(EBStatus status) {
 // it is about; one that is not stored takes the answer's identifiers.
 EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   using Match = ZEBOnlineInstruction::Match;
-  const OEString server_id = answer.GetServerTransactionID();
+  const OEString& server_id = answer.GetServerTransactionID();
   // The account that a synchronisation's transfer is from says whose server ids to look among.
   if (const OEXferInfo* info = answer.GetXferInfo(); IsReceivedOnly() && info != nullptr) {
     m_transfer->SetAccountFrom(AcctRefFromOEAccount(info->GetAccountFrom(), kNoBID));
