@@ -50,7 +50,7 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
 
   Do({"account", "remove", "1", "--yes"});
   EXPECT_EQ(Transactions(), others);
-  for (const char* unknown : {"1", "4294967298", "x"}) {
+  for (const char* unknown : {"1", "4294967298"}) {
     EXPECT_THAT(Fail({"account", "remove", unknown}), HasSubstr("There is no account"));
   }
   Do({"account", "remove", "2", "--yes"});

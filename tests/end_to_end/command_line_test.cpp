@@ -41,6 +41,9 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
       {{"payment", "add", "--form", "1"}, R"("--form" is not understood)"},
       {{"import"}, "FILE is required. `zentor import --help`"},
       {{"payee", "change", "Gas Co"}, "Say what is to change"},
+      {{"help", "frobnicate"}, R"("frobnicate" is not understood here. `zentor --help`)"},
+      {{"frobnicate", "--help"}, R"("frobnicate" is not understood here. `zentor --help`)"},
+      {{"help", "payment", "frob"}, R"("frob" is not understood here. `zentor payment --help`)"},
   };
   const ZentorClient client;
   for (const auto& [arguments, complaint] : mistakes) {
@@ -48,6 +51,37 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
     EXPECT_EQ(result.exit_code, 2) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, AllOf(StartsWith("zentor: "), HasSubstr(complaint)));
+  }
+}
+
+// Only a number can name an account, payment or message; a number that names none is a failure of its own.
+TEST(CommandLine, AReferenceThatIsNotANumberIsAWrongArgument) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  ASSERT_EQ(
+      client.Run({"import", files.Write("statement", StatementFile{.statements = {{}}}.Text())}).exit_code,
+      0);
+  const std::pair<std::vector<std::string>, const char*> references[] = {
+      {{"payment", "add", "--from", "x", "--payee", "Gas Co", "--amount", "1"}, "`zentor account list`"},
+      {{"transaction", "list", "--account", "x"}, "`zentor account list`"},
+      {{"transaction", "accept", "x"}, "`zentor account list`"},
+      {{"transfer", "add", "--from", "1", "--to", "x", "--amount", "1"}, "`zentor account list`"},
+      {{"account", "remove", "x", "--yes"}, "`zentor account list`"},
+      {{"payment", "change", "abc", "--amount", "1"}, "`zentor payment list`"},
+      {{"payment", "cancel", "abc"}, "`zentor payment list`"},
+      {{"mail", "send", "--payment", "abc", "--subject", "S", "--body", "B"}, "`zentor payment list`"},
+      {{"mail", "show", "abc"}, "`zentor mail list`"},
+  };
+  for (const auto& [arguments, list] : references) {
+    const ProcessResult result = client.Run(arguments);
+    EXPECT_EQ(result.exit_code, 2) << result;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(" is not a number. "), HasSubstr(list))) << result;
+  }
+  for (const std::vector<std::string>& unknown : std::vector<std::vector<std::string>>{
+           {"account", "remove", "7", "--yes"}, {"payment", "cancel", "7"}}) {
+    const ProcessResult result = client.Run(unknown);
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr("There is no ")) << result;
   }
 }
 
