@@ -58,6 +58,30 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
 }
 
+// What comes after a question starts on a line of its own, however the question was left.
+TEST_F(AccountCommands, AQuestionIsAskedAgainUntilItIsAnswered) {
+  Import();
+  const std::string all = Transactions();
+  const auto times_asked = [](const ProcessResult& result) {
+    return std::ranges::count_if(Split(result.err, '\n'),
+                                 [](std::string_view line) { return line.find("[y/N]") != line.npos; });
+  };
+  const ProcessResult unclear = m_client.RunOnTerminal({"account", "remove", "1"}, "maybe\nyup\nno\n");
+  EXPECT_EQ(unclear.exit_code, 0) << unclear;
+  EXPECT_EQ(times_asked(unclear), 3) << unclear.err;
+  EXPECT_THAT(unclear.err, HasSubstr("Answer y or n.\n"));
+  EXPECT_THAT(unclear.out, HasSubstr(") was not removed."));
+
+  const ProcessResult ended = m_client.RunOnTerminal({"account", "remove", "1"}, "\x04");
+  EXPECT_EQ(ended.exit_code, 0) << ended;
+  EXPECT_THAT(ended.err, testing::EndsWith("[y/N] \n"));
+  EXPECT_THAT(ended.out, HasSubstr(") was not removed."));
+  EXPECT_EQ(Transactions(), all);
+
+  EXPECT_EQ(m_client.RunOnTerminal({"account", "remove", "1"}, "Yes\n").exit_code, 0);
+  EXPECT_NE(Transactions(), all);
+}
+
 TEST_F(AccountCommands, ABankThatListsTooManyHasTheFirstOnesSetUpAndTheLimitSaidOnce) {
   const auto lines_with = [](const std::string& text, std::string_view part) {
     return std::ranges::count_if(Split(text, '\n'),
