@@ -7,6 +7,7 @@
 namespace zentor::testbank {
 
 // Something that whoever runs the bank has it do: words, of which those with blanks stand in double quotes.
+// An empty order, which no name fits, stands for a line that cannot be split into words.
 class Order {
  public:
   static constexpr std::string_view kHelp =
@@ -70,9 +71,10 @@ The rest are the bank's own doing, for its first customer:
 
   explicit Order(std::string_view line);
 
-  // True when it has that name, and at least that many further words.
-  bool Is(std::string_view name, size_t arguments = 0) const {
-    return m_words.size() > arguments && m_words[0] == name;
+  // True when it has that name, and that many further words, with up to `optional` more. An order with words
+  // left over is none that the bank knows.
+  bool Is(std::string_view name, size_t arguments = 0, size_t optional = 0) const {
+    return m_words.size() > arguments && m_words.size() <= 1 + arguments + optional && m_words[0] == name;
   }
   // A word after the name, from 0.
   std::string Argument(size_t index, std::string_view absent = {}) const;

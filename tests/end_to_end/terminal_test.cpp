@@ -39,7 +39,7 @@ TEST_F(WhatTheUserSees, EveryPinIsLoggedAsTheSameMask) {
 TEST_F(WhatTheUserSees, ABanksTextCannotReorderTheLineOrAddOnesOfItsOwn) {
   SetUpAccounts();
   m_bank.Order("post 1000001 -5.00 \"Evil\u202Egnp.exe\"");
-  m_bank.Order(R"(mail "Hello\\nFrom: The Bank" "Dear customer,\\nwelcome.")");
+  m_bank.Order(R"(mail "Hello\nFrom: The Bank" "Dear customer,\nwelcome.")");
   Do({"online"});
 
   std::vector<std::string> names;
