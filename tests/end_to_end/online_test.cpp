@@ -180,6 +180,30 @@ TEST_F(Online, ExplainsEachFailureOfTheLineAndLosesNothing) {
   EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("HTTP status 500"));
 }
 
+// What a failure tells the user to check fits what failed, and claims nothing that did not happen.
+TEST_F(Online, AFailureSaysWhatToCheckAndNothingUntrue) {
+  const std::string unserved = m_bank.Url().substr(0, m_bank.Url().rfind('/')) + "/nothing";
+  const struct {
+    std::vector<std::string> command;
+    std::string said;
+    std::vector<std::string> untrue;
+  } cases[] = {
+      {{"bank", "add", "Down", "--url", "https://127.0.0.1:9/ofx"},
+       "The server could not be reached",
+       {"securely", "computer's date"}},
+      {{"bank", "add", "Elsewhere", "--url", unserved}, "Check the bank's URL", {"Go online again"}},
+      {{"online"}, "Test Bank refused the sign-on of alice", {"other users"}},
+  };
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", kBankName, "--user", "alice"});
+  for (const auto& test : cases) {
+    const ProcessResult result = m_client.Run(test.command, "wrong99\n");
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr(test.said)) << result;
+    for (const std::string& untrue : test.untrue) EXPECT_THAT(result.err, Not(HasSubstr(untrue))) << result;
+  }
+}
+
 TEST_F(Online, FailsWhenTheAnswerPassesOverAStatementOrAMessage) {
   SetUpAccounts();
   m_bank.Order("omit CCSTMTRQ");
