@@ -361,11 +361,11 @@ constexpr Text kTexts[] = {
     {TextId::kLaterConnectionFailed,
      "Zentor could not connect to your bank for part of the run (error %%1)."},
     {TextId::kEarlierSessionsSentRestNot,
-     "The requests before that part were sent, and the summary shows what came of them. The rest were not "
-     "sent: `zentor online` sends them."},
+     "The requests before that part were sent, and their answers stored. The rest were not sent: `zentor "
+     "online` sends them."},
     {TextId::kEarlierSessionsSentRestQueued,
-     "The requests before that part were sent, and the summary shows what came of them. What the bank did "
-     "not confirm stays queued: `zentor online` sends it again, and the bank does not act on it twice."},
+     "The requests before that part were sent, and their answers stored. What the bank did not confirm stays "
+     "queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kStatementAmountRounded,
      "%%1: 1 amount had more than two decimals and was rounded to the cent."},
     {TextId::kStatusAlreadyCommitted,

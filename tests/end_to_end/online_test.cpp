@@ -204,6 +204,22 @@ TEST_F(Online, AFailureSaysWhatToCheckAndNothingUntrue) {
   }
 }
 
+// A failed run refers to no summary that it did not print, and tells of the lost answer once.
+TEST_F(Online, ALostAnswerIsToldOfOnceAndAsItIs) {
+  const TestBankProcess other({"--order", "user bob tiger123"});
+  m_client.Trust(other);
+  Do({"bank", "add", "Other Bank", "--url", other.Url()});
+  Do({"account", "add", "--bank", "Other Bank", "--user", "bob"});
+  other.Order("fault cut STMTRQ");
+  const ProcessResult run = m_client.Run({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_EQ(run.out, "");
+  const std::string lost = "The connection was lost before the whole answer had arrived.";
+  ASSERT_THAT(run.err, HasSubstr(lost));
+  EXPECT_EQ(run.err.find(lost), run.err.rfind(lost)) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("summary"))) << run.err;
+}
+
 TEST_F(Online, FailsWhenTheAnswerPassesOverAStatementOrAMessage) {
   SetUpAccounts();
   m_bank.Order("omit CCSTMTRQ");
