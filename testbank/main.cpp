@@ -91,8 +91,8 @@ int Serve(Options options, bool customer_given, bool port_given) {
   if (!port) {
     Complain(port_given || !going_on
                  ? complaint
-                 : fmt::format("The bank in {} goes on on port {}, which is not free. Stop "
-                               "what uses it, or name another --port.",
+                 : fmt::format("The bank in {} keeps its port {}, which is not free. Stop what uses it, "
+                               "or name another --port.",
                                options.folder, options.port));
     return EXIT_FAILURE;
   }

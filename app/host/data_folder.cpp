@@ -70,11 +70,10 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
   }
   // Another user who owns the folder can change it whatever its mode says.
   if (status.st_uid != geteuid()) {
-    return Failure{
-        fmt::format("The data folder {} belongs to another user, so its data cannot be trusted. Name a "
-                    "folder of your own "
-                    "with --data.",
-                    folder)};
+    return Failure{fmt::format(
+        "The data folder {} belongs to another user, so its data cannot be trusted. Name a folder of your "
+        "own with --data.",
+        folder)};
   }
   if ((status.st_mode & kOthersCanChange) != 0) {
     return Failure{fmt::format(

@@ -107,7 +107,7 @@ TEST_F(TestBankAgain, KeepsItsFolderAndCustomerToItself) {
   SetUpAccounts();
 }
 
-// It goes on on the port that it had, and says so when that is taken, whatever --port 0 asks.
+// It keeps the port that it had, and says so when that is taken, whatever --port 0 asks.
 TEST_F(TestBankAgain, SaysWhenThePortThatItGoesOnWithIsTaken) {
   const std::string port(Split(m_bank.Server(), ':').at(1));
   m_bank.Stop();
@@ -117,7 +117,7 @@ TEST_F(TestBankAgain, SaysWhenThePortThatItGoesOnWithIsTaken) {
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ProcessResult taken = RunTestBank(arguments);
     EXPECT_EQ(taken.exit_code, 1) << taken;
-    EXPECT_THAT(taken.err, AllOf(HasSubstr("goes on on port " + port + ", which is not free"),
+    EXPECT_THAT(taken.err, AllOf(HasSubstr("keeps its port " + port + ", which is not free"),
                                  Not(HasSubstr("leave --port out"))));
   }
 }
