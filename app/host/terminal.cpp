@@ -200,7 +200,11 @@ std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
     m_err << Printable(prompt) << ":\n" << std::flush;
   }
   std::string secret;
-  if (!std::getline(m_in, secret)) return std::nullopt;
+  if (!std::getline(m_in, secret)) {
+    // As after a question, the next message starts a line of its own.
+    if (m_in_is_terminal) m_err << '\n' << std::flush;
+    return std::nullopt;
+  }
   if (secret.ends_with('\r')) secret.pop_back();
   return secret;
 }

@@ -68,5 +68,12 @@ TEST_F(WhatTheUserSees, TheProgressWhileSendingCountsTheRequestsBytes) {
   EXPECT_THAT(run.err, HasSubstr("Receiving the answer ("));
 }
 
+TEST_F(WhatTheUserSees, InputEndedAtAPinPromptLeavesTheNextMessageOnALineOfItsOwn) {
+  SetUpAccounts();
+  const ProcessResult run = m_client.RunOnTerminal({"online"}, "\x04");
+  EXPECT_NE(run.exit_code, 0) << run;
+  EXPECT_THAT(run.err, HasSubstr("PIN for alice at Test Bank: \nzentor: ")) << run.err;
+}
+
 }  // namespace
 }  // namespace zentor
