@@ -11,7 +11,9 @@ namespace zentor::testbank {
 class Order {
  public:
   static constexpr std::string_view kHelp =
-      R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
+      R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request.
+A word with blanks stands in double quotes, within which \" is a quote and \\ a backslash; an order with words
+left over is refused.
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
