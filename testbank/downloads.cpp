@@ -15,10 +15,10 @@ constexpr int kFirstBID = 9500;
 }  // namespace
 
 bool Downloads::Obey(const Order& order) {
-  if (order.Is("institutions", 1)) {
+  if (order.Is("institutions", 1, 1)) {
     m_institutions = LeadingNumber(order.Argument(0));
     m_list_damaged = order.Argument(1) == "damaged";
-  } else if (order.Is("images", 1)) {
+  } else if (order.Is("images", 1, 1)) {
     m_images = LeadingNumber(order.Argument(0));
     m_missing = order.Argument(1);
   } else {

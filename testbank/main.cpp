@@ -58,7 +58,7 @@ bool TakeStart(const SavedLedger::Entry& start, bool customer_given, Options& op
   return true;
 }
 
-int Serve(Options options, bool customer_given) {
+int Serve(Options options, bool customer_given, bool port_given) {
   std::error_code error;
   if (std::filesystem::exists(options.folder, error) &&
       !std::filesystem::is_directory(options.folder, error)) {
@@ -89,7 +89,11 @@ int Serve(Options options, bool customer_given) {
   }
   const std::optional<uint16_t> port = server.Bind(options.port, complaint);
   if (!port) {
-    Complain(complaint);
+    Complain(port_given || !going_on
+                 ? complaint
+                 : fmt::format("The bank in {} keeps its port {}, which is not free. Stop what uses it, "
+                               "or name another --port.",
+                               options.folder, options.port));
     return EXIT_FAILURE;
   }
 
@@ -147,9 +151,15 @@ int Main(int argc, char** argv) {
   try {
     parser.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return parser.exit(error) == 0 ? EXIT_SUCCESS : kWrongArguments;
+    if (error.get_exit_code() == 0) return parser.exit(error);
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+      Complain("--port takes a number from 0 to 65535. See --help.");
+    } else {
+      Complain(fmt::format("{}. See --help.", error.what()));
+    }
+    return kWrongArguments;
   }
-  return Serve(options, parser.count("--user") + parser.count("--pin") > 0);
+  return Serve(options, parser.count("--user") + parser.count("--pin") > 0, options.port != 0);
 }
 
 }  // namespace

@@ -1,13 +1,36 @@
 #include "testbank/order.h"
 
-#include <iomanip>
-#include <sstream>
-
 namespace zentor::testbank {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
 
 Order::Order(std::string_view line) {
-  std::istringstream stream{std::string(line)};
-  for (std::string word; stream >> std::quoted(word);) m_words.push_back(word);
+  for (size_t at = 0;;) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) return;
+    std::string word;
+    if (line[at] != '"') {
+      while (at < line.size() && !IsBlank(line[at])) word += line[at++];
+    } else {
+      // Within quotes a backslash keeps a quote or a backslash; any other stays as it is, as in "\n".
+      for (++at; at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size() && (line[at + 1] == '"' || line[at + 1] == '\\')) ++at;
+        word += line[at];
+      }
+      // A quote that is not closed, or a word that goes on after it, makes no order.
+      if (at == line.size() || (at + 1 < line.size() && !IsBlank(line[at + 1]))) {
+        m_words.clear();
+        return;
+      }
+      ++at;
+    }
+    m_words.push_back(std::move(word));
+  }
 }
 
 std::string Order::Argument(size_t index, std::string_view absent) const {

@@ -7,10 +7,13 @@
 namespace zentor::testbank {
 
 // Something that whoever runs the bank has it do: words, of which those with blanks stand in double quotes.
+// An empty order, which no name fits, stands for a line that cannot be split into words.
 class Order {
  public:
   static constexpr std::string_view kHelp =
-      R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
+      R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request.
+A word with blanks stands in double quotes, within which \" is a quote and \\ a backslash; an order with words
+left over is refused.
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
@@ -70,9 +73,10 @@ The rest are the bank's own doing, for its first customer:
 
   explicit Order(std::string_view line);
 
-  // True when it has that name, and at least that many further words.
-  bool Is(std::string_view name, size_t arguments = 0) const {
-    return m_words.size() > arguments && m_words[0] == name;
+  // True when it has that name, and that many further words, with up to `optional` more. An order with words
+  // left over is none that the bank knows.
+  bool Is(std::string_view name, size_t arguments = 0, size_t optional = 0) const {
+    return m_words.size() > arguments && m_words.size() <= 1 + arguments + optional && m_words[0] == name;
   }
   // A word after the name, from 0.
   std::string Argument(size_t index, std::string_view absent = {}) const;

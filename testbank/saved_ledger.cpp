@@ -84,7 +84,9 @@ bool SavedLedger::Open(const std::string& folder, std::string& complaint) {
     complaint = fmt::format("Another bank is running on {}", folder);
     return false;
   }
-  const std::string text = ReadWholeFile(path).value_or("");
+  std::string text = ReadWholeFile(path).value_or("");
+  // A bank that stopped inside its first line never opened.
+  if (text.size() < kFirstLine.size() && kFirstLine.starts_with(text)) text.clear();
   size_t whole = 0;  // The length of the entries that were wholly written.
   if (!text.empty()) {
     if (!text.starts_with(kFirstLine)) {
@@ -103,16 +105,16 @@ bool SavedLedger::Open(const std::string& folder, std::string& complaint) {
       m_entries.push_back(std::move(entry));
       whole = at;
     }
-    std::error_code error;
-    std::filesystem::resize_file(path, whole, error);
-    if (error) {
-      complaint = fmt::format("{} cannot be written: {}", path, error.message());
-      return false;
-    }
+  }
+  std::error_code error;
+  std::filesystem::resize_file(path, whole, error);
+  if (error) {
+    complaint = fmt::format("{} cannot be written: {}", path, error.message());
+    return false;
   }
 
   m_file.open(path, std::ios::binary | std::ios::app);
-  if (text.empty()) m_file << kFirstLine << std::flush;
+  if (whole == 0) m_file << kFirstLine << std::flush;
   if (!m_file) {
     complaint = fmt::format("{} cannot be written", path);
     return false;

@@ -98,8 +98,8 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 
 bool Site::Carry(const Order& order) {
   if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
-  return order.Is("fault", 1) ? AddFault(order)
-                              : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
+  return order.Is("fault", 1, 2) ? AddFault(order)
+                                 : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
 
 void Site::CarryFromFile(std::string_view order) {

@@ -158,7 +158,12 @@ ExitCode Main(int argc, char** argv) {
     words.erase(words.begin());
     std::reverse(words.begin(), words.end());  // As the parser takes them.
     parser.parse(words);
-  } catch (const CLI::CallForHelp&) {
+  } catch (const CLI::CallForHelp& help) {
+    // Help for a command that is not there would pass off its parent's as what was asked for.
+    if (!parser.remaining(/*recurse=*/true).empty()) {
+      terminal.Report(DescribeMistake(parser, help));
+      return kWrongArguments;
+    }
     terminal.Print(parser.help());
     return terminal.Flush() || terminal.OutputClosed() ? kSuccess : kFailure;
   } catch (const CLI::CallForVersion& version) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -43,6 +44,19 @@ std::string Quoted(const std::string& folder) {
   return quoted + "'";
 }
 
+Failure CannotOpen(const std::string& folder) {
+  return Failure{fmt::format("The data folder {} cannot be opened: {}. Name another with --data.", folder,
+                             std::strerror(errno))};
+}
+
+// Makes the folders on the way to `folder` that are missing, for their owner only, whatever the umask.
+void MakeParents(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    const std::string parent = folder.substr(0, slash);
+    if (mkdir(parent.c_str(), kOwnerOnly) == 0) chmod(parent.c_str(), kOwnerOnly);
+  }
+}
+
 bool IsEmpty(const std::string& folder) {
   std::error_code error;
   return std::filesystem::is_empty(folder, error) && !error;
@@ -53,6 +67,13 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
   struct stat status {};
   if (fstat(open_folder.Get(), &status) != 0) {
     return Failure{fmt::format("The data folder {} cannot be opened: {}.", folder, std::strerror(errno))};
+  }
+  // Another user who owns the folder can change it whatever its mode says.
+  if (status.st_uid != geteuid()) {
+    return Failure{fmt::format(
+        "The data folder {} belongs to another user, so its data cannot be trusted. Name a folder of your "
+        "own with --data.",
+        folder)};
   }
   if ((status.st_mode & kOthersCanChange) != 0) {
     return Failure{fmt::format(
@@ -74,23 +95,34 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
 
 }  // namespace
 
-Result<DataFolder> DataFolder::Open(std::string_view path) {
-  std::string folder = Normalised(path);
-
+Result<DataFolder> DataFolder::Open(std::string_view path,
+                                    std::initializer_list<std::string_view> own_files) {
+  const std::string given = Normalised(path);
   // If the parents cannot be made, neither can the folder, and that failure has the better message.
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
-  const bool exists = mkdir(folder.c_str(), kOwnerOnly) == 0 || errno == EEXIST;
-  FileDescriptor lock(exists ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-  if (!lock) {
-    return Failure{fmt::format("The data folder {} cannot be opened: {}. Name another with --data.", folder,
-                               std::strerror(errno))};
-  }
+  MakeParents(given);
+  if (mkdir(given.c_str(), kOwnerOnly) != 0 && errno != EEXIST) return CannotOpen(given);
+
+  // The way to the folder may pass through links; nothing inside it is reached through one.
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(given.c_str(), nullptr), &std::free);
+  if (!real) return CannotOpen(given);
+  std::string folder = real.get();
+  FileDescriptor lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!lock) return CannotOpen(folder);
   Result<std::string> warning = CheckMode(folder, lock);
   if (!warning) return warning.Error();
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
     return Failure{fmt::format(
         "The data folder {} is in use by another process. Try again when that has finished.", folder)};
+  }
+  for (const std::string_view name : own_files) {
+    const std::string file = fmt::format("{}/{}", folder, name);
+    struct stat status {};
+    if (lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      return Failure{fmt::format(
+          "The data folder's file {} is a symbolic link, which Zentor does not follow. Put the file itself "
+          "there.",
+          file)};
+    }
   }
   return DataFolder(std::move(folder), std::move(lock), std::move(*warning));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,12 @@ namespace zentor {
 // The folder that holds all of a user's data. One process has it at a time, for as long as this object lives.
 class DataFolder {
  public:
-  // Makes the folder, for its owner only, when it is not there, and gives an empty one that mode. Fails for a
-  // folder that cannot be written, and for one that other users can change.
-  static Result<DataFolder> Open(std::string_view path);
+  // Makes the folder and its missing parents, for their owner only, and gives an empty folder that mode.
+  // Fails for a folder that cannot be written, for one that other users own or can change, and where one of
+  // `own_files` is a symbolic link, before anything is written. The path to the folder may pass through
+  // links; Path() is the folder's own, without them.
+  static Result<DataFolder> Open(std::string_view path,
+                                 std::initializer_list<std::string_view> own_files = {});
   // $ZENTOR_DATA, or else "zentor" under the XDG data home.
   static Result<std::string> DefaultPath();
 

@@ -65,7 +65,7 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
-  Result<DataFolder> folder = DataFolder::Open(options.data_folder);
+  Result<DataFolder> folder = DataFolder::Open(options.data_folder, {kDataFile, Settings::kFile, kKeyFile});
   if (!folder) return folder.Error();
   if (!folder->Warning().empty()) terminal.Tell("zentor: " + folder->Warning());
   Result<Settings> settings = Settings::Load(*folder);
@@ -73,7 +73,7 @@ Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& termi
 
   // A new key over old data would make every account look unknown.
   const std::string data_file = folder->Resolve(kDataFile);
-  const std::string key_file = folder->Resolve("zentor.key");
+  const std::string key_file = folder->Resolve(kKeyFile);
   const Result<TextCipher> cipher =
       TextCipher::Load(key_file, /*may_create=*/access(data_file.c_str(), F_OK) != 0);
   if (!cipher) return cipher.Error();

@@ -25,6 +25,8 @@ class Host {
   static constexpr std::string_view kDataFile = "zentor.db";
   // The same file under a name of the kind that the engine's store tools make.
   static constexpr std::string_view kMasterStore = "zentor.ZEL";
+  // The key of what the data file keeps encrypted.
+  static constexpr std::string_view kKeyFile = "zentor.key";
 
   struct Options {
     std::string data_folder;

@@ -72,7 +72,7 @@ class Reader {
 }  // namespace
 
 Result<Settings> Settings::Load(const DataFolder& folder) {
-  const std::string path = folder.Resolve("settings.ini");
+  const std::string path = folder.Resolve(kFile);
   std::optional<std::string> text = ReadWholeFile(path);
   if (!text && errno == ENOENT && ReplaceFile(path, kDefaults)) text = kDefaults;
   if (!text) {

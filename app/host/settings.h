@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/host/result.h"
 #include "platform/ofx/net/oe_callbacks.h"
@@ -11,6 +12,8 @@ class DataFolder;
 
 // What the data folder's settings.ini says.
 struct Settings {
+  static constexpr std::string_view kFile = "settings.ini";
+
   // Writes the file, with every setting explained, when there is none.
   static Result<Settings> Load(const DataFolder& folder);
 

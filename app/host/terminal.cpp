@@ -172,10 +172,20 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
   const size_t last_line = line_break == std::string_view::npos ? 0 : line_break + 1;
   if (last_line != 0) Tell(question.substr(0, last_line));
   ClearProgress();
-  m_err << Printable(question.substr(last_line)) << (safe_answer ? " [Y/n] " : " [y/N] ") << std::flush;
-  std::string answer;
-  std::getline(m_in, answer);
-  return Trim(answer).empty() ? safe_answer : StartsWithIgnoreCase(Trim(answer), "y");
+  for (;;) {
+    m_err << Printable(question.substr(last_line)) << (safe_answer ? " [Y/n] " : " [y/N] ") << std::flush;
+    std::string line;
+    if (!std::getline(m_in, line)) {
+      // The end of the input left the cursor after the question.
+      m_err << '\n' << std::flush;
+      return safe_answer;
+    }
+    const std::string_view answer = Trim(line);
+    if (answer.empty()) return safe_answer;
+    if (EqualsIgnoreCase(answer, "y") || EqualsIgnoreCase(answer, "yes")) return true;
+    if (EqualsIgnoreCase(answer, "n") || EqualsIgnoreCase(answer, "no")) return false;
+    m_err << "Answer y or n.\n";
+  }
 }
 
 std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
@@ -190,7 +200,11 @@ std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
     m_err << Printable(prompt) << ":\n" << std::flush;
   }
   std::string secret;
-  if (!std::getline(m_in, secret)) return std::nullopt;
+  if (!std::getline(m_in, secret)) {
+    // As after a question, the next message starts a line of its own.
+    if (m_in_is_terminal) m_err << '\n' << std::flush;
+    return std::nullopt;
+  }
   if (secret.ends_with('\r')) secret.pop_back();
   return secret;
 }

@@ -134,11 +134,8 @@ constexpr Text kTexts[] = {
     {TextId::kStatusBankRenamed,
      "Your bank has changed its name, so the session was stopped. Go online again under the new name."},
     {TextId::kBrandingConnectionFailed,
-     "Zentor could not connect securely to the server that holds your bank's details (error %%1). Check your "
-     "connection and your computer's date, then try again."},
-    {TextId::kConnectionFailed,
-     "Zentor could not connect securely to your bank, so nothing was sent (error %%1). Check your connection "
-     "and your computer's date, then try again."},
+     "Zentor could not connect to the server that holds your bank's details (error %%1)."},
+    {TextId::kConnectionFailed, "Zentor could not connect to your bank, so nothing was sent (error %%1)."},
     {TextId::kStatusCannotChangePin,
      "Your bank did not accept the new PIN or password. The old one is still valid; choose another and try "
      "again."},
@@ -165,8 +162,8 @@ constexpr Text kTexts[] = {
      "Your bank did not accept your user ID or password. Check both and try again."},
     {TextId::kStatusServerUnavailable, "The server is not available at the moment. Go online again later."},
     {TextId::kHttpError,
-     "The server turned the request away (error %%1). Go online again later; if the error comes back, "
-     "contact your bank."},
+     "The server turned the request away (error %%1). Check the bank's URL; if it is right and the error "
+     "comes back, contact your bank."},
     {TextId::kStatusAnswerTooLarge, "The server's answer was too large to take in. Contact your bank."},
     {TextId::kStatusUserAlreadySignedOn,
      "Your bank reports that you are signed on already. End the other session, or wait a few minutes, and "
@@ -362,14 +359,13 @@ constexpr Text kTexts[] = {
     {TextId::kStatementOneNewTransaction, "%%1: 1 new transaction"},
     {TextId::kMessageFromUnnamedBank, "Message from your bank (%%1):"},
     {TextId::kLaterConnectionFailed,
-     "Zentor could not connect securely to your bank for part of the run (error %%1). Check your connection "
-     "and your computer's date, then try again."},
+     "Zentor could not connect to your bank for part of the run (error %%1)."},
     {TextId::kEarlierSessionsSentRestNot,
-     "The requests before that part were sent, and the summary shows what came of them. The rest were not "
-     "sent: `zentor online` sends them."},
+     "The requests before that part were sent, and their answers stored. The rest were not sent: `zentor "
+     "online` sends them."},
     {TextId::kEarlierSessionsSentRestQueued,
-     "The requests before that part were sent, and the summary shows what came of them. What the bank did "
-     "not confirm stays queued: `zentor online` sends it again, and the bank does not act on it twice."},
+     "The requests before that part were sent, and their answers stored. What the bank did not confirm stays "
+     "queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kStatementAmountRounded,
      "%%1: 1 amount had more than two decimals and was rounded to the cent."},
     {TextId::kStatusAlreadyCommitted,

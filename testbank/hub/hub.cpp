@@ -58,7 +58,7 @@ bool Hub::Obey(const Order& order) {
     const int64_t offset = LeadingNumber(order.Argument(1));
     return offset >= 0 && m_rpx.Alter(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
   }
-  if (!order.Is("hub-error", 1)) return false;
+  if (!order.Is("hub-error", 1, 1)) return false;
   m_next_error = order.Argument(0);
   m_error_trigger = Slice(order.Argument(1), 1);
   return true;

@@ -103,13 +103,13 @@ Reply OfxBank::Answer(std::string_view request) {
 
 bool OfxBank::Obey(const Order& order) {
   if (order.Is("profile", 2)) return m_state.profile.Change(order.Argument(0), order.Argument(1));
-  if (order.Is("post")) {
+  if (order.Is("post", 3)) {
     return std::any_of(m_customers.begin(), m_customers.end(),
                        [&order](auto& entry) { return entry.second.Obey(order, entry.first); });
   }
   if (order.Is("user", 2)) {
     AddCustomer(order.Argument(0), order.Argument(1));
-  } else if (order.Is("refuse", 2)) {
+  } else if (order.Is("refuse", 2, 1)) {
     m_state.refusals.push_back(
         {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
   } else if (order.Is("alter", 3)) {
@@ -122,7 +122,7 @@ bool OfxBank::Obey(const Order& order) {
     m_state.lists_payment_payees = true;
   } else if (order.Is("omit", 1)) {
     m_state.unanswered = order.Argument(0);
-  } else if (order.Is("misnumber", 1)) {
+  } else if (order.Is("misnumber", 1, 2)) {
     m_state.misnumbered = order.Argument(0);
     const OEElement* element = OETagDictionary::TheOETagDictionary().Find(order.Argument(1));
     m_state.misnumbered_element = element != nullptr && !element->IsAggregate() ? element->tag : kNone;
@@ -133,7 +133,7 @@ bool OfxBank::Obey(const Order& order) {
     m_lower_transaction_ids = true;
   } else if (order.Is("extra-set", 1)) {
     m_extra_set = order.Argument(0);
-  } else if (order.Is("rewrite", 2)) {
+  } else if (order.Is("rewrite", 2, 1)) {
     m_rewrites.push_back({order.Argument(0), order.Argument(1), order.Argument(2)});
   } else if (order.Is("session-cookie", 1)) {
     m_session_cookie = order.Argument(0);

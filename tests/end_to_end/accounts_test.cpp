@@ -50,12 +50,36 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
 
   Do({"account", "remove", "1", "--yes"});
   EXPECT_EQ(Transactions(), others);
-  for (const char* unknown : {"1", "4294967298", "x"}) {
+  for (const char* unknown : {"1", "4294967298"}) {
     EXPECT_THAT(Fail({"account", "remove", unknown}), HasSubstr("There is no account"));
   }
   Do({"account", "remove", "2", "--yes"});
   Do({"account", "remove", "3", "--yes"});
   EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
+}
+
+// What comes after a question starts on a line of its own, however the question was left.
+TEST_F(AccountCommands, AQuestionIsAskedAgainUntilItIsAnswered) {
+  Import();
+  const std::string all = Transactions();
+  const auto times_asked = [](const ProcessResult& result) {
+    return std::ranges::count_if(Split(result.err, '\n'),
+                                 [](std::string_view line) { return line.find("[y/N]") != line.npos; });
+  };
+  const ProcessResult unclear = m_client.RunOnTerminal({"account", "remove", "1"}, "maybe\nyup\nno\n");
+  EXPECT_EQ(unclear.exit_code, 0) << unclear;
+  EXPECT_EQ(times_asked(unclear), 3) << unclear.err;
+  EXPECT_THAT(unclear.err, HasSubstr("Answer y or n.\n"));
+  EXPECT_THAT(unclear.out, HasSubstr(") was not removed."));
+
+  const ProcessResult ended = m_client.RunOnTerminal({"account", "remove", "1"}, "\x04");
+  EXPECT_EQ(ended.exit_code, 0) << ended;
+  EXPECT_THAT(ended.err, testing::EndsWith("[y/N] \n"));
+  EXPECT_THAT(ended.out, HasSubstr(") was not removed."));
+  EXPECT_EQ(Transactions(), all);
+
+  EXPECT_EQ(m_client.RunOnTerminal({"account", "remove", "1"}, "Yes\n").exit_code, 0);
+  EXPECT_NE(Transactions(), all);
 }
 
 TEST_F(AccountCommands, ABankThatListsTooManyHasTheFirstOnesSetUpAndTheLimitSaidOnce) {

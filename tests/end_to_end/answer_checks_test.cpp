@@ -53,8 +53,8 @@ TEST_F(WrongAnswer, StatementThatEndsInTheFutureDoesNotMoveTheNextStart) {
   Do({"online"});
   EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("ends on 20350101000000, which has not come"));
 
-  m_bank.Order("post 1000001 -7.00 Booked later");
-  m_bank.Order("post 1000002 -8.00 Booked later");
+  m_bank.Order("post 1000001 -7.00 \"Booked later\"");
+  m_bank.Order("post 1000002 -8.00 \"Booked later\"");
   Do({"online"});
   EXPECT_THAT(Amounts(kChecking), SizeIs(7));
   EXPECT_THAT(Amounts(kSavings), SizeIs(3));

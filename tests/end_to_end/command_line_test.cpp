@@ -41,6 +41,9 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
       {{"payment", "add", "--form", "1"}, R"("--form" is not understood)"},
       {{"import"}, "FILE is required. `zentor import --help`"},
       {{"payee", "change", "Gas Co"}, "Say what is to change"},
+      {{"help", "frobnicate"}, R"("frobnicate" is not understood here. `zentor --help`)"},
+      {{"frobnicate", "--help"}, R"("frobnicate" is not understood here. `zentor --help`)"},
+      {{"help", "payment", "frob"}, R"("frob" is not understood here. `zentor payment --help`)"},
   };
   const ZentorClient client;
   for (const auto& [arguments, complaint] : mistakes) {
@@ -48,6 +51,37 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
     EXPECT_EQ(result.exit_code, 2) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, AllOf(StartsWith("zentor: "), HasSubstr(complaint)));
+  }
+}
+
+// Only a number can name an account, payment or message; a number that names none is a failure of its own.
+TEST(CommandLine, AReferenceThatIsNotANumberIsAWrongArgument) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  ASSERT_EQ(
+      client.Run({"import", files.Write("statement", StatementFile{.statements = {{}}}.Text())}).exit_code,
+      0);
+  const std::pair<std::vector<std::string>, const char*> references[] = {
+      {{"payment", "add", "--from", "x", "--payee", "Gas Co", "--amount", "1"}, "`zentor account list`"},
+      {{"transaction", "list", "--account", "x"}, "`zentor account list`"},
+      {{"transaction", "accept", "x"}, "`zentor account list`"},
+      {{"transfer", "add", "--from", "1", "--to", "x", "--amount", "1"}, "`zentor account list`"},
+      {{"account", "remove", "x", "--yes"}, "`zentor account list`"},
+      {{"payment", "change", "abc", "--amount", "1"}, "`zentor payment list`"},
+      {{"payment", "cancel", "abc"}, "`zentor payment list`"},
+      {{"mail", "send", "--payment", "abc", "--subject", "S", "--body", "B"}, "`zentor payment list`"},
+      {{"mail", "show", "abc"}, "`zentor mail list`"},
+  };
+  for (const auto& [arguments, list] : references) {
+    const ProcessResult result = client.Run(arguments);
+    EXPECT_EQ(result.exit_code, 2) << result;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(" is not a number. "), HasSubstr(list))) << result;
+  }
+  for (const std::vector<std::string>& unknown : std::vector<std::vector<std::string>>{
+           {"account", "remove", "7", "--yes"}, {"payment", "cancel", "7"}}) {
+    const ProcessResult result = client.Run(unknown);
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr("There is no ")) << result;
   }
 }
 
@@ -167,6 +201,67 @@ TEST(DataFolder, OneThatOthersCanChangeIsRefusedAndOneThatTheyCanReadIsWarnedOf)
   }
   chmod(folder.c_str(), 0700);
   EXPECT_EQ(client.Run({"bank", "list"}).err, "");
+}
+
+TEST(DataFolder, ThePathToItMayPassThroughLinks) {
+  const TemporaryFolder parent;
+  std::filesystem::create_directory(parent.PathOf("real"));
+  std::filesystem::create_directory_symlink(parent.PathOf("real"), parent.PathOf("link"));
+  const std::string statement = parent.Write("statement", StatementFile{.statements = {{}}}.Text());
+
+  // Named with --data, and as the default folder of a home that lies behind a link.
+  const std::vector<std::string> given{"--data", parent.PathOf("link/data")};
+  const std::vector<std::string> home{"HOME=" + parent.PathOf("link/home"), "XDG_DATA_HOME=", "ZENTOR_DATA="};
+  for (const auto& [options, environment] :
+       {std::pair(given, std::vector<std::string>{}), std::pair(std::vector<std::string>{}, home)}) {
+    std::vector<std::string> command{ZentorProgram()};
+    command.insert(command.end(), options.begin(), options.end());
+    std::vector<std::string> import = command;
+    import.insert(import.end(), {"import", statement});
+    const ProcessResult imported = Process(import, {}, environment).Wait();
+    EXPECT_EQ(imported.exit_code, 0) << imported;
+    command.insert(command.end(), {"account", "list"});
+    const ProcessResult listed = Process(command, {}, environment).Wait();
+    EXPECT_EQ(listed.exit_code, 0) << listed;
+    EXPECT_EQ(listed.Rows().size(), 1U) << listed;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(parent.PathOf("real/data/zentor.db")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(parent.PathOf("real/home/.local/share/zentor/zentor.db")));
+}
+
+TEST(DataFolder, ItsMissingParentsAreMadeForTheOwnerOnly) {
+  const TemporaryFolder parent;
+  const ProcessResult result = Process({"bash", "-c", "umask 000 && exec \"$@\"", "zentor", ZentorProgram(),
+                                        "--data", parent.PathOf("a/b/data"), "bank", "list"})
+                                   .Wait();
+  ASSERT_EQ(result.exit_code, 0) << result;
+  for (const char* folder : {"a", "a/b", "a/b/data"})
+    EXPECT_EQ(ModeOf(parent.PathOf(folder)), 0700) << folder;
+}
+
+// Whatever is refused is refused before the folder gets a file.
+TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
+  const TemporaryFolder elsewhere;
+  const std::string target = elsewhere.Write("target", "");
+  for (const char* file : {"zentor.db", "settings.ini", "zentor.key"}) {
+    const ZentorClient client;
+    std::filesystem::create_symlink(target, client.Folder().PathOf(file));
+    const ProcessResult result = client.Run({"bank", "list"});
+    EXPECT_EQ(result.exit_code, 1) << file;
+    EXPECT_THAT(result.err, HasSubstr(client.Folder().PathOf(file) + " is a symbolic link"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(client.Folder().Path()), {}), 1) << file;
+  }
+  EXPECT_EQ(elsewhere.Read("target"), "");
+
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give a folder to another user.";
+  const ZentorClient client;
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chown(client.Folder().Path().c_str(), kNobody, kNobody), 0);
+  const ProcessResult result = client.Run({"bank", "list"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err,
+              HasSubstr("The data folder " + client.Folder().Path() + " belongs to another user"));
+  EXPECT_TRUE(std::filesystem::is_empty(client.Folder().Path()));
 }
 
 TEST(DataFolder, WhatCannotBeWrittenIsNotCalledDamaged) {

@@ -180,6 +180,46 @@ TEST_F(Online, ExplainsEachFailureOfTheLineAndLosesNothing) {
   EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("HTTP status 500"));
 }
 
+// What a failure tells the user to check fits what failed, and claims nothing that did not happen.
+TEST_F(Online, AFailureSaysWhatToCheckAndNothingUntrue) {
+  const std::string unserved = m_bank.Url().substr(0, m_bank.Url().rfind('/')) + "/nothing";
+  const struct {
+    std::vector<std::string> command;
+    std::string said;
+    std::vector<std::string> untrue;
+  } cases[] = {
+      {{"bank", "add", "Down", "--url", "https://127.0.0.1:9/ofx"},
+       "The server could not be reached",
+       {"securely", "computer's date"}},
+      {{"bank", "add", "Elsewhere", "--url", unserved}, "Check the bank's URL", {"Go online again"}},
+      {{"online"}, "Test Bank refused the sign-on of alice", {"other users"}},
+  };
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  Do({"account", "add", "--bank", kBankName, "--user", "alice"});
+  for (const auto& test : cases) {
+    const ProcessResult result = m_client.Run(test.command, "wrong99\n");
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr(test.said)) << result;
+    for (const std::string& untrue : test.untrue) EXPECT_THAT(result.err, Not(HasSubstr(untrue))) << result;
+  }
+}
+
+// A failed run refers to no summary that it did not print, and tells of the lost answer once.
+TEST_F(Online, ALostAnswerIsToldOfOnceAndAsItIs) {
+  const TestBankProcess other({"--order", "user bob tiger123"});
+  m_client.Trust(other);
+  Do({"bank", "add", "Other Bank", "--url", other.Url()});
+  Do({"account", "add", "--bank", "Other Bank", "--user", "bob"});
+  other.Order("fault cut STMTRQ");
+  const ProcessResult run = m_client.Run({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_EQ(run.out, "");
+  const std::string lost = "The connection was lost before the whole answer had arrived.";
+  ASSERT_THAT(run.err, HasSubstr(lost));
+  EXPECT_EQ(run.err.find(lost), run.err.rfind(lost)) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("summary"))) << run.err;
+}
+
 TEST_F(Online, FailsWhenTheAnswerPassesOverAStatementOrAMessage) {
   SetUpAccounts();
   m_bank.Order("omit CCSTMTRQ");

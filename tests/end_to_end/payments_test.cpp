@@ -422,6 +422,18 @@ TEST_F(BillPay, TwoPaymentsAlikeAreBothReported) {
   EXPECT_EQ(blocks, 2) << summary;
 }
 
+TEST_F(BillPay, PaymentsThatTheBankReportsAreLaidOutAsThoseSentAreEachApart) {
+  m_bank.Order("payee \"Gas Co\" 111");
+  Do({"online"});
+  m_bank.Order("payment \"Gas Co\" 2.00");
+  m_bank.Order("payment \"Gas Co\" 3.00");
+  const std::string summary = Do({"online"}).out;
+  EXPECT_THAT(summary,
+              HasSubstr("Payment updates\n  Your bank reported these payments:\n    Payee: Gas Co\n"));
+  EXPECT_THAT(summary, HasSubstr("    Amount: 2.00\n\n    Payee: Gas Co\n")) << summary;
+  EXPECT_THAT(summary, HasSubstr("    Amount: 3.00\nStatements\n")) << summary;
+}
+
 TEST_F(BillPay, ALimitInCharactersCountsCharactersNotBytes) {
   const std::string name = "Société Générale d’Électricité";  // 30 characters in 36 bytes.
   AddPayee(name, "222");

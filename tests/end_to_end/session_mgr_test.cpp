@@ -33,6 +33,7 @@
 #include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/net/oe_net_access.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/quiet_session.h"

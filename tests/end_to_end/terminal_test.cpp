@@ -39,7 +39,7 @@ TEST_F(WhatTheUserSees, EveryPinIsLoggedAsTheSameMask) {
 TEST_F(WhatTheUserSees, ABanksTextCannotReorderTheLineOrAddOnesOfItsOwn) {
   SetUpAccounts();
   m_bank.Order("post 1000001 -5.00 \"Evil\u202Egnp.exe\"");
-  m_bank.Order(R"(mail "Hello\\nFrom: The Bank" "Dear customer,\\nwelcome.")");
+  m_bank.Order(R"(mail "Hello\nFrom: The Bank" "Dear customer,\nwelcome.")");
   Do({"online"});
 
   std::vector<std::string> names;
@@ -66,6 +66,13 @@ TEST_F(WhatTheUserSees, TheProgressWhileSendingCountsTheRequestsBytes) {
   const int64_t sent = LeadingNumber(counts);
   EXPECT_THAT(counts, StartsWith(std::to_string(sent) + " of " + std::to_string(sent) + " bytes"));
   EXPECT_THAT(run.err, HasSubstr("Receiving the answer ("));
+}
+
+TEST_F(WhatTheUserSees, InputEndedAtAPinPromptLeavesTheNextMessageOnALineOfItsOwn) {
+  SetUpAccounts();
+  const ProcessResult run = m_client.RunOnTerminal({"online"}, "\x04");
+  EXPECT_NE(run.exit_code, 0) << run;
+  EXPECT_THAT(run.err, HasSubstr("PIN for alice at Test Bank: \nzentor: ")) << run.err;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
 
@@ -106,6 +107,33 @@ TEST_F(TestBankAgain, KeepsItsFolderAndCustomerToItself) {
   SetUpAccounts();
 }
 
+// It keeps the port that it had, and says so when that is taken, whatever --port 0 asks.
+TEST_F(TestBankAgain, SaysWhenThePortThatItGoesOnWithIsTaken) {
+  const std::string port(Split(m_bank.Server(), ':').at(1));
+  m_bank.Stop();
+  const TestBankProcess squatter({"--port", port});
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"--port", "0"}}) {
+    std::vector<std::string> arguments{"--dir", m_bank.Folder().Path()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult taken = RunTestBank(arguments);
+    EXPECT_EQ(taken.exit_code, 1) << taken;
+    EXPECT_THAT(taken.err, AllOf(HasSubstr("keeps its port " + port + ", which is not free"),
+                                 Not(HasSubstr("leave --port out"))));
+  }
+}
+
+// Killed while it wrote its ledger's first line, a bank had served nothing, and starts afresh.
+TEST(TestBank, StartsAfreshOnALedgerCutInItsFirstLine) {
+  const TemporaryFolder folder;
+  folder.Write("ledger", "zentor-testbank led");
+  Process bank({TestBankProgram(), "--dir", folder.Path()});
+  EXPECT_THAT(bank.FirstLine(), StartsWith("https://"));
+  bank.Signal(SIGKILL);
+  const ProcessResult ended = bank.Wait();
+  EXPECT_EQ(ended.err, "");
+  EXPECT_THAT(folder.Read("ledger"), StartsWith("zentor-testbank ledger 1\nstart "));
+}
+
 TEST(TestBank, RefusesWhatItCannotServeOn) {
   const TestBankProcess bank;
   const std::string port(Split(bank.Server(), ':').at(1));
@@ -118,6 +146,17 @@ TEST(TestBank, RefusesWhatItCannotServeOn) {
       {{"--dir", elsewhere.Path(), "--port", port}, 1, "Port " + port + " is not free"},
       {{"--dir", "/etc/passwd"}, 1, "The folder /etc/passwd cannot be used: Not a directory."},
       {{"--dir", elsewhere.Path(), "--order", "no-such-order"}, 2, R"(The order "no-such-order")"},
+      {{"--dir", elsewhere.Path(), "--order", "mail Hello there friend"},
+       2,
+       R"(The order "mail Hello there)"},
+      {{"--dir", elsewhere.Path(), "--order", R"(mail Hello "there)"}, 2, R"(The order "mail Hello "there")"},
+      {{"--dir", elsewhere.Path(), "--order", "fault cut STMTRQ 1 2"},
+       2,
+       R"(The order "fault cut STMTRQ 1 2")"},
+      {{"--port", "1"}, 2, "--dir is required. See --help."},
+      {{"--dir", elsewhere.Path(), "--port", "99999"},
+       2,
+       "--port takes a number from 0 to 65535. See --help."},
   };
   for (const auto& test : cases) {
     const ProcessResult result = RunTestBank(test.arguments);

@@ -289,8 +289,8 @@ TEST(TwoUsers, OneUsersRefusedSignOnEndsThatUsersItemsOnly) {
 
     const ProcessResult refused = users.m_client.Run({"online"}, "tiger123\nwrong99\n");
     EXPECT_EQ(refused.exit_code, 1) << refused;
-    EXPECT_THAT(refused.err,
-                AllOf(HasSubstr("Test Bank refused the sign-on of bob (15500: "), HasSubstr("(status 332)")));
+    EXPECT_THAT(refused.err, AllOf(HasSubstr("Test Bank refused the sign-on of bob (15500: "),
+                                   HasSubstr("(status 332)"), HasSubstr("The other users' work was done.")));
     EXPECT_THAT(users.Payments(), ElementsAre("6.00 accepted", "7.00 queued"));
     EXPECT_THAT(users.Do({"transaction", "list"}).Rows(), SizeIs(transactions + 1));
     const std::vector<std::string> run = users.NewRequests();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/host/all_or_nothing.h"
+#include "app/host/payments/typed_values.h"
 #include "engine/core/conversions.h"
 #include "engine/core/io_buff.h"
 #include "engine/host/app_util.h"
@@ -231,9 +232,10 @@ std::vector<AccountSummary> HostAccounts::List() {
 }
 
 Result<AcctRef> HostAccounts::Named(std::string_view reference) {
-  const int64_t number = ParseNumber(reference).value_or(kAccountNotFound);
-  if (std::in_range<AcctRef>(number) && IsValidAccount(static_cast<AcctRef>(number))) {
-    return static_cast<AcctRef>(number);
+  const Result<int64_t> number = ReadReference(reference, "account");
+  if (!number) return number.Error();
+  if (std::in_range<AcctRef>(*number) && IsValidAccount(static_cast<AcctRef>(*number))) {
+    return static_cast<AcctRef>(*number);
   }
   return Failure{
       fmt::format("There is no account {}. `zentor account list` shows each one's reference.", reference)};

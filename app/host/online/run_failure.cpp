@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,14 +30,26 @@ void AddLine(Failure& failure, std::string_view line) {
   failure.message += line;
 }
 
-// The engine has one text for all of these.
+// The engine has one text for all of these, and what to do differs.
 std::string_view CauseOfFailedConnection(EBStatus status) {
   switch (status) {
-    case EBStatus::kServerUnreachable: return "The server could not be reached.";
+    case EBStatus::kBrandingServerUnreachable:
+    case EBStatus::kServerUnreachable:
+      return "The server could not be reached: it may be down, or the address wrong. Check your connection "
+             "and "
+             "the address, then try again.";
+    case EBStatus::kBrandingCertificateUntrusted:
     case EBStatus::kCertificateUntrusted:
       return "The server's certificate is not trusted. For a test server, name its authority with --ca-file.";
-    case EBStatus::kCertificateExpired: return "The server's certificate has expired, or is not yet valid.";
+    case EBStatus::kBrandingCertificateExpired:
+    case EBStatus::kCertificateExpired:
+      return "The server's certificate has expired, or is not yet valid. Check your computer's date.";
+    case EBStatus::kBrandingCertificateWrongHost:
     case EBStatus::kCertificateWrongHost: return "The server's certificate is for another host.";
+    case EBStatus::kSecureConnectionFailed:
+      return "No secure connection could be agreed with the server. Check your computer's date, then try "
+             "again.";
+    case EBStatus::kBadServerAddress: return "The server's address cannot be used. Check it with the bank.";
     default: return {};
   }
 }
@@ -96,12 +109,16 @@ Failure DescribeFailure(const SessionMgr& manager) {
     message += fmt::format("\nThe bank says ({}): {}", SessionError::TheSessionError().GetOnlineErrorCode(),
                            bank_text);
   }
-  for (const RefusedSignOn& refused : SessionError::TheSessionError().GetRefusedSignOns()) {
+  const std::vector<RefusedSignOn>& refusals = SessionError::TheSessionError().GetRefusedSignOns();
+  for (const RefusedSignOn& refused : refusals) {
     const std::string said =
         refused.text.empty() ? std::string() : fmt::format(" ({}: {})", refused.code, refused.text);
-    message += fmt::format(
-        "\n{} refused the sign-on of {}{}, so nothing of theirs was sent. The other users' work was done.",
-        EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id, said);
+    message +=
+        fmt::format("\n{} refused the sign-on of {}{}, so nothing of theirs was sent.",
+                    EBCache::MapBIDToBankName(refused.bank).value_or("The bank"), refused.user_id, said);
+  }
+  if (!refusals.empty() && SessionError::TheSessionError().AnySessionsSucceeded()) {
+    message += " The other users' work was done.";
   }
   return {message, manager.GetLastOnlineError()};
 }

@@ -140,8 +140,10 @@ std::vector<Mail> ListMail() {
 }
 
 Result<Mail> MailNamed(std::string_view id) {
+  const Result<int64_t> number = ReadReference(id, "mail");
+  if (!number) return number.Error();
   for (Mail& mail : ListMail()) {
-    if (mail.id == ReadID(id)) return std::move(mail);
+    if (mail.id == *number) return std::move(mail);
   }
   return Failure{fmt::format("There is no message {}. `zentor mail list` shows them.", id)};
 }

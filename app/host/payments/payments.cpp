@@ -95,8 +95,12 @@ Result<RegisterID> QueuePayment(Host& host, const NewPayment& order) {
 }
 
 Result<std::unique_ptr<HostPayment>> PaymentNamed(std::string_view id) {
-  const std::optional<uint32_t> number = ReadID(id);
-  if (std::unique_ptr<HostPayment> payment = number ? HostPayment::Load(*number) : nullptr) return payment;
+  const Result<int64_t> number = ReadReference(id, "payment");
+  if (!number) return number.Error();
+  std::unique_ptr<HostPayment> payment = std::in_range<uint32_t>(*number) && *number > 0
+                                             ? HostPayment::Load(static_cast<uint32_t>(*number))
+                                             : nullptr;
+  if (payment) return payment;
   return Failure{fmt::format("There is no payment {}. `zentor payment list` shows them.", id)};
 }
 

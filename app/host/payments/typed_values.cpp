@@ -56,10 +56,10 @@ Result<std::string> ReadLine(std::string_view label, std::string_view text, size
   return std::string(line);
 }
 
-std::optional<uint32_t> ReadID(std::string_view text) {
-  const std::optional<int64_t> id = ParseNumber(text);
-  if (!id || *id < 1 || *id > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-  return static_cast<uint32_t>(*id);
+Result<int64_t> ReadReference(std::string_view text, std::string_view list) {
+  if (const std::optional<int64_t> number = ParseNumber(text)) return *number;
+  return UsageFailure(
+      fmt::format("\"{}\" is not a number. `zentor {} list` shows the numbers to give.", text, list));
 }
 
 Outcome Stored(bool stored, std::string_view thing) {

@@ -1,9 +1,8 @@
-// Reading what the user types about payees, payments, transfers and mail.
+// Reading what the user types about accounts, payees, payments, transfers and mail.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,9 @@ Result<OEPrecisionInteger> ReadAmount(std::string_view text, BID bank);
 Result<OEDateTime> ReadDay(std::string_view text);
 // Trimmed, not empty, and without control characters. `label` names it in a complaint.
 Result<std::string> ReadLine(std::string_view label, std::string_view text, size_t max_length);
-// The id of a payment or message, as the lists show it.
-std::optional<uint32_t> ReadID(std::string_view text);
+// The number of an account, payment or message, as `zentor LIST list` shows it. Whether there is one of that
+// number is for the caller to say; what is not a number at all is a mistake in the arguments.
+Result<int64_t> ReadReference(std::string_view text, std::string_view list);
 
 // The outcome of storing a `thing`.
 Outcome Stored(bool stored, std::string_view thing);

@@ -25,12 +25,31 @@ void DropRepeats(OnlineSummary& summary) {
 }  // namespace
 
 void PrintSummary(Terminal& terminal, const TagBuff& items) {
+  // A heading right under another heads a list whose entries have no first line of their own: it stands where
+  // such a line would, and a blank line parts the entries.
+  bool after_heading = false;
+  bool under_subheading = false;
+  bool entry_ended = false;
+  bool entry_shown = false;
   for (const TagItem& item : items.Items()) {
-    // Count lines are for a window's overview, and the empty lines between entries for its spacing.
-    if (item.Is(SummaryTag::kHeading)) terminal.Print(item.Text());
-    if (item.Is(SummaryTag::kLine) && !Trim(item.Text()).empty()) {
-      terminal.Print("  " + std::string(item.Text()));
+    if (item.Is(SummaryTag::kHeading)) {
+      under_subheading = after_heading;
+      terminal.Print(under_subheading ? "  " + std::string(item.Text()) : std::string(item.Text()));
+      after_heading = true;
+      entry_ended = entry_shown = false;
+      continue;
     }
+    // Count lines are for a window's overview, and the empty lines between entries for its spacing.
+    if (!item.Is(SummaryTag::kLine)) continue;
+    after_heading = false;
+    if (Trim(item.Text()).empty()) {
+      entry_ended = entry_shown;
+      continue;
+    }
+    if (under_subheading && entry_ended) terminal.Print("");
+    entry_ended = false;
+    entry_shown = true;
+    terminal.Print("  " + std::string(item.Text()));
   }
 }
 

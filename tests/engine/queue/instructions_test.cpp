@@ -203,7 +203,9 @@ TEST_F(Instructions, AnAnswerFindsItsRecordByItsTrnuidThenByItsServerIdAndOnlyNe
     const ZEBOnlineInstruction::Found found =
         HostPayment().FindAnswered(m_store, answer.trans_uid, answer.server_id, answer.is_news);
     EXPECT_EQ(found.match, answer.match);
-    if (answer.id != kNoRegisterID) EXPECT_EQ(found.id, answer.id);
+    if (answer.id != kNoRegisterID) {
+      EXPECT_EQ(found.id, answer.id);
+    }
   }
   // Once it has its server id, an answer that gives it another is a clash.
   waiting.SetServerID("P5");
