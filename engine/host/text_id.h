@@ -226,6 +226,7 @@ enum class TextId : uint16_t {
   kEarlierSessionsSentRestNot = 22337,
   kEarlierSessionsSentRestQueued = 22338,
   kStatementAmountRounded = 22339,  // %%1 account name
+  kStatementRateUnusable = 22350,   // %%1 account, %%2 rate
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,
   kStatusInvalidFrequency = 22359,

@@ -203,6 +203,10 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
       PostingWith("F1", "20240105", "-10.00", "<CURRENCY><CURRATE>1.10<CURSYM>USD</CURRENCY>") +
       PostingWith("F2", "20240106", "-3.333", "<CURRENCY><CURRATE>1.5<CURSYM>USD</CURRENCY>") +
       PostingWith("F3", "20240107", "-7.00", "<ORIGCURRENCY><CURRATE>0.5<CURSYM>USD</ORIGCURRENCY>") +
+      // The product of these two has more digits than 64 bits hold.
+      PostingWith("F4", "20240107", "-1234.56", "<CURRENCY><CURRATE>1.08695652173913<CURSYM>USD</CURRENCY>") +
+      // A currency code in small letters is the statement's own.
+      PostingWith("F5", "20240107", "-2.00", "<CURRENCY><CURRATE>3<CURSYM>eur</CURRENCY>") +
       Posting("R1", "20240108", "-1.005", "Shop") + Posting("R2", "20240109", "2.500", "Shop");
   const ProcessResult result =
       m_zentor.Run({"import", Write("foreign.ofx", {.statements = {{.transactions = postings}}})});
@@ -210,7 +214,16 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   EXPECT_THAT(result.err, HasSubstr(": 1 amount had more than two decimals and was rounded"));
   std::vector<std::string> amounts;
   for (const Row& row : Transactions()) amounts.push_back(row.at(2));
-  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1.01", "2.50"));
+  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1341.91", "-2.00", "-1.01", "2.50"));
+
+  const ProcessResult refused = m_zentor.Run(
+      {"import",
+       Write("zero.ofx",
+             {.statements = {{.transactions = PostingWith("Z1", "20240110", "-1.00",
+                                                          "<CURRENCY><CURRATE>0<CURSYM>USD</CURRENCY>")}}})});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("no amount can be converted at its rate <CURRATE> 0"));
+  EXPECT_THAT(Transactions(), SizeIs(7));
 }
 
 TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
@@ -236,24 +249,45 @@ TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
               ElementsAre(Contains("-40.00"), Contains("2024-01-06"), Contains("B"), Contains("C")));
 }
 
-TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
-  // "Café" as code page 437 writes it, and as Windows-1252 does.
-  const std::string text =
-      StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", "Caf\x82")}}}.Text();
-  const auto in_charset = [&](std::string_view charset) {
-    std::string written = text;
+TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
+  // "Café" as code page 437 writes it, as KOI8-R writes "Кафе", and as Windows-1252 writes "Café".
+  const auto statement = [](std::string_view name) {
+    return StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", name)}}}.Text();
+  };
+  const auto in_charset = [&](std::string_view charset, std::string_view name) {
+    std::string written = statement(name);
     written.replace(written.find("ENCODING:UTF-8\nCHARSET:NONE"), 27,
                     "ENCODING:USASCII\nCHARSET:" + std::string(charset));
     return written;
   };
-  const ProcessResult refused = m_zentor.Run({"import", m_files.Write("437.ofx", in_charset("437"))});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("<CHARSET> 437"));
-  EXPECT_THAT(Transactions(), testing::IsEmpty());
+  const auto in_xml = [&](std::string_view encoding, std::string_view name) {
+    std::string written = statement(name);
+    return written.replace(0, written.find("<OFX>"),
+                           fmt::format("<?xml version=\"1.0\" encoding=\"{}\"?>\n<?OFX OFXHEADER=\"200\" "
+                                       "VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+                                       "NEWFILEUID=\"NONE\"?>\n",
+                                       encoding));
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* told;
+  } refused[] = {
+      {"437.ofx", in_charset("437", "Caf\x82"), "Character set that cannot be read in line 6: <CHARSET> 437"},
+      {"koi8.ofx", in_xml("KOI8-R", "\xEB\xC1\xC6\xC5"),
+       "Character set that cannot be read in line 1: <?xml encoding> KOI8-R"},
+  };
+  for (const auto& test : refused) {
+    SCOPED_TRACE(test.name);
+    const ProcessResult result = m_zentor.Run({"import", m_files.Write(test.name, test.text)});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr(test.told));
+    EXPECT_THAT(Transactions(), testing::IsEmpty());
+  }
 
-  std::string windows = in_charset("1252");
-  windows.replace(windows.find('\x82'), 1, "\xE9");
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", windows)}).exit_code, 0);
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", in_charset("1252", "Caf\xE9"))}).exit_code, 0);
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("latin.ofx", in_xml("ISO-8859-1", "Caf\xE9"))}).exit_code,
+            0);
   EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
 }
 
@@ -341,18 +375,36 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
 }
 
+// Whether this process, and so the programs that it tests, reserves its memory for the address sanitizer.
+constexpr bool kAddressSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
 TEST_F(ImportCommand, FileFromAPipeIsTakenUpToTheLimitOfAFile) {
   const std::string statement = Write("1.ofx", {.statements = {{}}});
-  for (const int filler_mib : {0, 70}) {
-    SCOPED_TRACE(filler_mib);
+  // A pipe need never end. Read whole, an endless one would take all the memory that there is, which a
+  // limit of a few times the largest file makes fail at once; the sanitizer reserves too much address space
+  // for a limit of it, and keeps one of its own.
+  constexpr int kMemoryLimitMiB = 512;
+  const std::string limit = kAddressSanitized ? "unlimited" : std::to_string(kMemoryLimitMiB << 10);
+  const std::vector<std::string> sanitizer_limit = {
+      fmt::format("ASAN_OPTIONS=exitcode=99:hard_rss_limit_mb={}", kMemoryLimitMiB)};
+  for (const bool endless : {false, true}) {
+    SCOPED_TRACE(endless);
     const ZentorClient zentor;
     // Blank lines after the statement make it larger, not wrong.
     std::vector<std::string> command = {"/bin/bash", "-c",
-                                        "exec \"${@:2}\" <(cat \"$1\"; yes '' | head -c \"$0\")",
-                                        std::to_string(filler_mib << 20), statement};
+                                        endless ? "ulimit -v \"$0\" && exec \"${@:2}\" <(cat \"$1\"; yes '')"
+                                                : "exec \"${@:2}\" <(cat \"$1\")",
+                                        limit, statement};
     for (std::string& word : zentor.CommandLine({"import"})) command.push_back(std::move(word));
-    const ProcessResult result = Process(command).Wait();
-    if (filler_mib == 0) {
+    const ProcessResult result = Process(command, "", sanitizer_limit).Wait();
+    if (!endless) {
       EXPECT_THAT(result.out, HasSubstr("1 new")) << result;
       EXPECT_THAT(zentor.Run({"transaction", "list"}).Rows(), SizeIs(1));
       continue;

@@ -176,7 +176,7 @@ TEST_F(Statements, BalancesAreReadAsWrittenForPeopleAndKeptWhereAStatementGivesN
 
 TEST_F(Statements, AnAnswerInACharacterSetThatCannotBeReadIsRefusedNamingIt) {
   m_bank.Order("rewrite CHARSET:1252 CHARSET:437 <STMTRS>");
-  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 1: <CHARSET> 437"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 6: <CHARSET> 437"));
   EXPECT_THAT(Rows({"transaction", "list"}), testing::IsEmpty());
 }
 
@@ -192,6 +192,30 @@ TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCur
       HasSubstr("Checking at Test Bank: the statement does not name its currency, so it was taken as USD"));
   EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}), Contains(Contains("Corner shop")));
   EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
+// A downloaded account is in the home currency, whatever its transactions name, and a code in small letters
+// is the same code.
+TEST_F(Statements, ACurrencyIsReadWithoutRegardToCaseAndAnEmptyOneIsTheAccountsOwn) {
+  Do({"online"});
+  m_bank.Order("post 1000001 -23.17 Baker");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF> <ACCTID>1000001");
+  m_bank.Order("rewrite <TRNAMT>-23.17 \"<TRNAMT>-23.17<CURRENCY><CURRATE>2<CURSYM>EUR</CURRENCY>\"");
+  const ProcessResult empty = Do({"online"});
+  EXPECT_THAT(empty.out + empty.err, HasSubstr("Checking at Test Bank: the statement does not name its "
+                                               "currency, so it was taken as USD"))
+      << empty;
+
+  m_bank.Order("post 1000001 -10.00 \"Corner shop\"");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF>usd <ACCTID>1000001");
+  const ProcessResult small_letters = Do({"online"});
+  EXPECT_THAT(small_letters.out + small_letters.err, Not(HasSubstr("currency")));
+
+  std::vector<Row> expected = Downloaded({"transaction", "list", "--account", kChecking});
+  for (Row& row : expected) {
+    if (row.at(4) == "Baker") row.at(2) = "-46.34";
+  }
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), expected);
 }
 
 TEST_F(Statements, AValueThatCannotBeReadRefusesOnlyItsStatementNamingIt) {
