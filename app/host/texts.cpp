@@ -376,6 +376,10 @@ constexpr Text kTexts[] = {
      "The statement of %%1 was not stored: no amount can be converted at its rate <CURRATE> %%2. Ask your "
      "bank "
      "to correct it; the other statements were stored."},
+    {TextId::kStatementFitidOnTwoDays,
+     "%%1: the bank gave FITID %%2 to a transaction of %%3 and of %%4; both are stored; check them."},
+    {TextId::kStatementTransactionsReplaced, "%%1 replaced"},
+    {TextId::kStatementTransactionsDeleted, "%%1 deleted"},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},
     {TextId::kStatusAlreadyCancelled, "Your bank has cancelled this already. You need do nothing more."},

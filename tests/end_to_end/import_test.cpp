@@ -114,9 +114,9 @@ TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
     const ProcessResult result = m_zentor.Run({"import", file});
     EXPECT_EQ(result.exit_code, 0) << result;
     // A deletion is no transaction of its own, so neither new nor a duplicate. The second time, the two
-    // replacements are duplicates, and so is X1, which one of them stands for.
+    // replacements are duplicates, and so are X1 and X2, which they replaced and deleted.
     EXPECT_THAT(result.out,
-                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 3 duplicates"));
+                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 4 duplicates"));
     EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
     EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
                                             Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
@@ -198,6 +198,90 @@ TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
   }
 }
 
+// Each case imports its files in turn into a data folder of its own. Banks send an original again in every
+// file that overlaps its day, also once they have corrected it, and corrections come in any order.
+TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome) {
+  const std::string a = Posting("A", "20240305", "-10.00", "Shop");
+  const auto replacing = [](std::string_view fitid, std::string_view posted, std::string_view amount,
+                            std::string_view named) {
+    return PostingWith(fitid, posted, amount, fmt::format("<CORRECTFITID>{}<CORRECTACTION>REPLACE", named));
+  };
+  const std::string deleting_a = PostingWith("D", "20240307", "0", "<CORRECTFITID>A<CORRECTACTION>DELETE");
+  const auto file = [](std::vector<std::string> statements) {
+    StatementFile written{.statements = {}};
+    for (std::string& transactions : statements) written.statements.push_back({.transactions = transactions});
+    return written;
+  };
+  const Row b{"1", "2024-03-06", "-20.00", "B", "Shop", "", "new"};
+  const Row c{"1", "2024-03-07", "-30.00", "C", "Shop", "", "new"};
+  struct Case {
+    const char* name;
+    std::vector<StatementFile> files;
+    std::vector<const char*> told;  // On standard output, for each file.
+    std::vector<Row> expected;
+  };
+  const std::vector<Case> cases = {
+      {"an original of another day after its replacement",
+       {file({a}), file({replacing("B", "20240306", "-20.00", "A")}), file({a})},
+       {"1 new, 0 duplicates", "1 new, 0 duplicates, 1 replaced", "0 new, 1 duplicate"},
+       {b}},
+      {"an original after its deletion",
+       {file({a}), file({deleting_a}), file({a})},
+       {"1 new", "0 new, 0 duplicates, 1 deleted", "0 new, 1 duplicate"},
+       {}},
+      {"a deletion before its original",
+       {file({deleting_a}), file({a})},
+       {"0 new", "0 new, 1 duplicate"},
+       {}},
+      {"the newest correction first",
+       {file({replacing("C", "20240307", "-30.00", "B") + replacing("B", "20240306", "-20.00", "A") + a})},
+       {"1 new, 1 duplicate"},
+       {c}},
+      {"the newest correction first, all of one day",
+       {file({replacing("C", "20240305", "-30.00", "B") + replacing("B", "20240305", "-20.00", "A") + a})},
+       {"1 new, 1 duplicate"},
+       {{"1", "2024-03-05", "-30.00", "C", "Shop", "", "new"}}},
+      {"corrections in a statement before their originals",
+       {file({replacing("B", "20240306", "-20.00", "A") + replacing("C", "20240307", "-30.00", "B"), a})},
+       {"1 new, 1 duplicate"},
+       {c}},
+      {"a chain over three files, and all of it again",
+       {file({a}), file({replacing("B", "20240306", "-20.00", "A")}),
+        file({replacing("C", "20240307", "-30.00", "B")}),
+        file({a + replacing("B", "20240306", "-20.00", "A") + replacing("C", "20240307", "-30.00", "B")})},
+       {"1 new", "1 new, 0 duplicates, 1 replaced", "1 new, 0 duplicates, 1 replaced", "0 new, 3 duplicates"},
+       {c}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ZentorClient zentor;
+    for (size_t i = 0; i < test.files.size(); ++i) {
+      const ProcessResult result = zentor.Run({"import", Write(fmt::format("{}.ofx", i), test.files[i])});
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.out, HasSubstr(test.told.at(i))) << i;
+    }
+    EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), test.expected);
+  }
+}
+
+TEST_F(ImportCommand, AFitidMetAgainOnAnotherDayIsStoredAndToldOnce) {
+  const std::string first =
+      Write("1.ofx", {.statements = {{.transactions = Posting("A", "20240305", "-4.00", "Shop")}}});
+  const std::string moved =
+      Write("2.ofx", {.statements = {{.transactions = Posting("A", "20240306", "-4.00", "Shop") +
+                                                      Posting("B", "20240306", "-2.00", "Shop")}}});
+  ASSERT_EQ(m_zentor.Run({"import", first}).exit_code, 0);
+  const ProcessResult told = m_zentor.Run({"import", moved});
+  EXPECT_THAT(told.out, HasSubstr("2 new, 0 duplicates")) << told;
+  const std::string word =
+      "the bank gave FITID A to a transaction of 2024-03-05 and of 2024-03-06; both are stored; check them.";
+  EXPECT_THAT(told.err, HasSubstr(word));
+  EXPECT_EQ(told.err.find(word), told.err.rfind(word));
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("2024-03-05"), Contains("2024-03-06"), Contains("B")));
+  // The same file again meets both where they are.
+  EXPECT_EQ(m_zentor.Run({"import", moved}).err, "");
+}
+
 TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   const std::string postings =
       PostingWith("F1", "20240105", "-10.00", "<CURRENCY><CURRATE>1.10<CURSYM>USD</CURRENCY>") +
@@ -240,11 +324,13 @@ TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
   EXPECT_THAT(told.err, HasSubstr("gave different transactions one FITID. Only one of them counts, so 1 was"))
       << told;
   EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00")));
-  for (const auto& [name, file] :
-       {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}, std::pair{"both.ofx", both}}) {
+  for (const auto& [name, file] : {std::pair{"same.ofx", same}, std::pair{"both.ofx", both}}) {
     const ProcessResult quiet = m_zentor.Run({"import", Write(name, file)});
     EXPECT_EQ(quiet.err, "") << name;
   }
+  // Another day is not another amount, but a FITID given again, and that is told in its own words.
+  EXPECT_THAT(m_zentor.Run({"import", Write("later.ofx", later)}).err,
+              Not(HasSubstr("different transactions")));
   EXPECT_THAT(Transactions(),
               ElementsAre(Contains("-40.00"), Contains("2024-01-06"), Contains("B"), Contains("C")));
 }

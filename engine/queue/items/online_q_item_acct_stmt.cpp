@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
 #include "engine/directory/today.h"
@@ -46,6 +48,11 @@ constexpr int kWholePercent = 100;
 constexpr TimeValue kSecondsPerDay = 24 * 60 * 60;
 // A longer number on an untyped transaction is some other reference.
 constexpr size_t kMaxUntypedCheckDigits = 4;
+
+// As transactions are listed.
+std::string DayText(ONLINE_DATE_TYPE day) {
+  return fmt::format("{:04}-{:02}-{:02}", YearOf(day), MonthOf(day), DayOf(day));
+}
 
 OEPrecisionInteger FromHundredths(int64_t hundredths) {
   return {hundredths, kCentDecimals};
@@ -390,6 +397,8 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
   m_num_new = transactions.AddToStorage(store);
   m_num_duplicates = transactions.GetFindings().duplicates;
+  m_num_replaced = transactions.GetFindings().replaced;
+  m_num_deleted = transactions.GetFindings().deleted;
   NoteFindings(transactions);
   return !transactions.HasStoreFailed();
 }
@@ -404,6 +413,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   }
   for (const std::string& fitid : found.unknown_deletions) {
     m_notes.push_back(FillText(TextId::kStatementDeletionUnknown, name, fitid));
+  }
+  for (const auto& [fitid, earlier, later] : found.fitids_on_two_days) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidOnTwoDays, name, fitid, DayText(earlier), DayText(later)));
   }
 }
 
@@ -555,8 +568,8 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const std::string name = GetBankAccountName(m_account);
   statements.AddToCount();
   summary.AddNewTransactions(m_num_new);
-  if (m_num_new > 0 || !m_has_card_balance) {
-    summary.TellNewTransactions(m_account, m_num_new);
+  if (m_num_new > 0 || m_num_replaced > 0 || m_num_deleted > 0 || !m_has_card_balance) {
+    summary.TellNewTransactions(m_account, m_num_new, m_num_replaced, m_num_deleted);
   }
   if (m_has_card_balance) {
     summary.AddCardBalance();

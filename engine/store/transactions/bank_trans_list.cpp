@@ -10,6 +10,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/duplicate_indexes.h"
+#include "engine/store/transactions/trans_corrections.h"
 #include "platform/ofx/objects/oe_data_obj_factory.h"
 
 namespace zentor {
@@ -227,6 +228,7 @@ bool BankTransList::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
 }
 
 FR_RET_ENUM BankTransList::FixRecord(FixRecordBatch& batch, ZEB& store) {
+  if (batch.type == RecordType::kTransactionCorrection) return TransCorrections::FixRecord(batch, store);
   if (batch.type != RecordType::kTransaction) return FR_RET_ENUM::kNotMine;
   if (batch.pass != FixPass::kCopy) return FixAccountRecord(batch, store, KeyMatch::kPrefix);
   const auto transaction = TheAppClass().NewBankTrans(batch.account);

@@ -17,6 +17,7 @@
 namespace zentor {
 
 class AppIO;
+class TransCorrections;
 class ZEB;
 class ZEBBank;
 
@@ -105,6 +106,16 @@ class BankTransList {
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
+    // Transactions stored before that corrections replaced or deleted.
+    int replaced = 0;
+    int deleted = 0;
+    // A FITID that the account now holds on two days: some banks give one again, some move a transaction.
+    struct FitidOnTwoDays {
+      std::string fitid;
+      ONLINE_DATE_TYPE earlier;
+      ONLINE_DATE_TYPE later;
+    };
+    std::vector<FitidOnTwoDays> fitids_on_two_days;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
@@ -158,6 +169,7 @@ class BankTransList {
  private:
   struct Download;
   struct StoredDay;
+  struct StoredFitids;
   struct OtherSources;
 
   // Null for an unknown account.
@@ -170,10 +182,18 @@ class BankTransList {
   static bool IsCorrection(const BankTrans& transaction);
   // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
   bool IsCorrected(const BankTrans& transaction);
-  // Whether a replacement of its day that is stored already names it: the bank sends the original again.
-  bool WasReplaced(ZEB& store, const BankTrans& transaction);
+  // Whether a correction that is kept, or a stored replacement, names it on any day: the bank sends the
+  // original again.
+  bool WasCorrected(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
+  // Deletes the stored transactions that the correction names, on any day, except the replacement itself.
+  // Gives how many went, or nothing when the store failed.
+  std::optional<int> DeleteNamed(ZEB& store, const BankTrans& correction);
+  TransCorrections& KeptCorrections(ZEB& store);
+  StoredFitids& FitidPlaces(ZEB& store);
+  // Keeps the places up to date, and finds the FITID of a transaction just stored on another day.
+  void NoteStored(ZEB& store, const BankTrans& transaction);
   // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
   // day.
   enum class Namesake { kNone, kItself, kOther };

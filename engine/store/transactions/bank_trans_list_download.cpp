@@ -106,13 +106,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-  } else if (DoesTransExist(store, transaction, previous) || WasReplaced(store, transaction)) {
+  } else if (DoesTransExist(store, transaction, previous) || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
     ++m_findings.duplicates;
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
-    if (!transaction.GetFITId().IsEmpty()) m_stored_fitids.insert(transaction.GetFITId().Str());
+    NoteStored(store, transaction);
   } else {
     m_store_failed = true;
   }
@@ -197,11 +197,8 @@ const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const Tra
   StoredDay& stored = found->second;
   if (!is_new) return stored;
   for (const TxMatchValue state : kStoredTxStates) {
-    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day)))
       stored.keys.insert(record.name.key);
-      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
-      if (!corrected.empty()) stored.replaced.emplace(corrected);
-    }
   }
   return stored;
 }

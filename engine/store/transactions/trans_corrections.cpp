@@ -1,0 +1,70 @@
+#include "engine/store/transactions/trans_corrections.h"
+
+#include <tuple>
+#include <utility>
+
+#include "engine/core/tag_buff.h"
+#include "engine/store/accounts/account_records.h"
+#include "engine/store/transactions/trans_keys.h"
+#include "engine/store/zeb.h"
+#include "platform/os/text.h"
+
+namespace zentor {
+namespace {
+
+constexpr RecordType kType = RecordType::kTransactionCorrection;
+
+enum class CorrectionTag : uint16_t { kNamed = 1, kAction = 2, kReplacement = 3, kDeletedSome = 4 };
+
+// The account's key, a blank, and the named FITID as far as a transaction's key holds it.
+std::string KeyOf(std::string_view account_key, std::string_view fitid) {
+  const bool long_fitid = fitid.size() > TransKeys::kFitidLength;
+  return std::string(account_key) + ' ' + std::string(Cut(fitid, TransKeys::kFitidLength)) +
+         (long_fitid ? '1' : '0');
+}
+
+}  // namespace
+
+bool TransCorrections::Load(ZEB& store) {
+  m_by_fitid.clear();
+  const auto key = AccountRecordKey(store, m_account, kType);
+  if (!key) return false;
+  for (const StoredRecord& record : store.Walk({kType, kAnyId, *key + ' ', KeyMatch::kPrefix})) {
+    Correction correction;
+    for (const TagItem& item : record.Items()) {
+      if (item.Is(CorrectionTag::kNamed)) std::ignore = item.Read(correction.named);
+      if (item.Is(CorrectionTag::kAction)) std::ignore = item.Read(correction.action);
+      if (item.Is(CorrectionTag::kReplacement)) std::ignore = item.Read(correction.replacement);
+      if (item.Is(CorrectionTag::kDeletedSome)) std::ignore = item.Read(correction.deleted_some);
+    }
+    if (!correction.named.empty()) m_by_fitid.try_emplace(correction.named, std::move(correction));
+  }
+  return true;
+}
+
+const TransCorrections::Correction* TransCorrections::Find(std::string_view fitid) const {
+  const auto found = m_by_fitid.find(std::string(fitid));
+  return found != m_by_fitid.end() ? &found->second : nullptr;
+}
+
+bool TransCorrections::Keep(ZEB& store, Correction correction) {
+  if (correction.named.empty() || Find(correction.named) != nullptr) return true;
+  const auto key = AccountRecordKey(store, m_account, kType);
+  if (!key) return false;
+  TagBuff body;
+  body.Write(CorrectionTag::kNamed, correction.named);
+  body.Write(CorrectionTag::kAction, correction.action);
+  body.Write(CorrectionTag::kReplacement, correction.replacement);
+  body.WriteFlag(CorrectionTag::kDeletedSome, correction.deleted_some);
+  if (!store.Save({kType, kAnyId, KeyOf(*key, correction.named)}, body, ZEB_SEARCH_METHOD::kAdd))
+    return false;
+  m_by_fitid.try_emplace(correction.named, std::move(correction));
+  return true;
+}
+
+FR_RET_ENUM TransCorrections::FixRecord(const FixRecordBatch& batch, ZEB& store) {
+  if (batch.type != kType) return FR_RET_ENUM::kNotMine;
+  return FixAccountRecord(batch, store, KeyMatch::kPrefix);
+}
+
+}  // namespace zentor
