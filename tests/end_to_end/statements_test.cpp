@@ -1,6 +1,7 @@
 // What the real `zentor` stores of a bank's statements that are unusual or partly wrong: what the bank means,
 // each transaction once, and a word wherever something could not be taken as it stands.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,73 @@ TEST_F(Statements, AReplacementThatKeepsItsFitidChangesTheAmountForGood) {
     EXPECT_THAT(result.out + result.err, Not(HasSubstr("one FITID"))) << run;
     EXPECT_EQ(Rows({"transaction", "list"}), expected) << run;
   }
+}
+
+// The bank's statements overlap by a day, so what it booked on the day of a download comes in the next one
+// again, also once a correction has replaced or deleted it.
+TEST_F(Statements, ACorrectionHoldsForGoodWhenTheNextStatementBringsTheOriginalAgain) {
+  m_bank.Order("post 1000001 -61.00 Gym");
+  m_bank.Order("post 1000001 -71.00 Pool");
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row gym = *std::ranges::find_if(history, [](const Row& row) { return row.at(4) == "Gym"; });
+  const Row pool = *std::ranges::find_if(history, [](const Row& row) { return row.at(4) == "Pool"; });
+  // The replacement is dated the day before.
+  const std::chrono::year_month_day posted =
+      std::chrono::sys_days(std::chrono::year_month_day(
+          std::chrono::year(std::stoi(gym.at(1).substr(0, 4))),
+          std::chrono::month(static_cast<unsigned>(std::stoi(gym.at(1).substr(5, 2)))),
+          std::chrono::day(static_cast<unsigned>(std::stoi(gym.at(1).substr(8, 2)))))) -
+      std::chrono::days(1);
+  const std::string day_before =
+      fmt::format("{:04}{:02}{:02}", static_cast<int>(posted.year()), static_cast<unsigned>(posted.month()),
+                  static_cast<unsigned>(posted.day()));
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + day_before + "<TRNAMT>-66.00<FITID>" + gym.at(3) +
+                 "X<CORRECTFITID>" + gym.at(3) + "<CORRECTACTION>REPLACE<NAME>Gym</STMTTRN>" +
+                 "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + day_before + "<TRNAMT>0<FITID>D1<CORRECTFITID>" +
+                 pool.at(3) + "<CORRECTACTION>DELETE</STMTTRN>");
+  const ProcessResult corrected = Do({"online"});
+  EXPECT_THAT(corrected.out, HasSubstr("Checking at Test Bank: 1 new transaction, 1 replaced, 1 deleted"));
+
+  std::vector<Row> expected;
+  for (const Row& row : history) {
+    if (row == gym) {
+      expected.push_back(
+          {kChecking,
+           fmt::format("{}-{}-{}", day_before.substr(0, 4), day_before.substr(4, 2), day_before.substr(6, 2)),
+           "-66.00", gym.at(3) + "X", "Gym", "", "new"});
+    } else if (row != pool) {
+      expected.push_back(row);
+    }
+  }
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
+  const ProcessResult again = Do({"online"});
+  EXPECT_THAT(again.out, HasSubstr("Checking at Test Bank: 0 new transactions\n"));
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
+}
+
+// Some banks move a pending transaction to the day on which it is booked, and keep its FITID.
+TEST_F(Statements, AFitidMetAgainOnAnotherDayIsStoredAndTold) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row& moved = history.front();
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>" + moved.at(2) + "<FITID>" + moved.at(3) +
+                 "<NAME>" + moved.at(4) + "</STMTTRN>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(
+      run.out + run.err,
+      HasSubstr(fmt::format("Checking at Test Bank: the bank gave FITID {} to a transaction of {} and of "
+                            "2026-12-01; both are stored; check them.",
+                            moved.at(3), moved.at(1))));
+  std::vector<Row> expected = history;
+  Row later = moved;
+  later.at(1) = "2026-12-01";
+  later.at(5) = "";
+  expected.push_back(later);
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
 }
 
 TEST_F(Statements, AnAmountInAnotherCurrencyIsStoredInTheAccountsAtTheBanksRate) {
