@@ -95,6 +95,9 @@ class BankTransList {
   virtual int AddToStorage(ZEBBank& store);
   virtual int AddToStorage(ZEB& store, BankTransList* previous);
   virtual int AddToStorage(ZEB& store);
+  // Stores every transaction as it stands, none taken for another: the records of a register, in which two
+  // equal purchases are two. Gives the number stored.
+  int AddEveryTransactionToStorage(ZEB& store);
   // Whether the last of those lost a transaction. The download then has to be asked for again.
   [[nodiscard]] bool HasStoreFailed() const { return m_store_failed; }
 
@@ -174,6 +177,8 @@ class BankTransList {
 
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
+  // Readies the list for storing its items; null for an unknown account, which fails a list that has any.
+  const TransKeys* BeginStoring(ZEB& store);
   // What is stored of the identity's day and source, read once in a download.
   const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);

@@ -69,7 +69,7 @@ int BankTransList::AddToStorage(ZEBBank& store) {
   return stored;
 }
 
-int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
+const TransKeys* BankTransList::BeginStoring(ZEB& store) {
   m_newly_stored = 0;
   m_findings = {};
   m_stored_fitids.clear();
@@ -77,6 +77,11 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
   m_keys.reset();
   const TransKeys* keys = Keys(store);
   m_store_failed = keys == nullptr && GetNumTrans() > 0;
+  return keys;
+}
+
+int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
+  const TransKeys* keys = BeginStoring(store);
   if (keys == nullptr) return 0;
 
   m_download = std::make_unique<Download>();
@@ -97,6 +102,27 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
 
 int BankTransList::AddToStorage(ZEB& store) {
   return AddToStorage(store, /*previous=*/nullptr);
+}
+
+int BankTransList::AddEveryTransactionToStorage(ZEB& store) {
+  const TransKeys* keys = BeginStoring(store);
+  for (int i = 0; keys != nullptr && !m_store_failed && i < GetNumTrans(); ++i) {
+    BankTrans* transaction = GetDownloadedTrans(i);
+    if (transaction == nullptr) {
+      m_store_failed = true;
+      break;
+    }
+    transaction->SetTxSource(m_source);
+    transaction->SetAcctRef(m_account);
+    transaction->SetDownloadFlag(true);
+    if (transaction->Store(store, *keys)) {
+      ++m_newly_stored;
+    } else {
+      m_store_failed = true;
+    }
+    TheAppUI().ProgressTick();
+  }
+  return m_newly_stored;
 }
 
 void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous) {
