@@ -266,8 +266,15 @@ TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCur
 // is the same code.
 TEST_F(Statements, ACurrencyIsReadWithoutRegardToCaseAndAnEmptyOneIsTheAccountsOwn) {
   Do({"online"});
+  // Statements overlap by the day of the last download, so every transaction of the next one is in euros.
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
   m_bank.Order("post 1000001 -23.17 Baker");
   m_bank.Order("rewrite <CURDEF>USD <CURDEF> <ACCTID>1000001");
+  for (const Row& row : history) {
+    if (row.at(1) != history.back().at(1)) continue;
+    m_bank.Order(fmt::format("rewrite <TRNAMT>{0} \"<TRNAMT>{0}<CURRENCY><CURRATE>2<CURSYM>EUR</CURRENCY>\"",
+                             row.at(2)));
+  }
   m_bank.Order("rewrite <TRNAMT>-23.17 \"<TRNAMT>-23.17<CURRENCY><CURRATE>2<CURSYM>EUR</CURRENCY>\"");
   const ProcessResult empty = Do({"online"});
   EXPECT_THAT(empty.out + empty.err, HasSubstr("Checking at Test Bank: the statement does not name its "
