@@ -219,16 +219,19 @@ TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome)
     std::vector<StatementFile> files;
     std::vector<const char*> told;  // On standard output, for each file.
     std::vector<Row> expected;
+    const char* kept = "";  // What `store dump` shows of a correction that is kept.
   };
   const std::vector<Case> cases = {
       {"an original of another day after its replacement",
        {file({a}), file({replacing("B", "20240306", "-20.00", "A")}), file({a})},
        {"1 new, 0 duplicates", "1 new, 0 duplicates, 1 replaced", "0 new, 1 duplicate"},
-       {b}},
+       {b},
+       "Correction -  FITID: A, replaced by FITID B, a stored transaction went"},
       {"an original after its deletion",
        {file({a}), file({deleting_a}), file({a})},
        {"1 new", "0 new, 0 duplicates, 1 deleted", "0 new, 1 duplicate"},
-       {}},
+       {},
+       "Correction -  FITID: A, deleted, a stored transaction went"},
       {"a deletion before its original",
        {file({deleting_a}), file({a})},
        {"0 new", "0 new, 1 duplicate"},
@@ -261,6 +264,7 @@ TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome)
       EXPECT_THAT(result.out, HasSubstr(test.told.at(i))) << i;
     }
     EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), test.expected);
+    EXPECT_THAT(zentor.Run({"store", "dump"}).out, HasSubstr(test.kept));
   }
 }
 

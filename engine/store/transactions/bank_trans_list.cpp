@@ -219,6 +219,7 @@ bool BankTransList::DeleteTransactionFromStorage(int index) {
 }
 
 bool BankTransList::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
+  if (type == RecordType::kTransactionCorrection) return TransCorrections::DumpRec(type, body, out);
   if (type != RecordType::kTransaction) return false;
   const auto transaction = TheAppClass().NewBankTrans(kNoAccount);
   if (!transaction) return false;

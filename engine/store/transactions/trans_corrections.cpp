@@ -1,8 +1,10 @@
 #include "engine/store/transactions/trans_corrections.h"
 
-#include <tuple>
 #include <utility>
 
+#include <fmt/printf.h>
+
+#include "engine/core/record_dump.h"
 #include "engine/core/tag_buff.h"
 #include "engine/store/accounts/account_records.h"
 #include "engine/store/transactions/trans_keys.h"
@@ -30,16 +32,21 @@ bool TransCorrections::Load(ZEB& store) {
   const auto key = AccountRecordKey(store, m_account, kType);
   if (!key) return false;
   for (const StoredRecord& record : store.Walk({kType, kAnyId, *key + ' ', KeyMatch::kPrefix})) {
-    Correction correction;
-    for (const TagItem& item : record.Items()) {
-      if (item.Is(CorrectionTag::kNamed)) std::ignore = item.Read(correction.named);
-      if (item.Is(CorrectionTag::kAction)) std::ignore = item.Read(correction.action);
-      if (item.Is(CorrectionTag::kReplacement)) std::ignore = item.Read(correction.replacement);
-      if (item.Is(CorrectionTag::kDeletedSome)) std::ignore = item.Read(correction.deleted_some);
-    }
+    Correction correction = Read(record.Items());
     if (!correction.named.empty()) m_by_fitid.try_emplace(correction.named, std::move(correction));
   }
   return true;
+}
+
+TransCorrections::Correction TransCorrections::Read(const TagItems& body) {
+  Correction correction;
+  for (const TagItem& item : body) {
+    if (item.Is(CorrectionTag::kNamed)) item.Read(correction.named);
+    if (item.Is(CorrectionTag::kAction)) item.Read(correction.action);
+    if (item.Is(CorrectionTag::kReplacement)) item.Read(correction.replacement);
+    if (item.Is(CorrectionTag::kDeletedSome)) item.Read(correction.deleted_some);
+  }
+  return correction;
 }
 
 const TransCorrections::Correction* TransCorrections::Find(std::string_view fitid) const {
@@ -65,6 +72,17 @@ bool TransCorrections::Keep(ZEB& store, Correction correction) {
 FR_RET_ENUM TransCorrections::FixRecord(const FixRecordBatch& batch, ZEB& store) {
   if (batch.type != kType) return FR_RET_ENUM::kNotMine;
   return FixAccountRecord(batch, store, KeyMatch::kPrefix);
+}
+
+bool TransCorrections::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
+  if (type != kType) return false;
+  const Correction correction = Read(TagItems(body));
+  const bool replaced = correction.action == OECorrectAction::kReplace;
+  LogPiece(out, fmt::sprintf("\n   Correction -  FITID: %s, %s", correction.named,
+                             replaced ? "replaced" : "deleted"));
+  if (!correction.replacement.empty()) LogPiece(out, fmt::sprintf(" by FITID %s", correction.replacement));
+  LogPiece(out, correction.deleted_some ? ", a stored transaction went" : ", nothing stored went");
+  return true;
 }
 
 }  // namespace zentor

@@ -9,9 +9,12 @@
 #include "engine/core/eb_types.h"
 #include "engine/store/tools/fix_record.h"
 #include "platform/ofx/objects/oe_enums.h"
+#include "platform/os/bytes.h"
 
 namespace zentor {
 
+class AppIO;
+class TagItems;
 class ZEB;
 
 // Banks send a transaction again in every download and file that overlaps its day, also once they have
@@ -32,6 +35,8 @@ class TransCorrections {
 
   explicit TransCorrections(AcctRef account) : m_account(account) {}
 
+  static Correction Read(const TagItems& body);
+
   // Reads all of the account's. False for an account that the cache does not know.
   [[nodiscard]] bool Load(ZEB& store);
   // The first correction of the FITID, or null.
@@ -39,8 +44,9 @@ class TransCorrections {
   // Keeps a correction of a FITID that has none yet. False when it could not be written.
   [[nodiscard]] bool Keep(ZEB& store, Correction correction);
 
-  // For the store tools: the records go with their account.
+  // For the store tools: the records go with their account, and a dump shows what each says.
   static FR_RET_ENUM FixRecord(const FixRecordBatch& batch, ZEB& store);
+  static bool DumpRec(RecordType type, ByteSpan body, AppIO& out);
 
  private:
   AcctRef m_account;
