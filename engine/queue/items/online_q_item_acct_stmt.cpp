@@ -91,7 +91,7 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
   closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
 }
 
-__extension__ typedef __int128 Wide;  // Not in the standard, but in both compilers.
+__extension__ using Wide = __int128;  // Not in the standard, but in both compilers.
 
 // An amount in another currency at that rate, to the cent. Nothing for a rate that is not a price, or for a
 // result beyond what an amount can hold. Both factors have at most 18 decimals and 64 bits, so their product

@@ -54,7 +54,7 @@ const TransCorrections::Correction* TransCorrections::Find(std::string_view fiti
   return found != m_by_fitid.end() ? &found->second : nullptr;
 }
 
-bool TransCorrections::Keep(ZEB& store, Correction correction) {
+bool TransCorrections::Keep(ZEB& store, const Correction& correction) {
   if (correction.named.empty() || Find(correction.named) != nullptr) return true;
   const auto key = AccountRecordKey(store, m_account, kType);
   if (!key) return false;
@@ -63,9 +63,9 @@ bool TransCorrections::Keep(ZEB& store, Correction correction) {
   body.Write(CorrectionTag::kAction, correction.action);
   body.Write(CorrectionTag::kReplacement, correction.replacement);
   body.WriteFlag(CorrectionTag::kDeletedSome, correction.deleted_some);
-  if (!store.Save({kType, kAnyId, KeyOf(*key, correction.named)}, body, ZEB_SEARCH_METHOD::kAdd))
-    return false;
-  m_by_fitid.try_emplace(correction.named, std::move(correction));
+  const RecordName name{kType, kAnyId, KeyOf(*key, correction.named)};
+  if (!store.Save(name, body, ZEB_SEARCH_METHOD::kAdd)) return false;
+  m_by_fitid.try_emplace(correction.named, correction);
   return true;
 }
 

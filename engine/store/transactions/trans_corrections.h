@@ -42,7 +42,7 @@ class TransCorrections {
   // The first correction of the FITID, or null.
   const Correction* Find(std::string_view fitid) const;
   // Keeps a correction of a FITID that has none yet. False when it could not be written.
-  [[nodiscard]] bool Keep(ZEB& store, Correction correction);
+  [[nodiscard]] bool Keep(ZEB& store, const Correction& correction);
 
   // For the store tools: the records go with their account, and a dump shows what each says.
   static FR_RET_ENUM FixRecord(const FixRecordBatch& batch, ZEB& store);
