@@ -12,9 +12,14 @@ namespace {
 
 std::string Describe(const ImportReport::Account& imported) {
   const AcctInfoListItem account = EBCache::AcctRefToAcctItem(imported.account).value_or(AcctInfoListItem{});
-  return fmt::format("Account {} ({}, {} {}): {} new, {} duplicate{}", imported.account, account.bank_name,
-                     AccountTypeName(account.account_type), account.account_number, imported.added,
-                     imported.duplicates, imported.duplicates == 1 ? "" : "s");
+  std::string line =
+      fmt::format("Account {} ({}, {} {}): {} new, {} duplicate{}", imported.account, account.bank_name,
+                  AccountTypeName(account.account_type), account.account_number, imported.added,
+                  imported.duplicates, imported.duplicates == 1 ? "" : "s");
+  // What the bank's corrections took away of what was stored before.
+  if (imported.replaced > 0) line += fmt::format(", {} replaced", imported.replaced);
+  if (imported.deleted > 0) line += fmt::format(", {} deleted", imported.deleted);
+  return line;
 }
 
 // True when all of the file was stored.

@@ -368,6 +368,14 @@ constexpr Text kTexts[] = {
      "queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kStatementAmountRounded,
      "%%1: 1 amount had more than two decimals and was rounded to the cent."},
+    {TextId::kStatementRateUnusable,
+     "The statement of %%1 was not stored: no amount can be converted at its rate <CURRATE> %%2. Ask your "
+     "bank "
+     "to correct it; the other statements were stored."},
+    {TextId::kStatementFitidOnTwoDays,
+     "%%1: the bank gave FITID %%2 to a transaction of %%3 and of %%4; both are stored; check them."},
+    {TextId::kStatementTransactionsReplaced, "%%1 replaced"},
+    {TextId::kStatementTransactionsDeleted, "%%1 deleted"},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},
     {TextId::kStatusAlreadyCancelled, "Your bank has cancelled this already. You need do nothing more."},

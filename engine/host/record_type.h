@@ -51,6 +51,7 @@ enum class RecordType : int16_t {
   kPINVaultFlag = 1024,
   kDownloadSources = 1025,
   kTransaction = 1026,
+  kTransactionCorrection = 1027,
   kBrandingEnvironment = 1028,
   kInstallationRandom = 1047,
 };

@@ -225,7 +225,11 @@ enum class TextId : uint16_t {
   kLaterConnectionFailed = 22336,       // %%1 status
   kEarlierSessionsSentRestNot = 22337,
   kEarlierSessionsSentRestQueued = 22338,
-  kStatementAmountRounded = 22339,  // %%1 account name
+  kStatementAmountRounded = 22339,         // %%1 account name
+  kStatementRateUnusable = 22350,          // %%1 account, %%2 rate
+  kStatementFitidOnTwoDays = 22351,        // %%1 account name, %%2 FITID, %%3 and %%4 dates
+  kStatementTransactionsReplaced = 22352,  // %%1 count
+  kStatementTransactionsDeleted = 22353,   // %%1 count
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,
   kStatusInvalidFrequency = 22359,

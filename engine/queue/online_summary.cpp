@@ -194,21 +194,32 @@ void SummaryList::DropEntriesIn(const SummaryList& other) {
   *this = std::move(kept);
 }
 
-void OnlineSummary::TellNewTransactions(AcctRef account, int count) {
+void OnlineSummary::TellNewTransactions(AcctRef account, int count, int replaced, int deleted) {
   SummaryList& statements = List(SummaryCategory::kStatements);
   const auto line_of = std::ranges::find(m_new_transaction_lines, account, &NewTransactionsLine::account);
-  const int total = count + (line_of != m_new_transaction_lines.end() ? line_of->count : 0);
-  const std::string text =
-      total == 1
-          ? FillText(TextId::kStatementOneNewTransaction, GetBankAccountName(account))
-          : FillText(TextId::kStatementNewTransactions, GetBankAccountName(account), std::to_string(total));
+  NewTransactionsLine sum{account, 0, count, replaced, deleted};
   if (line_of != m_new_transaction_lines.end()) {
-    line_of->count = total;
-    statements.SetLine(line_of->line, text);
+    sum.line = line_of->line;
+    sum.count += line_of->count;
+    sum.replaced += line_of->replaced;
+    sum.deleted += line_of->deleted;
+  }
+  std::string text = sum.count == 1
+                         ? FillText(TextId::kStatementOneNewTransaction, GetBankAccountName(account))
+                         : FillText(TextId::kStatementNewTransactions, GetBankAccountName(account),
+                                    std::to_string(sum.count));
+  if (sum.replaced > 0)
+    text += ", " + FillText(TextId::kStatementTransactionsReplaced, std::to_string(sum.replaced));
+  if (sum.deleted > 0)
+    text += ", " + FillText(TextId::kStatementTransactionsDeleted, std::to_string(sum.deleted));
+  if (line_of != m_new_transaction_lines.end()) {
+    *line_of = sum;
+    statements.SetLine(sum.line, text);
     return;
   }
   statements.AddParagraph(text);
-  m_new_transaction_lines.push_back({account, statements.GetLines().size() - 1, total});
+  sum.line = statements.GetLines().size() - 1;
+  m_new_transaction_lines.push_back(sum);
 }
 
 void OnlineSummary::SetIsBillPayAccountPresent(BID bid, const SendQ* queue) {

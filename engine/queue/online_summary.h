@@ -110,8 +110,9 @@ class OnlineSummary {
 
   void AddNewTransactions(int count) { m_new_transactions += count; }
   // Tells of an account's new transactions in one line of the statements, however many of its statements the
-  // run brings; the caller counts the statement and the transactions.
-  void TellNewTransactions(AcctRef account, int count);
+  // run brings, with those stored before that the bank's corrections replaced or deleted; the caller counts
+  // the statement and the transactions.
+  void TellNewTransactions(AcctRef account, int count, int replaced = 0, int deleted = 0);
   int GetNewTransactions() const { return m_new_transactions; }
   // Counts a card statement with a balance to pay.
   void AddCardBalance() { ++m_card_balances; }
@@ -147,6 +148,8 @@ class OnlineSummary {
     AcctRef account;
     size_t line;  // In the statements.
     int count;
+    int replaced;
+    int deleted;
   };
 
   std::array<SummaryList, kNumCategories> m_lists;

@@ -105,8 +105,11 @@ std::optional<AccountData> Describe(BID bid, const ImportedAccount& imported, st
 }
 
 bool KeepExistingAccount(const AccountData& account, std::string_view user_id) {
-  const AcctRef existing =
-      EBCache::GetFirstAcctRef(account.GetBID(), account.RoutingNum(), account.AccountNum(), std::nullopt);
+  // A card is known by its number alone, as its statement is stored: a converted one keeps its bank's routing
+  // number, which a card statement does not name.
+  const bool card = account.AccountType() == EBAccountType::kCreditCard;
+  const AcctRef existing = EBCache::GetFirstAcctRef(account.GetBID(), account.RoutingNum(),
+                                                    account.AccountNum(), card, std::nullopt);
   AppUtil& util = TheAppUtil();
   if (existing == kNoAccount || !util.IsValidAccount(existing)) return false;
 

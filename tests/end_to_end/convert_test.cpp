@@ -2,11 +2,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/convert/rzstore/rz_store.h"
+#include "engine/convert/zel_record_types.h"
 #include "engine/core/dates.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/values/oe_precision_integer.h"
@@ -160,17 +163,19 @@ TEST_F(ConvertCommand, AccountThatIsInTheFileTwiceIsRefusedAndNamedMasked) {
   }
 }
 
-TEST_F(ConvertCommand, ImpossibleDateRefusesTheFileAndNamesTheRecord) {
+TEST_F(ConvertCommand, ImpossibleOrMissingDateRefusesTheFileAndNamesTheRecord) {
   struct Case {
-    int tag;
+    int tag;  // 0 for none.
     ONLINE_DATE_TYPE date;
-    const char* shown;
+    const char* told;
   };
-  const Case cases[] = {{32, PackDate(2025, 13, 4), "2025-13-04"},
-                        {32, PackDate(2025, 2, 31), "2025-02-31"},
-                        {3, PackDate(2025, 4, 0), "2025-04-00"}};
+  const Case cases[] = {{32, PackDate(2025, 13, 4), "has the date 2025-13-04, which does not exist"},
+                        {32, PackDate(2025, 2, 31), "has the date 2025-02-31, which does not exist"},
+                        {3, PackDate(2025, 4, 0), "has the date 2025-04-00, which does not exist"},
+                        {32, kNoDate, "has no date"},
+                        {0, kNoDate, "has no date"}};
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.shown);
+    SCOPED_TRACE(each.told);
     std::filesystem::remove(m_path);
     {
       ZelFile file(m_path, "1.16");
@@ -178,14 +183,108 @@ TEST_F(ConvertCommand, ImpossibleDateRefusesTheFileAndNamesTheRecord) {
       file.AddAccount();
       file.AddDebit("T0", 12345);
       TagBuff body;
-      body.Write(each.tag, each.date);
+      if (each.tag != 0) body.Write(each.tag, each.date);
       body.Write(5, int32_t{-500});
       body.Write(106, "T1");
       file.AddTransaction(body);
     }
-    ExpectRefused(m_client,
-                  fmt::format("The transaction T1 of the account ****2345 has the date {}", each.shown));
+    ExpectRefused(m_client, fmt::format("The transaction T1 of the account ****2345 {}", each.told));
   }
+}
+
+// A ZEL file is the user's own register, in which two equal purchases are two, whatever their FITIDs.
+TEST_F(ConvertCommand, EveryTransactionRecordIsKeptHoweverAlike) {
+  struct Record {
+    const char* fitid;  // Empty for none.
+    unsigned day;
+    int cents;
+    const char* name;
+  };
+  const Record records[] = {{"1", 4, 100, "Fee"},    {"1", 4, 200, "Fee"},    {"1", 5, 300, "Fee"},
+                            {"2", 6, 450, "Coffee"}, {"2", 6, 450, "Coffee"}, {"", 7, 450, "Coffee"},
+                            {"", 7, 450, "Coffee"}};
+  using Row = std::vector<std::string>;
+  const std::vector<Row> expected = {{"1", "2025-03-04", "-1.00", "1", "Fee", "", "new"},
+                                     {"1", "2025-03-04", "-2.00", "1", "Fee", "", "new"},
+                                     {"1", "2025-03-05", "-3.00", "1", "Fee", "", "new"},
+                                     {"1", "2025-03-06", "-4.50", "2", "Coffee", "", "new"},
+                                     {"1", "2025-03-06", "-4.50", "2", "Coffee", "", "new"},
+                                     {"1", "2025-03-07", "-4.50", "", "Coffee", "", "new"},
+                                     {"1", "2025-03-07", "-4.50", "", "Coffee", "", "new"}};
+  for (const std::string_view version : {"1.11", "1.16"}) {
+    SCOPED_TRACE(version);
+    ZentorClient client;
+    std::filesystem::remove(m_path);
+    if (version == "1.11") AddBank(client);
+    {
+      ZelFile file(m_path, version);
+      if (version == "1.16") file.AddBrand();
+      file.AddAccount();
+      for (const Record& each : records) {
+        TagBuff body;
+        body.Write(102, OEDateTime(2025, 3, each.day));
+        body.Write(105, OEPrecisionInteger(each.cents, 2));
+        if (*each.fitid != '\0') body.Write(106, each.fitid);
+        body.Write(114, each.name);
+        body.Write(121, int16_t{1});
+        file.AddTransaction(body);
+      }
+    }
+    const ProcessResult result = client.Run({"convert", m_path});
+    ASSERT_EQ(result.exit_code, 0) << result;
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(), testing::UnorderedElementsAreArray(expected));
+  }
+}
+
+// The card's number is its whole identity: its bank's routing number, which the file keeps, is no card's.
+TEST_F(ConvertCommand, AnImportFindsAConvertedCard) {
+  const ZelAccount card{.name = "Card", .number = "4000123412341234", .type = 2};
+  {
+    ZelFile file(m_path, "1.16");
+    file.AddBrand();
+    file.AddAccount(card);
+    for (const auto& [fitid, cents] : {std::pair{"T0", 12345}, std::pair{"T1", 500}}) {
+      TagBuff charge;
+      charge.Write(102, OEDateTime(2025, 3, 4));
+      charge.Write(105, OEPrecisionInteger(cents, 2));
+      charge.Write(106, fitid);
+      charge.Write(114, "Grocer");
+      charge.Write(121, int16_t{0});  // On a card, whose balance is a debt, a charge.
+      file.AddTransaction(charge);
+    }
+  }
+  ASSERT_EQ(m_client.Run({"convert", m_path}).exit_code, 0);
+  const std::vector<std::vector<std::string>> accounts = m_client.Run({"account", "list"}).Rows();
+  ASSERT_THAT(accounts, SizeIs(1));
+
+  const StatementFile statement{
+      .statements = {{.type = std::string(StatementFile::kCard),
+                      .number = card.number,
+                      .transactions = Posting("T0", "20250304", "-123.45", "Grocer") +
+                                      Posting("T1", "20250304", "-5.00", "Grocer")}}};
+  const ProcessResult result = m_client.Run({"import", Folder().Write("card.ofx", statement.Text())});
+  EXPECT_THAT(result.out, HasSubstr("Account 1 (")) << result;
+  EXPECT_THAT(result.out, HasSubstr("0 new, 2 duplicates")) << result;
+  EXPECT_THAT(m_client.Run({"account", "list"}).Rows(), SizeIs(1));
+  EXPECT_THAT(m_client.Run({"transaction", "list"}).Rows(), SizeIs(2));
+}
+
+TEST_F(ConvertCommand, AFileWithoutAVersionNamesWhatItLeftOut) {
+  {
+    ZelFile file(m_path, "1.11");
+    file.AddDebit("X1", 100, OtherAccountKey());
+  }
+  // A file of version 1.11 has its version record, which this one lacks.
+  {
+    RZStore store(m_path);
+    ASSERT_TRUE(store.DeleteRecord({zel::kFileVersion}));
+    ASSERT_TRUE(store.Close());
+  }
+  const ProcessResult result = m_client.Run({"convert", m_path});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err, HasSubstr("Warning: 1 transaction of the account ****9999 was left out, since the "
+                                    "file does not have that account."))
+      << result;
 }
 
 TEST_F(ConvertCommand, TransactionsOfAnAccountThatTheFileLacksAreNamedAsLeftOut) {

@@ -114,9 +114,9 @@ TEST_F(ImportCommand, CorrectionsReplaceAndDeleteWhatTheyNameWhereverTheyCome) {
     const ProcessResult result = m_zentor.Run({"import", file});
     EXPECT_EQ(result.exit_code, 0) << result;
     // A deletion is no transaction of its own, so neither new nor a duplicate. The second time, the two
-    // replacements are duplicates, and so is X1, which one of them stands for.
+    // replacements are duplicates, and so are X1 and X2, which they replaced and deleted.
     EXPECT_THAT(result.out,
-                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 3 duplicates"));
+                HasSubstr(run == std::string_view("first") ? "2 new, 0 duplicates" : "0 new, 4 duplicates"));
     EXPECT_THAT(result.err, AllOf(HasSubstr("(FITID Q5) that is not stored here"), Not(HasSubstr("Q6"))));
     EXPECT_THAT(Transactions(), ElementsAre(Row{"1", "2024-01-05", "-12.00", "X9", "Shop", "", "new"},
                                             Row{"1", "2024-01-08", "-3.00", "X6", "Shop", "", "new"}));
@@ -198,11 +198,103 @@ TEST_F(ImportCommand, AReplacementTakesThePlaceOfWhatItNamesAndLosesNothing) {
   }
 }
 
+// Each case imports its files in turn into a data folder of its own. Banks send an original again in every
+// file that overlaps its day, also once they have corrected it, and corrections come in any order.
+TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome) {
+  const std::string a = Posting("A", "20240305", "-10.00", "Shop");
+  const auto replacing = [](std::string_view fitid, std::string_view posted, std::string_view amount,
+                            std::string_view named) {
+    return PostingWith(fitid, posted, amount, fmt::format("<CORRECTFITID>{}<CORRECTACTION>REPLACE", named));
+  };
+  const std::string deleting_a = PostingWith("D", "20240307", "0", "<CORRECTFITID>A<CORRECTACTION>DELETE");
+  const auto file = [](std::vector<std::string> statements) {
+    StatementFile written{.statements = {}};
+    for (std::string& transactions : statements) written.statements.push_back({.transactions = transactions});
+    return written;
+  };
+  const Row b{"1", "2024-03-06", "-20.00", "B", "Shop", "", "new"};
+  const Row c{"1", "2024-03-07", "-30.00", "C", "Shop", "", "new"};
+  struct Case {
+    const char* name;
+    std::vector<StatementFile> files;
+    std::vector<const char*> told;  // On standard output, for each file.
+    std::vector<Row> expected;
+    const char* kept = "";  // What `store dump` shows of a correction that is kept.
+  };
+  const std::vector<Case> cases = {
+      {"an original of another day after its replacement",
+       {file({a}), file({replacing("B", "20240306", "-20.00", "A")}), file({a})},
+       {"1 new, 0 duplicates", "1 new, 0 duplicates, 1 replaced", "0 new, 1 duplicate"},
+       {b},
+       "Correction -  FITID: A, replaced by FITID B, a stored transaction went"},
+      {"an original after its deletion",
+       {file({a}), file({deleting_a}), file({a})},
+       {"1 new", "0 new, 0 duplicates, 1 deleted", "0 new, 1 duplicate"},
+       {},
+       "Correction -  FITID: A, deleted, a stored transaction went"},
+      {"a deletion before its original",
+       {file({deleting_a}), file({a})},
+       {"0 new", "0 new, 1 duplicate"},
+       {}},
+      {"the newest correction first",
+       {file({replacing("C", "20240307", "-30.00", "B") + replacing("B", "20240306", "-20.00", "A") + a})},
+       {"1 new, 1 duplicate"},
+       {c}},
+      {"the newest correction first, all of one day",
+       {file({replacing("C", "20240305", "-30.00", "B") + replacing("B", "20240305", "-20.00", "A") + a})},
+       {"1 new, 1 duplicate"},
+       {{"1", "2024-03-05", "-30.00", "C", "Shop", "", "new"}}},
+      {"corrections in a statement before their originals",
+       {file({replacing("B", "20240306", "-20.00", "A") + replacing("C", "20240307", "-30.00", "B"), a})},
+       {"1 new, 1 duplicate"},
+       {c}},
+      {"a chain over three files, and all of it again",
+       {file({a}), file({replacing("B", "20240306", "-20.00", "A")}),
+        file({replacing("C", "20240307", "-30.00", "B")}),
+        file({a + replacing("B", "20240306", "-20.00", "A") + replacing("C", "20240307", "-30.00", "B")})},
+       {"1 new", "1 new, 0 duplicates, 1 replaced", "1 new, 0 duplicates, 1 replaced", "0 new, 3 duplicates"},
+       {c}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ZentorClient zentor;
+    for (size_t i = 0; i < test.files.size(); ++i) {
+      const ProcessResult result = zentor.Run({"import", Write(fmt::format("{}.ofx", i), test.files[i])});
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.out, HasSubstr(test.told.at(i))) << i;
+    }
+    EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), test.expected);
+    EXPECT_THAT(zentor.Run({"store", "dump"}).out, HasSubstr(test.kept));
+  }
+}
+
+TEST_F(ImportCommand, AFitidMetAgainOnAnotherDayIsStoredAndToldOnce) {
+  const std::string first =
+      Write("1.ofx", {.statements = {{.transactions = Posting("A", "20240305", "-4.00", "Shop")}}});
+  const std::string moved =
+      Write("2.ofx", {.statements = {{.transactions = Posting("A", "20240306", "-4.00", "Shop") +
+                                                      Posting("B", "20240306", "-2.00", "Shop")}}});
+  ASSERT_EQ(m_zentor.Run({"import", first}).exit_code, 0);
+  const ProcessResult told = m_zentor.Run({"import", moved});
+  EXPECT_THAT(told.out, HasSubstr("2 new, 0 duplicates")) << told;
+  const std::string word =
+      "the bank gave FITID A to a transaction of 2024-03-05 and of 2024-03-06; both are stored; check them.";
+  EXPECT_THAT(told.err, HasSubstr(word));
+  EXPECT_EQ(told.err.find(word), told.err.rfind(word));
+  EXPECT_THAT(Transactions(), ElementsAre(Contains("2024-03-05"), Contains("2024-03-06"), Contains("B")));
+  // The same file again meets both where they are.
+  EXPECT_EQ(m_zentor.Run({"import", moved}).err, "");
+}
+
 TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   const std::string postings =
       PostingWith("F1", "20240105", "-10.00", "<CURRENCY><CURRATE>1.10<CURSYM>USD</CURRENCY>") +
       PostingWith("F2", "20240106", "-3.333", "<CURRENCY><CURRATE>1.5<CURSYM>USD</CURRENCY>") +
       PostingWith("F3", "20240107", "-7.00", "<ORIGCURRENCY><CURRATE>0.5<CURSYM>USD</ORIGCURRENCY>") +
+      // The product of these two has more digits than 64 bits hold.
+      PostingWith("F4", "20240107", "-1234.56", "<CURRENCY><CURRATE>1.08695652173913<CURSYM>USD</CURRENCY>") +
+      // A currency code in small letters is the statement's own.
+      PostingWith("F5", "20240107", "-2.00", "<CURRENCY><CURRATE>3<CURSYM>eur</CURRENCY>") +
       Posting("R1", "20240108", "-1.005", "Shop") + Posting("R2", "20240109", "2.500", "Shop");
   const ProcessResult result =
       m_zentor.Run({"import", Write("foreign.ofx", {.statements = {{.transactions = postings}}})});
@@ -210,7 +302,16 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   EXPECT_THAT(result.err, HasSubstr(": 1 amount had more than two decimals and was rounded"));
   std::vector<std::string> amounts;
   for (const Row& row : Transactions()) amounts.push_back(row.at(2));
-  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1.01", "2.50"));
+  EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1341.91", "-2.00", "-1.01", "2.50"));
+
+  const ProcessResult refused = m_zentor.Run(
+      {"import",
+       Write("zero.ofx",
+             {.statements = {{.transactions = PostingWith("Z1", "20240110", "-1.00",
+                                                          "<CURRENCY><CURRATE>0<CURSYM>USD</CURRENCY>")}}})});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("no amount can be converted at its rate <CURRATE> 0"));
+  EXPECT_THAT(Transactions(), SizeIs(7));
 }
 
 TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
@@ -227,33 +328,56 @@ TEST_F(ImportCommand, OneFitidWithTwoAmountsIsToldWhereverTheTwoMeet) {
   EXPECT_THAT(told.err, HasSubstr("gave different transactions one FITID. Only one of them counts, so 1 was"))
       << told;
   EXPECT_THAT(Transactions(), ElementsAre(Contains("-40.00")));
-  for (const auto& [name, file] :
-       {std::pair{"same.ofx", same}, std::pair{"later.ofx", later}, std::pair{"both.ofx", both}}) {
+  for (const auto& [name, file] : {std::pair{"same.ofx", same}, std::pair{"both.ofx", both}}) {
     const ProcessResult quiet = m_zentor.Run({"import", Write(name, file)});
     EXPECT_EQ(quiet.err, "") << name;
   }
+  // Another day is not another amount, but a FITID given again, and that is told in its own words.
+  EXPECT_THAT(m_zentor.Run({"import", Write("later.ofx", later)}).err,
+              Not(HasSubstr("different transactions")));
   EXPECT_THAT(Transactions(),
               ElementsAre(Contains("-40.00"), Contains("2024-01-06"), Contains("B"), Contains("C")));
 }
 
-TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingIt) {
-  // "Café" as code page 437 writes it, and as Windows-1252 does.
-  const std::string text =
-      StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", "Caf\x82")}}}.Text();
-  const auto in_charset = [&](std::string_view charset) {
-    std::string written = text;
+TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
+  // "Café" as code page 437 writes it, as KOI8-R writes "Кафе", and as Windows-1252 writes "Café".
+  const auto statement = [](std::string_view name) {
+    return StatementFile{.statements = {{.transactions = Posting("A", "20240105", "-4.00", name)}}}.Text();
+  };
+  const auto in_charset = [&](std::string_view charset, std::string_view name) {
+    std::string written = statement(name);
     written.replace(written.find("ENCODING:UTF-8\nCHARSET:NONE"), 27,
                     "ENCODING:USASCII\nCHARSET:" + std::string(charset));
     return written;
   };
-  const ProcessResult refused = m_zentor.Run({"import", m_files.Write("437.ofx", in_charset("437"))});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("<CHARSET> 437"));
-  EXPECT_THAT(Transactions(), testing::IsEmpty());
+  const auto in_xml = [&](std::string_view encoding, std::string_view name) {
+    std::string written = statement(name);
+    return written.replace(0, written.find("<OFX>"),
+                           fmt::format("<?xml version=\"1.0\" encoding=\"{}\"?>\n<?OFX OFXHEADER=\"200\" "
+                                       "VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+                                       "NEWFILEUID=\"NONE\"?>\n",
+                                       encoding));
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* told;
+  } refused[] = {
+      {"437.ofx", in_charset("437", "Caf\x82"), "Character set that cannot be read in line 6: <CHARSET> 437"},
+      {"koi8.ofx", in_xml("KOI8-R", "\xEB\xC1\xC6\xC5"),
+       "Character set that cannot be read in line 1: <?xml encoding> KOI8-R"},
+  };
+  for (const auto& test : refused) {
+    SCOPED_TRACE(test.name);
+    const ProcessResult result = m_zentor.Run({"import", m_files.Write(test.name, test.text)});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr(test.told));
+    EXPECT_THAT(Transactions(), testing::IsEmpty());
+  }
 
-  std::string windows = in_charset("1252");
-  windows.replace(windows.find('\x82'), 1, "\xE9");
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", windows)}).exit_code, 0);
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", in_charset("1252", "Caf\xE9"))}).exit_code, 0);
+  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("latin.ofx", in_xml("ISO-8859-1", "Caf\xE9"))}).exit_code,
+            0);
   EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
 }
 
@@ -341,18 +465,36 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
 }
 
+// Whether this process, and so the programs that it tests, reserves its memory for the address sanitizer.
+constexpr bool kAddressSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
 TEST_F(ImportCommand, FileFromAPipeIsTakenUpToTheLimitOfAFile) {
   const std::string statement = Write("1.ofx", {.statements = {{}}});
-  for (const int filler_mib : {0, 70}) {
-    SCOPED_TRACE(filler_mib);
+  // A pipe need never end. Read whole, an endless one would take all the memory that there is, which a
+  // limit of a few times the largest file makes fail at once; the sanitizer reserves too much address space
+  // for a limit of it, and keeps one of its own.
+  constexpr int kMemoryLimitMiB = 512;
+  const std::string limit = kAddressSanitized ? "unlimited" : std::to_string(kMemoryLimitMiB << 10);
+  const std::vector<std::string> sanitizer_limit = {
+      fmt::format("ASAN_OPTIONS=exitcode=99:hard_rss_limit_mb={}", kMemoryLimitMiB)};
+  for (const bool endless : {false, true}) {
+    SCOPED_TRACE(endless);
     const ZentorClient zentor;
     // Blank lines after the statement make it larger, not wrong.
     std::vector<std::string> command = {"/bin/bash", "-c",
-                                        "exec \"${@:2}\" <(cat \"$1\"; yes '' | head -c \"$0\")",
-                                        std::to_string(filler_mib << 20), statement};
+                                        endless ? "ulimit -v \"$0\" && exec \"${@:2}\" <(cat \"$1\"; yes '')"
+                                                : "exec \"${@:2}\" <(cat \"$1\")",
+                                        limit, statement};
     for (std::string& word : zentor.CommandLine({"import"})) command.push_back(std::move(word));
-    const ProcessResult result = Process(command).Wait();
-    if (filler_mib == 0) {
+    const ProcessResult result = Process(command, "", sanitizer_limit).Wait();
+    if (!endless) {
       EXPECT_THAT(result.out, HasSubstr("1 new")) << result;
       EXPECT_THAT(zentor.Run({"transaction", "list"}).Rows(), SizeIs(1));
       continue;

@@ -1,6 +1,7 @@
 // What the real `zentor` stores of a bank's statements that are unusual or partly wrong: what the bank means,
 // each transaction once, and a word wherever something could not be taken as it stands.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,73 @@ TEST_F(Statements, AReplacementThatKeepsItsFitidChangesTheAmountForGood) {
   }
 }
 
+// The bank's statements overlap by a day, so what it booked on the day of a download comes in the next one
+// again, also once a correction has replaced or deleted it.
+TEST_F(Statements, ACorrectionHoldsForGoodWhenTheNextStatementBringsTheOriginalAgain) {
+  m_bank.Order("post 1000001 -61.00 Gym");
+  m_bank.Order("post 1000001 -71.00 Pool");
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row gym = *std::ranges::find_if(history, [](const Row& row) { return row.at(4) == "Gym"; });
+  const Row pool = *std::ranges::find_if(history, [](const Row& row) { return row.at(4) == "Pool"; });
+  // The replacement is dated the day before.
+  const std::chrono::year_month_day posted =
+      std::chrono::sys_days(std::chrono::year_month_day(
+          std::chrono::year(std::stoi(gym.at(1).substr(0, 4))),
+          std::chrono::month(static_cast<unsigned>(std::stoi(gym.at(1).substr(5, 2)))),
+          std::chrono::day(static_cast<unsigned>(std::stoi(gym.at(1).substr(8, 2)))))) -
+      std::chrono::days(1);
+  const std::string day_before =
+      fmt::format("{:04}{:02}{:02}", static_cast<int>(posted.year()), static_cast<unsigned>(posted.month()),
+                  static_cast<unsigned>(posted.day()));
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + day_before + "<TRNAMT>-66.00<FITID>" + gym.at(3) +
+                 "X<CORRECTFITID>" + gym.at(3) + "<CORRECTACTION>REPLACE<NAME>Gym</STMTTRN>" +
+                 "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + day_before + "<TRNAMT>0<FITID>D1<CORRECTFITID>" +
+                 pool.at(3) + "<CORRECTACTION>DELETE</STMTTRN>");
+  const ProcessResult corrected = Do({"online"});
+  EXPECT_THAT(corrected.out, HasSubstr("Checking at Test Bank: 1 new transaction, 1 replaced, 1 deleted"));
+
+  std::vector<Row> expected;
+  for (const Row& row : history) {
+    if (row == gym) {
+      expected.push_back(
+          {kChecking,
+           fmt::format("{}-{}-{}", day_before.substr(0, 4), day_before.substr(4, 2), day_before.substr(6, 2)),
+           "-66.00", gym.at(3) + "X", "Gym", "", "new"});
+    } else if (row != pool) {
+      expected.push_back(row);
+    }
+  }
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
+  const ProcessResult again = Do({"online"});
+  EXPECT_THAT(again.out, HasSubstr("Checking at Test Bank: 0 new transactions\n"));
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
+}
+
+// Some banks move a pending transaction to the day on which it is booked, and keep its FITID.
+TEST_F(Statements, AFitidMetAgainOnAnotherDayIsStoredAndTold) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row& moved = history.front();
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>" + moved.at(2) + "<FITID>" + moved.at(3) +
+                 "<NAME>" + moved.at(4) + "</STMTTRN>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(
+      run.out + run.err,
+      HasSubstr(fmt::format("Checking at Test Bank: the bank gave FITID {} to a transaction of {} and of "
+                            "2026-12-01; both are stored; check them.",
+                            moved.at(3), moved.at(1))));
+  std::vector<Row> expected = history;
+  Row later = moved;
+  later.at(1) = "2026-12-01";
+  later.at(5) = "";
+  expected.push_back(later);
+  EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
+              testing::UnorderedElementsAreArray(expected));
+}
+
 TEST_F(Statements, AnAmountInAnotherCurrencyIsStoredInTheAccountsAtTheBanksRate) {
   // 76.47 at 1.1 is the 84.117 that the bank booked; an original currency says only what it was.
   m_bank.Order("rewrite <TRNAMT>-84.12 \"<TRNAMT>-76.47<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>\"");
@@ -176,7 +244,7 @@ TEST_F(Statements, BalancesAreReadAsWrittenForPeopleAndKeptWhereAStatementGivesN
 
 TEST_F(Statements, AnAnswerInACharacterSetThatCannotBeReadIsRefusedNamingIt) {
   m_bank.Order("rewrite CHARSET:1252 CHARSET:437 <STMTRS>");
-  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 1: <CHARSET> 437"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("Character set that cannot be read in line 6: <CHARSET> 437"));
   EXPECT_THAT(Rows({"transaction", "list"}), testing::IsEmpty());
 }
 
@@ -192,6 +260,37 @@ TEST_F(Statements, AStatementWithEmptyCurrencyAndBalanceIsStoredInTheAccountsCur
       HasSubstr("Checking at Test Bank: the statement does not name its currency, so it was taken as USD"));
   EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}), Contains(Contains("Corner shop")));
   EXPECT_EQ(Rows({"account", "list"}), balances);
+}
+
+// A downloaded account is in the home currency, whatever its transactions name, and a code in small letters
+// is the same code.
+TEST_F(Statements, ACurrencyIsReadWithoutRegardToCaseAndAnEmptyOneIsTheAccountsOwn) {
+  Do({"online"});
+  // Statements overlap by the day of the last download, so every transaction of the next one is in euros.
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  m_bank.Order("post 1000001 -23.17 Baker");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF> <ACCTID>1000001");
+  for (const Row& row : history) {
+    if (row.at(1) != history.back().at(1)) continue;
+    m_bank.Order(fmt::format("rewrite <TRNAMT>{0} \"<TRNAMT>{0}<CURRENCY><CURRATE>2<CURSYM>EUR</CURRENCY>\"",
+                             row.at(2)));
+  }
+  m_bank.Order("rewrite <TRNAMT>-23.17 \"<TRNAMT>-23.17<CURRENCY><CURRATE>2<CURSYM>EUR</CURRENCY>\"");
+  const ProcessResult empty = Do({"online"});
+  EXPECT_THAT(empty.out + empty.err, HasSubstr("Checking at Test Bank: the statement does not name its "
+                                               "currency, so it was taken as USD"))
+      << empty;
+
+  m_bank.Order("post 1000001 -10.00 \"Corner shop\"");
+  m_bank.Order("rewrite <CURDEF>USD <CURDEF>usd <ACCTID>1000001");
+  const ProcessResult small_letters = Do({"online"});
+  EXPECT_THAT(small_letters.out + small_letters.err, Not(HasSubstr("currency")));
+
+  std::vector<Row> expected = Downloaded({"transaction", "list", "--account", kChecking});
+  for (Row& row : expected) {
+    if (row.at(4) == "Baker") row.at(2) = "-46.34";
+  }
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), expected);
 }
 
 TEST_F(Statements, AValueThatCannotBeReadRefusesOnlyItsStatementNamingIt) {

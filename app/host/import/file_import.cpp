@@ -197,13 +197,15 @@ BID FileImport::BankOfNextStatement() const {
   return m_statement_banks.empty() ? kNoBID : m_statement_banks.front();
 }
 
-void FileImport::NoteStored(AcctRef account, int added, int duplicates) {
+void FileImport::NoteStored(AcctRef account, const ImportReport::Account& counts) {
   if (!m_statement_banks.empty()) m_statement_banks.pop_front();
   std::vector<ImportReport::Account>& accounts = m_report.accounts;
   auto entry = std::ranges::find(accounts, account, &ImportReport::Account::account);
   if (entry == accounts.end()) entry = accounts.insert(entry, {.account = account});
-  entry->added += added;
-  entry->duplicates += duplicates;
+  entry->added += counts.added;
+  entry->duplicates += counts.duplicates;
+  entry->replaced += counts.replaced;
+  entry->deleted += counts.deleted;
 }
 
 }  // namespace zentor

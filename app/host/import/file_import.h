@@ -22,6 +22,9 @@ struct ImportReport {
     AcctRef account = kNoAccount;
     int added = 0;
     int duplicates = 0;
+    // Of those stored before, by the bank's corrections.
+    int replaced = 0;
+    int deleted = 0;
   };
 
   std::vector<Account> accounts;      // In the order of the file.
@@ -40,7 +43,7 @@ class FileImport {
 
   // It then processes the accepted statements in that order, and for each asks the one and tells the other.
   BID BankOfNextStatement() const;
-  void NoteStored(AcctRef account, int added, int duplicates);
+  void NoteStored(AcctRef account, const ImportReport::Account& counts);
   // The user said no to setting up the account of the statement that is being prepared.
   void NoteDeclined() { m_declined = true; }
 

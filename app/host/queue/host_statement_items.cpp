@@ -50,7 +50,10 @@ EBStatus HostStatementItem::ProcessResponse(OEDataObj& response) {
   if (status != EBStatus::kOk) return status;
 
   if (!KeepWhatAFileCannotKnow(GetAcctRef(), before)) return FinishWith(EBStatus::kCannotStore);
-  m_import->NoteStored(GetAcctRef(), GetNumNew(), GetNumDuplicates());
+  m_import->NoteStored(GetAcctRef(), {.added = GetNumNew(),
+                                      .duplicates = GetNumDuplicates(),
+                                      .replaced = GetNumReplaced(),
+                                      .deleted = GetNumDeleted()});
   return EBStatus::kOk;
 }
 

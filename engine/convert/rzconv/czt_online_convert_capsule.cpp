@@ -30,8 +30,6 @@ constexpr std::unique_ptr<RecordConverter> (*kRunOrder[])() = {
 // The first type that the newest layout keeps under another number.
 constexpr RecordType kDegradeBefore = RecordType::kOldCardInfo;
 
-constexpr uint32_t kFewestRecordsToConvert = 2;  // The version and one more.
-
 enum class InstructionTag : uint16_t { kOldKind = 7, kModel = 80, kKind = 87 };
 constexpr uint16_t kActiveModelKinds[] = {2, 3, 0x8003};
 
@@ -186,7 +184,9 @@ bool CZTOnlineConvertCapsule::AskToConvert() {
     // An older file's brands are only read, never carried over.
     count -= ReadRecords(ConverterOf(RecordType::kBrand).GetStore(*m_context), {RecordType::kBrand}).size();
   }
-  return !m_context->fatal && count >= kFewestRecordsToConvert && TheHostLibraries().ZELConvMsgDoConvert();
+  // Not every file has a version record, and one that has only that holds nothing.
+  count -= ReadRecords(*m_context->main_store, {zel::kFileVersion}).size();
+  return !m_context->fatal && count > 0 && TheHostLibraries().ZELConvMsgDoConvert();
 }
 
 bool CZTOnlineConvertCapsule::CheckVersion() {

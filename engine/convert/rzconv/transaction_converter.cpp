@@ -252,15 +252,19 @@ std::string OfAccount(std::string_view account_key) {
   return number.empty() ? std::string() : fmt::format(" of the account {}", Printable(number));
 }
 
-// Stored without its date, the transaction would be listed on no day.
+// Stored without its date, or with none at all, the transaction would be listed on no day.
 bool RefuseDate(ZelContext& context, const RZRecord& record, const BankTrans& transaction,
-                ONLINE_DATE_TYPE date) {
+                std::optional<ONLINE_DATE_TYPE> impossible) {
   const std::string_view fitid = transaction.GetFITId().View();
-  return context.ZelError(
-      fmt::format("{}{} has the date {:04}-{:02}-{:02}, which does not exist.",
-                  fitid.empty() ? fmt::format("The transaction in record {}", record.name.id)
-                                : fmt::format("The transaction {}", Printable(fitid)),
-                  OfAccount(context.current_account_key), YearOf(date), MonthOf(date), DayOf(date)));
+  const std::string date = impossible
+                               ? fmt::format("the date {:04}-{:02}-{:02}, which does not exist",
+                                             YearOf(*impossible), MonthOf(*impossible), DayOf(*impossible))
+                               : "no date";
+  return context.ZelError(fmt::format("{}{} has {}.",
+                                      fitid.empty()
+                                          ? fmt::format("The transaction in record {}", record.name.id)
+                                          : fmt::format("The transaction {}", Printable(fitid)),
+                                      OfAccount(context.current_account_key), date));
 }
 
 // The file keeps an amount's direction in its debit code, but storing a download takes it from the sign.
@@ -295,6 +299,9 @@ class TransactionConverter final : public RecordConverter {
     if (!reader.Read(TagItems(record.data))) return false;
     if (!reader.IsWanted()) return true;
     if (const auto date = reader.ImpossibleDate()) return RefuseDate(context, record, *transaction, *date);
+    if (!transaction->GetDateTimePosted().IsValidDate() && !transaction->GetDateTimeUser().IsValidDate()) {
+      return RefuseDate(context, record, *transaction, std::nullopt);
+    }
 
     SignAmount(*transaction, context.current_account);
     if (!context.transactions->PutCurrTrans()) {

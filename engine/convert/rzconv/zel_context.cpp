@@ -75,7 +75,8 @@ void ZelContext::AddBankMapEntry(BankMapEntry entry) {
 
 bool ZelContext::StorePendingTransactions() {
   if (transactions->GetNumTrans() == 0) return true;
-  transactions->AddToStorage(*bank_store);
+  // The file is the user's own register, which holds each transaction once, however alike two are.
+  transactions->AddEveryTransactionToStorage(*bank_store);
   // As a download does, so that an import of the same transactions is known for their twin.
   const bool stored =
       !transactions->HasStoreFailed() && TranDataSource(transactions->GetAcctRef(), *bank_store)

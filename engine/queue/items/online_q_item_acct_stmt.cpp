@@ -1,9 +1,12 @@
 #include "engine/queue/items/online_q_item_acct_stmt.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/core/account_fields.h"
 #include "engine/core/conversions.h"
@@ -33,6 +36,7 @@
 #include "engine/store/transactions/tran_data_source.h"
 #include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/oe_utility.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -44,6 +48,11 @@ constexpr int kWholePercent = 100;
 constexpr TimeValue kSecondsPerDay = 24 * 60 * 60;
 // A longer number on an untyped transaction is some other reference.
 constexpr size_t kMaxUntypedCheckDigits = 4;
+
+// As transactions are listed.
+std::string DayText(ONLINE_DATE_TYPE day) {
+  return fmt::format("{:04}-{:02}-{:02}", YearOf(day), MonthOf(day), DayOf(day));
+}
 
 OEPrecisionInteger FromHundredths(int64_t hundredths) {
   return {hundredths, kCentDecimals};
@@ -82,26 +91,27 @@ void CopyCardFields(const RPX_STMTTRL_RESP& trailer, CCStatementClosing& closing
   closing.SetDateTimeNextCycle(closing.GetDateTimeNext());
 }
 
+__extension__ using Wide = __int128;  // Not in the standard, but in both compilers.
+
 // An amount in another currency at that rate, to the cent. Nothing for a rate that is not a price, or for a
-// product too large to hold, which no real statement has.
+// result beyond what an amount can hold. Both factors have at most 18 decimals and 64 bits, so their product
+// and every power of ten that it is scaled by are exact in 128.
 std::optional<OEPrecisionInteger> Converted(const OEPrecisionInteger& amount,
                                             const OEPrecisionInteger& rate) {
-  constexpr int kMostDecimalsToRound = 18;
   if (rate.IsNegative() || rate.IsZero()) return std::nullopt;
-  int64_t units = 0;
-  if (__builtin_mul_overflow(amount.Units(), rate.Units(), &units)) return std::nullopt;
+  Wide units = Wide{amount.Units()} * rate.Units();
   int decimals = amount.Decimals() + rate.Decimals();
-  for (; decimals < kCentDecimals; ++decimals) {
-    if (__builtin_mul_overflow(units, int64_t{10}, &units)) return std::nullopt;
-  }
-  if (decimals - kCentDecimals > kMostDecimalsToRound) return std::nullopt;
-  int64_t factor = 1;
+  for (; decimals < kCentDecimals; ++decimals) units *= 10;
+  Wide factor = 1;
   for (; decimals > kCentDecimals; --decimals) factor *= 10;
   // Halves away from zero, as amounts are rounded everywhere else.
-  const int64_t rest = units % factor;
-  int64_t cents = units / factor;
+  const Wide rest = units % factor;
+  Wide cents = units / factor;
   if ((rest < 0 ? -rest : rest) >= factor - factor / 2) cents += rest < 0 ? -1 : 1;
-  return OEPrecisionInteger(cents, kCentDecimals);
+  if (cents > std::numeric_limits<int64_t>::max() || cents < std::numeric_limits<int64_t>::min()) {
+    return std::nullopt;
+  }
+  return OEPrecisionInteger(static_cast<int64_t>(cents), kCentDecimals);
 }
 
 bool IsWholeCents(const OEPrecisionInteger& amount) {
@@ -285,6 +295,8 @@ EBStatus OnlineQItemAcctStmt::ProcessResponse(OEDataObj& response) {
 EBStatus OnlineQItemAcctStmt::TakeStatement(OEGenericStatementRs* statement) {
   if (statement == nullptr) return EBStatus::kUnexpectedResponse;
   const BID bid = BankOfStatement();
+  // Currency codes are read without regard to case, as some banks write them in small letters.
+  statement->SetCurrencyDefault(ToUpper(statement->GetCurrencyDefault().View()));
   if (statement->GetCurrencyDefault().IsEmpty()) TakeCurrency(*statement, bid);
   if (statement->GetCurrencyDefault() != kHomeCurrency && !TheAppUtil().IsVelmoraOnly()) {
     return EBStatus::kUnsupportedCurrency;
@@ -313,7 +325,7 @@ void OnlineQItemAcctStmt::TakeCurrency(OEGenericStatementRs& statement, BID bid)
     std::set<std::string> named;
     for (const OEBankStatementTx* transaction : list->Transactions()) {
       const OECurrency* own = transaction->GetCurrency();
-      named.insert(own != nullptr ? own->GetCurrencySymbol().Str() : "");
+      named.insert(own != nullptr ? ToUpper(own->GetCurrencySymbol().View()) : "");
     }
     if (named.size() == 1 && !named.begin()->empty()) currency = *named.begin();
   }
@@ -361,13 +373,16 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
   int rounded = 0;
   for (OEBankStatementTx* transaction : list.Transactions()) {
     const OECurrency* currency = transaction->GetCurrency();
-    if (currency == nullptr || currency->GetCurrencySymbol() == statement_currency) {
+    if (currency == nullptr || EqualsIgnoreCase(currency->GetCurrencySymbol().View(), statement_currency)) {
       rounded += IsWholeCents(transaction->GetTransactionAmount()) ? 0 : 1;
       continue;
     }
     const std::optional<OEPrecisionInteger> amount =
         Converted(transaction->GetTransactionAmount(), currency->GetCurrencyRate());
-    if (!amount) return EBStatus::kUnsupportedCurrency;
+    if (!amount) {
+      m_unusable_rate = currency->GetCurrencyRate().ToString();
+      return EBStatus::kParseBadValue;
+    }
     transaction->SetTransactionAmount(*amount);
   }
   if (rounded == 1)
@@ -383,6 +398,8 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
 bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& transactions) {
   m_num_new = transactions.AddToStorage(store);
   m_num_duplicates = transactions.GetFindings().duplicates;
+  m_num_replaced = transactions.GetFindings().replaced;
+  m_num_deleted = transactions.GetFindings().deleted;
   NoteFindings(transactions);
   return !transactions.HasStoreFailed();
 }
@@ -397,6 +414,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   }
   for (const std::string& fitid : found.unknown_deletions) {
     m_notes.push_back(FillText(TextId::kStatementDeletionUnknown, name, fitid));
+  }
+  for (const auto& [fitid, earlier, later] : found.fitids_on_two_days) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidOnTwoDays, name, fitid, DayText(earlier), DayText(later)));
   }
 }
 
@@ -529,6 +550,9 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
       text = FillText(TextId::kStatementValueUnreadable, GetAccountDescription(m_account),
                       m_unreadable->element, m_unreadable->text);
     }
+    if (m_unusable_rate) {
+      text = FillText(TextId::kStatementRateUnusable, GetAccountDescription(m_account), *m_unusable_rate);
+    }
     // Other statements of the answer were stored, so the user must learn which one was not.
     if (const std::string account = GetAccountDescription(m_account);
         !account.empty() && text.find(account) == std::string::npos) {
@@ -545,8 +569,8 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
   const std::string name = GetBankAccountName(m_account);
   statements.AddToCount();
   summary.AddNewTransactions(m_num_new);
-  if (m_num_new > 0 || !m_has_card_balance) {
-    summary.TellNewTransactions(m_account, m_num_new);
+  if (m_num_new > 0 || m_num_replaced > 0 || m_num_deleted > 0 || !m_has_card_balance) {
+    summary.TellNewTransactions(m_account, m_num_new, m_num_replaced, m_num_deleted);
   }
   if (m_has_card_balance) {
     summary.AddCardBalance();

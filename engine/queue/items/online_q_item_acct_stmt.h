@@ -65,6 +65,9 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   int GetNumNew() const { return m_num_new; }
   // How many of them were stored before, or lost to another with their FITID.
   int GetNumDuplicates() const { return m_num_duplicates; }
+  // How many transactions stored before its corrections replaced, and deleted.
+  int GetNumReplaced() const { return m_num_replaced; }
+  int GetNumDeleted() const { return m_num_deleted; }
 
   // Tells the host that the statement has been dealt with, and how. For hosts to call.
   void NotifyClients() const;
@@ -89,10 +92,13 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   uint16_t m_download_interval_hours = 0;
   int m_num_new = 0;
   int m_num_duplicates = 0;
+  int m_num_replaced = 0;
+  int m_num_deleted = 0;
   bool m_has_card_balance = false;
   bool m_closing_appended = false;
   std::shared_ptr<RpxStatement> m_rpx;            // What the handlers collect. Null between statements.
   std::optional<OEUnreadableValue> m_unreadable;  // Of a statement that was refused for it.
+  std::optional<std::string> m_unusable_rate;     // The same for a rate that converts no amount.
   std::vector<std::string> m_notes;               // What the user has to hear of what was stored, and how.
 };
 

@@ -24,8 +24,8 @@ constexpr RecordType kBankAccountTypes[] = {RecordType::kStatementInterval, Reco
                                             RecordType{960}};
 constexpr RecordType kInvestmentTypes[] = {RecordType{1005}, RecordType{1006},          RecordType{964},
                                            RecordType{967},  RecordType::kAccountSetup, RecordType{960}};
-constexpr RecordType kDownloadTypes[] = {RecordType::kTransaction, RecordType::kStatementInterval,
-                                         RecordType::kDownloadSources};
+constexpr RecordType kDownloadTypes[] = {RecordType::kTransaction, RecordType::kTransactionCorrection,
+                                         RecordType::kStatementInterval, RecordType::kDownloadSources};
 
 // Each record is written under its new key before the old one goes.
 bool UpgradeDescriptors(std::string_view old_text, std::string_view new_text,

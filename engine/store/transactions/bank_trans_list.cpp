@@ -10,6 +10,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/duplicate_indexes.h"
+#include "engine/store/transactions/trans_corrections.h"
 #include "platform/ofx/objects/oe_data_obj_factory.h"
 
 namespace zentor {
@@ -218,6 +219,7 @@ bool BankTransList::DeleteTransactionFromStorage(int index) {
 }
 
 bool BankTransList::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
+  if (type == RecordType::kTransactionCorrection) return TransCorrections::DumpRec(type, body, out);
   if (type != RecordType::kTransaction) return false;
   const auto transaction = TheAppClass().NewBankTrans(kNoAccount);
   if (!transaction) return false;
@@ -227,6 +229,7 @@ bool BankTransList::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
 }
 
 FR_RET_ENUM BankTransList::FixRecord(FixRecordBatch& batch, ZEB& store) {
+  if (batch.type == RecordType::kTransactionCorrection) return TransCorrections::FixRecord(batch, store);
   if (batch.type != RecordType::kTransaction) return FR_RET_ENUM::kNotMine;
   if (batch.pass != FixPass::kCopy) return FixAccountRecord(batch, store, KeyMatch::kPrefix);
   const auto transaction = TheAppClass().NewBankTrans(batch.account);

@@ -17,6 +17,7 @@
 namespace zentor {
 
 class AppIO;
+class TransCorrections;
 class ZEB;
 class ZEBBank;
 
@@ -94,6 +95,9 @@ class BankTransList {
   virtual int AddToStorage(ZEBBank& store);
   virtual int AddToStorage(ZEB& store, BankTransList* previous);
   virtual int AddToStorage(ZEB& store);
+  // Stores every transaction as it stands, none taken for another: the records of a register, in which two
+  // equal purchases are two. Gives the number stored.
+  int AddEveryTransactionToStorage(ZEB& store);
   // Whether the last of those lost a transaction. The download then has to be asked for again.
   [[nodiscard]] bool HasStoreFailed() const { return m_store_failed; }
 
@@ -105,6 +109,16 @@ class BankTransList {
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
+    // Transactions stored before that corrections replaced or deleted.
+    int replaced = 0;
+    int deleted = 0;
+    // A FITID that the account now holds on two days: some banks give one again, some move a transaction.
+    struct FitidOnTwoDays {
+      std::string fitid;
+      ONLINE_DATE_TYPE earlier;
+      ONLINE_DATE_TYPE later;
+    };
+    std::vector<FitidOnTwoDays> fitids_on_two_days;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
@@ -158,10 +172,13 @@ class BankTransList {
  private:
   struct Download;
   struct StoredDay;
+  struct StoredFitids;
   struct OtherSources;
 
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
+  // Readies the list for storing its items; null for an unknown account, which fails a list that has any.
+  const TransKeys* BeginStoring(ZEB& store);
   // What is stored of the identity's day and source, read once in a download.
   const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
@@ -170,10 +187,18 @@ class BankTransList {
   static bool IsCorrection(const BankTrans& transaction);
   // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
   bool IsCorrected(const BankTrans& transaction);
-  // Whether a replacement of its day that is stored already names it: the bank sends the original again.
-  bool WasReplaced(ZEB& store, const BankTrans& transaction);
+  // Whether a correction that is kept, or a stored replacement, names it on any day: the bank sends the
+  // original again.
+  bool WasCorrected(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
+  // Deletes the stored transactions that the correction names, on any day, except the replacement itself.
+  // Gives how many went, or nothing when the store failed.
+  std::optional<int> DeleteNamed(ZEB& store, const BankTrans& correction);
+  TransCorrections& KeptCorrections(ZEB& store);
+  StoredFitids& FitidPlaces(ZEB& store);
+  // Keeps the places up to date, and finds the FITID of a transaction just stored on another day.
+  void NoteStored(ZEB& store, const BankTrans& transaction);
   // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
   // day.
   enum class Namesake { kNone, kItself, kOther };

@@ -1,5 +1,7 @@
 // A download's corrections, and the FITIDs that it gives to two different transactions.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -16,6 +18,14 @@ namespace {
 auto DayAndCents(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
   const OEDateTime posted = transaction.GetDateTimePosted();
   return std::tuple(posted.Year(), posted.Month(), posted.Day(), signed_amount.Cents());
+}
+
+// A place is a source and a day.
+void AddPlace(std::vector<TransIdentity>& places, const TransIdentity& identity) {
+  const bool known = std::ranges::any_of(places, [&](const TransIdentity& place) {
+    return place.source == identity.source && place.posted == identity.posted;
+  });
+  if (!known) places.push_back({.source = identity.source, .posted = identity.posted});
 }
 
 }  // namespace
@@ -39,16 +49,17 @@ bool BankTransList::IsCorrected(const BankTrans& transaction) {
   return corrected->contains(transaction.GetFITId().Str());
 }
 
-bool BankTransList::WasReplaced(ZEB& store, const BankTrans& transaction) {
-  const TransIdentity identity = transaction.Identity();
-  if (!m_download || m_download->account_was_empty || identity.fitid.empty() ||
-      identity.posted == TransIdentity::kAnyDate) {
-    return false;
-  }
-  return StoredOnDay(store, identity).replaced.contains(std::string(identity.fitid));
+bool BankTransList::WasCorrected(ZEB& store, const BankTrans& transaction) {
+  const std::string_view fitid = transaction.GetFITId();
+  if (!m_download || fitid.empty()) return false;
+  if (KeptCorrections(store).Find(fitid) != nullptr) return true;
+  // Replacements stored before corrections were kept name what they replaced only in their records.
+  return !m_download->account_was_empty && FitidPlaces(store).replaced.contains(std::string(fitid));
 }
 
-// Once the whole download is stored, so that a correction finds what it names wherever that came.
+// Once the whole download is stored, so that a correction finds what it names wherever that came. Since
+// each correction is kept, the order in which they come does not matter: whatever one names is not stored
+// again, even when a later correction or the original comes after it.
 bool BankTransList::ApplyCorrections(ZEB& store) {
   for (int i = 0; i < GetNumTrans(); ++i) {
     BankTrans* transaction = GetDownloadedTrans(i);
@@ -59,13 +70,15 @@ bool BankTransList::ApplyCorrections(ZEB& store) {
   return true;
 }
 
-// A correction names the stored transaction that it replaces or deletes. A replacement takes its place, or is
-// stored as it stands where it names none; a deletion of none is passed over, which the user is told. One
-// that came before has nothing left to do. A replacement whose FITID another transaction of its day has would
-// be taken for that one on every later download, so it is not made, and the user is told.
+// A correction deletes the stored transactions that it names, on any day, and is kept. A replacement then
+// takes their place, or is stored as it stands where it names none; a deletion of none is passed over, which
+// the user is told unless an earlier one deleted it. One that came before has nothing left to do, and so has
+// a replacement that the bank has itself replaced or deleted since. A replacement whose FITID another
+// transaction of its day has would be taken for that one on every later download, so it is not made, and the
+// user is told.
 bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   const bool replaces = correction.GetCorrectAction() == OECorrectAction::kReplace;
-  const std::string_view named = correction.GetCorrectFITId();
+  const std::string named = correction.GetCorrectFITId().Str();
   const Namesake namesake = replaces ? FindNamesake(store, correction) : Namesake::kNone;
   if (namesake != Namesake::kNone) ++m_findings.duplicates;
   if (namesake == Namesake::kOther) {
@@ -73,35 +86,121 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
     return true;
   }
 
-  // A replacement may keep the FITID that it replaces.
-  const auto own = DayAndCents(correction, correction.GetTransactionAmount());
-  std::vector<std::vector<uint8_t>> replaced;  // The bodies, which are deleted once the walk is over.
-  for (const TxMatchValue state : kStoredTxStates) {
-    for (const StoredRecord& record : store.Walk(m_keys->Under(state))) {
-      if (!BankTrans::MatchesFITID(named, record.Items())) continue;
-      const BankTrans stored(m_account, record.body);
-      const bool itself =
-          replaces && correction.GetFITId() == named && DayAndCents(stored, stored.GetSignedAmount()) == own;
-      if (!itself) replaced.push_back(record.body);
-    }
-  }
-  if (replaced.empty() && !replaces) {
-    m_findings.unknown_deletions.emplace_back(named);
-  }
-  for (std::vector<uint8_t>& body : replaced) {
-    BankTrans stored(m_account, std::move(body));
-    if (!stored.Delete(store, *m_keys)) return false;
-    if (stored.GetTxSource() == m_source && m_stored_fitids.erase(stored.GetFITId().Str()) > 0) {
-      --m_newly_stored;
-    }
+  TransCorrections& kept = KeptCorrections(store);
+  const TransCorrections::Correction* before = kept.Find(named);
+  const bool deleted_before = before != nullptr && before->deleted_some;
+  const std::optional<int> deleted = DeleteNamed(store, correction);
+  if (!deleted) return false;
+  if (!replaces && *deleted == 0 && !deleted_before) m_findings.unknown_deletions.push_back(named);
+  const std::string_view own = correction.GetFITId();
+  if (!kept.Keep(store, {.named = named,
+                         .action = correction.GetCorrectAction(),
+                         .replacement = replaces ? std::string(own) : std::string(),
+                         .deleted_some = *deleted > 0})) {
+    return false;
   }
   if (!replaces || namesake == Namesake::kItself) return true;
+  if (!own.empty() && own != named && kept.Find(own) != nullptr) {
+    ++m_findings.duplicates;
+    return true;
+  }
 
   if (!correction.Store(store, *m_keys)) return false;
   correction.MarkDuplicate(false);
   ++m_newly_stored;
-  if (!correction.GetFITId().IsEmpty()) m_stored_fitids.insert(correction.GetFITId().Str());
+  NoteStored(store, correction);
   return true;
+}
+
+std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& correction) {
+  const std::string named = correction.GetCorrectFITId().Str();
+  StoredFitids& stored = FitidPlaces(store);
+  const auto found = stored.places.find(named);
+  if (found == stored.places.end()) return 0;
+
+  // A replacement may keep the FITID that it replaces.
+  const bool replaces = correction.GetCorrectAction() == OECorrectAction::kReplace;
+  const bool keeps_fitid = replaces && correction.GetFITId() == named;
+  const auto own = DayAndCents(correction, correction.GetTransactionAmount());
+  std::vector<TransIdentity> left;
+  std::vector<std::vector<uint8_t>> doomed;  // The bodies, which are deleted once the walks are over.
+  for (const TransIdentity& place : found->second) {
+    bool itself = false;
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : store.Walk(m_keys->At(state, {place.source, place.posted, named}))) {
+        if (!BankTrans::MatchesFITID(named, record.Items())) continue;
+        const BankTrans one(m_account, record.body);
+        if (keeps_fitid && DayAndCents(one, one.GetSignedAmount()) == own) {
+          itself = true;
+        } else {
+          doomed.push_back(record.body);
+        }
+      }
+    }
+    if (itself) left.push_back(place);
+  }
+  for (std::vector<uint8_t>& body : doomed) {
+    BankTrans one(m_account, std::move(body));
+    if (!one.Delete(store, *m_keys)) return std::nullopt;
+    if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) {
+      --m_newly_stored;
+    } else {
+      ++(replaces ? m_findings.replaced : m_findings.deleted);
+    }
+  }
+  if (left.empty()) {
+    stored.places.erase(found);
+  } else {
+    found->second = std::move(left);
+  }
+  return static_cast<int>(doomed.size());
+}
+
+TransCorrections& BankTransList::KeptCorrections(ZEB& store) {
+  std::optional<TransCorrections>& kept = m_download->kept_corrections;
+  if (!kept) {
+    kept.emplace(m_account);
+    std::ignore = kept->Load(store);  // The account is known, or the download would not have begun.
+  }
+  return *kept;
+}
+
+BankTransList::StoredFitids& BankTransList::FitidPlaces(ZEB& store) {
+  std::optional<StoredFitids>& stored = m_download->stored_fitids;
+  if (stored) return *stored;
+  stored.emplace();
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state))) {
+      const std::string_view fitid = BankTrans::FITIDOf(record.Items());
+      const std::optional<TransIdentity> day = m_keys->SourceAndDayOf(record.name.key);
+      if (!fitid.empty() && day) AddPlace(stored->places[std::string(fitid)], *day);
+      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
+      if (!corrected.empty()) stored->replaced.emplace(corrected);
+    }
+  }
+  return *stored;
+}
+
+// A download into an account that held nothing meets no FITID of another day that it does not tell apart
+// itself, so it reads the places only if a correction needs them.
+void BankTransList::NoteStored(ZEB& store, const BankTrans& transaction) {
+  const std::string fitid = transaction.GetFITId().Str();
+  if (fitid.empty()) return;
+  m_stored_fitids.insert(fitid);
+  if (!m_download || (m_download->account_was_empty && !m_download->stored_fitids)) return;
+
+  StoredFitids& stored = FitidPlaces(store);
+  const TransIdentity identity = transaction.Identity();
+  std::vector<TransIdentity>& places = stored.places[fitid];
+  for (const TransIdentity& place : places) {
+    if (place.posted == identity.posted) continue;
+    const auto [earlier, later] = std::minmax(place.posted, identity.posted);
+    if (m_download->told_days.emplace(fitid, earlier, later).second) {
+      m_findings.fitids_on_two_days.push_back({fitid, earlier, later});
+    }
+  }
+  AddPlace(places, identity);
+  if (IsCorrection(transaction)) stored.replaced.insert(transaction.GetCorrectFITId().Str());
 }
 
 BankTransList::Namesake BankTransList::FindNamesake(ZEB& store, const BankTrans& correction) {

@@ -69,7 +69,7 @@ int BankTransList::AddToStorage(ZEBBank& store) {
   return stored;
 }
 
-int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
+const TransKeys* BankTransList::BeginStoring(ZEB& store) {
   m_newly_stored = 0;
   m_findings = {};
   m_stored_fitids.clear();
@@ -77,6 +77,11 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
   m_keys.reset();
   const TransKeys* keys = Keys(store);
   m_store_failed = keys == nullptr && GetNumTrans() > 0;
+  return keys;
+}
+
+int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
+  const TransKeys* keys = BeginStoring(store);
   if (keys == nullptr) return 0;
 
   m_download = std::make_unique<Download>();
@@ -99,6 +104,27 @@ int BankTransList::AddToStorage(ZEB& store) {
   return AddToStorage(store, /*previous=*/nullptr);
 }
 
+int BankTransList::AddEveryTransactionToStorage(ZEB& store) {
+  const TransKeys* keys = BeginStoring(store);
+  for (int i = 0; keys != nullptr && !m_store_failed && i < GetNumTrans(); ++i) {
+    BankTrans* transaction = GetDownloadedTrans(i);
+    if (transaction == nullptr) {
+      m_store_failed = true;
+      break;
+    }
+    transaction->SetTxSource(m_source);
+    transaction->SetAcctRef(m_account);
+    transaction->SetDownloadFlag(true);
+    if (transaction->Store(store, *keys)) {
+      ++m_newly_stored;
+    } else {
+      m_store_failed = true;
+    }
+    TheAppUI().ProgressTick();
+  }
+  return m_newly_stored;
+}
+
 void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous) {
   transaction.SetTxSource(m_source);
   transaction.SetAcctRef(m_account);
@@ -106,13 +132,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-  } else if (DoesTransExist(store, transaction, previous) || WasReplaced(store, transaction)) {
+  } else if (DoesTransExist(store, transaction, previous) || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
     ++m_findings.duplicates;
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
-    if (!transaction.GetFITId().IsEmpty()) m_stored_fitids.insert(transaction.GetFITId().Str());
+    NoteStored(store, transaction);
   } else {
     m_store_failed = true;
   }
@@ -197,11 +223,8 @@ const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const Tra
   StoredDay& stored = found->second;
   if (!is_new) return stored;
   for (const TxMatchValue state : kStoredTxStates) {
-    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day)))
       stored.keys.insert(record.name.key);
-      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
-      if (!corrected.empty()) stored.replaced.emplace(corrected);
-    }
   }
   return stored;
 }

@@ -3,12 +3,15 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/store/transactions/bank_trans_list.h"
+#include "engine/store/transactions/trans_corrections.h"
 
 namespace zentor {
 
@@ -32,7 +35,13 @@ class MatchPool {
 // In both states.
 struct BankTransList::StoredDay {
   std::unordered_set<std::string> keys;
-  std::unordered_set<std::string> replaced;  // The FITIDs that the day's stored replacements name.
+};
+
+// Where the account's transactions of each FITID are stored, on any day, read once when a download first
+// needs to look beyond a day, and kept up to date while it stores.
+struct BankTransList::StoredFitids {
+  std::unordered_map<std::string, std::vector<TransIdentity>> places;  // Source and day; no FITID.
+  std::unordered_set<std::string> replaced;  // The FITIDs that stored replacements name.
 };
 
 struct BankTransList::Download {
@@ -50,6 +59,10 @@ struct BankTransList::Download {
   std::optional<MatchPool> former_provider;
   // The FITIDs that the download's corrections name.
   std::optional<std::unordered_set<std::string>> corrected;
+  std::optional<TransCorrections> kept_corrections;
+  std::optional<StoredFitids> stored_fitids;
+  // The FITIDs found on two days, with the days, each told once.
+  std::set<std::tuple<std::string, ONLINE_DATE_TYPE, ONLINE_DATE_TYPE>> told_days;
 };
 
 struct BankTransList::OtherSources {

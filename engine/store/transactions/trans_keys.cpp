@@ -1,6 +1,8 @@
 #include "engine/store/transactions/trans_keys.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
@@ -65,6 +67,25 @@ RecordQuery TransKeys::FromSource(TxMatchValue state, SessionDataSrc source) con
   return {RecordType::kTransaction, kAnyId,
           fmt::format(FMT_COMPILE("{} {} {} "), m_account_text, ToNumber(state), ToNumber(source)),
           KeyMatch::kPrefix};
+}
+
+std::optional<TransIdentity> TransKeys::SourceAndDayOf(std::string_view key) const {
+  if (!key.starts_with(m_account_text)) return std::nullopt;
+  key.remove_prefix(m_account_text.size());
+  // A blank before the state, the source and the date, which is as wide as DayPrefix writes it.
+  constexpr size_t kDateWidth = 5;
+  uint32_t numbers[3] = {};
+  for (size_t i = 0; i < std::size(numbers); ++i) {
+    if (!key.starts_with(' ')) return std::nullopt;
+    key.remove_prefix(1);
+    const size_t width = i + 1 < std::size(numbers) ? key.find(' ') : kDateWidth;
+    if (width > key.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + width, numbers[i]);
+    if (error != std::errc() || end != key.data() + width) return std::nullopt;
+    key.remove_prefix(width);
+  }
+  return TransIdentity{.source = static_cast<SessionDataSrc>(numbers[1]),
+                       .posted = static_cast<ONLINE_DATE_TYPE>(numbers[2])};
 }
 
 bool TransKeys::Find(ZEB& store, const TransIdentity& identity) const {

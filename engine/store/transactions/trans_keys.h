@@ -56,6 +56,8 @@ class TransKeys {
   RecordQuery Under(TxMatchValue state, const TransIdentity& identity = {}) const;
   // Those of one state and source, on every day.
   RecordQuery FromSource(TxMatchValue state, SessionDataSrc source) const;
+  // The source and day of a key of this account's; nullopt for any other key.
+  std::optional<TransIdentity> SourceAndDayOf(std::string_view key) const;
   // Moves the store's position to the first record under the identity's key, new or else processed.
   [[nodiscard]] bool Find(ZEB& store, const TransIdentity& identity) const;
 

@@ -62,13 +62,29 @@ constexpr std::string_view kReadableCharsets[] = {
     "",       "NONE",    "1252",     "WINDOWS-1252", "CP1252", "ISO-8859-1", "8859-1", "ISO8859-1",
     "LATIN1", "USASCII", "US-ASCII", "ASCII",        "UTF-8",  "UTF8",       "65001"};
 
-// The CHARSET of an SGML text that other bytes than ASCII would be misread in, if it names such a set.
-std::optional<std::string> UnreadableCharset(const OEFile& file, OECharset actual) {
+// The header of a text that other bytes than ASCII would be misread in, if it names such a set: an XML
+// declaration's encoding from version 200 on, and the CHARSET before.
+std::optional<OEParseException> UnreadableCharset(std::string_view preamble, const OEFile& file,
+                                                  OECharset actual) {
   if (actual == OECharset::kAscii || actual == OECharset::kUtf8) return std::nullopt;
-  if (LeadingNumber(file.GetHeader(OEHeader::kVersion)) >= kFirstXmlVersion) return std::nullopt;
-  const std::string name = ToUpper(Trim(file.GetHeader(OEHeader::kCharset).View()));
-  if (std::ranges::find(kReadableCharsets, name) != std::end(kReadableCharsets)) return std::nullopt;
-  return file.GetHeader(OEHeader::kCharset).Str();
+  const bool xml = LeadingNumber(file.GetHeader(OEHeader::kVersion)) >= kFirstXmlVersion;
+  const std::string upper = ToUpper(preamble);
+  size_t at = kNotFound;
+  std::string_view name = file.GetHeader(OEHeader::kCharset).View();
+  if (xml) {
+    const size_t declaration = upper.find("<?XML");
+    at = declaration == kNotFound ? kNotFound : upper.find("ENCODING", declaration);
+    if (at == kNotFound || at > upper.find('>', declaration)) return std::nullopt;
+    name = FindHeader(preamble, upper, "ENCODING");
+  } else {
+    at = upper.find("CHARSET");
+  }
+  if (std::ranges::find(kReadableCharsets, ToUpper(Trim(name))) != std::end(kReadableCharsets)) {
+    return std::nullopt;
+  }
+  const auto line = static_cast<uint32_t>(1 + std::count(preamble.begin(), preamble.begin() + at, '\n'));
+  return OEParseException{OEParseProblem::kUnreadableCharset, line, xml ? "?xml encoding" : "CHARSET",
+                          std::string(name)};
 }
 
 OEParseStatus StatusOfFailure(OEParseProblem problem) {
@@ -97,8 +113,8 @@ OEParseStatus OESimpleParser::Parse(std::string_view text, OEFile& file) const {
   ReadHeaders(reader.Preamble(), file);
   if (!HasWholeHeader(file)) log.Add({OEParseProblem::kIncompleteHeader, 1, "OFX"});
   if (NamesWrongCharset(reader.Preamble(), charset)) log.Add({OEParseProblem::kWrongCharset, 1, "OFX"});
-  if (std::optional<std::string> unreadable = UnreadableCharset(file, charset)) {
-    log.Add({OEParseProblem::kUnreadableCharset, 1, "CHARSET", std::move(*unreadable)});
+  if (std::optional<OEParseException> unreadable = UnreadableCharset(reader.Preamble(), file, charset)) {
+    log.Add(std::move(*unreadable));
     return OEParseStatus::kNotOfx;
   }
 

@@ -1,0 +1,56 @@
+// The corrections that a bank has made to an account's transactions, kept for good.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/eb_types.h"
+#include "engine/store/tools/fix_record.h"
+#include "platform/ofx/objects/oe_enums.h"
+#include "platform/os/bytes.h"
+
+namespace zentor {
+
+class AppIO;
+class TagItems;
+class ZEB;
+
+// Banks send a transaction again in every download and file that overlaps its day, also once they have
+// replaced or deleted it. So each correction is kept, one record to the FITID that it names (see
+// docs/formats.md), and what it named is never stored again. Builds that know no such record pass over it.
+//
+//   TransCorrections corrections(account);
+//   if (!corrections.Load(store)) ...
+//   if (corrections.Find(fitid) != nullptr) ...  // A duplicate.
+class TransCorrections {
+ public:
+  struct Correction {
+    std::string named;  // The FITID of the transaction that it replaced or deleted.
+    OECorrectAction action = OECorrectAction::kNone;
+    std::string replacement;  // The FITID of the replacement; empty for a deletion or a replacement without.
+    bool deleted_some = false;  // Whether a stored transaction went when it was first applied.
+  };
+
+  explicit TransCorrections(AcctRef account) : m_account(account) {}
+
+  static Correction Read(const TagItems& body);
+
+  // Reads all of the account's. False for an account that the cache does not know.
+  [[nodiscard]] bool Load(ZEB& store);
+  // The first correction of the FITID, or null.
+  const Correction* Find(std::string_view fitid) const;
+  // Keeps a correction of a FITID that has none yet. False when it could not be written.
+  [[nodiscard]] bool Keep(ZEB& store, const Correction& correction);
+
+  // For the store tools: the records go with their account, and a dump shows what each says.
+  static FR_RET_ENUM FixRecord(const FixRecordBatch& batch, ZEB& store);
+  static bool DumpRec(RecordType type, ByteSpan body, AppIO& out);
+
+ private:
+  AcctRef m_account;
+  std::unordered_map<std::string, Correction> m_by_fitid;
+};
+
+}  // namespace zentor
