@@ -13,7 +13,9 @@ class Order {
       R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
-                              drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
+                              drop-after, stall-after, cut and die-after, on which it writes the request into its
+                              ledger and exits at once, before it answers or brings payments.tsv and
+                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;

@@ -150,7 +150,7 @@ OfxCode Ledger::Transfer(const OEDataObj& request, OEDataObj& response) {
   const std::string id = fmt::format("X{}", ++m_transfers);
   Post(from->number, m_today, -cents, "Transfer out");
   Post(to->number, m_today, cents, "Transfer in");
-  m_journal.NoteTransfer(id, from->number, to->number, Money(cents).ToString());
+  m_journal.NoteTransfer(id, from->number, to->number, Money(cents).ToString(), "posted");
   CopyChild(request, kXferInfo, response.Set(kCurDef, "USD").Set(kSrvrTid, id).Set(kDtPosted, m_today));
   response.AddChild(kXferPrcSts).Set(kXferPrcCode, "POSTEDON").Set(kDtXferPrc, m_today);
   return OfxCode::kSuccess;
