@@ -1,5 +1,6 @@
 // What the real `zentor` keeps of an answer whose identifiers belong to another of the user's instructions:
 // no record is changed or deleted but the one that the answer is truly about, and the user is told.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -48,6 +51,17 @@ class Records : public OnlineTest {
       const std::vector<std::string_view> fields = Split(line, '\t');
       payments.push_back(std::string(fields.at(0)) + " " + std::string(fields.at(2)) + " " +
                          std::string(fields.at(3)));
+    }
+    return payments;
+  }
+
+  // "server-id amount state" of each payment that the bank holds, as it stands there now.
+  std::vector<std::string> BankStates() const {
+    std::vector<std::string> payments;
+    for (const std::string& line : m_bank.Payments()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      payments.push_back(std::string(fields.at(0)) + " " + std::string(fields.at(3)) + " " +
+                         std::string(fields.at(5)));
     }
     return payments;
   }
@@ -107,6 +121,65 @@ TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
   EXPECT_THAT(transfers, ElementsAre("5.00 accepted", "6.00 sent"));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
 }
+
+// The answer to a change or a cancellation of payment 2 names another server id: one that payment 1 holds,
+// or one that none does, whether the bank acted on payment 2 or on the other. Payment 2 keeps its server id,
+// nothing is changed here, and the request is left to be settled.
+struct OtherPaymentsAnswer {
+  std::vector<std::string> queue;  // What is asked of payment 2.
+  const char* order;
+  const char* quoted;                // What the run quotes of the bank's answer.
+  std::vector<std::string> at_bank;  // After the run.
+
+  friend std::ostream& operator<<(std::ostream& out, const OtherPaymentsAnswer& test) {
+    return out << test.order;
+  }
+};
+
+class AnswerToAChange : public Records, public testing::WithParamInterface<OtherPaymentsAnswer> {};
+
+TEST_P(AnswerToAChange, ThatNamesAnotherServerIdChangesNoPayment) {
+  const OtherPaymentsAnswer& test = GetParam();
+  Pay("10.00");
+  Pay("20.00");
+  Do({"online"});
+  Do(test.queue);
+  m_bank.Order(test.order);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr(test.quoted)));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1", "Gas Co 20.00 sent P2"));
+  EXPECT_THAT(BankStates(), ElementsAreArray(test.at_bank));
+
+  // The next run asks again, and whatever it makes of payment 2, P1 is neither touched nor cancelled.
+  (void)m_client.Run({"online"}, kPin);
+  EXPECT_THAT(Payments(), Contains("Gas Co 10.00 accepted P1"));
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), Each(HasSubstr("<SRVRTID>P2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AnswerToAChange,
+                         testing::Values(OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRS SRVRTID P1",
+                                                             "P1, 25.00 to Gas Co",
+                                                             {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRQ SRVRTID P1",
+                                                             "P1, 25.00 to Gas Co",
+                                                             {"P1 25.00 scheduled", "P2 20.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRS SRVRTID P999",
+                                                             "P999",
+                                                             {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRS SRVRTID P1",
+                                                             "P1",
+                                                             {"P1 10.00 scheduled", "P2 20.00 cancelled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRQ SRVRTID P1",
+                                                             "P1",
+                                                             {"P1 10.00 cancelled", "P2 20.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRS SRVRTID P999",
+                                                             "P999",
+                                                             {"P1 10.00 scheduled", "P2 20.00 cancelled"}}));
 
 // A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID
 // finds the later one, and the server id may not make it a second record of the cancelled payment.
