@@ -59,12 +59,14 @@ class Order {
   institutions COUNT [damaged]
                               Sets the length of the list of institutions (3); a damaged one stops halfway.
   images COUNT [MISSING]      Sets the number of images on the marketing page (2), and one that is not found.
-The rest are the bank's own doing, for its first customer:
+  as ID ORDER...              Has the bank do one of the orders below for that customer.
+The rest are the bank's own doing, for its first customer unless `as` names another:
   payee NAME NUMBER           Adds a payee.
   payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
   forget-payees               Forgets its payees, and hands out their list ids from L1 again.
-  mail SUBJECT TEXT           Sends a message about the checking account; \n in either is a line break.
+  mail SUBJECT TEXT [ACCOUNT] Sends a message about the checking account, or the account of that number; \n in
+                              either is a line break.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.
   replay                      Sends its whole history again in the next synchronisation of each kind.
@@ -78,8 +80,12 @@ The rest are the bank's own doing, for its first customer:
   }
   // A word after the name, from 0.
   std::string Argument(size_t index, std::string_view absent = {}) const;
+  // The order that the words after the first `count` make.
+  Order After(size_t count) const;
 
  private:
+  Order() = default;
+
   std::vector<std::string> m_words;
 };
 

@@ -24,6 +24,7 @@
 #include "app/host/interfaces/host_switches.h"
 #include "app/host/interfaces/host_ui.h"
 #include "app/host/interfaces/host_util.h"
+#include "app/host/payments/mail.h"
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
@@ -176,6 +177,7 @@ void Host::ResetCaches() {
   ZEBXfer().CleanupOnFileClose();
   ZEBEPay::CleanupOnFileClose();
   epCloseMerchantFile();
+  ForgetStoredMail();
 }
 
 }  // namespace zentor
