@@ -24,6 +24,12 @@ using testing::SizeIs;
 
 constexpr std::string_view kAnothersAnswer = "what it holds for another instruction";
 
+size_t TimesIn(std::string_view text, std::string_view part) {
+  size_t times = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++times;
+  return times;
+}
+
 class Records : public OnlineTest {
  protected:
   Records() {
@@ -91,6 +97,32 @@ TEST_F(Records, AServerIdThatAnotherPaymentHoldsChangesNeitherPayment) {
   EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
   EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 42.00", "P2 Gas Co 17.00"));
+}
+
+// Killed while its add clashes, a run leaves the request to the next, whose recovery and own requests both
+// bring the clash. It is one payment's, and told once.
+TEST_F(Records, AClashThatARecoveryAndItsRunBothBringIsToldOnce) {
+  Pay("42.00");
+  Do({"online"});
+  Pay("17.00");
+  m_bank.Order("alter PMTRS SRVRTID P1");
+  m_bank.Order("fault drop-after PMTRQ");
+  (void)Fail({"online"});
+  EXPECT_EQ(TimesIn(Fail({"online"}), kAnothersAnswer), 1);
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
+}
+
+// The bank's news of its own payment, and of the payment's being made, come in one run: one payment, told as
+// it now stands.
+TEST_F(Records, ThePaymentsThatTheBankReportedAreEachToldOnce) {
+  Pay("10.00");
+  Do({"online"});
+  m_bank.Order("payment \"Gas Co\" 9.00");
+  m_bank.Order("process PROCESSEDON");
+  const std::string summary = Do({"online"}).out;
+  EXPECT_EQ(TimesIn(summary, "Amount: 9.00"), 1) << summary;
+  EXPECT_EQ(TimesIn(summary, "Amount: 10.00"), 1) << summary;
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 processed P1", "Gas Co 9.00 processed P2"));
 }
 
 // The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
@@ -181,6 +213,53 @@ INSTANTIATE_TEST_SUITE_P(Orders, AnswerToAChange,
                                                              "P999",
                                                              {"P1 10.00 scheduled", "P2 20.00 cancelled"}}));
 
+// The bank reported a payment of its own, P2, pending or since processed or cancelled, and this folder's new
+// payment is answered with P2. The news is not the new payment's copy, so neither record changes or goes.
+class NewsOfTheBanksOwnPayment : public Records, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NewsOfTheBanksOwnPayment, IsNotFoldedIntoANewPaymentAnsweredWithItsServerId) {
+  Pay("10.00");
+  Do({"online"});
+  m_bank.Order("payment \"Gas Co\" 9.00");
+  if (*GetParam() != '\0') m_bank.Order(GetParam());
+  Do({"online"});
+  std::vector<std::string> listed = Payments();
+  ASSERT_THAT(listed, ElementsAre(HasSubstr("10.00"), HasSubstr("9.00")));
+
+  Pay("5.00");
+  m_bank.Order("alter PMTRS SRVRTID P2");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P2, 5.00 to Gas Co")));
+  listed.push_back("Gas Co 5.00 sent ");
+  EXPECT_EQ(Payments(), listed);
+  EXPECT_THAT(BankStates(), AllOf(SizeIs(3), Contains("P3 5.00 scheduled")));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, NewsOfTheBanksOwnPayment,
+                         testing::Values("", "process PROCESSEDON", "process CANCELEDON"));
+
+// Another data folder of the same user made a 5.00 transfer, X1, which this folder has from the bank's news;
+// its own 6.00 transfer is then answered with X1. Neither is deleted or takes the other's terms.
+TEST_F(Records, NewsOfAnotherFoldersTransferIsNotFoldedIntoOneAnsweredWithItsServerId) {
+  ZentorClient desktop;
+  desktop.Trust(m_bank);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"bank", "add", kBankName, "--url", m_bank.Url()},
+        {"account", "add", "--bank", kBankName, "--user", "alice"},
+        {"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"},
+        {"online"}}) {
+    ASSERT_EQ(desktop.Run(command, kPin).exit_code, 0) << command.front();
+  }
+  Do({"online"});
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "6.00"});
+  m_bank.Order("alter INTRARS SRVRTID X1");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr(kAnothersAnswer), HasSubstr("X1, 6.00"), Not(HasSubstr("Amount asked for"))));
+  std::vector<std::string> transfers;
+  for (const auto& row : Do({"transfer", "list"}).Rows()) transfers.push_back(row.at(3) + " " + row.at(5));
+  EXPECT_THAT(transfers, ElementsAre("5.00 accepted", "6.00 sent"));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t6.00\t")));
+}
+
 // A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID
 // finds the later one, and the server id may not make it a second record of the cancelled payment.
 TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {
@@ -196,16 +275,21 @@ TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 7.00 cancelled P1", "Gas Co 5.00 sent "));
 }
 
-// An inquiry's answer about another server id is not the asked payment's news: the bank still holds P1
-// pending.
-TEST_F(Records, AnInquirysAnswerForAnotherPaymentLeavesTheAskedOneAsItWas) {
+// An inquiry's answer about another server id, one that another payment holds or one that none does, is not
+// the asked payment's news: the bank still holds P1 pending.
+class AnInquirysAnswer : public Records, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AnInquirysAnswer, ForAnotherPaymentLeavesBothAsTheyWere) {
   Pay("10.00");
+  Pay("20.00");
   Do({"online"});
   Do({"payment", "inquire", "1"});
-  m_bank.Order("alter PMTINQRS SRVRTID P999");
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P999")));
-  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1"));
+  m_bank.Order(std::string("alter PMTINQRS SRVRTID ") + GetParam());
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr(GetParam())));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1", "Gas Co 20.00 accepted P2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerIds, AnInquirysAnswer, testing::Values("P2", "P999"));
 
 // A direct answer under a TRNUID that no request of the run bore is not this folder's, even where it names
 // one of the user's payments. A payment's answers come inside its synchronisation, so an inquiry's is the
