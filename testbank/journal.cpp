@@ -39,13 +39,26 @@ void Journal::NoteRequest(std::string_view masked_request) {
 }
 
 void Journal::NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                          std::string_view amount, std::string_view due) const {
-  Append("payments.tsv", fmt::format("{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due));
+                          std::string_view amount, std::string_view due, std::string_view state) {
+  m_payments.Note(std::string(account), std::string(id),
+                  fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state));
+  m_lists_changed = true;
 }
 
 void Journal::NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
-                           std::string_view amount) const {
-  Append("transfers.tsv", fmt::format("{}\t{}\t{}\t{}", id, from, to, amount));
+                           std::string_view amount, std::string_view state) {
+  m_transfers.Note(std::string(from), std::string(id),
+                   fmt::format("{}\t{}\t{}\t{}\t{}", id, from, to, amount, state));
+  m_lists_changed = true;
+}
+
+void Journal::WriteLists() const {
+  if (m_reading_back || !std::exchange(m_lists_changed, false)) return;
+  for (const auto& [name, list] :
+       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers)}) {
+    const std::string path = fmt::format("{}/{}", m_folder, name);
+    if (!ReplaceFile(path, list->Text())) Fatal(path + " cannot be written");
+  }
 }
 
 std::vector<std::string> Journal::NewOrders() {
@@ -55,9 +68,19 @@ std::vector<std::string> Journal::NewOrders() {
   return {lines.begin(), lines.end() - 1};
 }
 
-void Journal::Append(std::string_view name, std::string_view line) const {
-  if (m_reading_back) return;
-  Write(fmt::format("{}/{}", m_folder, name), fmt::format("{}\n", line), std::ios::app);
+void Journal::List::Note(std::string account, std::string id, std::string line) {
+  const auto [entry, is_new] = m_index.try_emplace({std::move(account), std::move(id)}, m_lines.size());
+  if (is_new) {
+    m_lines.push_back(std::move(line));
+  } else {
+    m_lines[entry->second] = std::move(line);
+  }
+}
+
+std::string Journal::List::Text() const {
+  std::string text;
+  for (const std::string& line : m_lines) text += line + "\n";
+  return text;
 }
 
 }  // namespace zentor::testbank

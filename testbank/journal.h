@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zentor::testbank {
@@ -20,11 +22,15 @@ class Journal {
   void WriteFile(std::string_view name, std::string_view content) const;
   // One file in requests/, numbered in order.
   void NoteRequest(std::string_view masked_request);
-  // One line of payments.tsv, or of transfers.tsv.
+  // What payments.tsv and transfers.tsv say of an instruction, as it stands now: each line is replaced by
+  // the next note about the same id of the same account. Nothing is written until WriteLists.
   void NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                   std::string_view amount, std::string_view due) const;
-  void NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
-                    std::string_view amount) const;
+                   std::string_view amount, std::string_view due, std::string_view state);
+  void NoteTransfer(std::string_view id, std::string_view from, std::string_view to, std::string_view amount,
+                    std::string_view state);
+  // Writes both lists whole, each in one step, so that whenever the bank dies they hold what its ledger
+  // held at some moment: the bank calls it only after its ledger has taken what changed them.
+  void WriteLists() const;
 
   // The whole lines that have been added to the orders since the last call.
   std::vector<std::string> NewOrders();
@@ -32,9 +38,21 @@ class Journal {
   void PassOrder(std::string_view line) { m_orders_read += line.size() + 1; }
 
  private:
-  void Append(std::string_view name, std::string_view line) const;
+  // The lines of one list, in the order in which their instructions were first noted.
+  class List {
+   public:
+    void Note(std::string account, std::string id, std::string line);
+    std::string Text() const;
+
+   private:
+    std::map<std::pair<std::string, std::string>, size_t> m_index;  // By account and id.
+    std::vector<std::string> m_lines;
+  };
 
   std::string m_folder;
+  List m_payments;
+  List m_transfers;
+  mutable bool m_lists_changed = false;
   int m_requests = 0;
   size_t m_orders_read = 0;
   bool m_reading_back = false;

@@ -16,7 +16,9 @@ A word with blanks stands in double quotes, within which \" is a quote and \\ a 
 left over is refused.
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
-                              drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
+                              drop-after, stall-after, cut and die-after, on which it writes the request into its
+                              ledger and exits at once, before it answers or brings payments.tsv and
+                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
@@ -60,16 +62,21 @@ left over is refused.
   institutions COUNT [damaged]
                               Sets the length of the list of institutions (3); a damaged one stops halfway.
   images COUNT [MISSING]      Sets the number of images on the marketing page (2), and one that is not found.
-The rest are the bank's own doing, for its first customer:
+  as ID ORDER...              Has the bank do one of the orders below for that customer.
+The rest are the bank's own doing, for its first customer unless `as` names another:
   payee NAME NUMBER           Adds a payee.
   payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
   forget-payees               Forgets its payees, and hands out their list ids from L1 again.
-  mail SUBJECT TEXT           Sends a message about the checking account; \n in either is a line break.
+  mail SUBJECT TEXT [ACCOUNT] Sends a message about the checking account, or the account of that number; \n in
+                              either is a line break.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.
   replay                      Sends its whole history again in the next synchronisation of each kind.
   open COUNT                  Opens that many more savings accounts, without history.)";
+
+  // As `optional` words for an order that ends with another order, which is checked as that order.
+  static constexpr size_t kAnyMore = 1'000;
 
   explicit Order(std::string_view line);
 
@@ -80,8 +87,12 @@ The rest are the bank's own doing, for its first customer:
   }
   // A word after the name, from 0.
   std::string Argument(size_t index, std::string_view absent = {}) const;
+  // The order that the words after the first `count` make.
+  Order After(size_t count) const;
 
  private:
+  Order() = default;
+
   std::vector<std::string> m_words;
 };
 

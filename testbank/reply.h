@@ -6,7 +6,8 @@ namespace zentor::testbank {
 
 // An HTTP answer, and how much of its body gets through.
 struct Reply {
-  enum class Delivery { kWhole, kHalf, kDropped, kStalled };
+  // With kNone the bank dies before it answers, once its ledger holds the request.
+  enum class Delivery { kWhole, kHalf, kDropped, kStalled, kNone };
 
   static constexpr int kOk = 200;
   static constexpr int kTemporaryRedirect = 307;

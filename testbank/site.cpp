@@ -1,6 +1,7 @@
 #include "testbank/site.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
@@ -21,6 +22,9 @@ constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back s
 constexpr std::string_view kOrderEntry = "order";
 constexpr std::string_view kFileOrderEntry = "file-order";  // A line of DIR/orders.
 constexpr std::string_view kRequestEntry = "request";       // The path and the body.
+
+// The exit code of a bank that was ordered to die.
+constexpr int kDiedOnOrder = 3;
 
 }  // namespace
 
@@ -45,11 +49,12 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
           options,
           [&journal](const RpxBank::Payment& payment) {
             journal.NotePayment(payment.id, payment.account, payment.payee,
-                                OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due);
+                                OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due,
+                                payment.cancelled ? "cancelled" : "paid");
           },
           [&journal](const RpxBank::FundsTransfer& transfer) {
             journal.NoteTransfer(transfer.id, transfer.from, transfer.to,
-                                 OEPrecisionInteger(transfer.cents, 2).ToString());
+                                 OEPrecisionInteger(transfer.cents, 2).ToString(), "posted");
           }) {}
 
 std::string Site::OfxUrl() const {
@@ -74,6 +79,7 @@ bool Site::GoOn(std::string& complaint) {
     }
   }
   m_journal.SetReadingBack(false);
+  m_journal.WriteLists();
   return true;
 }
 
@@ -84,6 +90,7 @@ std::optional<std::string> Site::Obey(const std::vector<std::string>& orders) {
     if (!Carry(Order(order))) return order;
   }
   for (const std::string& order : orders) m_ledger.Note({std::string(kOrderEntry), BankNow(), {order}});
+  m_journal.WriteLists();
   return std::nullopt;
 }
 
@@ -93,6 +100,8 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
   const ClockHold hold(BankNow());
   Reply reply = Act(path, body);
   m_ledger.Note({std::string(kRequestEntry), BankNow(), {std::string(path), std::string(body)}});
+  if (reply.delivery == Reply::Delivery::kNone) std::_Exit(kDiedOnOrder);
+  m_journal.WriteLists();
   return reply;
 }
 
@@ -110,6 +119,7 @@ void Site::CarryFromFile(std::string_view order) {
               << "passed over. See --help.\n";
   }
   m_ledger.Note({std::string(kFileOrderEntry), BankNow(), {std::string(order)}});
+  m_journal.WriteLists();
 }
 
 Reply Site::Act(std::string_view path, std::string_view body) {
@@ -143,6 +153,7 @@ bool Site::AddFault(const Order& order) {
       {"drop-after", true, kDropped},
       {"stall-after", true, kStalled},
       {"cut", true, kHalf},
+      {"die-after", true, kNone},
   };
   for (const FaultKind& kind : kKinds) {
     if (kind.name != order.Argument(0)) continue;

@@ -24,7 +24,9 @@
 #include "app/host/interfaces/host_switches.h"
 #include "app/host/interfaces/host_ui.h"
 #include "app/host/interfaces/host_util.h"
+#include "app/host/payments/mail.h"
 #include "app/host/store/database.h"
+#include "app/host/store/sqlite_store.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
@@ -74,12 +76,16 @@ Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& termi
   // A new key over old data would make every account look unknown.
   const std::string data_file = folder->Resolve(kDataFile);
   const std::string key_file = folder->Resolve(kKeyFile);
-  const Result<TextCipher> cipher =
-      TextCipher::Load(key_file, /*may_create=*/access(data_file.c_str(), F_OK) != 0);
+  const bool is_new = access(data_file.c_str(), F_OK) != 0;
+  const Result<TextCipher> cipher = TextCipher::Load(key_file, /*may_create=*/is_new);
   if (!cipher) return cipher.Error();
   Result<std::unique_ptr<Database>> database = Database::Open(data_file);
   if (!database) return database.Error();
   if (const Outcome paired = cipher->PairWith(**database, key_file); !paired) return paired.Error();
+  // Another folder of the same customer at a hub, started on its own, then seldom hands out the same ids.
+  if (is_new && !(SqliteStore::StartRPXIds(**database) && HostFileClass::StartTransferIds(**database))) {
+    return Failure{fmt::format("The data file {} cannot be written.", data_file)};
+  }
 
   return std::unique_ptr<Host>(new Host(std::move(*folder), options.ca_file, std::move(*settings), *cipher,
                                         std::move(*database), terminal));
@@ -176,6 +182,7 @@ void Host::ResetCaches() {
   ZEBXfer().CleanupOnFileClose();
   ZEBEPay::CleanupOnFileClose();
   epCloseMerchantFile();
+  ForgetStoredMail();
 }
 
 }  // namespace zentor

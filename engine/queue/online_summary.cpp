@@ -161,17 +161,14 @@ void SummaryList::AddParagraph(std::string_view text) {
   FormatMultiLine(text);
 }
 
-void SummaryList::AddEntry(std::string_view text, std::string key) {
+void SummaryList::AddEntry(std::string_view text, std::string key, std::string subject) {
   AddToCount();
-  m_entries.push_back({m_lines.size(), std::move(key)});
+  m_entries.push_back({m_lines.size(), std::move(key), std::move(subject)});
   AddParagraph(text);
 }
 
-void SummaryList::DropEntriesIn(const SummaryList& other) {
-  const auto told = [&other](const Entry& entry) {
-    return !entry.key.empty() &&
-           std::ranges::find(other.m_entries, entry.key, &Entry::key) != other.m_entries.end();
-  };
+template <typename Drops>
+void SummaryList::DropEntries(Drops drops) {
   const auto lines_from = [this](size_t first, size_t end) {
     return std::vector<std::string>(m_lines.begin() + static_cast<ptrdiff_t>(first),
                                     m_lines.begin() + static_cast<ptrdiff_t>(end));
@@ -183,15 +180,31 @@ void SummaryList::DropEntriesIn(const SummaryList& other) {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const Entry& entry = m_entries[i];
     const size_t end = i + 1 < m_entries.size() ? m_entries[i + 1].first_line : m_lines.size();
-    if (told(entry)) {
+    if (drops(i)) {
       --kept.m_count;
       continue;
     }
-    kept.m_entries.push_back({kept.m_lines.size(), entry.key});
+    kept.m_entries.push_back({kept.m_lines.size(), entry.key, entry.subject});
     const std::vector<std::string> lines = lines_from(entry.first_line, end);
     kept.m_lines.insert(kept.m_lines.end(), lines.begin(), lines.end());
   }
   *this = std::move(kept);
+}
+
+void SummaryList::DropEntriesIn(const SummaryList& other) {
+  DropEntries([&](size_t index) {
+    const std::string& key = m_entries[index].key;
+    return !key.empty() && std::ranges::find(other.m_entries, key, &Entry::key) != other.m_entries.end();
+  });
+}
+
+void SummaryList::KeepLastOfEachSubject() {
+  DropEntries([this](size_t index) {
+    const std::string& subject = m_entries[index].subject;
+    return !subject.empty() &&
+           std::ranges::find(m_entries.begin() + static_cast<ptrdiff_t>(index) + 1, m_entries.end(), subject,
+                             &Entry::subject) != m_entries.end();
+  });
 }
 
 void OnlineSummary::TellNewTransactions(AcctRef account, int count, int replaced, int deleted) {

@@ -30,17 +30,25 @@ class SummaryList {
   // Appends an empty line and then the text, split at line feeds.
   void AddParagraph(std::string_view text);
   // Counts one more thing and appends its paragraph, which runs to the next entry. `key` names what the entry
-  // tells, where that is known, so that two lists can be seen to tell the same.
-  void AddEntry(std::string_view text, std::string key = {});
+  // tells, where that is known, so that two lists can be seen to tell the same; `subject` names what it is
+  // about, such as a payment, where a later entry about it replaces it.
+  void AddEntry(std::string_view text, std::string key = {}, std::string subject = {});
   // Leaves out, and counts no longer, the entries whose keys `other` has too.
   void DropEntriesIn(const SummaryList& other);
+  // Leaves out, and counts no longer, each entry that a later one about the same subject follows.
+  void KeepLastOfEachSubject();
   void SetLine(size_t index, std::string_view text) { m_lines.at(index) = text; }
 
  private:
   struct Entry {
     size_t first_line;
     std::string key;
+    std::string subject;
   };
+
+  // Leaves out, and counts no longer, the entries at whose index `drops` is true.
+  template <typename Drops>
+  void DropEntries(Drops drops);
 
   int m_count = 0;
   std::vector<std::string> m_lines;

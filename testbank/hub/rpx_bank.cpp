@@ -361,6 +361,7 @@ std::string RpxBank::Pay(std::string_view record) {
     payment.check_number = known->second.check_number;
     payment.cancelled = action == 'D';
     known->second = payment;
+    m_on_payment(payment);
   } else if (payment.cents > account->Balance()) {
     error = PaymentError::kInvalidAmount;
   } else {

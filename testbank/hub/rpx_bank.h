@@ -29,6 +29,7 @@ class RpxBank {
     int check_number = 0;
     bool cancelled = false;
   };
+  // Told of each payment that the bank makes, and again whenever it is changed or cancelled.
   using PaymentLog = std::function<void(const Payment&)>;
   struct FundsTransfer {
     std::string id;

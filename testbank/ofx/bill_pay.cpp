@@ -30,6 +30,17 @@ void CopyPayeeDetails(const OEDataObj& source, OEDataObj& destination) {
   if (source.ValidateTag(kPayAcct)) destination.Set(kPayAcct, source.TextOf(kPayAcct));
 }
 
+// How payments.tsv words a payment's state.
+std::string_view StateName(OEProcCode code) {
+  switch (code) {
+    case OEProcCode::kWillProcessOn: return "scheduled";
+    case OEProcCode::kCanceledOn: return "cancelled";
+    case OEProcCode::kNoFundsOn:
+    case OEProcCode::kFailedOn: return "failed";
+    default: return "paid";
+  }
+}
+
 void DescribeChange(const OEDataObj& payment, OEDataObj& response) {
   response.Set(kSrvrTid, payment.TextOf(kSrvrTid));
   CopyChild(payment, kPmtInfo, response);
@@ -93,9 +104,8 @@ OfxCode BillPay::AddPayment(const OEDataObj& request, OEDataObj& response) {
   CopyChild(request, kPmtInfo, response);
   response.ChildOf(kPmtInfo)->Set(kPayeeLstId, payee.TextOf(kPayeeLstId));
   m_payments.emplace(number, response);
-  m_journal.NotePayment(response.TextOf(kSrvrTid), m_account, payee.ChildOf(kPayee)->TextOf(kName),
-                        info->AmountOf(kTrnAmt).ToString(),
-                        info->DateOf(kDtDue).GetDateString().substr(0, 8));
+  m_payee_names.emplace(number, payee.ChildOf(kPayee)->TextOf(kName).Str());
+  NoteInJournal(number);
   return OfxCode::kSuccess;
 }
 
@@ -108,6 +118,7 @@ OfxCode BillPay::ModifyPayment(const OEDataObj& request, OEDataObj& response) {
   CopyChild(request, kPmtInfo, *payment);
   payment->ChildOf(kPmtPrcSts)->Set(kDtPmtPrc, info->DateOf(kDtDue));
   DescribeChange(*payment, response);
+  NoteInJournal(NumberIn(request.TextOf(kSrvrTid)));
   return OfxCode::kSuccess;
 }
 
@@ -116,6 +127,7 @@ OfxCode BillPay::CancelPayment(const OEDataObj& request, OEDataObj& response) {
   if (const OfxCode code = FindPending(request, payment); code != OfxCode::kSuccess) return code;
   payment->ChildOf(kPmtPrcSts)->Set(kPmtPrcCode, "CANCELEDON").Set(kDtPmtPrc, m_today);
   response.Set(kSrvrTid, request.TextOf(kSrvrTid));
+  NoteInJournal(NumberIn(request.TextOf(kSrvrTid)));
   return OfxCode::kSuccess;
 }
 
@@ -138,6 +150,7 @@ std::vector<OEDataObj> BillPay::Process(std::string_view code) {
     if (StateOf(payment) != OEProcCode::kWillProcessOn) continue;
     payment.ChildOf(kPmtPrcSts)->Set(kPmtPrcCode, code).Set(kDtPmtPrc, m_today);
     DescribeChange(payment, changes.emplace_back(kPmtModRs));
+    NoteInJournal(number);
   }
   return changes;
 }
@@ -173,6 +186,14 @@ OfxCode BillPay::CheckPaymentInfo(const OEDataObj* info) const {
     return OfxCode::kInvalidPayeeListId;
   }
   return OfxCode::kSuccess;
+}
+
+void BillPay::NoteInJournal(int number) {
+  const OEDataObj& payment = m_payments.at(number);
+  const OEDataObj& info = *payment.ChildOf(kPmtInfo);
+  m_journal.NotePayment(payment.TextOf(kSrvrTid), m_account, m_payee_names.at(number),
+                        info.AmountOf(kTrnAmt).ToString(), info.DateOf(kDtDue).GetDateString().substr(0, 8),
+                        StateName(StateOf(payment)));
 }
 
 OfxCode BillPay::FindPending(const OEDataObj& request, OEDataObj*& payment) {

@@ -14,7 +14,8 @@ namespace zentor::testbank {
 class Journal;
 
 // One customer's payees and payments. Each operation fills the response to its request. A payment goes into
-// the journal when it is accepted, and can be changed or cancelled until it is processed.
+// the journal when it is accepted, and again, as it then stands, whenever it is changed, cancelled or
+// processed, which it can be until it is processed.
 class BillPay {
  public:
   BillPay(std::string account, const OEDateTime& today, Journal& journal);
@@ -43,12 +44,14 @@ class BillPay {
   OfxCode CheckPaymentInfo(const OEDataObj* info) const;
   // The payment that the request names, if it can still be changed; otherwise why not.
   OfxCode FindPending(const OEDataObj& request, OEDataObj*& payment);
+  void NoteInJournal(int number);
 
   std::string m_account;
   const OEDateTime& m_today;
   Journal& m_journal;
   std::map<int, OEDataObj> m_payees;  // By the number in their ids.
   std::map<int, OEDataObj> m_payments;
+  std::map<int, std::string> m_payee_names;  // As they were when the payment was made.
   int m_last_payee = 0;
 };
 

@@ -334,9 +334,9 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     CopyChild(*payee, kPayee, info);
     m_ledger.AddChecking(info);
     DoUnasked(request);
-  } else if (order.Is("mail", 2)) {
+  } else if (order.Is("mail", 2, 1)) {
     OEDataObj request(kBankMailRq);
-    m_ledger.AddChecking(request);
+    if (!m_ledger.AddAccount(request, order.Argument(2, m_ledger.CheckingNumber()))) return false;
     OEDataObj& mail = request.AddChild(kMail)
                           .Set(kUserId, user)
                           .Set(kDtCreated, m_bank.today)

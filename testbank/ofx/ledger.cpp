@@ -1,5 +1,7 @@
 #include "testbank/ofx/ledger.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "testbank/journal.h"
@@ -60,6 +62,13 @@ Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal)
   for (const PastEntry& past : kHistory) {
     Post(m_accounts[past.account].number, today.PlusDays(-past.days_ago), past.cents, past.name);
   }
+}
+
+bool Ledger::AddAccount(OEDataObj& parent, std::string_view number) const {
+  const auto account = std::ranges::find(m_accounts, number, &Account::number);
+  if (account == m_accounts.end()) return false;
+  account->AddTo(parent);
+  return true;
 }
 
 void Ledger::Open(int count) {
@@ -150,7 +159,7 @@ OfxCode Ledger::Transfer(const OEDataObj& request, OEDataObj& response) {
   const std::string id = fmt::format("X{}", ++m_transfers);
   Post(from->number, m_today, -cents, "Transfer out");
   Post(to->number, m_today, cents, "Transfer in");
-  m_journal.NoteTransfer(id, from->number, to->number, Money(cents).ToString());
+  m_journal.NoteTransfer(id, from->number, to->number, Money(cents).ToString(), "posted");
   CopyChild(request, kXferInfo, response.Set(kCurDef, "USD").Set(kSrvrTid, id).Set(kDtPosted, m_today));
   response.AddChild(kXferPrcSts).Set(kXferPrcCode, "POSTEDON").Set(kDtXferPrc, m_today);
   return OfxCode::kSuccess;

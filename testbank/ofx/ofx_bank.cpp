@@ -107,6 +107,10 @@ bool OfxBank::Obey(const Order& order) {
     return std::any_of(m_customers.begin(), m_customers.end(),
                        [&order](auto& entry) { return entry.second.Obey(order, entry.first); });
   }
+  if (order.Is("as", 2, Order::kAnyMore)) {
+    const auto customer = m_customers.find(order.Argument(0));
+    return customer != m_customers.end() && customer->second.Obey(order.After(2), customer->first);
+  }
   if (order.Is("user", 2)) {
     AddCustomer(order.Argument(0), order.Argument(1));
   } else if (order.Is("refuse", 2, 1)) {

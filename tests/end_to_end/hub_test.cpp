@@ -150,6 +150,39 @@ TEST_F(RpxBank, PaymentThatDoesNotFitOrIsRejectedCostsNoOther) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
 }
 
+// The customer's desktop and laptop each have a data folder of their own, started apart, and each makes a
+// payment and a transfer of the same terms. Had both counted their ids from 1, the hub would take the
+// laptop's for the desktop's, answer them with their replies, and make each only once.
+TEST_F(RpxBank, TwoFoldersOfOneCustomerGetAPaymentAndATransferMadeEach) {
+  ZentorClient laptop;
+  laptop.Trust(m_bank);
+  std::ofstream(laptop.Folder().PathOf("settings.ini"))
+      << "[servers]\nbranding = " << m_bank.Server() << '\n';
+  const auto run = [&](const ZentorClient& zentor, const std::vector<std::string>& command) {
+    const ProcessResult result = zentor.Run(command, kPin);
+    EXPECT_EQ(result.exit_code, 0) << result;
+  };
+  run(laptop, {"bank", "add", "--bid", "7001"});
+  for (const char* number : {"70010001", "70010002"}) {
+    run(laptop,
+        {"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+         number, "--type", number == std::string("70010001") ? "checking" : "savings", "--bill-pay"});
+  }
+  for (const ZentorClient* zentor : {&m_client, &laptop}) {
+    run(*zentor, {"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
+                  "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    run(*zentor, {"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.00"});
+    run(*zentor, {"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+    run(*zentor, {"online"});
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+  for (const ZentorClient* zentor : {&m_client, &laptop}) {
+    EXPECT_THAT(zentor->Run({"payment", "list"}).Rows(), ElementsAre(Contains("accepted")));
+    EXPECT_THAT(zentor->Run({"transfer", "list"}).Rows(), ElementsAre(Contains("accepted")));
+  }
+}
+
 TEST_F(RpxBank, PaymentCanBeChangedAskedAboutAndCancelled) {
   AddPayee();
   Pay(kChecking, "1.00");
@@ -157,7 +190,7 @@ TEST_F(RpxBank, PaymentCanBeChangedAskedAboutAndCancelled) {
   const std::string id = Column({"payment", "list"}, 0).at(0);
   Do({"payment", "change", id, "--amount", "2.00"});
   Do({"online"});
-  EXPECT_THAT(RequestsWith("\r\nCR000015001C"), SizeIs(1));
+  EXPECT_THAT(m_bank.Requests(), Contains(ContainsRegex("\r\nCR[0-9]{5}5001C")).Times(1));
   Do({"payment", "cancel", id});
   Do({"online"});
   EXPECT_THAT(PaymentStates(), ElementsAre("cancelled"));
@@ -190,7 +223,7 @@ TEST_F(RpxBank, MailIsSentOnceAndItsAnswerIsStored) {
   Do({"online"});
   EXPECT_THAT(RequestsWith("\r\nEMHB"), ElementsAre(HasSubstr("Fees\rWhy?\r\n")));
   EXPECT_THAT(RequestsWith("\r\nEMPI"),
-              ElementsAre(ContainsRegex("00001500170010001 +[0-9]{6}00000100 +111 +Gas Co")));
+              ElementsAre(ContainsRegex("[0-9]{5}500170010001 +[0-9]{6}00000100 +111 +Gas Co")));
   EXPECT_THAT(Do({"mail", "list"}).out, AllOf(HasSubstr("Re: Fees"), HasSubstr("Re: Late")));
 }
 

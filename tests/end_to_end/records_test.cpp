@@ -1,5 +1,7 @@
 // What the real `zentor` keeps of an answer whose identifiers belong to another of the user's instructions:
 // no record is changed or deleted but the one that the answer is truly about, and the user is told.
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,21 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 
 constexpr std::string_view kAnothersAnswer = "what it holds for another instruction";
+
+size_t TimesIn(std::string_view text, std::string_view part) {
+  size_t times = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++times;
+  return times;
+}
 
 class Records : public OnlineTest {
  protected:
@@ -42,12 +52,20 @@ class Records : public OnlineTest {
   }
 
   // "server-id payee amount" of each payment that the bank holds.
-  std::vector<std::string> BankPayments() const {
+  std::vector<std::string> BankPayments() const { return BankColumns({0, 2, 3}); }
+  // "server-id amount state" of each, as it stands there now.
+  std::vector<std::string> BankStates() const { return BankColumns({0, 3, 5}); }
+
+  // Those columns of the bank's list of payments, each line's joined by blanks.
+  std::vector<std::string> BankColumns(std::initializer_list<size_t> columns) const {
     std::vector<std::string> payments;
     for (const std::string& line : m_bank.Payments()) {
       const std::vector<std::string_view> fields = Split(line, '\t');
-      payments.push_back(std::string(fields.at(0)) + " " + std::string(fields.at(2)) + " " +
-                         std::string(fields.at(3)));
+      std::string joined;
+      for (const size_t column : columns) {
+        joined += (joined.empty() ? "" : " ") + std::string(fields.at(column));
+      }
+      payments.push_back(joined);
     }
     return payments;
   }
@@ -79,6 +97,32 @@ TEST_F(Records, AServerIdThatAnotherPaymentHoldsChangesNeitherPayment) {
   EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 42.00", "P2 Gas Co 17.00"));
 }
 
+// Killed while its add clashes, a run leaves the request to the next, whose recovery and own requests both
+// bring the clash. It is one payment's, and told once.
+TEST_F(Records, AClashThatARecoveryAndItsRunBothBringIsToldOnce) {
+  Pay("42.00");
+  Do({"online"});
+  Pay("17.00");
+  m_bank.Order("alter PMTRS SRVRTID P1");
+  m_bank.Order("fault drop-after PMTRQ");
+  (void)Fail({"online"});
+  EXPECT_EQ(TimesIn(Fail({"online"}), kAnothersAnswer), 1);
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 42.00 accepted P1", "Gas Co 17.00 sent "));
+}
+
+// The bank's news of its own payment, and of the payment's being made, come in one run: one payment, told as
+// it now stands.
+TEST_F(Records, ThePaymentsThatTheBankReportedAreEachToldOnce) {
+  Pay("10.00");
+  Do({"online"});
+  m_bank.Order("payment \"Gas Co\" 9.00");
+  m_bank.Order("process PROCESSEDON");
+  const std::string summary = Do({"online"}).out;
+  EXPECT_EQ(TimesIn(summary, "Amount: 9.00"), 1) << summary;
+  EXPECT_EQ(TimesIn(summary, "Amount: 10.00"), 1) << summary;
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 processed P1", "Gas Co 9.00 processed P2"));
+}
+
 // The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
 // false amount: it is news of a payment of that server id, until the answer to the second payment's own
 // TRNUID corrects it. The first payment is never touched.
@@ -108,6 +152,112 @@ TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
   EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
 }
 
+// The answer to a change or a cancellation of payment 2 names another server id: one that payment 1 holds,
+// or one that none does, whether the bank acted on payment 2 or on the other. Payment 2 keeps its server id,
+// nothing is changed here, and the request is left to be settled.
+struct OtherPaymentsAnswer {
+  std::vector<std::string> queue;  // What is asked of payment 2.
+  const char* order;
+  const char* quoted;                // What the run quotes of the bank's answer.
+  std::vector<std::string> at_bank;  // After the run.
+
+  friend std::ostream& operator<<(std::ostream& out, const OtherPaymentsAnswer& test) {
+    return out << test.order;
+  }
+};
+
+class AnswerToAChange : public Records, public testing::WithParamInterface<OtherPaymentsAnswer> {};
+
+TEST_P(AnswerToAChange, ThatNamesAnotherServerIdChangesNoPayment) {
+  const OtherPaymentsAnswer& test = GetParam();
+  Pay("10.00");
+  Pay("20.00");
+  Do({"online"});
+  Do(test.queue);
+  m_bank.Order(test.order);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr(test.quoted)));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1", "Gas Co 20.00 sent P2"));
+  EXPECT_THAT(BankStates(), ElementsAreArray(test.at_bank));
+
+  // The next run asks again, and whatever it makes of payment 2, P1 is neither touched nor cancelled.
+  (void)m_client.Run({"online"}, kPin);
+  EXPECT_THAT(Payments(), Contains("Gas Co 10.00 accepted P1"));
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), Each(HasSubstr("<SRVRTID>P2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AnswerToAChange,
+                         testing::Values(OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRS SRVRTID P1",
+                                                             "P1, 25.00 to Gas Co",
+                                                             {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRQ SRVRTID P1",
+                                                             "P1, 25.00 to Gas Co",
+                                                             {"P1 25.00 scheduled", "P2 20.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
+                                                             "alter PMTMODRS SRVRTID P999",
+                                                             "P999",
+                                                             {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRS SRVRTID P1",
+                                                             "P1",
+                                                             {"P1 10.00 scheduled", "P2 20.00 cancelled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRQ SRVRTID P1",
+                                                             "P1",
+                                                             {"P1 10.00 cancelled", "P2 20.00 scheduled"}},
+                                         OtherPaymentsAnswer{{"payment", "cancel", "2"},
+                                                             "alter PMTCANCRS SRVRTID P999",
+                                                             "P999",
+                                                             {"P1 10.00 scheduled", "P2 20.00 cancelled"}}));
+
+// The bank reported a payment of its own, P2, pending or since processed or cancelled, and this folder's new
+// payment is answered with P2. The news is not the new payment's copy, so neither record changes or goes.
+class NewsOfTheBanksOwnPayment : public Records, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NewsOfTheBanksOwnPayment, IsNotFoldedIntoANewPaymentAnsweredWithItsServerId) {
+  Pay("10.00");
+  Do({"online"});
+  m_bank.Order("payment \"Gas Co\" 9.00");
+  if (*GetParam() != '\0') m_bank.Order(GetParam());
+  Do({"online"});
+  std::vector<std::string> listed = Payments();
+  ASSERT_THAT(listed, ElementsAre(HasSubstr("10.00"), HasSubstr("9.00")));
+
+  Pay("5.00");
+  m_bank.Order("alter PMTRS SRVRTID P2");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P2, 5.00 to Gas Co")));
+  listed.push_back("Gas Co 5.00 sent ");
+  EXPECT_EQ(Payments(), listed);
+  EXPECT_THAT(BankStates(), AllOf(SizeIs(3), Contains("P3 5.00 scheduled")));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, NewsOfTheBanksOwnPayment,
+                         testing::Values("", "process PROCESSEDON", "process CANCELEDON"));
+
+// Another data folder of the same user made a 5.00 transfer, X1, which this folder has from the bank's news;
+// its own 6.00 transfer is then answered with X1. Neither is deleted or takes the other's terms.
+TEST_F(Records, NewsOfAnotherFoldersTransferIsNotFoldedIntoOneAnsweredWithItsServerId) {
+  ZentorClient desktop;
+  desktop.Trust(m_bank);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"bank", "add", kBankName, "--url", m_bank.Url()},
+        {"account", "add", "--bank", kBankName, "--user", "alice"},
+        {"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"},
+        {"online"}}) {
+    ASSERT_EQ(desktop.Run(command, kPin).exit_code, 0) << command.front();
+  }
+  Do({"online"});
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "6.00"});
+  m_bank.Order("alter INTRARS SRVRTID X1");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr(kAnothersAnswer), HasSubstr("X1, 6.00"), Not(HasSubstr("Amount asked for"))));
+  std::vector<std::string> transfers;
+  for (const auto& row : Do({"transfer", "list"}).Rows()) transfers.push_back(row.at(3) + " " + row.at(5));
+  EXPECT_THAT(transfers, ElementsAre("5.00 accepted", "6.00 sent"));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t6.00\t")));
+}
+
 // A cancelled payment's server id, reported for a later payment under that payment's own TRNUID: the TRNUID
 // finds the later one, and the server id may not make it a second record of the cancelled payment.
 TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {
@@ -123,16 +273,21 @@ TEST_F(Records, ACancelledPaymentsServerIdForALaterPaymentRevivesNothing) {
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 7.00 cancelled P1", "Gas Co 5.00 sent "));
 }
 
-// An inquiry's answer about another server id is not the asked payment's news: the bank still holds P1
-// pending.
-TEST_F(Records, AnInquirysAnswerForAnotherPaymentLeavesTheAskedOneAsItWas) {
+// An inquiry's answer about another server id, one that another payment holds or one that none does, is not
+// the asked payment's news: the bank still holds P1 pending.
+class AnInquirysAnswer : public Records, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AnInquirysAnswer, ForAnotherPaymentLeavesBothAsTheyWere) {
   Pay("10.00");
+  Pay("20.00");
   Do({"online"});
   Do({"payment", "inquire", "1"});
-  m_bank.Order("alter PMTINQRS SRVRTID P999");
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr("P999")));
-  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1"));
+  m_bank.Order(std::string("alter PMTINQRS SRVRTID ") + GetParam());
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr(GetParam())));
+  EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1", "Gas Co 20.00 accepted P2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerIds, AnInquirysAnswer, testing::Values("P2", "P999"));
 
 // A direct answer under a TRNUID that no request of the run bore is not this folder's, even where it names
 // one of the user's payments. A payment's answers come inside its synchronisation, so an inquiry's is the

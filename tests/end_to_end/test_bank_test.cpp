@@ -82,6 +82,34 @@ TEST_F(TestBankAgain, GoesOnFromItsLedgerAndCarriesOutNoOrderTwice) {
   EXPECT_EQ(CountOf("Tea"), 1);
 }
 
+// Its lists follow its ledger: killed after a request with a payment and a transfer was written there, the
+// bank lists each once when it goes on, and a change and a cancellation show in the payment's line as they
+// happen.
+TEST_F(TestBankAgain, ListsEachPaymentAndTransferOnceAsItStandsNow) {
+  SetUpAccounts();
+  AddPayee();
+  Pay("12.34");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
+  m_bank.Order("fault die-after PMTRQ");
+  (void)Fail({"online"});
+  m_bank.Restart();
+  Do({"online"});
+  ASSERT_THAT(RequestsWith("<INTRARQ>"), SizeIs(2));
+  std::string due = Column({"payment", "list"}, 4).at(0);
+  std::erase(due, '-');
+  const std::string paid = "P1\t1000001\tGas Co\t";
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "12.34\t" + due + "\tscheduled"));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre("X1\t1000001\t1000002\t5.00\tposted"));
+
+  Do({"payment", "change", "1", "--amount", "20.00"});
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tscheduled"));
+  Do({"payment", "cancel", "1"});
+  Do({"online"});
+  m_bank.Restart();
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tcancelled"));
+}
+
 // A start that it refused, for an order that it does not know, leaves the orders before it undone.
 TEST_F(TestBankAgain, CarriesOutNoOrderOfAStartThatItRefused) {
   SetUpAccounts();

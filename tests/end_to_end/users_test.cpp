@@ -408,5 +408,26 @@ TEST(TwoUsers, AnAnswerUnderAnotherUsersTrnuidIsNeverAPaymentOfTheirs) {
   });
 }
 
+// The bank sends alice and bob the same notice, and alice the same about her savings too: each is a message
+// of its own. The bank's sending them all again brings none of them twice.
+TEST(TwoUsers, KeepTheSameNoticeForEachUserAndAccount) {
+  InBothOrders([](TwoUsers& users) {
+    const std::string notice = "Notice \"We close at noon\"";
+    for (const std::string& order :
+         {"mail " + notice, "as bob mail " + notice, "mail " + notice + " 1000002"}) {
+      users.m_bank.Order(order);
+    }
+    users.Do({"online"});
+    const std::vector<std::vector<std::string>> mail = users.Do({"mail", "list"}).Rows();
+    ASSERT_THAT(mail, SizeIs(3));
+    for (const auto& message : mail) EXPECT_THAT(message, testing::IsSupersetOf({"received", "Notice"}));
+
+    users.m_bank.Order("replay");
+    users.m_bank.Order("as bob replay");
+    users.Do({"online"});
+    EXPECT_EQ(users.Do({"mail", "list"}).Rows(), mail);
+  });
+}
+
 }  // namespace
 }  // namespace zentor

@@ -30,7 +30,8 @@ class TestBankProcess {
   void Order(std::string_view order) const;
   // Every request so far, oldest first, with its PINs masked.
   std::vector<std::string> Requests() const;
-  // One line for each payment and for each transfer that the bank has carried out.
+  // One line for each payment and for each transfer that the bank has carried out, as it stands now: id,
+  // account (from), payee (to), amount, then for a payment its due date, and the state.
   std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
   std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
 

@@ -175,7 +175,9 @@ TEST_P(StoreContract, NeverGivesAnIdTwice) {
   const int32_t payee = m_store->GetNextRPXPayeeId();
   Reopen();
   EXPECT_EQ(m_store->GetNextRPXId(1, 0).first, peeked + 3);
-  EXPECT_EQ(m_store->GetNextRPXId(1, 500).first, 501);
+  // An id in use above the counter moves it on.
+  const int32_t in_use = peeked + 500;
+  EXPECT_EQ(m_store->GetNextRPXId(1, in_use).first, in_use + 1);
   EXPECT_GT(m_store->GetNextRPXPayeeId(), payee);
 
   ASSERT_TRUE(m_store->SetNextRPXId(29'998));

@@ -12,6 +12,7 @@
 #include "app/host/data_folder.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_session.h"
+#include "app/host/payments/mail.h"
 #include "app/host/queue/summary_report.h"
 #include "app/host/store/database.h"
 #include "engine/host/host_library.h"
@@ -104,6 +105,7 @@ class StreamCopy {
 Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
   const Result<FileKind> kind = CheckReadable(path);
   if (!kind) return kind.Error();
+  ForgetStoredMail();
   StreamCopy copy(host.Folder());
   if (*kind == FileKind::kStream) {
     Result<std::string> copied = copy.Make(path);

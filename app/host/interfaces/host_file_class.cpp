@@ -14,6 +14,8 @@ namespace zentor {
 namespace {
 
 constexpr int64_t kHighestTransferId = 29'999;
+// A new folder's ids start below this, so that at least as many are left after the first.
+constexpr int64_t kFirstTransferIdsBelow = (kHighestTransferId + 1) / 2;
 
 }  // namespace
 
@@ -22,9 +24,14 @@ uint32_t HostFileClass::GetNextMessageID() {
       m_host.GetDatabase().TakeNext("message", std::numeric_limits<int32_t>::max()).value_or(kNoUID));
 }
 
+bool HostFileClass::StartTransferIds(Database& database) {
+  return database.StartAtRandom(kTransferCounter, kFirstTransferIdsBelow);
+}
+
 int32_t HostFileClass::GetNextXferID() {
-  return static_cast<int32_t>(
-      m_host.GetDatabase().TakeNext(kTransferCounter, kHighestTransferId).value_or(-1));
+  Database& database = m_host.GetDatabase();
+  if (!StartTransferIds(database)) return -1;
+  return static_cast<int32_t>(database.TakeNext(kTransferCounter, kHighestTransferId).value_or(-1));
 }
 
 bool HostFileClass::IsValidAcctRef(AcctRef account) {

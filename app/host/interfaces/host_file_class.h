@@ -4,6 +4,7 @@
 
 namespace zentor {
 
+class Database;
 class Host;
 
 // The engine's default file names, all in the data folder, with a recovery file for each bank and user.
@@ -13,6 +14,10 @@ class HostFileClass final : public AppFileClass {
   static constexpr std::string_view kTransferCounter = "transfer";
 
   explicit HostFileClass(Host& host) : m_host(host) {}
+
+  // Starts a new data file's counter of transfer ids at random (Database::StartAtRandom). GetNextXferID
+  // does the same for a file that an earlier version made.
+  [[nodiscard]] static bool StartTransferIds(Database& database);
 
   uint32_t GetNextMessageID() override;
   int32_t GetNextXferID() override;

@@ -15,6 +15,7 @@
 #include "app/host/online/pin_collector.h"
 #include "app/host/online/recovery_run.h"
 #include "app/host/online/run_failure.h"
+#include "app/host/payments/mail.h"
 #include "app/host/queue/host_statement_items.h"
 #include "app/host/queue/summary_report.h"
 #include "app/host/terminal.h"
@@ -152,6 +153,7 @@ Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
   host.GetSession().SetOnlineSummary(&summary);
   // The engine keeps a bank's last message, which would be quoted as this bank's.
   SessionError::TheSessionError().ClearLastOnlineErrorString();
+  ForgetStoredMail();
   const HostProfBrand::Visit visit(host.GetProfBrand(), bank.bid);
   const Outcome outcome =
       FollowBankChanges(host, bank, visit, RecoverAndSend(host, bank, visit, options, summary));

@@ -1,7 +1,9 @@
 #include "app/host/payments/mail.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -25,30 +27,55 @@ constexpr ItemTag kRefusalTag = 1000;
 constexpr size_t kMaxSubjectLength = 59;
 constexpr std::string_view kRecipient = "Customer service";
 
+std::string AboutOf(const EbAcctMessage& message) {
+  return fmt::format("{}\t{}\t{}", Trim(message.user_id), static_cast<uint32_t>(message.bid),
+                     Trim(message.account_number));
+}
+
+// A payment's message names its payment, which is of one account.
+std::string AboutOf(const EbPIMessage& message) {
+  return fmt::format("{}\t{}\t{}\t{}", Trim(message.user_id), Trim(message.account_number),
+                     message.register_id, message.trans_id);
+}
+
+template <typename Message>
+Mail MailOf(const StoredRecord& record, RecordType type) {
+  Message message;
+  message << record.Items();
+  const std::optional<TagItem> refusal = record.Items().Find(kRefusalTag);
+  return {StringToUID(record.name.key),
+          type,
+          message.status,
+          message.creation_time,
+          message.from,
+          message.to,
+          message.subject,
+          message.body,
+          refusal ? std::string(refusal->Text()) : "",
+          AboutOf(message)};
+}
+
 template <typename Message>
 void AppendLetters(RecordType type, std::vector<Mail>& mail) {
   ZEB store;
-  for (const StoredRecord& record : store.Walk(type)) {
-    Message message;
-    message << record.Items();
-    const std::optional<TagItem> refusal = record.Items().Find(kRefusalTag);
-    mail.push_back({StringToUID(record.name.key), type, message.status, message.creation_time, message.from,
-                    message.to, message.subject, message.body, refusal ? std::string(refusal->Text()) : ""});
-  }
+  for (const StoredRecord& record : store.Walk(type)) mail.push_back(MailOf<Message>(record, type));
+}
+
+Mail BroadcastOf(const StoredRecord& record) {
+  EbBroadcastMessage message;
+  message << record.Items();
+  return {.id = StringToUID(record.name.key),
+          .type = RecordType::kBroadcastMessage,
+          .status = MessageStatus::kReceived,
+          .time = message.time,
+          .subject = "To all customers",
+          .body = message.text};
 }
 
 void AppendBroadcasts(std::vector<Mail>& mail) {
   ZEB store;
-  for (const StoredRecord& record : store.Walk(RecordType::kBroadcastMessage)) {
-    EbBroadcastMessage message;
-    message << record.Items();
-    mail.push_back({.id = StringToUID(record.name.key),
-                    .type = RecordType::kBroadcastMessage,
-                    .status = MessageStatus::kReceived,
-                    .time = message.time,
-                    .subject = "To all customers",
-                    .body = message.text});
-  }
+  for (const StoredRecord& record : store.Walk(RecordType::kBroadcastMessage))
+    mail.push_back(BroadcastOf(record));
 }
 
 template <typename Message>
@@ -86,6 +113,44 @@ Result<uint32_t> Queue(Host& host, Message message, const AcctInfoListItem& acco
     const std::optional<uint32_t> id = ZEBMessage().Add(message);
     return id ? Result(*id) : Stored(false, "message").Error();
   });
+}
+
+// What makes a message a copy of another.
+using MailContent = std::tuple<RecordType, std::string, TimeValue, std::string, std::string, std::string>;
+// The lowest id of each content among the stored messages.
+using FirstIds = std::map<MailContent, uint32_t>;
+
+MailContent ContentOf(const Mail& mail) {
+  return {mail.type,
+          mail.about,
+          mail.time,
+          std::string(Trim(mail.from)),
+          std::string(Trim(mail.subject)),
+          std::string(Trim(mail.body))};
+}
+
+std::optional<FirstIds>& StoredMail() {
+  static std::optional<FirstIds> first_ids;
+  return first_ids;
+}
+
+// The stored message of that id, of whichever kind.
+std::optional<Mail> LoadMail(uint32_t id) {
+  ZEB store;
+  const auto load = [&](RecordType type) { return store.Load({type, kAnyId, UIDToString(id)}); };
+  if (const std::optional<StoredRecord> record = load(RecordType::kBankMessage)) {
+    return MailOf<EbHBMessage>(*record, RecordType::kBankMessage);
+  }
+  if (const std::optional<StoredRecord> record = load(RecordType::kInvestmentMessage)) {
+    return MailOf<EbINMessage>(*record, RecordType::kInvestmentMessage);
+  }
+  if (const std::optional<StoredRecord> record = load(RecordType::kPaymentMessage)) {
+    return MailOf<EbPIMessage>(*record, RecordType::kPaymentMessage);
+  }
+  if (const std::optional<StoredRecord> record = load(RecordType::kBroadcastMessage)) {
+    return BroadcastOf(*record);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -163,15 +228,23 @@ bool MarkMailRefused(uint32_t id, std::string_view reason) {
 }
 
 bool DropRepeatedMail(uint32_t id) {
-  const std::vector<Mail> all = ListMail();
-  const auto received = std::ranges::find(all, id, &Mail::id);
-  if (received == all.end()) return false;
-  const auto content = [](const Mail& mail) {
-    return std::tuple(mail.type, mail.time, Trim(mail.from), Trim(mail.subject), Trim(mail.body));
-  };
-  const bool is_copy = std::any_of(all.begin(), received,
-                                   [&](const Mail& mail) { return content(mail) == content(*received); });
-  return is_copy && ZEBMessage().DeleteEMMessage(received->type, id);
+  std::optional<FirstIds>& first_ids = StoredMail();
+  if (!first_ids) {
+    first_ids.emplace();
+    for (const Mail& mail : ListMail()) first_ids->try_emplace(ContentOf(mail), mail.id);
+  }
+  const std::optional<Mail> received = LoadMail(id);
+  if (!received) return false;
+  const auto [first, is_first] = first_ids->try_emplace(ContentOf(*received), id);
+  if (first->second >= id) {
+    first->second = id;
+    return false;
+  }
+  return ZEBMessage().DeleteEMMessage(received->type, id);
+}
+
+void ForgetStoredMail() {
+  StoredMail().reset();
 }
 
 }  // namespace zentor

@@ -26,6 +26,9 @@ struct Mail {
   std::string subject{};
   std::string body{};
   std::string refusal{};
+  // Whose it is, at which bank, and about which account or payment: a message repeats only one that is
+  // about the same. A broadcast, which is to all, names nothing.
+  std::string about{};
 };
 
 // Each queues a message and gives its id.
@@ -42,7 +45,11 @@ std::string_view MailStatusName(MessageStatus status);
 
 [[nodiscard]] bool MarkMailRefused(uint32_t id, std::string_view reason);
 // Mail has no identifier at the bank, so a refresh brings back what is stored already, the user's own too.
-// Deletes the message if it is such a copy, and says whether it did.
+// Deletes the message if it is such a copy of one with a lower id, and says whether it did. What is stored
+// is read at the first call, and what each call finds is kept, until ForgetStoredMail.
 bool DropRepeatedMail(uint32_t id);
+// Has the next DropRepeatedMail read the stored mail again: called before each run, and when the data file
+// changes.
+void ForgetStoredMail();
 
 }  // namespace zentor

@@ -16,10 +16,13 @@
 namespace zentor {
 namespace {
 
-// After a recovery, the answer to the resent request and the run's own synchronisation bring the same news.
+// After a recovery, the answer to the resent request and the run's own synchronisation bring the same news,
+// and the same clash.
 void DropRepeats(OnlineSummary& summary) {
-  summary.List(SummaryCategory::kPaymentsReceived)
-      .DropEntriesIn(summary.List(SummaryCategory::kPaymentsSent));
+  SummaryList& received = summary.List(SummaryCategory::kPaymentsReceived);
+  received.DropEntriesIn(summary.List(SummaryCategory::kPaymentsSent));
+  received.KeepLastOfEachSubject();
+  summary.Errors().KeepLastOfEachSubject();
 }
 
 }  // namespace
@@ -65,14 +68,15 @@ Outcome CheckSummary(const OnlineSummary& summary) {
 }
 
 Outcome ReportSummary(Terminal& terminal, const OnlineSummary& summary) {
-  OnlineSummary successes = summary;
+  OnlineSummary told = summary;
+  DropRepeats(told);
+  OnlineSummary successes = told;
   successes.Errors() = {};
-  DropRepeats(successes);
   TagBuff items;
   EBStatus status = EBStatus::kOk;
   successes.BuildSummary(status, items);
   PrintSummary(terminal, items);
-  return CheckSummary(summary);
+  return CheckSummary(told);
 }
 
 }  // namespace zentor

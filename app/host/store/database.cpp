@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -11,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/os/files.h"
+#include "platform/os/system_state.h"
 
 namespace zentor {
 namespace {
@@ -306,6 +309,17 @@ std::optional<int64_t> Database::TakeNext(std::string_view name, int64_t highest
   const int64_t next = GetCounter(name) + 1;
   if (next > highest || !SetCounter(name, next)) return std::nullopt;
   return next;
+}
+
+bool Database::StartAtRandom(std::string_view name, int64_t below) {
+  const SqlRows rows = m_get_counter.Run(name);
+  if (!Succeeded(rows)) return false;
+  if (rows.HasRow()) return true;
+  std::array<uint8_t, sizeof(uint32_t)> bytes{};
+  if (!GetRandomBytes(bytes)) return false;
+  uint32_t drawn = 0;
+  for (const uint8_t byte : bytes) drawn = (drawn << CHAR_BIT) | byte;
+  return SetCounter(name, static_cast<int64_t>(drawn % static_cast<uint64_t>(below)));
 }
 
 bool Database::CopyCountersTo(Database& other) {

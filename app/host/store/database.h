@@ -70,6 +70,9 @@ class Database {
   [[nodiscard]] bool SetCounter(std::string_view name, int64_t value);
   // Adds 1 and gives the new value; nullopt when that would pass `highest`, or cannot be stored.
   [[nodiscard]] std::optional<int64_t> TakeNext(std::string_view name, int64_t highest);
+  // Gives a counter that has never been set a value drawn at random below `below`, so that two data folders
+  // that were started apart seldom count through the same numbers. False when that cannot be stored.
+  [[nodiscard]] bool StartAtRandom(std::string_view name, int64_t below);
   [[nodiscard]] bool CopyCountersTo(Database& other);
 
   // Transactions nest, and the outermost is on disk when it has ended. See also Transaction.

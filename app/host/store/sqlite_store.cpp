@@ -10,6 +10,9 @@ constexpr uint32_t kReportedRecordSize = 32'000;
 constexpr int32_t kHighestRPXId = 29'999;
 constexpr int32_t kHighestPayeeId = 14'999;
 
+// A new folder's ids start below this, so that at least as many are left after the first.
+constexpr int32_t kFirstRPXIdsBelow = (kHighestRPXId + 1) / 2;
+
 // Each holds the last id that was given out.
 constexpr std::string_view kRPXPaymentCounter = "rpx payment";
 constexpr std::string_view kRPXModelCounter = "rpx model";
@@ -190,7 +193,13 @@ void SqliteStore::RecordMoved(const RecordPlace& from, const RecordPlace& to) {
   if (!met && to <= walk.reached) walk.unmet_but_behind.push_back(to);
 }
 
+bool SqliteStore::StartRPXIds(Database& database) {
+  return database.StartAtRandom(kRPXPaymentCounter, kFirstRPXIdsBelow) &&
+         database.StartAtRandom(kRPXModelCounter, kFirstRPXIdsBelow);
+}
+
 RPXIdRange SqliteStore::TakeIds(std::string_view counter, int16_t count, int32_t highest_in_use) {
+  if (!m_database->StartAtRandom(counter, kFirstRPXIdsBelow)) return {-1, 0};
   const int64_t last = std::max<int64_t>(m_database->GetCounter(counter), highest_in_use);
   const auto free = static_cast<int16_t>(std::max<int64_t>(kHighestRPXId - last, 0));
   if (free < std::max<int16_t>(count, 1) || (count > 0 && !m_database->SetCounter(counter, last + count))) {

@@ -15,6 +15,9 @@ namespace zentor {
 class SqliteStore final : public AppStore, private Database::Watcher {
  public:
   SqliteStore(std::shared_ptr<Database> database, const TextCipher& cipher);
+  // Starts a new data file's counters of RPX ids, of payments and of repeating payments, at random
+  // (Database::StartAtRandom). Taking an id does the same in a file that an earlier version made.
+  [[nodiscard]] static bool StartRPXIds(Database& database);
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
   ~SqliteStore() override;

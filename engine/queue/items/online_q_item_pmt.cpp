@@ -109,6 +109,13 @@ BID OnlineQItemPmtBase::GetBillPayBID() const {
   return EBCache::AcctRefToBPBID(OnlineQItemPmtBase::GetAcctRef());
 }
 
+bool OnlineQItemPmtBase::NamesOwnPayment(std::string_view server_id) const {
+  ZEBBillPay store;
+  const ZEBOnlineInstruction::Found found = m_payment->FindAnswered(store, {}, server_id, /*is_news=*/false);
+  return found.match == ZEBOnlineInstruction::Match::kByServerID &&
+         found.id == m_payment->GetTxRegisterIDFrom();
+}
+
 bool OnlineQItemPmtBase::MatchesSSN(std::string_view user_id) const {
   return IsSameUser(user_id, EBCache::SSNFromAcctRefOrCMA(GetAcctRef()));
 }
@@ -305,7 +312,9 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
   ZEBBillPay store;
   if (!IsReceivedOnly()) {
     const Match match = payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false).match;
-    return match == Match::kClash ? match : Match::kOwn;
+    if (match == Match::kClash) return match;
+    const bool is_add = payment.GetTxAction() == INSTRUCTION_ACTION::kAdd;
+    return is_add || NamesOwnPayment(server_id) ? Match::kOwn : Match::kClash;
   }
   // The payment's account says at which bank, and whose, to look.
   if (const auto* details = answer.As<OEPaymentRsBase>(); details != nullptr && !server_id.IsEmpty()) {
@@ -435,14 +444,12 @@ EBStatus OnlineQItemPmtInq::ProcessResponse(OEDataObj& response) {
 
 // An inquiry is about the payment of its server id, which is the only identifier that the answer gives.
 EBStatus OnlineQItemPmtInq::TakeAnswer(const OEPaymentInquiryRs* answer) {
-  using Match = ZEBOnlineInstruction::Match;
   if (answer == nullptr) return EBStatus::kUnexpectedResponse;
   BpPayment& payment = *GetPayment();
   ZEBBillPay store;
   const OEString server_id = answer->GetServerTransactionID();
   if (!IsReceivedOnly()) {
-    const ZEBOnlineInstruction::Found found = payment.FindAnswered(store, {}, server_id, /*is_news=*/false);
-    if (found.match != Match::kByServerID || found.id != payment.GetTxRegisterIDFrom()) {
+    if (!NamesOwnPayment(server_id)) {
       ConnLog(LogLevel::kError,
               "Passed over an inquiry's answer for {}, which is not the payment asked about", server_id);
       m_anothers = server_id.Str();

@@ -56,6 +56,9 @@ class OnlineQItemPmtBase : public OnlineQItem {
   void UsePayment(BpPayment* payment);
   void UseNewPayment();
   BID GetBillPayBID() const;
+  // Whether an answer that names this server id is about the item's own payment, which the bank knows under
+  // it already: so it must be for a change, a cancellation or an inquiry, whose TRNUID no record keeps.
+  bool NamesOwnPayment(std::string_view server_id) const;
 
  private:
   BpPayment* m_payment = nullptr;

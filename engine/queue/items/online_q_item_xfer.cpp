@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include <fmt/format.h>
+
 #include "engine/core/conversions.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
@@ -261,7 +263,10 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     list.FormatMultiLine(WhenMade(*m_transfer));
     return;
   }
-  summary.Errors().AddEntry(FailureText());
+  // A recovery's answer and the run's own can bring the same clash, which told twice would read as two.
+  const bool is_clash = status == EBStatus::kAnswerForAnotherInstruction;
+  summary.Errors().AddEntry(FailureText(), {},
+                            is_clash ? fmt::format("{} {}", GetTransUID(), m_anothers) : std::string());
   // The terms of another transfer's reply, which this one did not take.
   if (status == EBStatus::kReplyOfEarlierInstruction) {
     for (const std::string& line : m_differences) summary.Errors().AddBody(line);

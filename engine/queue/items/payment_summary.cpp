@@ -196,14 +196,21 @@ bool HasFailedAtBank(OEProcCode code) {
   return code == OEProcCode::kNoFundsOn || code == OEProcCode::kFailedOn;
 }
 
-// The same for the answer to a payment's request and for the news of the payment, in that state, that a
-// synchronisation brings in the same run; empty for a payment that the bank has not numbered. A bank may
-// number each customer's payments apart, so the key holds the user as well.
-std::string StateKey(const BpPayment& payment, BID bank) {
+// The payment at its bank; empty for one that the bank has not numbered. A bank may number each customer's
+// payments apart, so the key holds the user as well.
+std::string PaymentKey(const BpPayment& payment, BID bank) {
   if (payment.GetServerID().IsEmpty()) return {};
-  return fmt::format("{} {} {} {} {}", ToNumber(bank),
+  return fmt::format("{} {} {}", ToNumber(bank),
                      EBCache::SSNFromAcctRef(payment.GetAccountFrom()).value_or(""),
-                     payment.GetServerID().View(), static_cast<int>(payment.GetPaymentPrcCode()),
+                     payment.GetServerID().View());
+}
+
+// The same for the answer to a payment's request and for the news of the payment, in that state, that a
+// synchronisation brings in the same run.
+std::string StateKey(const BpPayment& payment, BID bank) {
+  const std::string key = PaymentKey(payment, bank);
+  if (key.empty()) return {};
+  return fmt::format("{} {} {}", key, static_cast<int>(payment.GetPaymentPrcCode()),
                      ShownDate(payment.GetPaymentPrcDate()));
 }
 
@@ -273,10 +280,14 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   SummaryList& list =
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
   if (reason == EBStatus::kAnswerForAnotherInstruction) {
-    list.AddEntry(AnotherInstructionText(m_anothers), std::string());
+    // A recovery's answer and the run's own can bring the same, which told twice would read as two payments.
+    list.AddEntry(AnotherInstructionText(m_anothers), {}, fmt::format("{} {}", GetTransUID(), m_anothers));
   } else {
+    // Each piece of news of a payment in one run tells of it: only the last says how it stands.
+    const bool is_news = !block.in_error && IsReceivedOnly();
     list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()),
-                  block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()));
+                  block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()),
+                  is_news ? PaymentKey(*payment, GetBillPayBID()) : std::string());
   }
   // The terms of another payment's reply, which this one did not take.
   if (reason == EBStatus::kReplyOfEarlierInstruction) {

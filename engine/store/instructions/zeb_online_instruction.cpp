@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/conversions.h"
+#include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/online_instruction.h"
 #include "engine/queue/queue_types.h"
 #include "engine/store/cache/eb_cache.h"
@@ -323,9 +324,23 @@ std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_vi
   });
 }
 
-bool ZEBOnlineInstruction::IsMadeHere(RegisterID id) {
-  const std::unique_ptr<OnlineInstruction> instruction = NewOnlineInstruction();
-  return !instruction || !Get(id, *instruction) || instruction->GetCreationDate().IsValidDate();
+bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
+  const std::unique_ptr<OnlineInstruction> copy = NewOnlineInstruction();
+  const std::unique_ptr<OnlineInstruction> original = NewOnlineInstruction();
+  if (!copy || !original || !Get(reported, *copy) || !Get(sender, *original)) return false;
+  // Register ids are handed out in order, so a record that was stored before the user's was not brought of
+  // it.
+  if (copy->GetCreationDate().IsValidDate() || reported < sender) return false;
+  // The amount is not compared: a bank's answer under another request's TRNUID can misstate it, and the
+  // instruction's own answer then corrects it.
+  if (copy->GetAccountFrom() != original->GetAccountFrom() ||
+      copy->GetAccountTo() != original->GetAccountTo()) {
+    return false;
+  }
+  const BpPayment* const copied_payment = BpPayment::DynamicCast(*copy);
+  const BpPayment* const payment = BpPayment::DynamicCast(*original);
+  return copied_payment == nullptr || payment == nullptr ||
+         Trim(copied_payment->GetPayeeName().View()) == Trim(payment->GetPayeeName().View());
 }
 
 ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
@@ -359,8 +374,8 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     if (renamed) return {Match::kClash, sender};
     if (known == kNoRegisterID || known == sender) return {Match::kOwn, sender};
     // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
-    // the host folds into one record; only a record that was made here is another instruction.
-    return IsMadeHere(known) ? Found{Match::kClash, sender} : Found{Match::kByServerID, known};
+    // the host folds into one record; any other record is another instruction, of the bank's or made here.
+    return IsCopyOf(known, sender) ? Found{Match::kByServerID, known} : Found{Match::kClash, sender};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
   // another's, whatever server id it names.

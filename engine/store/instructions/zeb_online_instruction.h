@@ -101,11 +101,12 @@ class ZEBOnlineInstruction : public ZEB {
   enum class Match {
     kOwn,         // The record that sent the request under the answer's identifier.
     kByServerID,  // The record that the bank knows under the answer's server id; for an answer under a
-                  // record's identifier, the copy of that record that a synchronisation brought.
+                  // record's identifier, the copy of that record that a synchronisation brought (IsCopyOf).
     kNew,         // News of an instruction that no record holds: the caller makes one.
     kForeign,     // An answer under an identifier that no record here sent: it makes no record.
-    kClash,       // It would give a second record of the user the server id of another, or it gives the
-                  // record of its identifier another server id. `id` is the record of its identifier.
+    kClash,       // It would give a second record of the user the server id of another, news included, or
+                  // it gives the record of its identifier another server id. `id` is the record of its
+                  // identifier.
   };
   struct Found {
     Match match;
@@ -171,9 +172,10 @@ class ZEBOnlineInstruction : public ZEB {
   void LoadHeaderCache();
   void MarkOwnCacheDirty();
 
-  // Whether the user made the instruction here, rather than a bank's news. One that cannot be read counts as
-  // made here.
-  bool IsMadeHere(RegisterID id);
+  // Whether the `reported` record, which a bank's news made, can be the copy of the `sender` record that a
+  // synchronisation brought after the answer to it was lost: one of the same accounts and payee, stored after
+  // it. One that cannot be read is not.
+  bool IsCopyOf(RegisterID reported, RegisterID sender);
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
   std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,

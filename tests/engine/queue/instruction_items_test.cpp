@@ -244,6 +244,8 @@ TEST_F(InstructionItems, PaymentBlockShowsTheDatesOfTheBanksModel) {
 class RpxInstructionItems : public InstructionItems {
  protected:
   RpxInstructionItems() : InstructionItems(OEVarnRPXFlag::kRpx) {
+    // The answers below are of the ids 1, 2 and so on.
+    EXPECT_TRUE(ZEB().SetNextRPXId(1));
     Await(
         std::make_unique<OnlineQItemSignon>(m_bid, std::time(nullptr), "", nullptr, SERVICE_TYPE::kBillPay));
     GetHost().GetSession().SetOnlineSummary(&m_summary);
