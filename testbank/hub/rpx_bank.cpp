@@ -126,6 +126,12 @@ std::string MailReply(std::string_view record) {
                      Cut(rest.substr(0, rest.find('\r')), 55));
 }
 
+constexpr size_t kLongestAltered = 1024;
+
+bool IsAlteration(std::string_view type, size_t offset, std::string_view text) {
+  return type.size() == 2 && offset >= type.size() && offset + text.size() <= kLongestAltered;
+}
+
 std::string MerchantRecord(std::string_view payment_id) {
   return fmt::format("MAA{}{}2{:<32}{:<32}{:<32}{:<20}ME{:<11}2075550142{:22}\r\n", payment_id,
                      kMerchantNumber, kMerchantName, "PO Box 42", "", "Augusta", "04330", "");
@@ -182,7 +188,7 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);
     answer->second += std::exchange(m_merchant_news, {});
   }
-  return WithFault(answer->second);
+  return WithReplyAlterations(WithFault(answer->second));
 }
 
 bool RpxBank::SetFault(std::string_view name) {
@@ -267,10 +273,33 @@ std::string RpxBank::WithoutFirstStatement(std::string answer) {
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
-  constexpr size_t kLongestRecord = 1024;
-  if (type.size() != 2 || offset < type.size() || offset + text.size() > kLongestRecord) return false;
+  if (!IsAlteration(type, offset, text)) return false;
   m_alterations.push_back({std::string(type), offset, std::string(text)});
   return true;
+}
+
+bool RpxBank::AlterReply(std::string_view type, size_t offset, std::string_view text) {
+  if (!IsAlteration(type, offset, text)) return false;
+  m_reply_alterations.push_back({std::string(type), offset, std::string(text)});
+  return true;
+}
+
+// The answer's records each end with CR LF, and none holds a CR LF of its own.
+std::string RpxBank::WithReplyAlterations(std::string answer) {
+  std::erase_if(m_reply_alterations, [&answer](const Alteration& alteration) {
+    for (size_t start = 0; start < answer.size();) {
+      const size_t end = std::min(answer.find("\r\n", start), answer.size());
+      const bool fits = answer.compare(start, alteration.type.size(), alteration.type) == 0 &&
+                        start + alteration.offset + alteration.text.size() <= end;
+      if (fits && answer.compare(start + alteration.offset, alteration.text.size(), alteration.text) != 0) {
+        answer.replace(start + alteration.offset, alteration.text.size(), alteration.text);
+        return true;
+      }
+      start = end + 2;
+    }
+    return false;
+  });
+  return answer;
 }
 
 std::string RpxBank::AnswerRecord(std::string_view asked) {

@@ -44,8 +44,10 @@ void KeepDigits(std::string& text) {
 RpxFieldError ValidateWords(std::string& text, const LengthRule& rule, bool capitalize) {
   DropTrailingBlanks(text);
   if (text.empty()) return rule.empty;
-  if (text.size() < rule.min) return rule.too_short;
-  if (text.size() > rule.max) return rule.too_long;
+  // The limits are the user's: characters, whatever bytes they take.
+  const size_t length = CharacterCount(text);
+  if (length < rule.min) return rule.too_short;
+  if (length > rule.max) return rule.too_long;
 
   for (size_t i = 0; capitalize && i < text.size(); ++i) {
     if (i == 0 || text[i - 1] == ' ') text[i] = ToUpper(text[i]);

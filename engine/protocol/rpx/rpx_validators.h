@@ -1,5 +1,5 @@
 // Checks for what a user types about a payee or a payment of an RPX bank, whose records have fixed widths.
-// A host calls them before it stores either. Lengths count bytes.
+// A host calls them before it stores either. Lengths count characters.
 #pragma once
 
 #include <cstdint>

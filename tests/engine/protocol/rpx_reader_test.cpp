@@ -105,7 +105,7 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   std::string card = TrailerStart("03", "4111", "-000012345");
   card.resize(406, ' ');
   card.replace(52, 6, "250228").replace(66, 10, "+000002500").replace(144, 5, "01999");
-  card.replace(386, 10, "X000000777").replace(396, 10, "0000050000");
+  card.replace(386, 10, " 000000777").replace(396, 10, "0000050000");
   RpxRecvBuff reader(
       AsBytes(Detail(7, 'D', 1234, "Grocer", '9', 1234) + card + "\r\n" + card.substr(0, 405) + "\r\n"));
 
@@ -120,7 +120,7 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   EXPECT_EQ(trailer.closing_date, PackDate(2025, 2, 28));
   EXPECT_EQ(trailer.minimum_payment_due, 2500);
   EXPECT_EQ(trailer.apr_purchase, 1999);
-  EXPECT_EQ(trailer.finance_charge, 0);
+  EXPECT_EQ(trailer.finance_charge, 777);
   EXPECT_EQ(trailer.balance, 50000);
   EXPECT_EQ(reader.GetStatementTrailer(trailer, RpxKeep::kNo), kBadRecord);
 }
