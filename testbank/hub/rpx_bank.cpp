@@ -52,6 +52,30 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
+// A client writes texts in Windows-1252, a character to a byte, or else in UTF-8, which the bank keeps them
+// in. Of the first, only Latin-1's letters come up here.
+std::string AsUtf8(std::string_view text) {
+  constexpr uint8_t kFirstNonAscii = 0x80;
+  bool is_utf8 = true;
+  for (std::string_view rest = text; is_utf8 && !rest.empty();) {
+    const size_t size = static_cast<uint8_t>(rest.front()) < kFirstNonAscii ? 1 : Utf8CharacterSize(rest);
+    is_utf8 = size != 0;
+    rest.remove_prefix(std::max<size_t>(size, 1));
+  }
+  if (is_utf8) return std::string(text);
+  std::string utf8;
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < kFirstNonAscii) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | byte >> 6);
+      utf8 += static_cast<char>(kFirstNonAscii | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 int64_t NumberAt(std::string_view record, size_t offset, size_t width) {
   return ParseNumber(Field(record, offset, width)).value_or(0);
 }
@@ -370,7 +394,7 @@ std::string RpxBank::Pay(std::string_view record) {
   const bool by_number = record.starts_with("PR");
   Payment payment{.id = Field(record, 2, 5),
                   .account = m_block_account,
-                  .payee = by_number ? Field(record, 26, 11) : Field(record, 26, 32),
+                  .payee = by_number ? Field(record, 26, 11) : AsUtf8(Field(record, 26, 32)),
                   .cents = NumberAt(record, 18, 8),
                   .due = Field(record, 12, 6)};
   const char action = record[11];

@@ -301,6 +301,19 @@ TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {
       ElementsAre(HasSubstr(fmt::format("\t{}{:02}{:02}", moved.Year(), moved.Month(), moved.Day()))));
 }
 
+// The hub's limits count characters, which in accented names take more bytes than there are.
+TEST_F(RpxBank, PayeeOfTheLongestNameAndAddressWithAccentsIsPaidUnderThemWhole) {
+  const std::string name = "Soci\u00e9t\u00e9 G\u00e9n\u00e9rale des Eaux M\u00e9nag\u00e8";
+  const std::string address = "Rue de l'\u00c9glise Saint-\u00c9tienne 12";
+  Do({"payee", "add", name, "--number", "111", "--address", address, "--city", "Salem", "--state", "OR",
+      "--postal-code", "97301", "--phone", "5035550100"});
+  Pay(kChecking, "1.00", name);
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t" + name + "\t")));
+  // One byte a character, as the fields' widths count them.
+  EXPECT_THAT(RequestsWith("\r\nCR"), ElementsAre(HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12")));
+}
+
 TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
   AddPayee("City Power");
   Pay(kChecking, "1.00", "City Power");

@@ -106,6 +106,19 @@ TEST(RpxReader, ReadsPaymentAnswers) {
   EXPECT_EQ(reader.GetPaymentRecordCount(), 4);
 }
 
+// A hub may write texts as requests carry them, a byte to a character, or in UTF-8.
+TEST(RpxReader, ReadsTextsInEitherCharacterSet) {
+  const std::string narrow = Detail(1, 'D', 100, "Caf\xE9 du Port");
+  std::string wide = narrow;
+  wide.replace(40, 1, "\u00e9").erase(69, 1);  // The name's field is 37 to 68.
+  RpxRecvBuff reader(AsBytes(narrow + wide));
+  for (int i = 0; i < 2; ++i) {
+    RPX_STMTDTL_RESP detail;
+    ASSERT_EQ(reader.GetStatementDetail(detail, RpxKeep::kNo), kOk);
+    EXPECT_EQ(detail.name, "Caf\u00e9 du Port");
+  }
+}
+
 TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   std::string card = TrailerStart("03", "4111", "-000012345");
   card.resize(406, ' ');
