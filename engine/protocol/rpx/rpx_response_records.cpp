@@ -76,7 +76,10 @@ class Fields {
   // Blanks or zeros are no date.
   ONLINE_DATE_TYPE Date(rpx::Field field) {
     const std::string_view raw = Raw(field);
-    if (raw.find_first_not_of(" 0") == std::string_view::npos) return kNoDate;
+    if (raw.find_first_not_of(' ') == std::string_view::npos ||
+        raw.find_first_not_of('0') == std::string_view::npos) {
+      return kNoDate;
+    }
     const std::optional<ONLINE_DATE_TYPE> date = RPXBufToDate(raw);
     return date ? *date : Refuse(kNoDate);
   }
