@@ -274,21 +274,32 @@ EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
 EBStatus RecvQ::TakeForStoredPayment(RpxRecvBuff& reader, const RPX_PMTRQST_RESP& reply, AcctRef account) {
   const std::string record = HeldRecord(reader, RpxKeep::kYes);
   std::unique_ptr<OnlineQItemPmt> item = TheAppClass().NewOnlineQItemPmt(nullptr, 0);
+  const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
   BpPayment* stored = item ? item->GetPayment() : nullptr;
-  if (stored == nullptr) return EBStatus::kOutOfResources;
-  stored->SetAccountFrom(account);
-  stored->SetRPXTransUID(reply.trans_uid);
-  ZEBBillPay store;
-  const bool found = account != kNoAccount &&
-                     stored->LoadAnswered(store, stored->GetTransUID(), {}, /*is_news=*/false).match ==
-                         ZEBOnlineInstruction::Match::kOwn;
-  // A payment that the hub has numbered is known by its check number as well.
-  if (!found || (stored->GetCheckNumber() > 0 && stored->GetCheckNumber() != reply.check_number)) {
-    ConnLog(LogLevel::kError, "Passed over a payment reply under {}, which no payment here was sent under",
+  if (stored == nullptr || !answered) return EBStatus::kOutOfResources;
+  const auto load = [&](BpPayment& payment) {
+    payment.SetAccountFrom(account);
+    payment.SetRPXTransUID(reply.trans_uid);
+    ZEBBillPay store;
+    return account != kNoAccount &&
+           payment.LoadAnswered(store, payment.GetTransUID(), {}, /*is_news=*/false).match ==
+               ZEBOnlineInstruction::Match::kOwn;
+  };
+  // A payment that the hub has numbered is known by its check number as well, and one whose change or
+  // cancellation waits to be sent has not been answered yet.
+  const bool found = load(*stored) && load(*answered);
+  const bool waits_to_be_sent = found && !stored->WasSent() && !stored->WasAcked();
+  if (!found || waits_to_be_sent ||
+      (stored->GetCheckNumber() > 0 && stored->GetCheckNumber() != reply.check_number)) {
+    ConnLog(LogLevel::kError,
+            "Passed over a payment reply under {}, which is no payment here that waits for it",
             reply.trans_uid);
     ReportAnotherInstruction(record);
     return EBStatus::kOk;
   }
+  // The hub repeats the reply of a payment whenever it is asked under its id again, which adds nothing.
+  *answered << reply;
+  if (stored->WasAcked() && RequestedTerms(*stored).DifferencesIn(*answered).empty()) return EBStatus::kOk;
   // What the reply changed is reported as any acknowledgement's differences are.
   LetProcess(*AddToSession(std::move(item)), reader);
   return EBStatus::kOk;
