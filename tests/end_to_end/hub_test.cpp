@@ -142,6 +142,18 @@ TEST_P(DamagedRpxStatementField, RefusesTheStatementWholeAndAsksForItAgain) {
                                                   HasSubstr("70010001              00002\r\n")));
 }
 
+TEST_F(RpxBank, BalanceThatCannotBeReadKeepsTheStoredOne) {
+  Do({"online"});
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-reply ST 24 +0002387x6");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 52"));
+  EXPECT_THAT(Balances(), ElementsAre("2487.66", "5100.00"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  Do({"online"});
+  EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fields, DamagedRpxStatementField,
                          testing::Values("rpx-reply SD 29 +0250000", "rpx-reply SD 29 -0001234",
                                          "rpx-reply SD 29 a01234", "rpx-reply SD 29 \"0025 000\"",
