@@ -45,7 +45,7 @@ class Fields {
   // One of `letters`.
   char OneOf(rpx::Field field, std::string_view letters) {
     const char letter = Letter(field);
-    return letters.find(letter) != std::string_view::npos && letter != '\0' ? letter : Refuse('\0');
+    return letters.find(letter) != std::string_view::npos ? letter : Refuse('\0');
   }
 
   // Digits after any blanks; a field of blanks is 0.
