@@ -418,7 +418,7 @@ TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
 }
 
 // The next transfer goes out under the id of one that the hub has made, and the hub repeats that one's reply.
-TEST_F(RpxBank, TransferReplyUnderAnHeldIdIsNoNewTransfer) {
+TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyMakesNoNewTransfer) {
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
   Do({"online"});
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
