@@ -36,6 +36,8 @@ left over is refused.
                               account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.
+  rpx-reply TYPE OFFSET TEXT  Writes TEXT at OFFSET in the next record of that type in an RPX answer, such as SD
+                              or TR, that does not hold it there, on its way out. The bank keeps its answer.
   alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,
                               before carrying it out (a TAG such as PMTRQ), or in such an answer (STMTRS).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,

@@ -54,9 +54,11 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::Transf
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
-  if (order.Is("rpx-alter", 3)) {
+  for (const auto& [name, alter] :
+       {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {
+    if (!order.Is(name, 3)) continue;
     const int64_t offset = LeadingNumber(order.Argument(1));
-    return offset >= 0 && m_rpx.Alter(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
+    return offset >= 0 && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
   }
   if (!order.Is("hub-error", 1, 1)) return false;
   m_next_error = order.Argument(0);
