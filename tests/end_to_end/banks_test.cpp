@@ -33,6 +33,12 @@ using Row = std::vector<std::string>;
 
 constexpr const char* kBrandedName = "Zentor Test Bank";
 
+int Occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class Banks : public OnlineTest {
  protected:
   void NameBrandingServer() const {
@@ -227,8 +233,16 @@ TEST_F(Banks, OneWhoseFirstBrandingGivesNoNameIsNotAdded) {
   EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
 }
 
-// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
-TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
+// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's, and a move to an address
+// that is not https would delete the payees and leave nothing that the engine may reach. While the news stays
+// so, each run works from what is stored and says once that the news was not used.
+TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
+  const struct {
+    std::vector<const char*> orders;
+    const char* damage;
+  } kCases[] = {{{"brand protocol 7"}, "(VARN.RPXFLAG 7)"},
+                {{"brand url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
+                 "(VARN.PROFILEURL, not a secure address)"}};
   NameBrandingServer();
   m_bank.Order("brand protocol 7");
   EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
@@ -236,17 +250,31 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) 
   m_bank.Order("brand protocol 0");
   SetUpBrandedAccounts();
   AddPayee();
-  const std::string settings = DumpedSettings();
-  m_bank.Order("brand protocol 7");
-  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_said, HasSubstr("(VARN.RPXFLAG 7)"));
-  EXPECT_EQ(DumpedSettings(), settings);
+  const std::vector<Row> banks = List("bank");
+  const std::vector<Row> payees = List("payee");
 
-  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
-  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
+  int day = 0;
+  for (const auto& [orders, damage] : kCases) {
+    SCOPED_TRACE(damage);
+    for (const char* order : orders) m_bank.Order(order);
+    for (int run = 0; run < 3; ++run) {
+      day += 2;
+      Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+      EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+      EXPECT_EQ(Occurrences(m_said, damage), 1) << m_said;
+      EXPECT_EQ(List("bank"), banks);
+      EXPECT_EQ(List("payee"), payees);
+    }
+    m_bank.Order("brand protocol 0");
+    m_bank.Order("brand url " + m_bank.Url());
+    m_bank.Order("brand move \"\"");
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(6));
+  EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
+  EXPECT_EQ(OnlineInDays(day + 2), EBStatus::kOk) << m_said;
+  EXPECT_EQ(List("payee"), payees);
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 // Branding that sends the bank to the hub has the hub's records go to the OFX server, which turns them away.
