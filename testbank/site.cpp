@@ -97,7 +97,9 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 }
 
 bool Site::Carry(const Order& order) {
-  if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
+  if (order.Is("brand", 2)) {
+    return m_branding.Change(order.Argument(0), order.Argument(1), LeadingNumber(order.Argument(2, "9500")));
+  }
   return order.Is("fault", 1) ? AddFault(order)
                               : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
@@ -127,6 +129,10 @@ Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
   if (path == kHubPath && body.starts_with(kOfxStart)) return m_hub_profile.Answer(body);
   if (path == BrandingServer::kPath) return m_branding.Answer(body);
+  // A bank that has moved from the hub to OFX no longer reads the hub's requests. A bank's BID is its FID.
+  if (path == kHubPath && m_branding.SpeaksOfx(static_cast<uint32_t>(Hub::FidOf(body)))) {
+    return {.body = "This bank no longer takes requests in this protocol.\n", .status = Reply::kBadRequest};
+  }
   if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
   if (std::optional<Reply> file = m_downloads.Answer(path)) return *file;
   return {.body = "There is no such page.\n", .status = Reply::kNotFound};

@@ -520,6 +520,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   "transfers",
                                   "Amount asked for: 15.00; in the bank's answer: 12.00"}));
 
+// The hub's bank moves to OFX at the hub's address, by its protocol alone or announced, after which the hub
+// turns its requests away. The OFX server there does not know the hub's accounts.
+class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<std::vector<const char*>> {
+ protected:
+  void Move() const {
+    m_bank.Order("brand protocol 0 7001");
+    for (const char* order : GetParam()) m_bank.Order(order);
+  }
+};
+
+// The request went to the hub before the bank moved, and the hub made the payment in it: the payment is
+// never sent to the new server, nor offered to be entered again.
+TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  m_bank.Order("fault cut =PH7");
+  Fail({"online"});
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(Fail({"online"}),
+                AllOf(HasSubstr("no longer speaks the protocol"), HasSubstr("may have been acted on"),
+                      HasSubstr("Check with the bank"), Not(HasSubstr("enter them again"))));
+    EXPECT_THAT(PaymentStates(), ElementsAre("sent"));
+  }
+  // Given up on a terminal, once the user has checked with the bank.
+  EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n").err,
+              HasSubstr("had not answered for payments 1, which it may have made"));
+  Fail({"online"});
+  EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("13.00")));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00"));
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
+                         testing::Values(std::vector<const char*>{},
+                                         std::vector<const char*>{"brand move \"We are moving.\" 7001"}));
+
 class CardService : public HubTest {
  protected:
   void AddCard(const std::vector<std::string>& options = {}) const {
