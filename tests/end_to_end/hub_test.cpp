@@ -557,6 +557,29 @@ TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 
+// The run that finds the move says so, and the next makes it. The new provider knows nothing of the hub's
+// payments, so a change of one is refused here and not sent.
+TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
+                                      HasSubstr("Go online again to make the change")));
+  Fail({"online"});  // The new server does not know the hub's accounts.
+  EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "14.00"}),
+              HasSubstr("made through the bank's earlier provider"));
+  Fail({"online"});
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("13.00")));
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
                          testing::Values(std::vector<const char*>{},
                                          std::vector<const char*>{"brand move \"We are moving.\" 7001"}));

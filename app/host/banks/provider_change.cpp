@@ -263,6 +263,10 @@ Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Vis
                    EBStatus::kOutOfResources};
   }
   if (!run && run.Error().status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
+  // The hub's protocol is turned away once the bank has left the hub, and branding may not have been due.
+  if (!run && run.Error().status == EBStatus::kHttpRequestRefused && HasMovedFromTheHubToOfx(bank.bid)) {
+    return DescribeAnnouncedChange(bank);
+  }
   if (!visit.FoundNewProvider()) return run;
   const Outcome offered = OfferProviderChange(host, bank);
   return run ? offered : run;

@@ -141,14 +141,6 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   return kDone;
 }
 
-// Whether the bank's branding, asked afresh, has the hub's bank speak OFX now. Its server turns a request in
-// the hub's protocol away each time.
-bool HasMovedFromTheHubToOfx(const Bank& bank) {
-  if (EBCache::IsBidOFX(bank.bid)) return false;
-  SessionMgr manager;
-  return RefetchBrandAndProfile(bank.bid, manager).branding_came && EBCache::IsBidOFX(bank.bid);
-}
-
 // Its server turns the request away each time. Turned away unread the first time too, the request cannot
 // have been acted on; otherwise the hub may have made what it held, and the new server knows nothing of that.
 Outcome SettleHubRequestAfterMove(Host& host, const Bank& bank, const RecoveryInfo& info) {
@@ -172,7 +164,7 @@ Outcome SettleHubRequestAfterMove(Host& host, const Bank& bank, const RecoveryIn
 Outcome Finish(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollector& collector) {
   Outcome resent = Resend(host, bank, info, collector);
   if (!resent && resent.Error().status == EBStatus::kHttpRequestRefused && IsStillInterrupted(bank, info) &&
-      HasMovedFromTheHubToOfx(bank)) {
+      HasMovedFromTheHubToOfx(bank.bid)) {
     return SettleHubRequestAfterMove(host, bank, info);
   }
   const bool may_give_up = !resent && host.GetTerminal().CanAsk() && MayLast(resent.Error().status) &&
