@@ -36,7 +36,9 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_journal(journal),
       m_ledger(ledger),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
-      m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
+      // A bank that moves from the hub to OFX keeps its customer's accounts.
+      m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal,
+                    Ledger::Numbers{std::string(RpxBank::kRoutingNumber), "70010001", "70010002"}),
       m_branding(
           {{9500, "Zentor Test Bank", OfxUrl(), "0", m_origin + std::string(Downloads::kMarketingIndexPath)},
            {7001, "Test RPX Bank", m_origin + std::string(kHubPath), "1"},

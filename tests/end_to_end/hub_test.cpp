@@ -528,6 +528,18 @@ class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<st
     m_bank.Order("brand protocol 0 7001");
     for (const char* order : GetParam()) m_bank.Order(order);
   }
+
+  // After the move, a new payment reaches the new server, and the hub's payment stays as the hub left it.
+  void ExpectANewPaymentAtTheNewServerOnly(const std::string& hubs_state) const {
+    Pay(kChecking, "14.00");
+    Do({"online"});
+    EXPECT_THAT(RequestsWith("<PMTRQ>"), ElementsAre(HasSubstr("<TRNAMT>14.00")));
+    EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t")));
+    EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00", "14.00"));
+    EXPECT_THAT(PaymentStates(), ElementsAre(hubs_state, "accepted"));
+    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+  }
 };
 
 // The request went to the hub before the bank moved, and the hub made the payment in it: the payment is
@@ -548,12 +560,8 @@ TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
   // Given up on a terminal, once the user has checked with the bank.
   EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n").err,
               HasSubstr("had not answered for payments 1, which it may have made"));
-  Fail({"online"});
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
-  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
-  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("13.00")));
-  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00"));
+  ExpectANewPaymentAtTheNewServerOnly("sent");
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 
@@ -568,15 +576,10 @@ TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
   Move();
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
                                       HasSubstr("Go online again to make the change")));
-  Fail({"online"});  // The new server does not know the hub's accounts.
-  EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
-  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "14.00"}),
+  Do({"online"});
+  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
               HasSubstr("made through the bank's earlier provider"));
-  Fail({"online"});
-  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
-  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
-  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00"));
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("13.00")));
+  ExpectANewPaymentAtTheNewServerOnly("accepted");
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 
