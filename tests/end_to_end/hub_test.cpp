@@ -583,6 +583,36 @@ TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 
+// Killed at any step of the run that makes the move, the next run makes it once, as if nothing had happened.
+TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwice) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  Move();
+  Fail({"online"});  // Finds the move.
+  // The new server has histories of its own, so the balances change.
+  const auto accounts = [this] {
+    std::vector<std::vector<std::string>> rows = Do({"account", "list"}).Rows();
+    for (std::vector<std::string>& row : rows) row.erase(row.begin() + 4);
+    return rows;
+  };
+  const std::vector<std::vector<std::string>> before = accounts();
+  const TemporaryFolder backup;
+  BackUp(backup);
+
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    EXPECT_EQ(accounts(), before);
+                    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t")));
+                    EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+                    EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
+                                HasSubstr("made through the bank's earlier provider"));
+                    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+                  });
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
                          testing::Values(std::vector<const char*>{},
                                          std::vector<const char*>{"brand move \"We are moving.\" 7001"}));
