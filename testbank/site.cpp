@@ -13,6 +13,7 @@ namespace zentor::testbank {
 namespace {
 
 constexpr std::string_view kOfxPath = "/ofx";
+constexpr std::string_view kOtherOfxPath = "/ofx2";
 constexpr std::string_view kHubPath = "/hub";
 constexpr std::string_view kOfxStart = "OFXHEADER";
 constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back soon</h1></body></html>\n";
@@ -36,6 +37,7 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_journal(journal),
       m_ledger(ledger),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
+      m_other_ofx(m_origin + std::string(kOtherOfxPath), options.user, options.pin, journal),
       // A bank that moves from the hub to OFX keeps its customer's accounts.
       m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal,
                     Ledger::Numbers{std::string(RpxBank::kRoutingNumber), "70010001", "70010002"}),
@@ -129,6 +131,7 @@ Reply Site::Act(std::string_view path, std::string_view body) {
 
 Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
+  if (path == kOtherOfxPath) return m_other_ofx.Answer(body);
   if (path == kHubPath && body.starts_with(kOfxStart)) return m_hub_profile.Answer(body);
   if (path == BrandingServer::kPath) return m_branding.Answer(body);
   // A bank that has moved from the hub to OFX no longer reads the hub's requests. A bank's BID is its FID.

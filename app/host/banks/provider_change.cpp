@@ -15,6 +15,7 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/provider_change/sp_services.h"
@@ -172,6 +173,17 @@ Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
   const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
   const bool announced =
       (branding != nullptr && branding->GetSpChange() != nullptr) || AppProfBrand::IsLeavingTheHub(bid);
+  // A move to another server is made only once that server has answered: until then every request would
+  // still go to the old one.
+  const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);
+  const OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid);
+  const bool new_server_heard = profile == nullptr || brand == nullptr ||
+                                profile->IsProfileOf(brand->ProfileURL().View()) || heard.profile_came ||
+                                visit.FoundNewProvider();
+  if (!new_server_heard) {
+    return Failure{"The bank's new server did not answer, so nothing was moved to it. Go online again later.",
+                   heard.status != EBStatus::kOk ? heard.status : EBStatus::kNoProfile};
+  }
   if (visit.FoundNewProvider() || (heard.branding_came && announced)) return true;
   if (!heard.branding_came || !heard.profile_came) {
     return Failure{

@@ -241,10 +241,14 @@ void OlBrandInfo::SetName(std::string_view name, bool save) {
 }
 
 OEString OlBrandInfo::GetCurrentProfileURL() {
+  if (m_details && m_details->GetSpChange() == nullptr) m_ready_for_sp_change = false;
+  return ProfileURL();
+}
+
+OEString OlBrandInfo::ProfileURL() const {
   if (!m_details) return {};
-  if (const OEVarnSPChange* change = m_details->GetSpChange()) return change->GetSPProfileURL();
-  m_ready_for_sp_change = false;
-  return m_details->GetFIProfileURL();
+  const OEVarnSPChange* change = m_details->GetSpChange();
+  return change != nullptr ? change->GetSPProfileURL() : m_details->GetFIProfileURL();
 }
 
 bool OlBrandInfo::SaveToTagBuff(TagBuff& body) const {
