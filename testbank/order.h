@@ -57,8 +57,11 @@ left over is refused.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),
                               url URL, timeout SECONDS.
-  brand KEY VALUE             Changes what the branding server says of the bank, whose BID is 9500: name NAME,
-                              url URL, protocol 0-3, marketing URL, move MESSAGE (announces a new provider).
+  brand KEY VALUE [BID]       Changes what the branding server says of a bank, the OFX bank (9500) by default or
+                              the hub's (7001, 7002): name NAME, url URL, protocol 0-3, marketing URL, move
+                              MESSAGE (announces a new provider). While a hub's bank is named OFX, the hub
+                              turns its requests away with HTTP 400. The OFX bank has a second server to move
+                              to at /ofx2, whose profile stays as it was at first.
   advance DAYS                Moves the bank's calendar on.
   post ACCOUNT AMOUNT NAME    Books a transaction today.
   institutions COUNT [damaged]

@@ -80,6 +80,11 @@ std::string Hub::Answer(std::string_view request) {
   return inner->fid == kCardFid ? Relay(m_cards.Answer(inner->service, inner->body)) : Refusal(kNoRoute);
 }
 
+int32_t Hub::FidOf(std::string_view request) {
+  const std::optional<Request> inner = Unwrap(request);
+  return inner ? inner->fid : 0;
+}
+
 std::string Hub::WithoutPins(std::string_view request) {
   const std::optional<Request> inner = Unwrap(request);
   if (!inner || inner->service != "RPX") return std::string(request);

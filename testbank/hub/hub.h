@@ -3,6 +3,7 @@
 // It shares no code with the engine's side of these protocols, so that a mistake there is not repeated here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class Hub {
   std::string Answer(std::string_view request);
   [[nodiscard]] bool Obey(const Order& order);
 
+  // The bank that the request is for; 0 when it cannot be read.
+  static int32_t FidOf(std::string_view request);
   // The request with 'X' in place of its PIN blocks.
   static std::string WithoutPins(std::string_view request);
 

@@ -42,6 +42,7 @@ struct BankState {
   std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.
+  std::optional<Ledger::Numbers> first_customers_accounts{};  // Where they are not the usual ones.
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.

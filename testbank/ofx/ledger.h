@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,20 @@ class Ledger {
  public:
   static constexpr std::string_view kRoutingNumber = "123456780";
 
-  // Customer 1 has the accounts 1000001, 1000002 and 4000000001000003, with a history up to `today`.
-  Ledger(int customer, const OEDateTime& today, Journal& journal);
+  // A customer's routing number and checking and savings accounts, where they are not the usual ones.
+  struct Numbers {
+    std::string routing;
+    std::string checking;
+    std::string savings;
+  };
+
+  // Customer 1 has the accounts 1000001, 1000002 and 4000000001000003, with a history up to `today`, unless
+  // `numbers` names others.
+  Ledger(int customer, const OEDateTime& today, Journal& journal, const std::optional<Numbers>& numbers = {});
 
   const std::string& CheckingNumber() const { return m_accounts.front().number; }
   // Appends that account's <BANKACCTFROM>.
-  void AddChecking(OEDataObj& parent) const { m_accounts.front().AddTo(parent); }
+  void AddChecking(OEDataObj& parent) const { m_accounts.front().AddTo(parent, m_routing); }
   // Appends the <BANKACCTFROM> or <CCACCTFROM> of the account of that number. False when there is none.
   bool AddAccount(OEDataObj& parent, std::string_view number) const;
   // Savings accounts that follow the others in every list, numbered on from 10000000.
@@ -44,7 +53,7 @@ class Ledger {
   struct Account {
     bool IsCard() const { return type.empty(); }
     int64_t BalanceAt(const OEDateTime& date) const;
-    void AddTo(OEDataObj& parent) const;
+    void AddTo(OEDataObj& parent, std::string_view routing) const;
 
     std::string type;  // As ACCTTYPE; empty for a card.
     std::string number;
@@ -57,6 +66,7 @@ class Ledger {
 
   const OEDateTime& m_today;
   Journal& m_journal;
+  std::string m_routing;
   std::vector<Account> m_accounts;
   int m_transfers = 0;
 };

@@ -44,8 +44,12 @@ Reply NotOffered(const OEDataObj& request) {
 
 }  // namespace
 
-OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal)
-    : m_state{.profile = {.url = std::move(url)}, .today = NoonToday(), .journal = journal},
+OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
+                 std::optional<Ledger::Numbers> accounts)
+    : m_state{.profile = {.url = std::move(url)},
+              .today = NoonToday(),
+              .journal = journal,
+              .first_customers_accounts = std::move(accounts)},
       m_first_user(user) {
   AddCustomer(std::string(kAnonymous), std::string(kAnonymous));
   AddCustomer(user, pin);

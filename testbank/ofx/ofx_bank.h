@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@ namespace zentor::testbank {
 // again.
 class OfxBank {
  public:
-  OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal);
+  // `accounts` are those of its first customer, where they are not the usual ones.
+  OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
+          std::optional<Ledger::Numbers> accounts = {});
   OfxBank(const OfxBank&) = delete;
   OfxBank& operator=(const OfxBank&) = delete;
 

@@ -737,6 +737,103 @@ INSTANTIATE_TEST_SUITE_P(
                                   "transfers",
                                   "Amount asked for: 15.00; in the bank's answer: 12.00"}));
 
+// The hub's bank moves to OFX at the hub's address, by its protocol alone or announced, after which the hub
+// turns its requests away. The OFX server there does not know the hub's accounts.
+class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<std::vector<const char*>> {
+ protected:
+  void Move() const {
+    m_bank.Order("brand protocol 0 7001");
+    for (const char* order : GetParam()) m_bank.Order(order);
+  }
+
+  // After the move, a new payment reaches the new server, and the hub's payment stays as the hub left it.
+  void ExpectANewPaymentAtTheNewServerOnly(const std::string& hubs_state) const {
+    Pay(kChecking, "14.00");
+    Do({"online"});
+    EXPECT_THAT(RequestsWith("<PMTRQ>"), ElementsAre(HasSubstr("<TRNAMT>14.00")));
+    EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t")));
+    EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00", "14.00"));
+    EXPECT_THAT(PaymentStates(), ElementsAre(hubs_state, "accepted"));
+    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+  }
+};
+
+// The request went to the hub before the bank moved, and the hub made the payment in it: the payment is
+// never sent to the new server, nor offered to be entered again.
+TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  m_bank.Order("fault cut =PH7");
+  Fail({"online"});
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(Fail({"online"}),
+                AllOf(HasSubstr("no longer speaks the protocol"), HasSubstr("may have been acted on"),
+                      HasSubstr("Check with the bank"), Not(HasSubstr("enter them again"))));
+    EXPECT_THAT(PaymentStates(), ElementsAre("sent"));
+  }
+  // Given up on a terminal, once the user has checked with the bank.
+  EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n").err,
+              HasSubstr("had not answered for payments 1, which it may have made"));
+  EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
+  ExpectANewPaymentAtTheNewServerOnly("sent");
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
+// The run that finds the move says so, and the next makes it. The new provider knows nothing of the hub's
+// payments, so a change of one is refused here and not sent.
+TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
+                                      HasSubstr("Go online again to make the change")));
+  Do({"online"});
+  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
+              HasSubstr("made through the bank's earlier provider"));
+  ExpectANewPaymentAtTheNewServerOnly("accepted");
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
+// Killed at any step of the run that makes the move, the next run makes it once, as if nothing had happened.
+TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwice) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  Move();
+  Fail({"online"});  // Finds the move.
+  // The new server has histories of its own, so the balances change.
+  const auto accounts = [this] {
+    std::vector<std::vector<std::string>> rows = Do({"account", "list"}).Rows();
+    for (std::vector<std::string>& row : rows) row.erase(row.begin() + 4);
+    return rows;
+  };
+  const std::vector<std::vector<std::string>> before = accounts();
+  const TemporaryFolder backup;
+  BackUp(backup);
+
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    EXPECT_EQ(accounts(), before);
+                    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t")));
+                    EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+                    EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
+                                HasSubstr("made through the bank's earlier provider"));
+                    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+                  });
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
+                         testing::Values(std::vector<const char*>{},
+                                         std::vector<const char*>{"brand move \"We are moving.\" 7001"}));
+
 class CardService : public HubTest {
  protected:
   void AddCard(const std::vector<std::string>& options = {}) const {
