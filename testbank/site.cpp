@@ -52,12 +52,12 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_hub(
           options,
           [&journal](const RpxBank::Payment& payment) {
-            journal.NotePayment(payment.id, payment.account, payment.payee,
+            journal.NotePayment(kHubPath, payment.id, payment.account, payment.payee,
                                 OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due,
                                 payment.cancelled ? "cancelled" : "paid");
           },
           [&journal](const RpxBank::FundsTransfer& transfer) {
-            journal.NoteTransfer(transfer.id, transfer.from, transfer.to,
+            journal.NoteTransfer(kHubPath, transfer.id, transfer.from, transfer.to,
                                  OEPrecisionInteger(transfer.cents, 2).ToString(), "posted");
           }) {}
 

@@ -32,7 +32,7 @@ struct BankState {
   OEDateTime today;  // At noon UTC.
   std::vector<Refusal> refusals;
   std::vector<Alteration> alterations;
-  Journal& journal;
+  Journal::Book journal;
   std::string unanswered{};   // The next transaction of this kind is carried out in silence.
   std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
   std::string repeated{};     // The next transaction of this kind is answered twice, under its one TRNUID.

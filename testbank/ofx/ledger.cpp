@@ -53,7 +53,8 @@ void Ledger::Account::AddTo(OEDataObj& parent, std::string_view routing) const {
   if (!IsCard()) account.Set(kBankId, routing).Set(kAcctType, type);
 }
 
-Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal, const std::optional<Numbers>& numbers)
+Ledger::Ledger(int customer, const OEDateTime& today, const Journal::Book& journal,
+               const std::optional<Numbers>& numbers)
     : m_today(today),
       m_journal(journal),
       m_routing(numbers ? numbers->routing : kRoutingNumber),

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "platform/ofx/objects/oe_data_obj.h"
+#include "testbank/journal.h"
 #include "testbank/ofx/ofx_messages.h"
 
 namespace zentor::testbank {
-
-class Journal;
 
 // One customer's checking, savings and card accounts. Each operation fills the response to its request.
 class Ledger {
@@ -27,7 +26,8 @@ class Ledger {
 
   // Customer 1 has the accounts 1000001, 1000002 and 4000000001000003, with a history up to `today`, unless
   // `numbers` names others.
-  Ledger(int customer, const OEDateTime& today, Journal& journal, const std::optional<Numbers>& numbers = {});
+  Ledger(int customer, const OEDateTime& today, const Journal::Book& journal,
+         const std::optional<Numbers>& numbers = {});
 
   const std::string& CheckingNumber() const { return m_accounts.front().number; }
   // Appends that account's <BANKACCTFROM>.
@@ -65,7 +65,7 @@ class Ledger {
                 OETagID card_tag = OETagID::kCcAcctFrom);
 
   const OEDateTime& m_today;
-  Journal& m_journal;
+  Journal::Book m_journal;
   std::string m_routing;
   std::vector<Account> m_accounts;
   int m_transfers = 0;

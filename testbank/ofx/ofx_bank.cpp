@@ -46,9 +46,9 @@ Reply NotOffered(const OEDataObj& request) {
 
 OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
                  std::optional<Ledger::Numbers> accounts)
-    : m_state{.profile = {.url = std::move(url)},
+    : m_state{.profile = {.url = url},
               .today = NoonToday(),
-              .journal = journal,
+              .journal = {journal, std::move(url)},
               .first_customers_accounts = std::move(accounts)},
       m_first_user(user) {
   AddCustomer(std::string(kAnonymous), std::string(kAnonymous));

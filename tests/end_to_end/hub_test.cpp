@@ -20,6 +20,7 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ContainsRegex;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -248,8 +249,9 @@ struct OtherRpxAction {
   std::vector<std::string> asked;
   const char* order;
   std::string told;
-  std::string state;   // What `payment list` shows then.
-  std::string amount;  // And the amount that it holds.
+  std::string state;    // What `payment list` shows then.
+  std::string amount;   // And the amount that it holds.
+  std::string at_bank;  // The state that the hub's list gives it, with that amount.
 };
 
 class OtherActionInRpxReply : public RpxBank, public testing::WithParamInterface<OtherRpxAction> {};
@@ -266,7 +268,8 @@ TEST_P(OtherActionInRpxReply, IsReportedAndTheListHoldsWhatTheHubDid) {
                                       Not(HasSubstr("Your bank accepted the change"))));
   EXPECT_THAT(PaymentStates(), ElementsAre(test.state));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre(test.amount));
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t1.00")));
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("\t" + test.amount + "\t"), EndsWith(test.at_bank))));
   Do({"online"});
   EXPECT_THAT(PaymentStates(), ElementsAre(test.state));
 }
@@ -277,12 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "rpx-alter CR 11 C",
                                    "Action asked for: cancel; in the bank's answer: change",
                                    "accepted",
-                                   "1.00"},
+                                   "1.00",
+                                   "paid"},
                     OtherRpxAction{{"payment", "change", "1", "--amount", "2.00"},
                                    "rpx-alter CR 11 D",
                                    "Action asked for: change; in the bank's answer: cancel",
                                    "cancelled",
-                                   "2.00"}));
+                                   "2.00",
+                                   "cancelled"}));
 
 // The hub carries out a change or cancellation of payment 1 on payment 2, and replies under payment 2's id.
 struct RpxReplyForAnotherPayment {
@@ -302,8 +307,11 @@ TEST_P(RpxReplyUnderAnotherPaymentsId, IsTakenForThatPaymentAndTheAskedOneIsSent
   Pay(kChecking, "1.00");
   Pay(kChecking, "2.00");
   Do({"online"});
+  const std::vector<std::string> made = m_bank.Payments();
+  ASSERT_THAT(made, SizeIs(2));
+  const std::string first_id = made.at(0).substr(0, 5);
   Do(test.asked);
-  m_bank.Order("rpx-alter CR 2 00002");
+  m_bank.Order("rpx-alter CR 2 " + made.at(1).substr(0, 5));
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(test.told), HasSubstr("has not answered for every payment")));
   EXPECT_THAT(PaymentStates(), ElementsAre("sent", test.states.at(1)));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("1.00", test.amounts.at(1)));
@@ -311,7 +319,7 @@ TEST_P(RpxReplyUnderAnotherPaymentsId, IsTakenForThatPaymentAndTheAskedOneIsSent
   Do({"online"});
   EXPECT_THAT(PaymentStates(), ElementsAre(test.states.at(0), test.states.at(1)));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre(test.amounts.at(0), test.amounts.at(1)));
-  EXPECT_THAT(RequestsWith("\r\nCR00001"), SizeIs(3));
+  EXPECT_THAT(RequestsWith("\r\nCR" + first_id), SizeIs(3));
   EXPECT_THAT(m_bank.Payments(), SizeIs(2));
 }
 
@@ -454,8 +462,10 @@ TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
 TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyMakesNoNewTransfer) {
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
   Do({"online"});
+  ASSERT_THAT(m_bank.Transfers(), SizeIs(1));
+  const std::string first_id = m_bank.Transfers().at(0).substr(0, 5);
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
-  m_bank.Order("rpx-alter FT 2 00001");
+  m_bank.Order("rpx-alter FT 2 " + first_id);
   EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "sent"));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
