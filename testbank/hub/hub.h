@@ -3,6 +3,7 @@
 // It shares no code with the engine's side of these protocols, so that a mistake there is not repeated here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,7 @@ class Hub {
  private:
   std::string m_next_error;
   std::string m_error_trigger;
+  std::optional<std::string> m_echo_trigger;
   RpxBank m_rpx;
   CardService m_cards;
 };

@@ -37,15 +37,6 @@ class Online : public OnlineTest {
     const size_t start = request.find("<INCTRAN>");
     return ValueAfter(request.substr(start, request.find("</INCTRAN>") - start), "<DTSTART>");
   }
-
-  void ExpectInNoFile(std::string_view pin) const {
-    for (const auto& entry : std::filesystem::directory_iterator(m_client.Folder().Path())) {
-      std::string content = m_client.Folder().Read(entry.path().filename().string());
-      EXPECT_EQ(content.find(pin), std::string::npos) << entry.path();
-      ScrambleBytes({reinterpret_cast<uint8_t*>(content.data()), content.size()});
-      EXPECT_EQ(content.find(pin), std::string::npos) << "scrambled in " << entry.path();
-    }
-  }
 };
 
 TEST_F(Online, DownloadsTheHistoryOnceAndThenOnlyWhatIsNew) {
@@ -110,6 +101,29 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   Do({"online"}, "lion7890\nkoala321\n");
   EXPECT_THAT(Fail({"online"}, "lion7890\npanda456\n"), HasSubstr("(status 332)"));
   for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
+}
+
+// What a bank sends back may repeat the request, or quote a PIN in a message, for either user.
+TEST_F(Online, KeepsEveryPinOutOfEveryLogWhateverTheBankRepeats) {
+  constexpr std::string_view kPins = "tiger123\npanda456\n";
+  m_bank.Order("user bob panda456");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"echo <USERID>alice", "&lt;USERPASS&gt;XXXX"},
+      {"echo <USERID>bob", "&lt;USERPASS&gt;XXXX"},
+      {"refuse STMTRQ 2000 \"PINs tiger123 and panda456 are wrong\"", "PINs XXXX and XXXX are wrong"},
+      {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
+       "<SEVERITY>INFO<USERPASS>XXXX\n"},
+  };
+  for (const auto& [order, logged] : cases) {
+    m_bank.Order(order);
+    m_client.Run({"online"}, kPins);
+    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged)) << order;
+  }
+  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("PINs XXXX and XXXX are wrong"));
+  for (const char* secret : {"tiger123", "panda456", "Other99"}) ExpectInNoFile(secret);
 }
 
 // The bank gives its cookie in the first sign-on answer of a run alone, and wants it back in every later
