@@ -49,7 +49,8 @@ class Order {
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
   echo TEXT                   Refuses the sign-on of the next request that holds TEXT with status 2000, and the
                               request, as it came, as the message.
-  session-cookie TEXT         Gives TEXT as the session cookie of the next sign-on that it accepts, and then none.
+  session-cookie TEXT [USER]  Gives TEXT as the session cookie of the next sign-on that it accepts, of that user if
+                              one is named, and then none.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),

@@ -83,7 +83,8 @@ Reply OfxBank::Answer(std::string_view request) {
     return refusal;
   }
   sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
-  if (!m_session_cookie.empty()) {
+  if (!m_session_cookie.empty() &&
+      (m_session_cookie_user.empty() || sign_on.TextOf(kUserId).View() == m_session_cookie_user)) {
     sign_on_set.ChildOf(kSonRs)->Set(kSessCookie, std::exchange(m_session_cookie, {}));
   }
 
@@ -143,6 +144,7 @@ bool OfxBank::Obey(const Order& order) {
     m_echo_trigger = order.Argument(0);
   } else if (order.Is("session-cookie", 1)) {
     m_session_cookie = order.Argument(0);
+    m_session_cookie_user = order.Argument(1);
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {

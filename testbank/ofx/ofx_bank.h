@@ -42,6 +42,7 @@ class OfxBank {
   };
   std::vector<Rewriting> m_rewrites;
   std::string m_session_cookie;
+  std::string m_session_cookie_user;  // Empty for any.
   std::string m_echo_trigger;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;

@@ -126,29 +126,41 @@ TEST_F(Online, KeepsEveryPinOutOfEveryLogWhateverTheBankRepeats) {
   for (const char* secret : {"tiger123", "panda456", "Other99"}) ExpectInNoFile(secret);
 }
 
-// The bank gives its cookie in the first sign-on answer of a run alone, and wants it back in every later
-// sign-on of the run.
-TEST_F(Online, EchoesTheBanksSessionCookieInEveryLaterSignOnOfTheCommand) {
+// The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of
+// that user in the run. The other user's sign-ons never carry it.
+TEST_F(Online, EchoesASessionCookieInEveryLaterSignOnOfItsUserAlone) {
   constexpr std::string_view kPins = "tiger123\npanda456\n";
   m_bank.Order("user bob panda456");
   SetUpAccounts();
   Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
   AddPayee();
-  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
-  const size_t before = RequestsWith("<SONRQ>").size();
-  m_bank.Order("session-cookie crumb-7");
-  Do({"online"}, kPins);
-  const std::vector<std::string> requests = RequestsWith("<SONRQ>");
-  ASSERT_GE(requests.size(), before + 3);
-  EXPECT_THAT(requests[before], Not(HasSubstr("<SESSCOOKIE>")));
-  for (size_t i = before + 1; i < requests.size(); ++i) {
-    EXPECT_THAT(requests[i], HasSubstr("<SESSCOOKIE>crumb-7")) << "request " << i;
-  }
-  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  for (const std::string owner : {"alice", "bob"}) {
+    SCOPED_TRACE(owner);
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
+    const size_t before = RequestsWith("<SONRQ>").size();
+    m_bank.Order("session-cookie crumb-" + owner + " " + owner);
+    Do({"online"}, kPins);
+    std::vector<std::string> requests = RequestsWith("<SONRQ>");
+    requests.erase(requests.begin(), requests.begin() + static_cast<ptrdiff_t>(before));
+    bool given = false;
+    size_t echoed = 0;
+    for (const std::string& request : requests) {
+      const bool owners = request.find("<USERID>" + owner) != std::string::npos;
+      EXPECT_EQ(request.find("<SESSCOOKIE>crumb-" + owner) != std::string::npos, owners && given) << request;
+      echoed += owners && given ? 1 : 0;
+      given = given || owners;
+    }
+    EXPECT_GE(echoed, 1U);
 
-  // A later command may still send it once; the bank's answer without one ends it.
-  Do({"online"}, kPins);
-  EXPECT_THAT(RequestsWith("<SONRQ>").back(), Not(HasSubstr("<SESSCOOKIE>")));
+    // A later command may still send it once, to its user alone; the bank's answer without one ends it.
+    Do({"online"}, kPins);
+    for (const std::string& request : RequestsWith("<SESSCOOKIE>crumb-" + owner)) {
+      EXPECT_THAT(request, HasSubstr("<USERID>" + owner));
+    }
+    Do({"online"}, kPins);
+    EXPECT_THAT(RequestsWith("<SONRQ>").back(), Not(HasSubstr("<SESSCOOKIE>")));
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
 }
 
 TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
