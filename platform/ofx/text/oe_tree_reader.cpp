@@ -143,7 +143,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
   const std::string_view text = TakeText(element);
 
   if (text.empty()) {
-    if (rule.required && in_record) return KeepUnreadable(element, tag, text);
+    if (rule.required && in_record) return KeepUnreadable(rule, tag, text);
     Warn(kEmptyElement, tag);
     return true;
   }
@@ -159,7 +159,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     m_open->filled.set(rule.place);
     return true;
   } else {
-    if (rule.MustBeReadable()) return KeepUnreadable(element, tag, text);
+    if (rule.MustBeReadable()) return KeepUnreadable(rule, tag, text);
     Warn(kIgnoredValue, tag, text);
   }
   if (!Charge(kPlainBytes + text.size())) return false;
@@ -168,11 +168,14 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
 }
 
 // A value that cannot be read refuses the whole text, but in a statement only that statement: it is kept as
-// text, where whoever takes the statement finds it.
-bool OETreeReader::KeepUnreadable(const OEElement& element, const OEToken& tag, std::string_view text) {
+// text, where whoever takes the statement finds it. It takes its place as a readable value would, so that a
+// second value after it is read as after any first one, wherever the builder then writes the two.
+bool OETreeReader::KeepUnreadable(const OEChildRule& rule, const OEToken& tag, std::string_view text) {
   if (!IsInStatement()) return Fail(kUnreadableValue, tag, text);
   Warn(kUnreadableStatementValue, tag, text);
-  m_open->object.AddPlainElement({std::string(element.name), text});
+  if (!Charge(kPlainBytes + text.size())) return false;
+  m_open->object.AddPlainElement({std::string(rule.element->name), text});
+  m_open->filled.set(rule.place);
   return true;
 }
 

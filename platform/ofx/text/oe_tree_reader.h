@@ -52,7 +52,7 @@ class OETreeReader {
   bool IsEndOfOuterAggregate() const;
   bool ReadChild(const OEChildRule& rule);
   bool ReadElement(const OEChildRule& rule);
-  bool KeepUnreadable(const OEElement& element, const OEToken& tag, std::string_view text);
+  bool KeepUnreadable(const OEChildRule& rule, const OEToken& tag, std::string_view text);
   bool IsInStatement() const;
   std::string_view TakeText(const OEElement& element);
   std::optional<std::string_view> TakeRawMarkup();
