@@ -13,7 +13,8 @@ class Order {
       R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request:
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
-                              drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text.
+                              drop-after, stall-after and cut. A TAG of "=TEXT" stands for that text, which
+                              a fetch holds in its path.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
   hub-echo [=TEXT]            The hub refuses the next request that holds TEXT, with the request itself as the
                               message of "100000:0:message:".
