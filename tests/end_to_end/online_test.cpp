@@ -1,6 +1,11 @@
 // Setting up accounts, downloading and changing PINs, and what a user is told when that fails.
 #include "tests/support/online_test.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -248,11 +253,41 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   EXPECT_THAT(impostor.Requests(), SizeIs(0));
 }
 
-// A core file taken in the middle of a run, on SIGQUIT or a crash, would hold the PIN.
-TEST_F(Online, WritesNoCoreFileOnceItHasThePin) {
+// Whether a process of that user can open the memory of the process.
+bool CanOpenMemoryOf(pid_t process, uid_t user) {
+  const pid_t reader = fork();
+  if (reader == 0) {
+    if (user != geteuid() && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(2);
+    const std::string memory = "/proc/" + std::to_string(process) + "/mem";
+    _exit(open(memory.c_str(), O_RDONLY) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(reader, &status, 0) == reader && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A core file taken in the middle of a run, on SIGQUIT or a crash, would hold the PIN, and so would the
+// memory that another program of the same user read. Root may read it all the same, so as root the run is
+// nobody's.
+TEST_F(Online, WritesNoCoreFileAndLetsNoProgramOfItsUserReadItsMemoryOnceItHasThePin) {
+  constexpr uid_t kNobody = 65534;
   SetUpAccounts();
+  const bool as_root = geteuid() == 0;
+  const uid_t user = as_root ? kNobody : geteuid();
+  std::vector<std::string> command = m_client.CommandLine({"online"});
+  if (as_root) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_client.Folder().Path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    ASSERT_EQ(chown(m_client.Folder().Path().c_str(), kNobody, kNobody), 0);
+    const std::filesystem::path ca_file = m_bank.CaFile();
+    std::filesystem::permissions(ca_file.parent_path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(ca_file, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
   m_bank.Order("fault stall-before STMTRQ");
-  Process run(m_client.CommandLine({"online"}), kPin);
+  Process run(command, kPin);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (RequestsWith("<STMTRQ>").empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -262,6 +297,7 @@ TEST_F(Online, WritesNoCoreFileOnceItHasThePin) {
   std::ostringstream limits;
   limits << std::ifstream("/proc/" + std::to_string(run.Id()) + "/limits").rdbuf();
   EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
+  EXPECT_FALSE(CanOpenMemoryOf(run.Id(), user));
   run.Signal(SIGKILL);
 }
 
