@@ -168,6 +168,19 @@ TEST_F(Online, EchoesASessionCookieInEveryLaterSignOnOfItsUserAlone) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(2));
 }
 
+// The message's part for the user, after its mark, is shown as it stands.
+TEST_F(Online, ShowsABanksMessageNoLongerThanItsElementMayBe) {
+  constexpr size_t kLongest = 255 - 2;
+  SetUpAccounts();
+  m_bank.Order("refuse STMTRQ 2000 ~U" + std::string(400, 'x'));
+  const ProcessResult run = m_client.Run({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.out + run.err, HasSubstr(std::string(kLongest, 'x')));
+  for (const std::string& shown : {run.out + run.err, Do({"log", "connection"}).out}) {
+    EXPECT_THAT(shown, Not(HasSubstr(std::string(kLongest + 1, 'x'))));
+  }
+}
+
 TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
   SetUpAccounts();
   const size_t requests = m_bank.Requests().size();
