@@ -19,8 +19,6 @@
 #include "platform/ofx/objects/oe_accounts.h"
 #include "platform/ofx/objects/oe_common.h"
 #include "platform/ofx/oe_utility.h"
-#include "platform/ofx/schema/oe_schema.h"
-#include "platform/os/text.h"
 
 namespace zentor {
 
@@ -105,9 +103,7 @@ EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   const EBStatus mapped = MapOFXStatus(status);
   if (mapped == EBStatus::kOk) return mapped;
 
-  // The bank's words go no further than its element may hold.
-  const OEString message(Cut(status.GetMessage().View(),
-                             OETagDictionary::TheOETagDictionary().Find(OETagID::kMessage)->max_length));
+  const OEString message(status.GetShownMessage());
   if (!message.IsEmpty()) TheAppUtil().AddConnLogMsg(message, LogLevel::kError, {});
   if (status.GetSeverity() == OESeverity::kError) {
     m_fi_error_text = message;

@@ -168,15 +168,24 @@ TEST_F(Online, EchoesASessionCookieInEveryLaterSignOnOfItsUserAlone) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(2));
 }
 
-// The message's part for the user, after its mark, is shown as it stands.
+// Downloaded or imported. The message's part for the user, after its mark, is shown as it stands.
 TEST_F(Online, ShowsABanksMessageNoLongerThanItsElementMayBe) {
   constexpr size_t kLongest = 255 - 2;
+  const std::string message = "~U" + std::string(400, 'x');
   SetUpAccounts();
-  m_bank.Order("refuse STMTRQ 2000 ~U" + std::string(400, 'x'));
-  const ProcessResult run = m_client.Run({"online"}, kPin);
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_THAT(run.out + run.err, HasSubstr(std::string(kLongest, 'x')));
-  for (const std::string& shown : {run.out + run.err, Do({"log", "connection"}).out}) {
+  m_bank.Order("refuse STMTRQ 2000 " + message);
+  const ProcessResult online = m_client.Run({"online"}, kPin);
+  const std::string file = m_client.Folder().Write(
+      "refusal.ofx",
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS>"
+      "<CODE>2000<SEVERITY>ERROR<MESSAGE>" +
+          message + "</STATUS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+  const ProcessResult import = m_client.Run({"import", file});
+  for (const ProcessResult& run : {online, import}) {
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.out + run.err, HasSubstr(std::string(kLongest, 'x')));
+  }
+  for (const std::string& shown : {online.out + online.err, import.err, Do({"log", "connection"}).out}) {
     EXPECT_THAT(shown, Not(HasSubstr(std::string(kLongest + 1, 'x'))));
   }
 }
