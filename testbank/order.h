@@ -18,8 +18,11 @@ left over is refused.
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after, cut and die-after, on which it writes the request into its
                               ledger and exits at once, before it answers or brings payments.tsv and
-                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text.
+                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text, which a fetch
+                              holds in its path.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
+  hub-echo [=TEXT]            The hub refuses the next request that holds TEXT, with the request itself as the
+                              message of "100000:0:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
                               future-cycle lists a cycle that closes in 2037 from now on; repeat-charge gives
@@ -52,7 +55,10 @@ left over is refused.
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
-  session-cookie TEXT         Gives TEXT as the session cookie of the next sign-on that it accepts, and then none.
+  echo TEXT                   Refuses the sign-on of the next request that holds TEXT with status 2000, and the
+                              request, as it came, as the message.
+  session-cookie TEXT [USER]  Gives TEXT as the session cookie of the next sign-on that it accepts, of that user if
+                              one is named, and then none.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),

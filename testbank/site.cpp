@@ -131,7 +131,8 @@ void Site::CarryFromFile(std::string_view order) {
 Reply Site::Act(std::string_view path, std::string_view body) {
   m_journal.NoteRequest(body.empty() ? std::string(path) : WithoutPins(Hub::WithoutPins(body)));
 
-  const FaultKind* const fault = TakeFault(body);
+  // A fetch is known by its path.
+  const FaultKind* const fault = TakeFault(body.empty() ? path : body);
   if (fault == nullptr) return Route(path, body);
   Reply reply =
       fault->bank_acts ? Route(path, body) : Reply{std::string(kMaintenancePage), "text/html", fault->status};
@@ -178,9 +179,9 @@ bool Site::AddFault(const Order& order) {
   return false;
 }
 
-const Site::FaultKind* Site::TakeFault(std::string_view body) {
+const Site::FaultKind* Site::TakeFault(std::string_view request) {
   for (Fault& fault : m_faults) {
-    if (fault.times_left <= 0 || body.find(fault.trigger) == std::string_view::npos) continue;
+    if (fault.times_left <= 0 || request.find(fault.trigger) == std::string_view::npos) continue;
     --fault.times_left;
     return fault.kind;
   }

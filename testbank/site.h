@@ -45,7 +45,7 @@ class Site {
   void CarryFromFile(std::string_view order);
   Reply Act(std::string_view path, std::string_view body);
   bool AddFault(const Order& order);
-  const FaultKind* TakeFault(std::string_view body);
+  const FaultKind* TakeFault(std::string_view request);
   Reply Route(std::string_view path, std::string_view body);
 
   std::mutex m_mutex;

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/os/text.h"
 
 namespace zentor::testbank {
@@ -17,6 +19,7 @@ constexpr size_t kVersionLine = 4;
 constexpr std::string_view kBadMessage = "100000:0:HUB:";
 constexpr std::string_view kUnknownService = "100002:0:HUB:";
 constexpr std::string_view kNoRoute = "100004:0:RPX:";
+constexpr std::string_view kQuotedMessage = "100000:0:";
 
 struct Request {
   int32_t fid;
@@ -60,6 +63,10 @@ bool Hub::Obey(const Order& order) {
     const int64_t offset = LeadingNumber(order.Argument(1));
     return offset >= 0 && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
   }
+  if (order.Is("hub-echo", 0, 1)) {
+    m_echo_trigger = Slice(order.Argument(0), 1);
+    return true;
+  }
   if (!order.Is("hub-error", 1, 1)) return false;
   m_next_error = order.Argument(0);
   m_error_trigger = Slice(order.Argument(1), 1);
@@ -69,6 +76,11 @@ bool Hub::Obey(const Order& order) {
 std::string Hub::Answer(std::string_view request) {
   if (!m_next_error.empty() && request.find(m_error_trigger) != std::string_view::npos) {
     return Refusal(std::exchange(m_next_error, {}));
+  }
+  if (m_echo_trigger && request.find(*m_echo_trigger) != std::string_view::npos) {
+    m_echo_trigger.reset();
+    // As a hub that quotes, whole, what it will not take.
+    return Refusal(fmt::format("{}{}:", kQuotedMessage, request));
   }
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);

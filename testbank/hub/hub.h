@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,7 @@ class Hub {
  private:
   std::string m_next_error;
   std::string m_error_trigger;
+  std::optional<std::string> m_echo_trigger;
   RpxBank m_rpx;
   CardService m_cards;
 };

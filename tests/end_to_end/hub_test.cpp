@@ -1,6 +1,7 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/protocol/rpx/rpx_support.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "tests/support/card_statement.h"
 #include "tests/support/online_test.h"
@@ -553,6 +555,19 @@ TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
+// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal.
+TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhenTheHubRepeatsTheSignOn) {
+  m_bank.Order("hub-echo");
+  Fail({"online", "--change-pin"}, "tiger123\nlion456\nlion456\n");
+  EXPECT_THAT(Do({"log", "rpx"}).out, HasSubstr("100000:0:"));
+  for (const char* pin : {"tiger123", "lion456"}) {
+    ExpectInNoFile(pin);
+    const std::optional<RpxPinBlock> block = RpxEncrypt("alice", pin);
+    ASSERT_TRUE(block);
+    ExpectInNoFile(AsText(*block));
+  }
 }
 
 TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
