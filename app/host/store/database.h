@@ -94,7 +94,7 @@ class Database {
  private:
   Database(std::string path, SqlConnection connection);
 
-  std::optional<int64_t> NextSequence();
+  std::optional<int64_t> NextSequence(bool counted);
   std::optional<int64_t> CountBetween(RecordType first_type, std::string_view first_key, RecordType end_type,
                                       std::string_view end_key);
   void CloseCursor();
@@ -114,6 +114,7 @@ class Database {
   SqlStatement m_set_counter;
   SqlStatement m_count_between;
   std::optional<int64_t> m_last_sequence;  // Until the first insert.
+  int64_t m_sequences_taken_to = 0;
   // The walk in progress, which a write ends.
   SqlStatement m_walk;
   RecordPlace m_cursor_start{};
