@@ -4,6 +4,8 @@
 //
 // ZENTOR_BENCH_PROGRAM names another `zentor` to measure, such as an earlier build; the stores are always
 // filled by this build's.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -38,11 +40,13 @@ std::string StatementOf(int account, int transactions = kPerAccount) {
 }
 
 // Each measurement works on a copy: a command may change the store, and SQLite leaves files beside it after
-// a direct read that would tell the next command that the last run did not end.
+// a direct read that would tell the next command that the last run did not end. The copy is on disk before
+// the measurement starts, or a command's first sync would write it out too.
 void CopyStore(const ZentorClient& from, const ZentorClient& to) {
   std::filesystem::copy(
       from.Folder().Path(), to.Folder().Path(),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  sync();
 }
 
 // The two stores, made once.
