@@ -54,8 +54,9 @@ Outcome List(Host& host, const Arguments& arguments) {
   Terminal& terminal = host.GetTerminal();
   // Aligned columns are as wide as their widest cell, which a first pass finds.
   std::vector<size_t> widths;
-  if (terminal.AlignsTables())
+  if (terminal.AlignsTables()) {
     ForEachPart(*accounts, new_only, table, [&] { terminal.Measure(table, widths); });
+  }
   bool first = true;
   ForEachPart(*accounts, new_only, table,
               [&] { terminal.Print(table, widths, std::exchange(first, false)); });

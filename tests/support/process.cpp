@@ -206,11 +206,12 @@ ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view i
   }
   close(terminal);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   std::erase(shown, '\r');
   const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
-  if (streams == OnTerminal::kOutput) return {exit_code, shown, files.Read("written"), 0};
-  return {exit_code, files.Read("written"), shown, 0};
+  if (streams == OnTerminal::kOutput) return {exit_code, shown, files.Read("written"), usage.ru_maxrss};
+  return {exit_code, files.Read("written"), shown, usage.ru_maxrss};
 }
 
 bool Process::HasEnded() const {

@@ -35,13 +35,15 @@ InterruptGuard::InterruptGuard() {
   struct sigaction action {};
   action.sa_handler = &NoteInterrupt;
   action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     sigaction(kEndingSignals[i], &action, &m_previous[i]);
+  }
 }
 
 InterruptGuard::~InterruptGuard() {
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     sigaction(kEndingSignals[i], &m_previous[i], nullptr);
+  }
   g_manager = nullptr;
 }
 

@@ -274,7 +274,8 @@ bool Database::Insert(const RecordName& name, ByteSpan body) {
     // A build without the counter has written since; the file's highest sequence is where to go on.
     m_last_sequence.reset();
   }
-  Fail(fmt::format("The data file {} holds a record that was written after this one.", m_path));
+  // Even the sequence after the highest was taken, which only an index that has lost its order can say.
+  Fail(DamagedFailure(m_path).message);
   return false;
 }
 
