@@ -148,8 +148,7 @@ void StoreGrowth(benchmark::State& state) {
     // Listing holds one day of the account at a time.
     ExpectAtMost("transaction list of 25,000, peak memory in MB over that of account list",
                  listed.on_large.peak_mb - account_list.on_large.peak_mb, 8);
-    // Every transaction is a duplicate, so the import mostly asks the store. What it does write still has it
-    // read every record once, for the last sequence given.
+    // Every transaction is a duplicate, so the import mostly asks the store.
     Report(state,
            {"import of 25,000 stored before", RunCommand(stores.small, {"import", again}),
             RunCommand(stores.large, {"import", again}), listed_read_on_small, listed_read_on_large},
@@ -158,7 +157,6 @@ void StoreGrowth(benchmark::State& state) {
            {"import of 20,000", RunCommand(empty, {"import", statement}),
             RunCommand(stores.large, {"import", statement}), InsertInto(empty, imported_rows),
             InsertInto(stores.large, imported_rows), "into an empty store"},
-           // Here too the first insert reads every record once.
            3, 4);
     Report(state,
            {"store dump", RunCommand(stores.small, {"store", "dump"}),

@@ -226,7 +226,7 @@ void ATerminalsList(benchmark::State& state) {
     for (const auto& [size, store] : stores.m_stores) {
       ProcessResult listed;
       const double seconds = SecondsFor([&] {
-        listed = store->RunOnTerminal({"transaction", "list"}, "", OnTerminal::kOutput);
+        listed = RunOnTerminal(MeasuredCommand(*store, {"transaction", "list"}), "", OnTerminal::kOutput);
       });
       if (!Succeeds(listed)) return FailBenchmark(state, "the list failed");
       const int64_t type = ToNumber(RecordType::kTransaction);
