@@ -186,8 +186,9 @@ void CommandsOnTheirOwnWork(benchmark::State& state) {
   const std::vector<RecordRow> new_rows = [&] {
     std::vector<RecordRow> rows;
     const ZentorClient ten;
-    if (Succeeds(ten.Run({"import", stores.m_files.PathOf("ten")})))
+    if (Succeeds(ten.Run({"import", stores.m_files.PathOf("ten")}))) {
       rows = StoredTransactions(DataFileOf(ten));
+    }
     return rows;
   }();
   const std::string further = stores.m_files.Write("further", StatementOf(kSmallNumber, kNew, "F"));
