@@ -49,7 +49,7 @@ Cost RunCommand(const ZentorClient& store, const std::vector<std::string>& argum
   });
 }
 
-// Reads the rows from the first type and key to the last, in the store's order, and writes each out.
+// Reads the rows of those types whose keys lie between two, in the store's order, and writes each out.
 Cost ReadDirectly(const ZentorClient& store, int64_t first_type, int64_t last_type,
                   const std::string& first_key, const std::string& last_key) {
   return MedianOf([&] {
@@ -59,10 +59,11 @@ Cost ReadDirectly(const ZentorClient& store, int64_t first_type, int64_t last_ty
     cost.seconds = SecondsFor([&] {
       SqlConnection connection(DataFileOf(copy), SqlConnection::Mode::kReadOnly);
       SqlStatement select(connection,
-                          "SELECT type, key, sequence, id, body FROM records WHERE (type, key) >= (?, ?) AND "
-                          "(type, key) <= (?, ?) ORDER BY type, key, sequence");
+                          "SELECT type, key, sequence, id, body FROM records WHERE type BETWEEN ? AND ? AND "
+                          "key BETWEEN ? AND ? "
+                          "ORDER BY type, key, sequence");
       std::FILE* out = std::fopen("/dev/null", "w");
-      SqlRows rows = select.Run(first_type, first_key, last_type, last_key);
+      SqlRows rows = select.Run(first_type, last_type, first_key, last_key);
       for (; rows.HasRow(); rows.Next()) {
         const ByteSpan key = rows.Bytes(1);
         const ByteSpan body = rows.Bytes(4);

@@ -47,7 +47,7 @@ Cost RunCommand(const ZentorClient& store, const std::vector<std::string>& argum
 
 double MegabytesOf(const ProcessResult& result);
 
-// The same rows with SQLite alone, on copies: those from the first type and key to the last, read in the
+// The same rows with SQLite alone, on copies: those of the types whose keys lie between two, read in the
 // store's order and each written out; those of one type between two keys, deleted in one transaction; and
 // these, inserted in one.
 Cost ReadDirectly(const ZentorClient& store, int64_t first_type, int64_t last_type,
