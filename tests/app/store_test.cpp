@@ -132,6 +132,9 @@ TEST(DataFileSequence, RecordsKeepTheOrderOfWritingWhateverBuildWroteThem) {
         ASSERT_TRUE(database->Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes("undone")));
       }
     }
+    ASSERT_TRUE(
+        database->Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes("after the undone")));
+    if (key == "k") written.emplace_back("after the undone");
   };
   const auto older = [&](std::string_view key, int count) {
     InsertAsAnOlderBuild(path, key, count);

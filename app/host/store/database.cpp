@@ -165,11 +165,11 @@ Database::Database(std::string path, SqlConnection connection)
                      "SELECT type, key, sequence, id, body FROM records INDEXED BY records_by_id "
                      "WHERE type = ? AND id = ? AND id <> 4294967295 AND (key, sequence) > (?, ?) "
                      "ORDER BY key, sequence"),
+      m_insert(m_connection, "INSERT INTO records VALUES(?, ?, ?, ?, ?)"),
       // Builds that keep no counter give the next sequence after the highest in the file, so a record that
       // one wrote since may be at or past the counter's. Under its own type and key, a record meets it.
-      m_insert(m_connection,
-               "INSERT INTO records SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS "
-               "(SELECT 1 FROM records WHERE type = ?1 AND key = ?2 AND sequence >= ?3)"),
+      m_later_under_key(m_connection,
+                        "SELECT 1 FROM records WHERE type = ? AND key = ? AND sequence >= ? LIMIT 1"),
       m_update(
           m_connection,
           "UPDATE records SET type = ?, key = ?, id = ?, body = ? WHERE (type, key, sequence) = (?, ?, ?)"),
@@ -267,10 +267,13 @@ bool Database::Insert(const RecordName& name, ByteSpan body) {
   if (m_failure) return false;
   for (const bool counted : {true, false}) {
     const std::optional<int64_t> sequence = NextSequence(counted);
-    if (!sequence || !Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body))) {
-      return false;
-    }
-    if (m_connection.RowsChanged() != 0) return true;
+    if (!sequence) return false;
+    const std::optional<bool> taken = [&]() -> std::optional<bool> {
+      const SqlRows later = m_later_under_key.Run(ToNumber(name.type), name.key, *sequence);
+      return Succeeded(later) ? std::optional(later.HasRow()) : std::nullopt;
+    }();
+    if (!taken) return false;
+    if (!*taken) return Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
     // A build without the counter has written since; the file's highest sequence is where to go on.
     m_last_sequence.reset();
   }
@@ -358,8 +361,8 @@ void Database::Commit() {
 void Database::RollBack() {
   // After some errors SQLite has rolled the whole transaction back itself.
   if (m_connection.IsInTransaction()) Execute("ROLLBACK TO work; RELEASE work");
-  // The counter may be back where it was.
-  m_last_sequence.reset();
+  // The block that the counter held may have been taken in what was undone.
+  if (m_last_sequence && GetCounter(kSequenceCounter) != m_sequences_taken_to) m_last_sequence.reset();
 }
 
 Outcome Database::Check() {

@@ -108,6 +108,7 @@ class Database {
   SqlStatement m_next_of_any_type;
   SqlStatement m_next_with_id;
   SqlStatement m_insert;
+  SqlStatement m_later_under_key;
   SqlStatement m_update;
   SqlStatement m_delete;
   SqlStatement m_get_counter;
