@@ -15,6 +15,7 @@
 #include <fmt/core.h>
 
 #include "app/host/host.h"
+#include "bench/command_costs.h"
 #include "bench/stored_rows.h"
 #include "bench/targets.h"
 #include "platform/os/sqlite.h"
@@ -28,21 +29,12 @@ namespace {
 constexpr int kPerAccount = 25'000;
 constexpr int kLargeAccounts = 20;  // 500,000 transactions.
 constexpr int kImported = 20'000;
-constexpr int kRuns = 3;
 constexpr int kListed = 3000;  // The account whose list is measured; it is in both stores.
 
 std::string StatementOf(int account, int transactions = kPerAccount) {
   return StatementFile{
       .statements = {{.number = std::to_string(account), .transactions = Purchases(transactions)}}}
       .Text();
-}
-
-// Each measurement works on a copy: a command may change the store, and SQLite leaves files beside it after
-// a direct read that would tell the next command that the last run did not end.
-void CopyStore(const ZentorClient& from, const ZentorClient& to) {
-  std::filesystem::copy(
-      from.Folder().Path(), to.Folder().Path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 // The two stores, made once.
@@ -75,76 +67,6 @@ Stores& TheStores() {
   return stores;
 }
 
-struct Cost {
-  double seconds = 0;
-  double peak_mb = 0;
-  bool succeeded = true;
-};
-
-// The median of a few runs.
-template <typename Run>
-Cost MedianOf(Run run) {
-  std::vector<Cost> costs;
-  for (int i = 0; i < kRuns; ++i) costs.push_back(run());
-  std::sort(costs.begin(), costs.end(), [](const Cost& a, const Cost& b) { return a.seconds < b.seconds; });
-  Cost median = costs[kRuns / 2];
-  for (const Cost& cost : costs) median.succeeded &= cost.succeeded;
-  return median;
-}
-
-std::vector<std::string> MeasuredCommand(const ZentorClient& client,
-                                         const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = client.CommandLine(arguments);
-  if (const char* other = std::getenv("ZENTOR_BENCH_PROGRAM"); other != nullptr && *other != '\0') {
-    command.front() = other;
-  }
-  return command;
-}
-
-// On a copy of the store, which the command may change.
-Cost RunCommand(const ZentorClient& store, const std::vector<std::string>& arguments) {
-  return MedianOf([&] {
-    const ZentorClient copy;
-    CopyStore(store, copy);
-    ProcessResult result;
-    const double seconds = SecondsFor([&] { result = Process(MeasuredCommand(copy, arguments)).Wait(); });
-    if (result.exit_code != 0) fmt::print(stderr, "{}", result.err);
-    return Cost{seconds, static_cast<double>(result.peak_memory_kib) * 1024 / 1e6, result.exit_code == 0};
-  });
-}
-
-std::string DataFileOf(const ZentorClient& client) {
-  return client.Folder().PathOf(Host::kDataFile);
-}
-
-// Reads the rows of those types whose keys lie between two, in the store's order, and writes each out.
-Cost ReadDirectly(const ZentorClient& store, int64_t first_type, int64_t last_type,
-                  const std::string& first_key, const std::string& last_key) {
-  return MedianOf([&] {
-    const ZentorClient copy;
-    CopyStore(store, copy);
-    Cost cost;
-    cost.seconds = SecondsFor([&] {
-      SqlConnection connection(DataFileOf(copy), SqlConnection::Mode::kReadOnly);
-      SqlStatement select(connection,
-                          "SELECT type, key, sequence, id, body FROM records WHERE type BETWEEN ? AND ? AND "
-                          "key BETWEEN ? AND ? "
-                          "ORDER BY type, key, sequence");
-      std::FILE* out = std::fopen("/dev/null", "w");
-      SqlRows rows = select.Run(first_type, last_type, first_key, last_key);
-      for (; rows.HasRow(); rows.Next()) {
-        const ByteSpan key = rows.Bytes(1);
-        const ByteSpan body = rows.Bytes(4);
-        std::fwrite(key.data(), 1, key.size(), out);
-        std::fwrite(body.data(), 1, body.size(), out);
-      }
-      cost.succeeded = !rows.Failed();
-      std::fclose(out);
-    });
-    return cost;
-  });
-}
-
 const std::string kPastEveryKey(1, '\xFF');
 
 Cost ReadEveryRow(const ZentorClient& store, RecordType type) {
@@ -153,16 +75,6 @@ Cost ReadEveryRow(const ZentorClient& store, RecordType type) {
 
 Cost ReadEveryRecord(const ZentorClient& store) {
   return ReadDirectly(store, INT16_MIN, INT16_MAX, "", kPastEveryKey);
-}
-
-Cost InsertInto(const ZentorClient& store, const std::vector<RecordRow>& rows) {
-  return MedianOf([&] {
-    const ZentorClient copy;
-    CopyStore(store, copy);
-    Cost cost;
-    cost.seconds = SecondsFor([&] { cost.succeeded = InsertDirectly(DataFileOf(copy), rows); });
-    return cost;
-  });
 }
 
 struct Figures {
@@ -236,8 +148,7 @@ void StoreGrowth(benchmark::State& state) {
     // Listing holds one day of the account at a time.
     ExpectAtMost("transaction list of 25,000, peak memory in MB over that of account list",
                  listed.on_large.peak_mb - account_list.on_large.peak_mb, 8);
-    // Every transaction is a duplicate, so the import mostly asks the store. What it does write still has it
-    // read every record once, for the last sequence given.
+    // Every transaction is a duplicate, so the import mostly asks the store.
     Report(state,
            {"import of 25,000 stored before", RunCommand(stores.small, {"import", again}),
             RunCommand(stores.large, {"import", again}), listed_read_on_small, listed_read_on_large},
@@ -246,7 +157,6 @@ void StoreGrowth(benchmark::State& state) {
            {"import of 20,000", RunCommand(empty, {"import", statement}),
             RunCommand(stores.large, {"import", statement}), InsertInto(empty, imported_rows),
             InsertInto(stores.large, imported_rows), "into an empty store"},
-           // Here too the first insert reads every record once.
            3, 4);
     Report(state,
            {"store dump", RunCommand(stores.small, {"store", "dump"}),

@@ -21,7 +21,10 @@
 namespace zentor {
 namespace {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2, kInterrupted = 128 + SIGINT };
+enum ExitCode { kSuccess = 0, kFailure = 1, kWrongArguments = 2 };
+
+// What a shell takes for an end by that signal.
+constexpr int kSignalledBase = 128;
 
 void Declare(CLI::App& parser, const Parameter& parameter) {
   using enum Parameter::Kind;
@@ -105,6 +108,10 @@ Outcome RunOnHost(const Command& command, const Arguments& arguments, const std:
                   Terminal& terminal) {
   const Result<std::unique_ptr<Host>> host = Host::Open({folder, arguments.Get("--ca-file")}, terminal);
   if (!host) return host.Error();
+  // A command that a signal ends, as a closed terminal's does, leaves no sign of an unclean end where it
+  // wrote nothing.
+  static const std::string journal = JournalOf((*host)->Folder().Resolve(Host::kDataFile));
+  InterruptGuard::RemoveEmptyJournalAtEnd(journal.c_str());
 
   Outcome outcome = command.run(**host, arguments);
   // The engine cannot tell a failed read from a missing record, so the command may not have noticed.
@@ -136,7 +143,7 @@ Outcome Run(const Command& command, const Arguments& arguments, Terminal& termin
   return outcome;
 }
 
-ExitCode Main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const Command program{
       .name = "zentor",
       .help = "Imports and downloads bank statements, pays bills and moves money.",
@@ -178,8 +185,9 @@ ExitCode Main(int argc, char** argv) {
   const Command& command = Choose(parser, program, arguments);
   const Outcome outcome = Run(command, arguments, terminal);
   if (!outcome) terminal.Report(outcome.Error());
-  // Ctrl-C ends the program as it would have, once what had arrived is stored and the user told.
-  if (InterruptGuard::WasInterrupted()) return kInterrupted;
+  // Ctrl-C, or another signal that ends a program, ends it as it would have, once what had arrived is stored
+  // and the user told.
+  if (InterruptGuard::WasInterrupted()) return kSignalledBase + InterruptGuard::Signal();
   if (outcome) return kSuccess;
   return outcome.Error().is_usage ? kWrongArguments : kFailure;
 }

@@ -24,28 +24,42 @@ Result<std::vector<AcctRef>> ChosenAccounts(const Arguments& arguments) {
   return accounts;
 }
 
-Outcome List(Host& host, const Arguments& arguments) {
-  const Result<std::vector<AcctRef>> accounts = ChosenAccounts(arguments);
-  if (!accounts) return accounts.Error();
-  Table table{
-      {{"ACCOUNT"}, {"POSTED"}, {"AMOUNT", /*align_right=*/true}, {"FITID"}, {"NAME"}, {"MEMO"}, {"STATE"}}};
-  Terminal& terminal = host.GetTerminal();
-  // Unless the table is aligned, it is printed in parts, so that an account is never in memory all at once.
+// Gives the rows to `print` in parts, the last of which may be empty, so that an account is never in memory
+// all at once.
+template <typename Print>
+void ForEachPart(const std::vector<AcctRef>& accounts, bool new_only, Table& table, Print print) {
   constexpr size_t kRowsPerPart = 1000;
-  const auto print_part = [&] {
-    terminal.Print(table);
-    table.rows.clear();
-  };
-  for (const AcctRef account : *accounts) {
-    HostAccounts::ForEachTransaction(account, arguments.Has("--new"), [&](ListedTransaction&& entry) {
+  for (const AcctRef account : accounts) {
+    HostAccounts::ForEachTransaction(account, new_only, [&](ListedTransaction&& entry) {
       table.rows.push_back({std::to_string(account), TheAppDate().FormatDate(entry.posted),
                             TheAppUtil().FormatAmount(entry.amount), std::move(entry.fitid),
                             std::move(entry.name), std::move(entry.memo),
                             entry.accepted ? "accepted" : "new"});
-      if (!terminal.AlignsTables() && table.rows.size() == kRowsPerPart) print_part();
+      if (table.rows.size() == kRowsPerPart) {
+        print();
+        table.rows.clear();
+      }
     });
   }
-  if (terminal.AlignsTables() || !table.rows.empty()) print_part();
+  print();
+  table.rows.clear();
+}
+
+Outcome List(Host& host, const Arguments& arguments) {
+  const Result<std::vector<AcctRef>> accounts = ChosenAccounts(arguments);
+  if (!accounts) return accounts.Error();
+  const bool new_only = arguments.Has("--new");
+  Table table{
+      {{"ACCOUNT"}, {"POSTED"}, {"AMOUNT", /*align_right=*/true}, {"FITID"}, {"NAME"}, {"MEMO"}, {"STATE"}}};
+  Terminal& terminal = host.GetTerminal();
+  // Aligned columns are as wide as their widest cell, which a first pass finds.
+  std::vector<size_t> widths;
+  if (terminal.AlignsTables()) {
+    ForEachPart(*accounts, new_only, table, [&] { terminal.Measure(table, widths); });
+  }
+  bool first = true;
+  ForEachPart(*accounts, new_only, table,
+              [&] { terminal.Print(table, widths, std::exchange(first, false)); });
   return kDone;
 }
 

@@ -93,20 +93,14 @@ std::string TabSeparated(const std::vector<std::string>& row) {
   return line;
 }
 
-std::vector<std::string> AlignedLines(const Table& table) {
-  std::vector<std::string> lines(table.rows.size() + 1);
-  for (size_t c = 0; c < table.columns.size(); ++c) {
-    std::vector<std::string> cells{std::string(table.columns[c].heading)};
-    for (const std::vector<std::string>& row : table.rows) cells.push_back(Printable(row.at(c)));
-
-    size_t width = 0;
-    for (const std::string& cell : cells) width = std::max(width, Width(cell));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string padding(width - Width(cells[i]), ' ');
-      lines[i] += (table.columns[c].align_right ? padding + cells[i] : cells[i] + padding) + "  ";
-    }
+void PrintAligned(std::ostream& out, const std::vector<Table::Column>& columns,
+                  const std::vector<std::string>& cells, const std::vector<size_t>& widths) {
+  std::string line;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const std::string padding(widths.at(c) - Width(cells.at(c)), ' ');
+    line += (columns[c].align_right ? padding + cells[c] : cells[c] + padding) + "  ";
   }
-  return lines;
+  out << TrimString(line) << '\n';
 }
 
 }  // namespace
@@ -126,11 +120,38 @@ void Terminal::Print(std::string_view text) {
 }
 
 void Terminal::Print(const Table& table) {
+  std::vector<size_t> widths;
+  Measure(table, widths);
+  Print(table, widths, /*with_heading=*/true);
+}
+
+void Terminal::Measure(const Table& part, std::vector<size_t>& widths) const {
+  if (!m_out_is_terminal) return;
+  widths.resize(part.columns.size());
+  for (size_t c = 0; c < part.columns.size(); ++c) {
+    widths[c] = std::max(widths[c], Width(part.columns[c].heading));
+    for (const std::vector<std::string>& row : part.rows) {
+      widths[c] = std::max(widths[c], Width(Printable(row.at(c))));
+    }
+  }
+}
+
+void Terminal::Print(const Table& part, const std::vector<size_t>& widths, bool with_heading) {
   ClearProgress();
-  if (m_out_is_terminal) {
-    for (const std::string& line : AlignedLines(table)) m_out << TrimString(line) << '\n';
-  } else {
-    for (const std::vector<std::string>& row : table.rows) m_out << TabSeparated(row) << '\n';
+  if (!m_out_is_terminal) {
+    for (const std::vector<std::string>& row : part.rows) m_out << TabSeparated(row) << '\n';
+    return;
+  }
+  if (with_heading) {
+    std::vector<std::string> headings;
+    for (const Table::Column& column : part.columns) headings.emplace_back(column.heading);
+    PrintAligned(m_out, part.columns, headings, widths);
+  }
+  std::vector<std::string> cells;
+  for (const std::vector<std::string>& row : part.rows) {
+    cells.clear();
+    for (const std::string& cell : row) cells.push_back(Printable(cell));
+    PrintAligned(m_out, part.columns, cells, widths);
   }
 }
 

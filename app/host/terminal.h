@@ -33,8 +33,13 @@ class Terminal {
   void Print(std::string_view text);
   // Aligned under a heading on a terminal; otherwise tab-separated, without one.
   void Print(const Table& table);
-  // Whether tables are aligned, which needs all their rows at once; otherwise one may be printed in parts.
+  // Whether tables are aligned, which needs the widths of all their rows before the first.
   bool AlignsTables() const { return m_out_is_terminal; }
+  // A table that is never in memory all at once is printed in parts, each of which Measure is given first
+  // where tables are aligned; then each is printed with the widths that that gave, the first with the
+  // heading. The parts' columns are the same.
+  void Measure(const Table& part, std::vector<size_t>& widths) const;
+  void Print(const Table& part, const std::vector<size_t>& widths, bool with_heading);
 
   // Everything else goes to standard error.
   void Tell(std::string_view text);

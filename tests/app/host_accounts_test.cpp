@@ -112,6 +112,43 @@ TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
   EXPECT_EQ(count(), 5);
 }
 
+// Only the days with new transactions are read for the new ones, which must be what the whole list shows as
+// new: imports that twin downloads of either state, equal imports of which the one whose FITID was
+// downloaded on another day is the twin, and days of accepted transactions only.
+TEST_F(Accounts, TheNewAreThoseThatTheWholeListShowsAsNew) {
+  const auto new_in_whole_list = [&] {
+    std::vector<std::string> fitids;
+    for (const auto& entry : HostAccounts::Transactions(m_checking)) {
+      if (!entry.accepted) fitids.push_back(entry.fitid + " " + entry.name);
+    }
+    return fitids;
+  };
+  const auto listed_new = [&] {
+    std::vector<std::string> fitids;
+    for (const auto& entry : HostAccounts::Transactions(m_checking, /*new_only=*/true)) {
+      fitids.push_back(entry.fitid + " " + entry.name);
+    }
+    return fitids;
+  };
+  Deliver(SessionDataSrc::eDataSrcBrowser,
+          {{"WEB1"}, {"WEB2", -100}, {"WEB3", -300, "SHOP", "", {2003, 7, 17}}});
+  ASSERT_TRUE(HostAccounts::Accept(GetHost(), m_checking));
+  const std::vector<DownloadedLine> deliveries[] = {
+      {{"WEB4", -100, "CAFE", "", {2003, 7, 16}}, {"WEB-A", -700}, {"WEB-B", -700}},
+      {{"D1"},
+       {"D2", -100, "CAFE", "", {2003, 7, 16}},
+       {"D3", -7},
+       {"WEB-B", -700, "LATER", "", {2003, 7, 20}}},
+      {{"D4", -300, "SHOP", "", {2003, 7, 17}}, {"D5", -9, "GROCER", "", {2003, 7, 18}}, {"D6", -700}},
+  };
+  for (size_t i = 0; i < std::size(deliveries); ++i) {
+    Deliver(i == 0 ? SessionDataSrc::eDataSrcBrowser : SessionDataSrc::eDataSrcDirect, deliveries[i]);
+    EXPECT_EQ(listed_new(), new_in_whole_list()) << i;
+  }
+  EXPECT_THAT(listed_new(),
+              ElementsAre("D3 GROCER", "D6 GROCER", "WEB-A GROCER", "D2 CAFE", "D5 GROCER", "WEB-B LATER"));
+}
+
 TEST_F(Accounts, MoreTransactionsThanSixteenBitsCountAreListed) {
   std::vector<DownloadedLine> lines(66'000);
   for (size_t i = 0; i < lines.size(); ++i) lines[i].fitid = "00000000000000000000" + std::to_string(i);

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/host/store/compaction.h"
 #include "app/host/store/database.h"
@@ -12,6 +15,7 @@
 #include "engine/host/globals.h"
 #include "engine/host/host_library.h"
 #include "engine/store/zeb.h"
+#include "platform/os/sqlite.h"
 #include "tests/support/host_test.h"
 #include "tests/support/store_contract.h"
 
@@ -97,6 +101,61 @@ TEST_F(ReferenceStore, ProtectedTextShowsNothingAndCannotBeAltered) {
   for (const std::string& damaged : {text, std::string("="), std::string("not base64")}) {
     EXPECT_EQ(store.DecryptPIIString(damaged), "");
   }
+}
+
+// An older build gives each record the sequence after the highest in the file, which it reads itself, and
+// keeps no counter.
+void InsertAsAnOlderBuild(const std::string& path, std::string_view key, int count) {
+  SqlConnection older(path, SqlConnection::Mode::kReadWrite);
+  SqlStatement insert(
+      older, "INSERT INTO records SELECT ?, ?, ifnull(max(sequence), 0) + 1, 4294967295, ? FROM records");
+  for (int i = 0; i < count; ++i) {
+    ASSERT_FALSE(insert.Run(ToNumber(RecordType::kPayee), key, std::string_view("older")).Failed());
+  }
+}
+
+// Records of one type and key stay in the order in which they were written, whichever build wrote them, also
+// past a block of sequences that this build had taken and across writes that were undone.
+TEST(DataFileSequence, RecordsKeepTheOrderOfWritingWhateverBuildWroteThem) {
+  const TemporaryFolder folder;
+  const std::string path = folder.PathOf("records.db");
+  std::vector<std::string> written;
+  const auto write = [&](std::string_view key, std::string_view body, int count) {
+    std::unique_ptr<Database> database = std::move(*Database::Open(path));
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(database->Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes(body)));
+      if (key == "k") written.emplace_back(body);
+    }
+    {
+      const Transaction undone(*database);
+      for (int i = 0; i < 1500; ++i) {
+        ASSERT_TRUE(database->Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes("undone")));
+      }
+    }
+    ASSERT_TRUE(
+        database->Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes("after the undone")));
+    if (key == "k") written.emplace_back("after the undone");
+  };
+  const auto older = [&](std::string_view key, int count) {
+    InsertAsAnOlderBuild(path, key, count);
+    if (key == "k") written.insert(written.end(), count, "older");
+  };
+  write("k", "first", 2);
+  older("k", 1100);
+  write("k", "after the older build", 1);
+  older("j", 2000);
+  write("k", "after the older build under another key", 1);
+  write("j", "elsewhere", 1);
+  older("k", 1);
+  write("k", "last", 1);
+
+  std::unique_ptr<Database> database = std::move(*Database::Open(path));
+  std::vector<std::string> read;
+  const RecordQuery query{RecordType::kPayee, kAnyId, "k"};
+  for (auto row = database->Find(query); row; row = database->Find(query, &row->place)) {
+    read.emplace_back(AsText(row->body));
+  }
+  EXPECT_EQ(read, written);
 }
 
 class DataFolderTest : public testing::Test {

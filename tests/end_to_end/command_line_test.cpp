@@ -1,10 +1,15 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -178,6 +183,93 @@ TEST(CommandLine, StoreDumpPrintsEveryRecordWholeAndLeavesNoCopyInTheClear) {
   EXPECT_EQ(starting("---recType 1026, "), kTransactions);
   EXPECT_EQ(lines.back().front(), std::to_string(starting("---recType ")) + " Records found");
   EXPECT_FALSE(client.Folder().Has("ZELLOG.TXT"));
+}
+
+// In cells of the terminal: two for an ideograph, one for any other character.
+size_t CellsOf(std::string_view text) {
+  size_t cells = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    cells +=
+        byte == 0xE4 || byte == 0xE5 || byte == 0xE6 || byte == 0xE7 || byte == 0xE8 || byte == 0xE9 ? 2 : 1;
+  }
+  return cells;
+}
+
+// A table that takes several parts to print has each column as wide as its widest cell in any part, the
+// heading's included, with the amounts on the right.
+TEST(CommandLine, ATerminalsListIsAlignedOverAllOfItsRows) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  const std::string late_and_wide =
+      Posting("LATE", "20241230", "-123456.78", "Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC, the widest name here");
+  const std::string statement = files.Write(
+      "statement", StatementFile{.statements = {{.number = "1001", .transactions = Purchases(2'500)},
+                                                {.number = "2002", .transactions = late_and_wide}}}
+                       .Text());
+  ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
+
+  const std::vector<std::string> headings{"ACCOUNT", "POSTED", "AMOUNT", "FITID", "NAME", "MEMO", "STATE"};
+  std::vector<std::vector<std::string>> rows = client.Run({"transaction", "list"}).Rows();
+  ASSERT_EQ(rows.size(), 2'501);
+  rows.insert(rows.begin(), headings);
+  std::vector<size_t> widths(headings.size());
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], CellsOf(row[c]));
+  }
+  std::string aligned;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string padding(widths[c] - CellsOf(row[c]), ' ');
+      line += (headings[c] == "AMOUNT" ? padding + row[c] : row[c] + padding) + "  ";
+    }
+    aligned += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  }
+
+  const ProcessResult listed = client.RunOnTerminal({"transaction", "list"}, "", OnTerminal::kOutput);
+  ASSERT_EQ(listed.exit_code, 0) << listed;
+  EXPECT_TRUE(listed.out == aligned) << listed.out.substr(0, 1000);
+}
+
+// What a command that is ended by Ctrl-C, a closed terminal or a kill leaves when it has written nothing: no
+// journal, which would have the next command read the whole file to check it.
+TEST(CommandLine, ASignalThatEndsACommandThatOnlyReadsLeavesNoJournal) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  const std::string statement =
+      files.Write("statement", StatementFile{.statements = {{.transactions = Purchases(3'000)}}}.Text());
+  ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
+
+  const std::string journal = client.Folder().PathOf("zentor.db-wal");
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    // The list is longer than a pipe holds, so once it has begun the command waits for a reader until the
+    // signal ends it.
+    std::array<int, 2> output{};
+    ASSERT_EQ(pipe(output.data()), 0);
+    std::vector<std::string> command = client.CommandLine({"transaction", "list"});
+    std::vector<char*> arguments;
+    for (std::string& word : command) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(output[1], STDOUT_FILENO);
+      execv(arguments[0], arguments.data());
+      _exit(127);
+    }
+    close(output[1]);
+    char first = 0;
+    ASSERT_EQ(read(output[0], &first, 1), 1);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(output[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    EXPECT_FALSE(std::filesystem::exists(journal)) << signal;
+  }
+  EXPECT_EQ(client.Run({"transaction", "list"}).Rows().size(), 3'000);
 }
 
 TEST(DataFolder, OneThatOthersCanChangeIsRefusedAndOneThatTheyCanReadIsWarnedOf) {

@@ -360,5 +360,18 @@ TEST_F(ConvertCommand, AnImportOfConvertedTransactionsListsEachOnce) {
   EXPECT_EQ(m_client.Run({"transaction", "list"}).Rows(), expected);
 }
 
+// A dump of each record's bytes is for a diagnosis, and goes into the connection log at that level only.
+TEST_F(ConvertCommand, RecordsBytesAreLoggedAtTheDiagnosticLevelOnly) {
+  WriteFile(2);
+  for (const int level : {3, 50}) {
+    const ZentorClient client;
+    client.Folder().Write("settings.ini", fmt::format("[log]\nlevel = {}\n", level));
+    ASSERT_EQ(client.Run({"convert", m_path}).exit_code, 0);
+    // The FITID "T1", as the dump shows its bytes.
+    EXPECT_EQ(client.Run({"log", "connection"}).out.find(" 54 31 ") != std::string::npos, level == 50)
+        << level;
+  }
+}
+
 }  // namespace
 }  // namespace zentor

@@ -419,18 +419,24 @@ TEST_F(Online, OneAccountsErrorLeavesTheRestOfTheAnswerToBeUsed) {
   EXPECT_THAT(Do({"transaction", "list"}).Rows(), SizeIs(kTransactionsInHistory + 4));
 }
 
+// A closed terminal and a kill end the run as Ctrl-C does.
 TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {
   SetUpAccounts();
-  m_bank.Order("fault stall-after STMTRQ");
-  Process online(m_client.CommandLine({"online"}), kPin);
-  while (RequestsWith("<STMTRQ>").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  online.Signal(SIGINT);
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    const size_t asked = RequestsWith("<STMTRQ>").size();
+    m_bank.Order("fault stall-after STMTRQ");
+    Process online(m_client.CommandLine({"online"}), kPin);
+    while (RequestsWith("<STMTRQ>").size() == asked) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    online.Signal(signal);
 
-  const ProcessResult cancelled = online.Wait();
-  EXPECT_EQ(cancelled.exit_code, 128 + SIGINT);
-  EXPECT_THAT(cancelled.err, HasSubstr("Cancelled"));
-  EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
-  EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+    const ProcessResult cancelled = online.Wait();
+    EXPECT_EQ(cancelled.exit_code, 128 + signal);
+    EXPECT_THAT(cancelled.err, HasSubstr("Cancelled"));
+    EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
+    EXPECT_THAT(Transactions(), SizeIs(kTransactionsInHistory));
+  }
 }
 
 }  // namespace

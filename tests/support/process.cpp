@@ -171,8 +171,8 @@ ProcessResult Process::Wait() {
           m_streams.Read("err"), usage.ru_maxrss};
 }
 
-ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input) {
-  const TemporaryFolder streams;
+ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input, OnTerminal streams) {
+  const TemporaryFolder files;
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) Fatal("no terminal can be opened");
   const std::string device = ptsname(terminal);
@@ -185,9 +185,10 @@ ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view i
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     setsid();  // The terminal becomes the program's own, as it is a login's.
+    const bool output_shown = streams == OnTerminal::kOutput;
     Redirect(STDIN_FILENO, device, O_RDWR);
-    Redirect(STDERR_FILENO, device, O_RDWR);
-    Redirect(STDOUT_FILENO, streams.PathOf("out"), O_WRONLY | O_CREAT);
+    Redirect(output_shown ? STDOUT_FILENO : STDERR_FILENO, device, O_RDWR);
+    Redirect(output_shown ? STDERR_FILENO : STDOUT_FILENO, files.PathOf("written"), O_WRONLY | O_CREAT);
     SetSanitizerExitCodes();
     execvp(arguments[0], arguments.data());
     _exit(kCannotRun);
@@ -205,10 +206,12 @@ ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view i
   }
   close(terminal);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   std::erase(shown, '\r');
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status), streams.Read("out"),
-          shown, 0};
+  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
+  if (streams == OnTerminal::kOutput) return {exit_code, shown, files.Read("written"), usage.ru_maxrss};
+  return {exit_code, files.Read("written"), shown, usage.ru_maxrss};
 }
 
 bool Process::HasEnded() const {

@@ -30,9 +30,14 @@ struct ProcessResult {
 
 std::ostream& operator<<(std::ostream& stream, const ProcessResult& result);
 
-// Runs a program to its end with standard input and standard error on a terminal of their own, as a user at a
-// terminal would; `input` is typed at once. What it wrote there, the typing echoed, is `err`.
-ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input);
+// Which of the program's streams are on the terminal, besides standard input.
+enum class OnTerminal { kErrors, kOutput };
+
+// Runs a program to its end with standard input and standard error (or output) on a terminal of their own, as
+// a user at a terminal would; `input` is typed at once. What it wrote there, the typing echoed, is `err` (or
+// `out`), with its line ends as a program writes them.
+ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input,
+                            OnTerminal streams = OnTerminal::kErrors);
 
 // A running program, which does not outlive this object or this process.
 class Process {

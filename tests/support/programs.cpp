@@ -70,9 +70,9 @@ ProcessResult ZentorClient::Run(const std::vector<std::string>& arguments, std::
   return Process(CommandLine(arguments), input, environment).Wait();
 }
 
-ProcessResult ZentorClient::RunOnTerminal(const std::vector<std::string>& arguments,
-                                          std::string_view input) const {
-  return zentor::RunOnTerminal(CommandLine(arguments), input);
+ProcessResult ZentorClient::RunOnTerminal(const std::vector<std::string>& arguments, std::string_view input,
+                                          OnTerminal streams) const {
+  return zentor::RunOnTerminal(CommandLine(arguments), input, streams);
 }
 
 std::vector<std::string> ZentorClient::CommandLine(const std::vector<std::string>& arguments) const {

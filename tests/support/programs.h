@@ -53,7 +53,8 @@ class ZentorClient {
   ProcessResult Run(const std::vector<std::string>& arguments, std::string_view input = {},
                     const std::vector<std::string>& environment = {}) const;
   // As a user at a terminal would run it, typing `input`.
-  ProcessResult RunOnTerminal(const std::vector<std::string>& arguments, std::string_view input) const;
+  ProcessResult RunOnTerminal(const std::vector<std::string>& arguments, std::string_view input,
+                              OnTerminal streams = OnTerminal::kErrors) const;
   // The whole command line, for a Process of the caller's own.
   std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) const;
 

@@ -192,13 +192,14 @@ std::optional<ONLINE_DATE_TYPE> KeyedDay(std::string_view key, std::string_view 
   return static_cast<ONLINE_DATE_TYPE>(*day);
 }
 
-// The days that the account's keys hold, where each transaction's key holds the day that it is listed
-// under; nullopt where one does not. A key's day has a year of only seven bits, and a transaction without a
-// posting date is keyed to none but listed by its own date.
-std::optional<std::vector<ONLINE_DATE_TYPE>> ListedDays(ZEB& store, const TransKeys& keys) {
+// The days that the account's keys of that state (or of any) hold, where each of those transactions' keys
+// holds the day that it is listed under; nullopt where one does not. A key's day has a year of only seven
+// bits, and a transaction without a posting date is keyed to none but listed by its own date.
+std::optional<std::vector<ONLINE_DATE_TYPE>> ListedDays(ZEB& store, const TransKeys& keys,
+                                                        TxMatchValue state) {
   const std::string account_text = keys.Exact(TxMatchValue::kAny, {});
   std::vector<bool> present(kDays);
-  for (const StoredRecord& record : store.Walk(keys.Under(TxMatchValue::kAny))) {
+  for (const StoredRecord& record : store.Walk(keys.Under(state))) {
     const std::optional<ONLINE_DATE_TYPE> day = KeyedDay(record.name.key, account_text);
     if (!day) return std::nullopt;
     const OEDateTime listed = DayOf(Stored(record));
@@ -246,12 +247,14 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
 
 // Where every key holds the day that its transaction is listed under, a day's transactions lie under one
 // prefix in each state and source, and the twins of an import are among them. Otherwise the account is
-// listed whole.
+// listed whole. Only the days of new transactions can list a new one: a twin marks its download accepted,
+// never new, and is of its day.
 void HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
                                       const std::function<void(ListedTransaction&&)>& take) {
   ZEB store;
   const std::optional<TransKeys> keys = TransKeys::For(store, account);
-  const std::optional<std::vector<ONLINE_DATE_TYPE>> days = keys ? ListedDays(store, *keys) : std::nullopt;
+  const std::optional<std::vector<ONLINE_DATE_TYPE>> days =
+      keys ? ListedDays(store, *keys, new_only ? TxMatchValue::kNew : TxMatchValue::kAny) : std::nullopt;
   if (!days) {
     BankTransList list(account);
     list.ReadTransactionsFromStorage(store, /*new_only=*/false);

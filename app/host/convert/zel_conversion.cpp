@@ -16,7 +16,9 @@
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
 #include "engine/convert/convert_zel.h"
+#include "engine/host/app_util.h"
 #include "engine/host/conn_log.h"
+#include "engine/host/globals.h"
 #include "engine/queue/payees/payee_file.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/zeb.h"
@@ -147,6 +149,7 @@ class HostConverter final : public CZELConverterIF {
     if (type == LogEntryType::kError) m_progress.errors.push_back(ErrorText(line));
     if (line.starts_with("Warning:")) Tell(line);
   }
+  bool KeepsDiagnostics() override { return TheAppUtil().DoConnLog(LogLevel::kDiagnostic, {}); }
 
   void DoWorking(uint32_t records) override { m_total = records; }
   bool Percent(uint32_t records) override {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace zentor {
 
 class SessionMgr;
 
-// For its scope, Ctrl-C cancels the manager's exchanges instead of ending the process, so that the answers
-// that have arrived are still stored. A second Ctrl-C ends the process, which loses nothing either.
+// For its scope, Ctrl-C, a closed terminal (SIGHUP) or a kill (SIGTERM) cancels the manager's exchanges
+// instead of ending the process, so that the answers that have arrived are still stored. A second such signal
+// ends the process, which loses nothing either.
 class InterruptGuard {
  public:
   explicit InterruptGuard(SessionMgr& manager);
@@ -17,12 +19,22 @@ class InterruptGuard {
   InterruptGuard& operator=(const InterruptGuard&) = delete;
   ~InterruptGuard();
 
-  // Aborts the connection if Ctrl-C has been pressed. The network's progress reports call this.
+  // Aborts the connection if one of those signals has come. The network's progress reports call this.
   static void Poll();
   static bool WasInterrupted();
+  // The signal that came, or 0.
+  static int Signal();
+
+  // Outside a guard, those signals end the process at once. Before they do, the data file's journal is
+  // removed if it is empty, as closing the file would have, since a journal that is left tells the next
+  // command that the file was not closed, and has it read the whole file. A journal that holds writes stays.
+  // The path must outlive the process's last signal.
+  static void RemoveEmptyJournalAtEnd(const char* journal);
 
  private:
-  struct sigaction m_previous {};
+  static constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM};
+
+  struct sigaction m_previous[std::size(kEndingSignals)]{};
 };
 
 }  // namespace zentor

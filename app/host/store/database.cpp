@@ -22,6 +22,11 @@ constexpr int64_t kApplicationId = 0x5A4E5452;  // "ZNTR"
 constexpr int64_t kBeforeFirst = 0;
 constexpr auto kLowestType = static_cast<RecordType>(std::numeric_limits<int16_t>::min());
 
+// The highest sequence that has been given out, or that a writer has taken for the next it gives. Taking a
+// block at a time writes the counter once a block.
+constexpr std::string_view kSequenceCounter = "sequence";
+constexpr int64_t kSequencesTaken = 1024;
+
 // Most records have no id of their own (4294967295 is kAnyId), and stay out of the index by id.
 constexpr const char* kSchema = R"(
   BEGIN;
@@ -164,6 +169,10 @@ Database::Database(std::string path, SqlConnection connection)
                      "WHERE type = ? AND id = ? AND id <> 4294967295 AND (key, sequence) > (?, ?) "
                      "ORDER BY key, sequence"),
       m_insert(m_connection, "INSERT INTO records VALUES(?, ?, ?, ?, ?)"),
+      // Builds that keep no counter give the next sequence after the highest in the file, so a record that
+      // one wrote since may be at or past the counter's. Under its own type and key, a record meets it.
+      m_later_under_key(m_connection,
+                        "SELECT 1 FROM records WHERE type = ? AND key = ? AND sequence >= ? LIMIT 1"),
       m_update(
           m_connection,
           "UPDATE records SET type = ?, key = ?, id = ?, body = ? WHERE (type, key, sequence) = (?, ?, ?)"),
@@ -259,17 +268,41 @@ void Database::CloseCursor() {
 bool Database::Insert(const RecordName& name, ByteSpan body) {
   CloseCursor();
   if (m_failure) return false;
-  const std::optional<int64_t> sequence = NextSequence();
-  return sequence && Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
+  for (const bool counted : {true, false}) {
+    const std::optional<int64_t> sequence = NextSequence(counted);
+    if (!sequence) return false;
+    const std::optional<bool> taken = [&]() -> std::optional<bool> {
+      const SqlRows later = m_later_under_key.Run(ToNumber(name.type), name.key, *sequence);
+      return Succeeded(later) ? std::optional(later.HasRow()) : std::nullopt;
+    }();
+    if (!taken) return false;
+    if (!*taken) return Succeeded(m_insert.Run(ToNumber(name.type), name.key, *sequence, name.id, body));
+    // A build without the counter has written since; the file's highest sequence is where to go on.
+    m_last_sequence.reset();
+  }
+  // Even the sequence after the highest was taken, which only an index that has lost its order can say.
+  Fail(DamagedFailure(m_path).message);
+  return false;
 }
 
-// Finding the last sequence reads every record, so a command that only reads never asks.
-std::optional<int64_t> Database::NextSequence() {
+// Once a process, the counter gives the last sequence, unless it is not `counted` or there is none: the file
+// was written only by builds that did not keep it, and reading its highest sequence reads every record.
+std::optional<int64_t> Database::NextSequence(bool counted) {
   if (!m_last_sequence) {
-    m_last_sequence = QueryNumber(m_connection, "SELECT max(sequence) FROM records");
-    if (!m_last_sequence) FailWithLastError();
+    const int64_t last = counted ? GetCounter(kSequenceCounter) : 0;
+    m_last_sequence = last != 0 ? std::optional(last)
+                                : QueryNumber(m_connection, "SELECT ifnull(max(sequence), 0) FROM records");
+    if (!m_last_sequence) {
+      FailWithLastError();
+      return std::nullopt;
+    }
+    m_sequences_taken_to = *m_last_sequence;
   }
-  return m_last_sequence ? std::optional(++*m_last_sequence) : std::nullopt;
+  if (*m_last_sequence >= m_sequences_taken_to) {
+    if (!SetCounter(kSequenceCounter, *m_last_sequence + kSequencesTaken)) return std::nullopt;
+    m_sequences_taken_to = *m_last_sequence + kSequencesTaken;
+  }
+  return ++*m_last_sequence;
 }
 
 bool Database::Update(const RecordPlace& place, const RecordName& name, ByteSpan body) {
@@ -342,6 +375,8 @@ void Database::Commit() {
 void Database::RollBack() {
   // After some errors SQLite has rolled the whole transaction back itself.
   if (m_connection.IsInTransaction()) Execute("ROLLBACK TO work; RELEASE work");
+  // The block that the counter held may have been taken in what was undone.
+  if (m_last_sequence && GetCounter(kSequenceCounter) != m_sequences_taken_to) m_last_sequence.reset();
 }
 
 Outcome Database::Check() {

@@ -97,7 +97,7 @@ class Database {
  private:
   Database(std::string path, SqlConnection connection);
 
-  std::optional<int64_t> NextSequence();
+  std::optional<int64_t> NextSequence(bool counted);
   std::optional<int64_t> CountBetween(RecordType first_type, std::string_view first_key, RecordType end_type,
                                       std::string_view end_key);
   void CloseCursor();
@@ -111,12 +111,14 @@ class Database {
   SqlStatement m_next_of_any_type;
   SqlStatement m_next_with_id;
   SqlStatement m_insert;
+  SqlStatement m_later_under_key;
   SqlStatement m_update;
   SqlStatement m_delete;
   SqlStatement m_get_counter;
   SqlStatement m_set_counter;
   SqlStatement m_count_between;
   std::optional<int64_t> m_last_sequence;  // Until the first insert.
+  int64_t m_sequences_taken_to = 0;
   // The walk in progress, which a write ends.
   SqlStatement m_walk;
   RecordPlace m_cursor_start{};

@@ -54,6 +54,9 @@ class CZELConverterIF {
 
   // A piece of the conversion log, with its own line ends. It holds text from the file: it is no format.
   virtual void Log(LogEntryType /*type*/, std::string_view /*text*/) {}
+  // Whether Log keeps what serves only a diagnosis, such as a dump of each record's bytes, which is made
+  // only for a host that keeps it.
+  virtual bool KeepsDiagnostics() { return true; }
 
   // The id that the payee of that name is to have; 0 leaves the payee out.
   virtual int32_t LookupOrCreateName(std::string_view /*name*/) { return 0; }

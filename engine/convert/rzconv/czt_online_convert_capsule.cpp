@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -99,9 +100,25 @@ RecordConverter& CZTOnlineConvertCapsule::ConverterOf(RecordType type) const {
 std::vector<RZRecord> CZTOnlineConvertCapsule::ReadRecords(RZStore& store, const RecordQuery& query) {
   std::optional<std::vector<RZRecord>> records = store.GetRecords(query);
   if (records) return std::move(*records);
-  m_context->ZelError(fmt::format("Unable to read the records of type {}.", ToNumber(query.type)));
-  m_context->fatal = true;
+  NoteUnreadable(query.type);
   return {};
+}
+
+// One record at a time, for as long as `visit` answers true. False when `visit` did not, or a record could
+// not be read.
+template <typename Visit>
+bool CZTOnlineConvertCapsule::VisitRecords(RZStore& store, const RecordQuery& query, Visit visit) {
+  for (auto record = store.GetRecord(query); record; record = store.GetRecord(query, RZStore::Mode::kNext)) {
+    if (!visit(*record)) return false;
+  }
+  if (!store.HasFailed() && store.IsOpen()) return true;
+  NoteUnreadable(query.type);
+  return false;
+}
+
+void CZTOnlineConvertCapsule::NoteUnreadable(RecordType type) {
+  m_context->ZelError(fmt::format("Unable to read the records of type {}.", ToNumber(type)));
+  m_context->fatal = true;
 }
 
 bool CZTOnlineConvertCapsule::Init() {
@@ -156,7 +173,13 @@ bool CZTOnlineConvertCapsule::NeedsMigration() {
 }
 
 uint32_t CZTOnlineConvertCapsule::CountRecordsOfType(RZStore& store, RecordType type, std::string_view name) {
-  const size_t count = type != zel::kAnyType ? ReadRecords(store, {type}).size() : 0;
+  size_t count = 0;
+  if (type != zel::kAnyType) {
+    std::ignore = VisitRecords(store, {type}, [&](const RZRecord&) {
+      ++count;
+      return true;
+    });
+  }
   if (!m_context->fatal) m_context->ZelLog("%5u %-33s (type = %u)\n", count, name, ToNumber(type));
   return static_cast<uint32_t>(count);
 }
@@ -253,10 +276,20 @@ bool CZTOnlineConvertCapsule::ConvertAllRecords() {
 }
 
 bool CZTOnlineConvertCapsule::ConvertRecordsOfType(RecordConverter& converter) {
-  std::vector<RZRecord> records = ReadRecords(converter.GetStore(*m_context), {converter.GetRecordType()});
-  m_context->fatal |=
-      !std::ranges::all_of(records, [&](RZRecord& record) { return ConvertRecord(converter, record); });
-  if (records.empty() && !m_context->fatal) {
+  RZStore& store = converter.GetStore(*m_context);
+  const RecordQuery query{converter.GetRecordType()};
+  size_t converted = 0;
+  const auto convert = [&](RZRecord& record) {
+    ++converted;
+    return ConvertRecord(converter, record);
+  };
+  if (converter.LeavesItsStoreAlone()) {
+    m_context->fatal |= !VisitRecords(store, query, convert);
+  } else {
+    std::vector<RZRecord> records = ReadRecords(store, query);
+    m_context->fatal |= !std::ranges::all_of(records, convert);
+  }
+  if (converted == 0 && !m_context->fatal) {
     m_context->ZelLog("QA NOTE: No %s records were converted.\n", converter.GetName());
   }
   return !m_context->fatal;

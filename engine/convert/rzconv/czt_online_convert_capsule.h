@@ -41,6 +41,9 @@ class CZTOnlineConvertCapsule {
   bool NeedsMigration();
 
   std::vector<RZRecord> ReadRecords(RZStore& store, const RecordQuery& query);
+  template <typename Visit>
+  bool VisitRecords(RZStore& store, const RecordQuery& query, Visit visit);
+  void NoteUnreadable(RecordType type);
   uint32_t CountRecordsOfType(RZStore& store, RecordType type, std::string_view name);
   uint32_t CountRecords();
   bool AskToConvert();

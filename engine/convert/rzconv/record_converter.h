@@ -39,6 +39,10 @@ class RecordConverter {
   // that are not are left to their converter.
   virtual bool HasTaggedBody() const { return true; }
 
+  // Whether Convert leaves the store that the records come from alone, and with it the position of a walk
+  // over them. The pass then reads them one at a time; otherwise it reads all of them first.
+  virtual bool LeavesItsStoreAlone() const { return false; }
+
   RecordType GetRecordType() const { return m_type; }
   std::string_view GetName() const { return m_name; }  // For the log.
   virtual RZStore& GetStore(ZelContext& context) const { return *context.main_store; }

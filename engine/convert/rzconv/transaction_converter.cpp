@@ -285,6 +285,9 @@ class TransactionConverter final : public RecordConverter {
     return UnscrambleAccountKey(key);
   }
 
+  // What a transaction is stored into is the host's.
+  bool LeavesItsStoreAlone() const override { return true; }
+
   bool Convert(ZelContext& context, const RZRecord& record) override {
     context.ZelHexDump(record.data);
     if (!MoveToAccount(context, record.name.key.substr(0, kAccountKeyLength))) return false;

@@ -97,6 +97,7 @@ bool ZelContext::ZelError(std::string_view text) {
 }
 
 void ZelContext::ZelHexDump(ByteSpan data) const {
+  if (!host.KeepsDiagnostics()) return;
   for (size_t start = 0; start < data.size(); start += kBytesPerDumpLine) {
     std::string digits;
     std::string characters;

@@ -68,6 +68,7 @@ struct ZelContext {
   // Logs the error and signals the run's first to the host. Always false, for its caller to return.
   bool ZelError(std::string_view text);
 
+  // Logs the bytes, for a host that keeps diagnostics.
   void ZelHexDump(ByteSpan data) const;
 
   CZELConverterIF& host;

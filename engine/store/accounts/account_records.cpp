@@ -32,9 +32,15 @@ bool SaveAccountRecord(ZEB& store, AcctRef account, RecordType type, const TagBu
   return key && store.Save({type, kAnyId, *key}, body, ZEB_SEARCH_METHOD::kReplaceByKey);
 }
 
-FR_RET_ENUM FixAccountRecord(const FixRecordBatch& batch, ZEB& store, KeyMatch match) {
+const std::optional<std::string>& AccountKeyOf(FixRecordBatch& batch, ZEB& store) {
+  const auto [made, is_new] = batch.account_keys.try_emplace(batch.type);
+  if (is_new) made->second = AccountRecordKey(store, batch.account, batch.type);
+  return made->second;
+}
+
+FR_RET_ENUM FixAccountRecord(FixRecordBatch& batch, ZEB& store, KeyMatch match) {
   if (batch.pass != FixPass::kRemoveAccount) return FR_RET_ENUM::kKeep;
-  const auto key = AccountRecordKey(store, batch.account, batch.type);
+  const std::optional<std::string>& key = AccountKeyOf(batch, store);
   const bool matches = key && (match == KeyMatch::kExact ? batch.key == *key : batch.key.starts_with(*key));
   return matches ? FR_RET_ENUM::kRemove : FR_RET_ENUM::kKeep;
 }

@@ -21,8 +21,10 @@ std::optional<std::string> AccountRecordKey(ZEB& store, AcctRef account, RecordT
 std::optional<StoredRecord> LoadAccountRecord(ZEB& store, AcctRef account, RecordType type);
 [[nodiscard]] bool SaveAccountRecord(ZEB& store, AcctRef account, RecordType type, const TagBuff& body);
 
+// The key of the batch's account for the batch's record type, made on first use in the walk.
+const std::optional<std::string>& AccountKeyOf(FixRecordBatch& batch, ZEB& store);
 // The answer for a record that stays unless its account is being removed.
-FR_RET_ENUM FixAccountRecord(const FixRecordBatch& batch, ZEB& store, KeyMatch match = KeyMatch::kExact);
+FR_RET_ENUM FixAccountRecord(FixRecordBatch& batch, ZEB& store, KeyMatch match = KeyMatch::kExact);
 
 enum class MissingItem { kLeaveOut, kAppend };
 

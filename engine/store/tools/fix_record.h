@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +48,9 @@ struct FixRecordBatch {
   std::string_view key;
   std::span<const uint8_t> body;
   std::vector<uint8_t> new_body;
+
+  // The account's key for each record type, made once a walk.
+  std::map<RecordType, std::optional<std::string>> account_keys;
 };
 
 }  // namespace zentor

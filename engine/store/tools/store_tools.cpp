@@ -15,6 +15,7 @@
 #include "engine/host/app_util.h"
 #include "engine/host/buffered_app_io.h"
 #include "engine/host/globals.h"
+#include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/zeb_b_list.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
@@ -36,6 +37,12 @@ constexpr RecordType kFileOwnType{957};
 // The first and last type of each run that no data version uses any more.
 constexpr std::pair<int16_t, int16_t> kObsoleteTypes[] = {{904, 918}, {920, 921}, {925, 927}, {930, 931},
                                                           {937, 938}, {943, 948}, {952, 952}, {979, 979}};
+
+// The records of an account that a removal deletes, besides its payments, lie under its key of their type.
+constexpr std::pair<RecordType, KeyMatch> kAccountKeyedTypes[] = {
+    {RecordType::kOldCardInfo, KeyMatch::kExact},       {RecordType::kOldCardCycle, KeyMatch::kExact},
+    {RecordType::kStatementInterval, KeyMatch::kExact}, {RecordType::kBankClosing, KeyMatch::kExact},
+    {RecordType::kCardClosing, KeyMatch::kExact},       {RecordType::kTransaction, KeyMatch::kPrefix}};
 
 bool IsObsolete(RecordType type) {
   return std::any_of(
@@ -86,20 +93,53 @@ bool CarryOut(FR_RET_ENUM answer, const FixRecordBatch& batch, const RecordName&
   }
 }
 
+// Has the record's owner judge it, and carries out the answer.
+bool FixRecord(ZEB& target, FixRecordBatch& batch, BankTransList* transactions, const RecordName& name,
+               ByteSpan body, ZEB& source) {
+  batch.type = name.type;
+  batch.id = name.id;
+  batch.key = name.key;
+  batch.body = body;
+  batch.new_body.clear();
+  return CarryOut(AskOwners(batch, source, transactions), batch, name, target);
+}
+
 bool FixRecords(ZEB& source, ZEB& target, FixRecordBatch batch) {
   const BusyCursor busy;
   const auto transactions = TheAppClass().NewBankTransList(batch.account);
   return VisitRecords(source, [&](const RecordStep& step) {
     if (step.name.type == kFileOwnType) return true;
     const auto body = ReadBody(source, step);
-    if (!body) return false;
-    batch.type = step.name.type;
-    batch.id = step.name.id;
-    batch.key = step.name.key;
-    batch.body = *body;
-    batch.new_body.clear();
-    return CarryOut(AskOwners(batch, source, transactions.get()), batch, step.name, target);
+    return body && FixRecord(target, batch, transactions.get(), step.name, *body, source);
   });
+}
+
+// What a removal may delete: every obsolete record, every payment, of which the id list tells the account's,
+// and what lies under the account's keys. The rest of the store is not read.
+std::vector<RecordQuery> RemovalCandidates(ZEB& store, FixRecordBatch& batch) {
+  std::vector<RecordQuery> candidates;
+  for (const auto& [first, last] : kObsoleteTypes) {
+    for (int32_t type = first; type <= last; ++type) candidates.push_back({static_cast<RecordType>(type)});
+  }
+  candidates.push_back({RecordType::kPayment});
+  for (const auto& [type, match] : kAccountKeyedTypes) {
+    batch.type = type;
+    if (const std::optional<std::string>& key = AccountKeyOf(batch, store)) {
+      candidates.push_back({type, kAnyId, *key, match});
+    }
+  }
+  return candidates;
+}
+
+bool RemoveAccountRecords(ZEB& store, FixRecordBatch batch) {
+  const BusyCursor busy;
+  const auto transactions = TheAppClass().NewBankTransList(batch.account);
+  for (const RecordQuery& candidates : RemovalCandidates(store, batch)) {
+    for (const StoredRecord& record : store.Walk(candidates)) {
+      if (!FixRecord(store, batch, transactions.get(), record.name, record.body, store)) return false;
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> StoreNameFor(std::string_view file) {
@@ -167,8 +207,8 @@ bool OlEbDeleteAccountMaster(AcctRef account) {
   if (!TheAppUtil().BuildTxList(account, list)) return true;
   const std::vector<uint32_t> payments = IdsIn(list);
   ZEB store;
-  const bool fixed = FixRecords(
-      store, store, {.pass = FixPass::kRemoveAccount, .account = account, .payment_ids = payments});
+  const bool fixed = RemoveAccountRecords(
+      store, {.pass = FixPass::kRemoveAccount, .account = account, .payment_ids = payments});
   // The payments went behind the back of their store's headers.
   ZEBBillPay().CleanupOnFileClose();
   return fixed;

@@ -2,6 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -11,6 +18,7 @@
 #include "engine/core/conversions.h"
 #include "engine/queue/payees/bp_payee.h"
 #include "engine/queue/payees/payee_file.h"
+#include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/et_setup.h"
 #include "engine/store/accounts/setup_cache.h"
 #include "engine/store/actrack/account_data.h"
@@ -31,6 +39,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
 class AccountSetup : public AccountsTest {
@@ -336,19 +345,46 @@ TEST_F(StoreTools, CompactingKeepsWhatIsInUseAndOnlyTheListedPayments) {
   EXPECT_THAT(records, ElementsAre(std::pair(953, 2), std::pair(990, 4), std::pair(992, 6)));
 }
 
-TEST_F(StoreTools, RemovingOneAccountLeavesTheOthersRecords) {
-  for (const AcctRef account : {m_checking, m_card}) {
-    StoreDownload(account, {{"A"}});
+// Every record of the store, by type and key.
+std::set<std::pair<int, std::string>> EveryRecord() {
+  ZEB store;
+  std::set<std::pair<int, std::string>> records;
+  for (auto step = store.FindNextRecord(Position::kFirst); step && !step->at_end;
+       step = store.FindNextRecord(Position::kNext)) {
+    records.emplace(ToNumber(step->name.type), step->name.key);
+  }
+  return records;
+}
+
+TEST_F(StoreTools, RemovingAnAccountTakesEveryRecordOfItsOwnAndNoOther) {
+  const std::set<std::pair<int, std::string>> before = EveryRecord();
+  std::map<AcctRef, std::set<std::pair<int, std::string>>> own;
+  for (const AcctRef account : {m_checking, m_savings, m_card}) {
+    const std::set<std::pair<int, std::string>> without = EveryRecord();
+    StoreDownload(account, {{"A"}, {.fitid = "B", .posted = OEDateTime{2004, 1, 3}}});
     ASSERT_TRUE(BankStatementInterval(account).Store(m_store));
     ASSERT_TRUE(BankStatementClosing(account).Store(m_store));
     ASSERT_TRUE(CCStatementClosing(account).Store(m_store));
+    for (const int16_t old_card_type : {954, 955}) {
+      ASSERT_TRUE(SaveAccountRecord(m_store, account, RecordType{old_card_type}, TagBuff{}));
+    }
+    std::ranges::set_difference(EveryRecord(), without, std::inserter(own[account], own[account].end()));
+    ASSERT_THAT(own[account], SizeIs(7));
   }
-  ASSERT_TRUE(OlEbDeleteAccountMaster(m_checking));
-  for (const int16_t type : {956, 980, 981, 1026}) EXPECT_EQ(Count(type), 1) << type;
-  EXPECT_TRUE(m_store.GetAcctInfo(m_card));
-  EXPECT_TRUE(BankStatementClosing(m_card).Restore(m_store));
-  EXPECT_TRUE(CCStatementClosing(m_card).Restore(m_store));
-  EXPECT_EQ(StoreDownload(m_card, {{"A"}}), 0);
+  // One of a type that no data version uses any more, and one that belongs to the file.
+  for (const int16_t type : {910, 957}) {
+    ASSERT_TRUE(m_store.PutRecord({RecordType{type}, kAnyId, "x"}, {}, ZEB_SEARCH_METHOD::kAdd));
+  }
+  std::set<std::pair<int, std::string>> left = EveryRecord();
+  left.erase({910, "x"});
+
+  // The middle and the first account's records are each taken from among the others'.
+  for (const AcctRef account : {m_savings, m_checking}) {
+    ASSERT_TRUE(OlEbDeleteAccountMaster(account));
+    for (const auto& record : own[account]) left.erase(record);
+    EXPECT_EQ(EveryRecord(), left) << account;
+  }
+  EXPECT_THAT(left, SizeIs(before.size() + 1 + own[m_card].size()));
 
   GetHost().GetDatabase().Fail("The disk is full.");
   EXPECT_FALSE(OlEbDeleteAccountMaster(m_card));
