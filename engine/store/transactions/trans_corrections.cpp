@@ -69,7 +69,7 @@ bool TransCorrections::Keep(ZEB& store, const Correction& correction) {
   return true;
 }
 
-FR_RET_ENUM TransCorrections::FixRecord(const FixRecordBatch& batch, ZEB& store) {
+FR_RET_ENUM TransCorrections::FixRecord(FixRecordBatch& batch, ZEB& store) {
   if (batch.type != kType) return FR_RET_ENUM::kNotMine;
   return FixAccountRecord(batch, store, KeyMatch::kPrefix);
 }

@@ -45,7 +45,7 @@ class TransCorrections {
   [[nodiscard]] bool Keep(ZEB& store, const Correction& correction);
 
   // For the store tools: the records go with their account, and a dump shows what each says.
-  static FR_RET_ENUM FixRecord(const FixRecordBatch& batch, ZEB& store);
+  static FR_RET_ENUM FixRecord(FixRecordBatch& batch, ZEB& store);
   static bool DumpRec(RecordType type, ByteSpan body, AppIO& out);
 
  private:

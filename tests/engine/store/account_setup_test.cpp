@@ -29,6 +29,7 @@
 #include "engine/store/transactions/bank_statement_closing.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/cc_statement_closing.h"
+#include "engine/store/transactions/trans_corrections.h"
 #include "platform/os/sqlite.h"
 #include "tests/support/accounts_test.h"
 #include "tests/support/downloads.h"
@@ -368,8 +369,9 @@ TEST_F(StoreTools, RemovingAnAccountTakesEveryRecordOfItsOwnAndNoOther) {
     for (const int16_t old_card_type : {954, 955}) {
       ASSERT_TRUE(SaveAccountRecord(m_store, account, RecordType{old_card_type}, TagBuff{}));
     }
+    ASSERT_TRUE(TransCorrections(account).Keep(m_store, {.named = "A", .action = OECorrectAction::kDelete}));
     std::ranges::set_difference(EveryRecord(), without, std::inserter(own[account], own[account].end()));
-    ASSERT_THAT(own[account], SizeIs(7));
+    ASSERT_THAT(own[account], SizeIs(8));
   }
   // One of a type that no data version uses any more, and one that belongs to the file.
   for (const int16_t type : {910, 957}) {
