@@ -2,6 +2,7 @@
 // their queues, and the user whose accounts were set up first goes first, so each test runs in both orders.
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -406,6 +407,45 @@ TEST(TwoUsers, AnAnswerUnderAnotherUsersTrnuidIsNeverAPaymentOfTheirs) {
     ExpectBankAndListsAgree(users);
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
   });
+}
+
+// The bank reports a payment of alice's from a savings account that is not set up here. It stays hers: bob's
+// first payment, which the bank numbers P1 as well, whether he makes it here or the bank does, is his own,
+// and neither run touches alice's.
+TEST(TwoUsers, APaymentFromAnAccountNotSetUpHereIsOnlyItsUsers) {
+  for (const bool by_the_bank : {false, true}) {
+    SCOPED_TRACE(by_the_bank ? "bob's payment made by the bank" : "bob's payment made here");
+    InBothOrders([by_the_bank](TwoUsers& users) {
+      // A customer's first opened account follows their three.
+      for (const char* order :
+           {"as alice open 1", "as alice payee \"Water Co\" 222", "as bob payee \"Water Co\" 222",
+            "as alice payment \"Water Co\" 9.00 10000003"}) {
+        users.m_bank.Order(order);
+      }
+      EXPECT_THAT(users.Fail({"online"}), HasSubstr("could not match it to your records"));
+      const auto listed = [&users] {
+        std::vector<std::string> payments;
+        for (const auto& row : users.Do({"payment", "list"}).Rows()) {
+          payments.push_back(row.at(1) + " " + row.at(3) + " " + row.at(5) + " " + row.at(6));
+        }
+        return payments;
+      };
+      const std::vector<std::string> alices = listed();
+      ASSERT_THAT(alices, ElementsAre(HasSubstr(" 9.00 accepted P1")));
+
+      if (by_the_bank) {
+        users.m_bank.Order("as bob payment \"Water Co\" 7.00");
+      } else {
+        users.Pay(users.bobs_checking, "7.00", "Water Co");
+      }
+      for (int run = 0; run < 2; ++run) {
+        users.Do({"online"});
+        EXPECT_THAT(listed(),
+                    ElementsAre(alices.front(), std::string(users.bobs_checking) + " 7.00 accepted P1"));
+      }
+      EXPECT_THAT(users.m_bank.Payments(), ElementsAre(HasSubstr("\t10000003\t"), HasSubstr("\t2000001\t")));
+    });
+  }
 }
 
 // The bank sends alice and bob the same notice, and alice the same about her savings too: each is a message
