@@ -38,17 +38,17 @@ void Journal::NoteRequest(std::string_view masked_request) {
   WriteFile(fmt::format("requests/{:05}.txt", ++m_requests), masked_request);
 }
 
-void Journal::NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                          std::string_view amount, std::string_view due, std::string_view state) {
-  m_payments.Note(std::string(account), std::string(id),
+void Journal::NotePayment(std::string_view bank, std::string_view id, std::string_view account,
+                          std::string_view payee, std::string_view amount, std::string_view due,
+                          std::string_view state) {
+  m_payments.Note(bank, account, id,
                   fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state));
   m_lists_changed = true;
 }
 
-void Journal::NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
-                           std::string_view amount, std::string_view state) {
-  m_transfers.Note(std::string(from), std::string(id),
-                   fmt::format("{}\t{}\t{}\t{}\t{}", id, from, to, amount, state));
+void Journal::NoteTransfer(std::string_view bank, std::string_view id, std::string_view from,
+                           std::string_view to, std::string_view amount, std::string_view state) {
+  m_transfers.Note(bank, from, id, fmt::format("{}\t{}\t{}\t{}\t{}", id, from, to, amount, state));
   m_lists_changed = true;
 }
 
@@ -68,8 +68,10 @@ std::vector<std::string> Journal::NewOrders() {
   return {lines.begin(), lines.end() - 1};
 }
 
-void Journal::List::Note(std::string account, std::string id, std::string line) {
-  const auto [entry, is_new] = m_index.try_emplace({std::move(account), std::move(id)}, m_lines.size());
+void Journal::List::Note(std::string_view bank, std::string_view account, std::string_view id,
+                         std::string line) {
+  const auto [entry, is_new] =
+      m_index.try_emplace({std::string(bank), std::string(account), std::string(id)}, m_lines.size());
   if (is_new) {
     m_lines.push_back(std::move(line));
   } else {

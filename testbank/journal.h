@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,34 @@ class Journal {
   // One file in requests/, numbered in order.
   void NoteRequest(std::string_view masked_request);
   // What payments.tsv and transfers.tsv say of an instruction, as it stands now: each line is replaced by
-  // the next note about the same id of the same account. Nothing is written until WriteLists.
-  void NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                   std::string_view amount, std::string_view due, std::string_view state);
-  void NoteTransfer(std::string_view id, std::string_view from, std::string_view to, std::string_view amount,
-                    std::string_view state);
+  // the next note about the same id of the same account at the same bank, which the site's banks each name by
+  // their URL, since each numbers its instructions apart. Nothing is written until WriteLists.
+  void NotePayment(std::string_view bank, std::string_view id, std::string_view account,
+                   std::string_view payee, std::string_view amount, std::string_view due,
+                   std::string_view state);
+  void NoteTransfer(std::string_view bank, std::string_view id, std::string_view from, std::string_view to,
+                    std::string_view amount, std::string_view state);
   // Writes both lists whole, each in one step, so that whenever the bank dies they hold what its ledger
   // held at some moment: the bank calls it only after its ledger has taken what changed them.
   void WriteLists() const;
+
+  // What one bank of the site notes.
+  class Book {
+   public:
+    Book(Journal& journal, std::string bank) : m_journal(&journal), m_bank(std::move(bank)) {}
+    void NotePayment(std::string_view id, std::string_view account, std::string_view payee,
+                     std::string_view amount, std::string_view due, std::string_view state) const {
+      m_journal->NotePayment(m_bank, id, account, payee, amount, due, state);
+    }
+    void NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
+                      std::string_view amount, std::string_view state) const {
+      m_journal->NoteTransfer(m_bank, id, from, to, amount, state);
+    }
+
+   private:
+    Journal* m_journal;
+    std::string m_bank;
+  };
 
   // The whole lines that have been added to the orders since the last call.
   std::vector<std::string> NewOrders();
@@ -41,11 +62,11 @@ class Journal {
   // The lines of one list, in the order in which their instructions were first noted.
   class List {
    public:
-    void Note(std::string account, std::string id, std::string line);
+    void Note(std::string_view bank, std::string_view account, std::string_view id, std::string line);
     std::string Text() const;
 
    private:
-    std::map<std::pair<std::string, std::string>, size_t> m_index;  // By account and id.
+    std::map<std::tuple<std::string, std::string, std::string>, size_t> m_index;  // By bank, account and id.
     std::vector<std::string> m_lines;
   };
 

@@ -18,8 +18,11 @@ left over is refused.
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after, cut and die-after, on which it writes the request into its
                               ledger and exits at once, before it answers or brings payments.tsv and
-                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text.
+                              transfers.tsv up to date. A TAG of "=TEXT" stands for that text, which a fetch
+                              holds in its path.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
+  hub-echo [=TEXT]            The hub refuses the next request that holds TEXT, with the request itself as the
+                              message of "100000:0:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
                               future-cycle lists a cycle that closes in 2037 from now on; repeat-charge gives
@@ -36,6 +39,8 @@ left over is refused.
                               account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.
+  rpx-reply TYPE OFFSET TEXT  Writes TEXT at OFFSET in the next record of that type in an RPX answer, such as SD
+                              or TR, that does not hold it there, on its way out. The bank keeps its answer.
   alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,
                               before carrying it out (a TAG such as PMTRQ), or in such an answer (STMTRS).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,
@@ -50,13 +55,19 @@ left over is refused.
   lower-trnuids               From now on echoes every TRNUID in lower case.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
-  session-cookie TEXT         Gives TEXT as the session cookie of the next sign-on that it accepts, and then none.
+  echo TEXT                   Refuses the sign-on of the next request that holds TEXT with status 2000, and the
+                              request, as it came, as the message.
+  session-cookie TEXT [USER]  Gives TEXT as the session cookie of the next sign-on that it accepts, of that user if
+                              one is named, and then none.
   user ID PIN                 Adds a customer with accounts of their own.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),
                               url URL, timeout SECONDS.
-  brand KEY VALUE             Changes what the branding server says of the bank, whose BID is 9500: name NAME,
-                              url URL, protocol 0-3, marketing URL, move MESSAGE (announces a new provider).
+  brand KEY VALUE [BID]       Changes what the branding server says of a bank, the OFX bank (9500) by default or
+                              the hub's (7001, 7002): name NAME, url URL, protocol 0-3, marketing URL, move
+                              MESSAGE (announces a new provider). While a hub's bank is named OFX, the hub
+                              turns its requests away with HTTP 400. The OFX bank has a second server to move
+                              to at /ofx2, whose profile stays as it was at first.
   advance DAYS                Moves the bank's calendar on.
   post ACCOUNT AMOUNT NAME    Books a transaction today.
   institutions COUNT [damaged]

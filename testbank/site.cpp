@@ -14,6 +14,7 @@ namespace zentor::testbank {
 namespace {
 
 constexpr std::string_view kOfxPath = "/ofx";
+constexpr std::string_view kOtherOfxPath = "/ofx2";
 constexpr std::string_view kHubPath = "/hub";
 constexpr std::string_view kOfxStart = "OFXHEADER";
 constexpr std::string_view kMaintenancePage = "<html><body><h1>We will be back soon</h1></body></html>\n";
@@ -40,7 +41,10 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_journal(journal),
       m_ledger(ledger),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
-      m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal),
+      m_other_ofx(m_origin + std::string(kOtherOfxPath), options.user, options.pin, journal),
+      // A bank that moves from the hub to OFX keeps its customer's accounts.
+      m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal,
+                    Ledger::Numbers{std::string(RpxBank::kRoutingNumber), "70010001", "70010002"}),
       m_branding(
           {{9500, "Zentor Test Bank", OfxUrl(), "0", m_origin + std::string(Downloads::kMarketingIndexPath)},
            {7001, "Test RPX Bank", m_origin + std::string(kHubPath), "1"},
@@ -48,12 +52,12 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_hub(
           options,
           [&journal](const RpxBank::Payment& payment) {
-            journal.NotePayment(payment.id, payment.account, payment.payee,
+            journal.NotePayment(kHubPath, payment.id, payment.account, payment.payee,
                                 OEPrecisionInteger(payment.cents, 2).ToString(), "20" + payment.due,
                                 payment.cancelled ? "cancelled" : "paid");
           },
           [&journal](const RpxBank::FundsTransfer& transfer) {
-            journal.NoteTransfer(transfer.id, transfer.from, transfer.to,
+            journal.NoteTransfer(kHubPath, transfer.id, transfer.from, transfer.to,
                                  OEPrecisionInteger(transfer.cents, 2).ToString(), "posted");
           }) {}
 
@@ -106,7 +110,9 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 }
 
 bool Site::Carry(const Order& order) {
-  if (order.Is("brand", 2)) return m_branding.Change(order.Argument(0), order.Argument(1));
+  if (order.Is("brand", 2, 1)) {
+    return m_branding.Change(order.Argument(0), order.Argument(1), LeadingNumber(order.Argument(2, "9500")));
+  }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }
@@ -125,7 +131,8 @@ void Site::CarryFromFile(std::string_view order) {
 Reply Site::Act(std::string_view path, std::string_view body) {
   m_journal.NoteRequest(body.empty() ? std::string(path) : WithoutPins(Hub::WithoutPins(body)));
 
-  const FaultKind* const fault = TakeFault(body);
+  // A fetch is known by its path.
+  const FaultKind* const fault = TakeFault(body.empty() ? path : body);
   if (fault == nullptr) return Route(path, body);
   Reply reply =
       fault->bank_acts ? Route(path, body) : Reply{std::string(kMaintenancePage), "text/html", fault->status};
@@ -135,8 +142,13 @@ Reply Site::Act(std::string_view path, std::string_view body) {
 
 Reply Site::Route(std::string_view path, std::string_view body) {
   if (path == kOfxPath) return m_ofx.Answer(body);
+  if (path == kOtherOfxPath) return m_other_ofx.Answer(body);
   if (path == kHubPath && body.starts_with(kOfxStart)) return m_hub_profile.Answer(body);
   if (path == BrandingServer::kPath) return m_branding.Answer(body);
+  // A bank that has moved from the hub to OFX no longer reads the hub's requests. A bank's BID is its FID.
+  if (path == kHubPath && m_branding.SpeaksOfx(static_cast<uint32_t>(Hub::FidOf(body)))) {
+    return {.body = "This bank no longer takes requests in this protocol.\n", .status = Reply::kBadRequest};
+  }
   if (path == kHubPath) return {m_hub.Answer(body), "application/octet-stream"};
   if (std::optional<Reply> file = m_downloads.Answer(path)) return *file;
   return {.body = "There is no such page.\n", .status = Reply::kNotFound};
@@ -167,9 +179,9 @@ bool Site::AddFault(const Order& order) {
   return false;
 }
 
-const Site::FaultKind* Site::TakeFault(std::string_view body) {
+const Site::FaultKind* Site::TakeFault(std::string_view request) {
   for (Fault& fault : m_faults) {
-    if (fault.times_left <= 0 || body.find(fault.trigger) == std::string_view::npos) continue;
+    if (fault.times_left <= 0 || request.find(fault.trigger) == std::string_view::npos) continue;
     --fault.times_left;
     return fault.kind;
   }

@@ -45,7 +45,7 @@ class Site {
   void CarryFromFile(std::string_view order);
   Reply Act(std::string_view path, std::string_view body);
   bool AddFault(const Order& order);
-  const FaultKind* TakeFault(std::string_view body);
+  const FaultKind* TakeFault(std::string_view request);
   Reply Route(std::string_view path, std::string_view body);
 
   std::mutex m_mutex;
@@ -54,6 +54,9 @@ class Site {
   SavedLedger& m_ledger;
   Downloads m_downloads{m_origin};
   OfxBank m_ofx;
+  // Another server of the same bank, with its customer and accounts, for a bank to move to. Its profile stays
+  // as it was first made, so it is older than the first server's once that has changed.
+  OfxBank m_other_ofx;
   OfxBank m_hub_profile;  // The banks behind the hub give their profile in OFX, like any other.
   BrandingServer m_branding;
   Hub m_hub;

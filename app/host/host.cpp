@@ -28,6 +28,7 @@
 #include "app/host/store/database.h"
 #include "app/host/store/sqlite_store.h"
 #include "app/host/terminal.h"
+#include "engine/core/log_mask.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
 #include "engine/queue/items/online_q_item_signon.h"
@@ -105,6 +106,7 @@ Host::~Host() {
   ResetCaches();
   SessionError::TheSessionError().Reset();
   OnlineQItemSignon::ForgetGivenSessionCookies();
+  LogMask::ForgetSecrets();
 }
 
 Outcome Host::CheckCaFile() const {

@@ -205,6 +205,11 @@ constexpr Text kTexts[] = {
     {TextId::kDifferentPayee, "Payee asked for: %%1; in the bank's answer: %%2"},
     {TextId::kDifferentDate, "Date asked for: %%1; in the bank's answer: %%2"},
     {TextId::kAccountNotHere, "an account that is not set up here"},
+    {TextId::kDifferentAction, "Action asked for: %%1; in the bank's answer: %%2"},
+    {TextId::kStatusAcknowledgementNotKept,
+     "Your bank took the request below with other terms than were asked for (error %%1), and names an "
+     "account that is not set up here, so the instruction could not take them and is listed as it was asked. "
+     "Check with your bank what it will do."},
     {TextId::kStatusAnswerForAnotherInstruction,
      "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
      "answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. Go "

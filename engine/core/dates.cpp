@@ -58,6 +58,18 @@ int TwoDigits(std::string_view text, size_t field) {
   return LeadingNumber(text.substr(2 * field, 2));
 }
 
+// Six or twelve digits that name a day that the calendar has, and a time of day that clocks show.
+std::optional<OEDateTime> RPXDigitsToOEDate(std::string_view text, size_t length) {
+  if (text.size() != length || !IsAllDigits(text)) return std::nullopt;
+  const bool has_time = length == kRPXTimeLength;
+  const int year = TwoDigits(text, 0);
+  OEDateTime date(has_time ? year + (year < 70 ? 2000 : 1900) : ExpandYear(year), TwoDigits(text, 1),
+                  TwoDigits(text, 2), has_time ? TwoDigits(text, 3) : 0, has_time ? TwoDigits(text, 4) : 0,
+                  has_time ? TwoDigits(text, 5) : 0);
+  if (!date.IsValidDate()) return std::nullopt;
+  return date;
+}
+
 }  // namespace
 
 TimeValue ONLINE_DATE_TYPEToTime(ONLINE_DATE_TYPE date) {
@@ -97,20 +109,19 @@ std::optional<TimeValue> OEDateTimeToTime(const OEDateTime& date) {
 }
 
 std::optional<ONLINE_DATE_TYPE> RPXBufToDate(std::string_view text) {
-  if (text.size() != kRPXDateLength) return std::nullopt;
-  return PackDate(ExpandYear(TwoDigits(text, 0)), TwoDigits(text, 1), TwoDigits(text, 2));
+  const std::optional<OEDateTime> date = RPXBufToOEDate(text);
+  if (!date) return std::nullopt;
+  return PackDate(date->Year(), date->Month(), date->Day());
 }
 
 std::optional<OEDateTime> RPXBufToOEDate(std::string_view text) {
-  if (text.size() != kRPXDateLength) return std::nullopt;
-  return OEDateTime(ExpandYear(TwoDigits(text, 0)), TwoDigits(text, 1), TwoDigits(text, 2));
+  return RPXDigitsToOEDate(text, kRPXDateLength);
 }
 
 std::optional<TimeValue> RPXStringToTime(std::string_view text) {
-  if (text.size() != kRPXTimeLength) return std::nullopt;
-  const int year = TwoDigits(text, 0);
-  return LocalTime(year + (year < 70 ? 2000 : 1900), TwoDigits(text, 1), TwoDigits(text, 2),
-                   TwoDigits(text, 3), TwoDigits(text, 4), TwoDigits(text, 5));
+  const std::optional<OEDateTime> time = RPXDigitsToOEDate(text, kRPXTimeLength);
+  if (!time) return std::nullopt;
+  return LocalTime(time->Year(), time->Month(), time->Day(), time->Hour(), time->Minute(), time->Second());
 }
 
 ONLINE_DATE_TYPE AddDays(ONLINE_DATE_TYPE date, int days) {

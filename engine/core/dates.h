@@ -53,10 +53,11 @@ OEDateTime ONLINE_DATE_TYPEToOEDateTime(ONLINE_DATE_TYPE date);
 ONLINE_DATE_TYPE OEDateTimeToDate(const OEDateTime& date);
 std::optional<TimeValue> OEDateTimeToTime(const OEDateTime& date);
 
-// RPX's "YYMMDD"; nullopt for any other length.
+// RPX's "YYMMDD"; nullopt for anything but six digits that name a day of the calendar.
 std::optional<ONLINE_DATE_TYPE> RPXBufToDate(std::string_view text);
 std::optional<OEDateTime> RPXBufToOEDate(std::string_view text);
-// RPX's "YYMMDDhhmmss" in local time, where years below 70 are 20yy; nullopt for any other length.
+// RPX's "YYMMDDhhmmss" in local time, where years below 70 are 20yy; nullopt for anything but twelve digits
+// that name a day of the calendar and a time of day.
 std::optional<TimeValue> RPXStringToTime(std::string_view text);
 
 // The date that many days later or earlier. No date stays no date.

@@ -138,6 +138,9 @@ class AppProfBrand {
 
   // Whether the bank's bill payments allow its change to be carried out.
   static bool IsReadyToChangeSP(SPChangeDetails& details, BID bid);
+  // Whether the bank's branding has moved it from the hub to OFX, announced or not, and the move is still to
+  // be made.
+  static bool IsLeavingTheHub(BID bid);
 
  protected:
   // Refuses a profile that lacks the sign-on or the profile message set.

@@ -113,6 +113,8 @@ enum class TextId : uint16_t {
   kDifferentPayee = 22155,
   kDifferentDate = 22156,
   kAccountNotHere = 22157,
+  kDifferentAction = 22158,                    // %%1 asked for, %%2 in the answer
+  kStatusAcknowledgementNotKept = 22159,       // %%1 status
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
   kStatusOneTimePaymentNotCancelled = 22161,
   kStatusAnswerForAnotherUser = 22165,       // %%1 status

@@ -1,6 +1,7 @@
 #include "engine/queue/answer_checks.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/conversions.h"
 #include "engine/core/dates.h"
@@ -29,6 +30,16 @@ std::string ShownDate(const OEDateTime& date) {
 
 bool IsSameDay(const OEDateTime& a, const OEDateTime& b) {
   return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+std::string_view ActionName(INSTRUCTION_ACTION action) {
+  switch (action) {
+    case INSTRUCTION_ACTION::kAdd: return "pay";
+    case INSTRUCTION_ACTION::kChange: return "change";
+    case INSTRUCTION_ACTION::kDelete: return "cancel";
+    case INSTRUCTION_ACTION::kInquiry: return "inquire";
+  }
+  return {};
 }
 
 }  // namespace
@@ -73,6 +84,7 @@ TimeValue LatestDownloadStart(TimeValue server_time) {
 
 RequestedTerms::RequestedTerms(const BpPayment& payment)
     : m_amount(payment.GetAmount()),
+      m_action(payment.GetTxAction()),
       m_from(payment.GetAccountFrom()),
       m_payee(payment.GetPayeeName().Str()),
       m_due(payment.GetDueDate()),
@@ -99,8 +111,15 @@ std::vector<std::string> RequestedTerms::AmountAndAccounts(const OnlineInstructi
 }
 
 std::vector<std::string> RequestedTerms::DifferencesIn(const BpPayment& acknowledged) const {
-  std::vector<std::string> lines = AmountAndAccounts(
-      acknowledged, acknowledged.NamedAccountNotHere() ? kNoAccount : acknowledged.GetAccountFrom());
+  std::vector<std::string> lines;
+  if (acknowledged.GetTxAction() != m_action) {
+    lines.push_back(
+        FillText(TextId::kDifferentAction, ActionName(m_action), ActionName(acknowledged.GetTxAction())));
+  }
+  std::ranges::move(
+      AmountAndAccounts(acknowledged,
+                        acknowledged.NamedAccountNotHere() ? kNoAccount : acknowledged.GetAccountFrom()),
+      std::back_inserter(lines));
   if (std::optional<std::string> payee = PayeeDifference(acknowledged.GetPayeeName().View())) {
     lines.push_back(std::move(*payee));
   }
@@ -138,8 +157,10 @@ std::optional<std::string> RequestedTerms::PayeeDifference(std::string_view answ
   return FillText(TextId::kDifferentPayee, asked, answered);
 }
 
-void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences) {
-  errors.AddEntry(BuildOnlineErrorText(EBStatus::kAcknowledgementDiffers));
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences, bool kept) {
+  const EBStatus status = EBStatus::kAcknowledgementDiffers;
+  errors.AddEntry(kept ? BuildOnlineErrorText(status)
+                       : FillText(TextId::kStatusAcknowledgementNotKept, std::to_string(ToNumber(status))));
   for (const std::string& line : differences) errors.AddBody(line);
 }
 

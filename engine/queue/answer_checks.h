@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/eb_types.h"
+#include "engine/queue/instructions/online_instruction.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/ofx/values/oe_precision_integer.h"
 
@@ -58,7 +59,8 @@ class RequestedTerms {
   explicit RequestedTerms(const OlXfer& transfer);
 
   // One line for each term that the instruction, with the acknowledgement merged in, has otherwise; none when
-  // the bank took the request as it stands. A transfer's request names no day.
+  // the bank took the request as it stands. A payment's action is one of its terms: a bank may answer a
+  // cancellation with a change. A transfer's request names no day.
   std::vector<std::string> DifferencesIn(const BpPayment& acknowledged) const;
   std::vector<std::string> DifferencesIn(const OlXfer& acknowledged) const;
 
@@ -80,6 +82,7 @@ class RequestedTerms {
                                              AcctRef answered_from) const;
 
   OEPrecisionInteger m_amount;
+  INSTRUCTION_ACTION m_action = INSTRUCTION_ACTION::kAdd;
   AcctRef m_from = kNoAccount;
   AcctRef m_to = kNoAccount;
   std::string m_payee;
@@ -90,7 +93,9 @@ class RequestedTerms {
 
 // Opens the entry for an instruction that the bank took with other terms (EBStatus::kAcknowledgementDiffers)
 // among the summary's errors, so that the run counts as failed, with a line for each difference. The caller
-// adds what the bank says it will do.
-void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences);
+// adds what the bank says it will do. Unless `kept`, the instruction could not hold all of that, as when the
+// bank names an account that is not set up here, and the entry says so in place of saying it was kept.
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
+                             bool kept = true);
 
 }  // namespace zentor

@@ -103,7 +103,7 @@ EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   const EBStatus mapped = MapOFXStatus(status);
   if (mapped == EBStatus::kOk) return mapped;
 
-  const OEString& message = status.GetMessage();
+  const OEString message(status.GetShownMessage());
   if (!message.IsEmpty()) TheAppUtil().AddConnLogMsg(message, LogLevel::kError, {});
   if (status.GetSeverity() == OESeverity::kError) {
     m_fi_error_text = message;

@@ -13,6 +13,8 @@ namespace zentor {
 
 class OESignOnRs;
 class OlAccessInfo;
+class OnlineInstruction;
+struct RPX_PMTRQST_RESP;
 class SendQ;
 
 // The items of a run that wait for a response, or were made for one.
@@ -92,12 +94,17 @@ class RecvQ : public OnlineQ {
   OnlineQItem* AddBankStmtResponseItem(const RPX_STMTHDR_RESP_TAG& header);
   OnlineQItem* AddBadStmtResponseItem(std::string_view number, std::string_view routing, EBAccountType type);
   OnlineQItem* AddCheckNumResponseItem(const RPX_INITIAL_CHECK_NUM& reply);
-  OnlineQItem* AddFundsTransferResponseItem(const OlXfer& reply);
+  // A reply that no item of this run waits for is about the instruction that this folder sent under its id
+  // before, of the same user at the same bank: that one takes it, if it is not stored already. A reply that
+  // names none, or another payment's check number, changes nothing and is reported.
+  EBStatus TakeForStoredPayment(RpxRecvBuff& reader, const RPX_PMTRQST_RESP& reply, AcctRef account);
+  EBStatus TakeForStoredTransfer(RpxRecvBuff& reader, const OlXfer& reply);
 
   uint16_t m_session_handle = 0;
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcUnknown;
   const OlAccessInfo* m_access_info = nullptr;
-  std::vector<std::unique_ptr<OlXfer>> m_unrequested_transfers;  // Borrowed by their items.
+  // The instructions of replies that no item of this run waited for. Borrowed by their items.
+  std::vector<std::unique_ptr<OnlineInstruction>> m_unrequested;
 };
 
 }  // namespace zentor

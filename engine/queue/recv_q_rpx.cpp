@@ -19,6 +19,7 @@
 #include "engine/host/app_test.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
+#include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
@@ -30,12 +31,14 @@
 #include "engine/queue/items/online_q_item_broadcast.h"
 #include "engine/queue/items/online_q_item_hb_email.h"
 #include "engine/queue/items/online_q_item_pi_email.h"
+#include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/online_summary.h"
 #include "engine/queue/payees/merchant_file.h"
 #include "engine/queue/recv_q.h"
 #include "engine/session/error_text.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 
 namespace zentor {
 namespace {
@@ -76,6 +79,13 @@ void ReportContradiction(std::string_view first, std::string_view second) {
   summary->SetSessionErrorText(FillText(TextId::kStatusAnswerContradicts,
                                         std::to_string(ToNumber(EBStatus::kAnswerContradicts)), "", "", "",
                                         replies));
+}
+
+// Quotes the reply, as the bank wrote it, of an instruction that is not here.
+void ReportAnotherInstruction(std::string_view reply) {
+  if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) {
+    summary->SetSessionErrorText(AnotherInstructionText(TrimString(reply)));
+  }
 }
 
 // The record that the reader holds, which it then lets go of or keeps.
@@ -239,8 +249,8 @@ EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
     last_reply = &first->second;
     all_accepted &= reply.status != RPX_PMTRQST_RESP::kRejected;
     *payment << reply;
-    const EBStatus status =
-        Offer(*this, OLQUEUE_ITEM_TYPE::kPayment, *payment, reader).value_or(EBStatus::kOk);
+    const std::optional<EBStatus> offered = Offer(*this, OLQUEUE_ITEM_TYPE::kPayment, *payment, reader);
+    const EBStatus status = offered ? *offered : TakeForStoredPayment(reader, reply, account);
     if (status != EBStatus::kOk) return status;
   }
   if (type != RpxRecordType::kPaymentBlockSummary) return EBStatus::kUnreadableRecord;
@@ -261,6 +271,40 @@ EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
   return EBStatus::kOk;
 }
 
+EBStatus RecvQ::TakeForStoredPayment(RpxRecvBuff& reader, const RPX_PMTRQST_RESP& reply, AcctRef account) {
+  const std::string record = HeldRecord(reader, RpxKeep::kYes);
+  std::unique_ptr<OnlineQItemPmt> item = TheAppClass().NewOnlineQItemPmt(nullptr, 0);
+  const std::unique_ptr<BpPayment> answered = TheAppClass().NewBpPayment();
+  BpPayment* stored = item ? item->GetPayment() : nullptr;
+  if (stored == nullptr || !answered) return EBStatus::kOutOfResources;
+  const auto load = [&](BpPayment& payment) {
+    payment.SetAccountFrom(account);
+    payment.SetRPXTransUID(reply.trans_uid);
+    ZEBBillPay store;
+    return account != kNoAccount &&
+           payment.LoadAnswered(store, payment.GetTransUID(), {}, /*is_news=*/false).match ==
+               ZEBOnlineInstruction::Match::kOwn;
+  };
+  // A payment that the hub has numbered is known by its check number as well, and one whose change or
+  // cancellation waits to be sent has not been answered yet.
+  const bool found = load(*stored) && load(*answered);
+  const bool waits_to_be_sent = found && !stored->WasSent() && !stored->WasAcked();
+  if (!found || waits_to_be_sent ||
+      (stored->GetCheckNumber() > 0 && stored->GetCheckNumber() != reply.check_number)) {
+    ConnLog(LogLevel::kError,
+            "Passed over a payment reply under {}, which is no payment here that waits for it",
+            reply.trans_uid);
+    ReportAnotherInstruction(record);
+    return EBStatus::kOk;
+  }
+  // The hub repeats the reply of a payment whenever it is asked under its id again, which adds nothing.
+  *answered << reply;
+  if (stored->WasAcked() && RequestedTerms(*stored).DifferencesIn(*answered).empty()) return EBStatus::kOk;
+  // What the reply changed is reported as any acknowledgement's differences are.
+  LetProcess(*AddToSession(std::move(item)), reader);
+  return EBStatus::kOk;
+}
+
 EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
   return ForEachRecord(reader, RpxRecordType::kTransfer, [&] {
     const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
@@ -270,17 +314,35 @@ EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
     for (const auto& item : *this) {
       if (item->WantsResponse(*reply) && LetProcess(*item, reader) == EBStatus::kOk) return EBStatus::kOk;
     }
-    if (OnlineQItem* item = AddFundsTransferResponseItem(*reply)) LetProcess(*item, reader);
-    return EBStatus::kOk;
+    return TakeForStoredTransfer(reader, *reply);
   });
 }
 
-OnlineQItem* RecvQ::AddFundsTransferResponseItem(const OlXfer& reply) {
-  std::unique_ptr<OlXfer> transfer = TheAppClass().NewOlXfer();
-  if (!transfer) return nullptr;
-  *transfer = reply;
-  transfer->SetCreationDate(TodayWithoutTime());
-  return JoinSession(AddIntraXferItem(m_unrequested_transfers.emplace_back(std::move(transfer)).get()));
+EBStatus RecvQ::TakeForStoredTransfer(RpxRecvBuff& reader, const OlXfer& reply) {
+  const std::string record = HeldRecord(reader, RpxKeep::kYes);
+  std::unique_ptr<OlXfer> stored = TheAppClass().NewOlXfer();
+  if (!stored) return EBStatus::kOutOfResources;
+  stored->SetAccountFrom(reply.GetAccountFrom());
+  ZEBXfer store;
+  const bool found = reply.GetAccountFrom() != kNoAccount &&
+                     stored->LoadAnswered(store, reply.GetTransUID(), {}, /*is_news=*/false).match ==
+                         ZEBOnlineInstruction::Match::kOwn;
+  if (!found) {
+    ConnLog(LogLevel::kError, "Passed over a transfer reply under {}, which no transfer here was sent under",
+            reply.GetTransUID());
+    ReportAnotherInstruction(record);
+    return EBStatus::kOk;
+  }
+  // The hub repeats the reply of a transfer that it has carried out whenever it is asked under its id again,
+  // which adds nothing to what is stored; one that now says otherwise is reported.
+  if (stored->WasAcked()) {
+    if (!RequestedTerms(*stored).DifferencesIn(reply).empty()) ReportAnotherInstruction(record);
+    return EBStatus::kOk;
+  }
+  OnlineQItem* item = JoinSession(AddIntraXferItem(stored.get()));
+  m_unrequested.push_back(std::move(stored));
+  if (item != nullptr) LetProcess(*item, reader);
+  return EBStatus::kOk;
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {

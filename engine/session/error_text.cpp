@@ -71,11 +71,15 @@ std::optional<ServerErrorParts> SplitServerErrorText(std::string_view text) {
   if (first_mark == std::string_view::npos) return std::nullopt;
 
   ServerErrorParts parts;
-  for (const std::string_view part : Split(text.substr(first_mark + 1), '~')) {
+  // Piece by piece, since a text of marks alone would have more pieces than characters.
+  for (std::string_view rest = text.substr(first_mark + 1);;) {
+    const size_t end = rest.find('~');
+    const std::string_view part = rest.substr(0, end);
     if (StartsWithIgnoreCase(part, "I")) AppendPart(parts.info, part.substr(1));
     if (StartsWithIgnoreCase(part, "U")) AppendPart(parts.user, part.substr(1));
+    if (end == std::string_view::npos) return parts;
+    rest.remove_prefix(end + 1);
   }
-  return parts;
 }
 
 void ShowErrorText(std::string_view text, EBStatus status) {

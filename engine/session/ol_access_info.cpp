@@ -1,5 +1,6 @@
 #include "engine/session/ol_access_info.h"
 
+#include "engine/core/log_mask.h"
 #include "engine/session/pin_list.h"
 
 namespace zentor {
@@ -43,10 +44,12 @@ void OlAccessInfo::SetUserID(std::string_view user_id) {
 }
 
 void OlAccessInfo::SetPin(std::string_view pin) {
+  LogMask::AddSecret(pin);
   Replace(m_pin, pin);
 }
 
 void OlAccessInfo::SetNewPin(std::string_view new_pin) {
+  LogMask::AddSecret(new_pin);
   Replace(m_new_pin, new_pin);
 }
 

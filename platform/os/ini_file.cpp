@@ -1,16 +1,29 @@
 #include "platform/os/ini_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/os/files.h"
+#include "platform/os/reader_budget.h"
 #include "platform/os/text.h"
 
 namespace zentor {
 
 IniFile::IniFile(std::string_view text) {
-  for (std::string_view line : Split(text, '\n')) m_lines.emplace_back(line);
+  // A line takes its own size and a string beside it, with the spare room of a list that has just grown.
+  constexpr size_t kLineBytes = 2 * sizeof(std::string);
+  ReaderBudget budget(text.size());
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    if (!budget.Charge(kLineBytes + end - begin)) {
+      m_lines.clear();
+      return;
+    }
+    m_lines.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
   if (m_lines.back().empty()) m_lines.pop_back();
 }
 

@@ -12,6 +12,7 @@ namespace zentor {
 // with ';' or '#' are comments, and a change leaves all other lines as they are.
 class IniFile {
  public:
+  // A text whose lines would take more memory than a reader of outside text may is read as an empty one.
   explicit IniFile(std::string_view text = {});
 
   // A missing or unreadable file is an empty one.

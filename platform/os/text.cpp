@@ -118,9 +118,10 @@ std::string_view Trim(std::string_view text) {
   return WithoutTrailing(TrimStringLeading(text), kWhiteSpace);
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> Split(std::string_view text, char separator, size_t most_pieces) {
   std::vector<std::string_view> pieces;
-  for (size_t end; (end = text.find(separator)) != std::string_view::npos; text.remove_prefix(end + 1)) {
+  for (size_t end; pieces.size() + 1 < most_pieces && (end = text.find(separator)) != std::string_view::npos;
+       text.remove_prefix(end + 1)) {
     pieces.push_back(text.substr(0, end));
   }
   pieces.push_back(text);

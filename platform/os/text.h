@@ -1,7 +1,9 @@
 // Small operations on UTF-8 text. Case and white space are ASCII's, whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +50,10 @@ std::string_view TrimStringLeading(std::string_view text);
 std::string_view TrimStringLeadingChar(std::string_view text, char c);
 // Without white space at either end.
 std::string_view Trim(std::string_view text);
-// Always at least one piece, and an empty one between two separators.
-std::vector<std::string_view> Split(std::string_view text, char separator);
+// Always at least one piece, and an empty one between two separators. At most `most_pieces`, of which the
+// last then holds the rest of the text: a reader of outside text asks for no more than it needs.
+std::vector<std::string_view> Split(std::string_view text, char separator,
+                                    size_t most_pieces = std::numeric_limits<size_t>::max());
 
 // The number that the text begins with, after white space and a sign: 0 when there is none, the nearest
 // 32-bit value when it is too large.

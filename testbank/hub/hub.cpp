@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/os/text.h"
 
 namespace zentor::testbank {
@@ -17,6 +19,7 @@ constexpr size_t kVersionLine = 4;
 constexpr std::string_view kBadMessage = "100000:0:HUB:";
 constexpr std::string_view kUnknownService = "100002:0:HUB:";
 constexpr std::string_view kNoRoute = "100004:0:RPX:";
+constexpr std::string_view kQuotedMessage = "100000:0:";
 
 struct Request {
   int32_t fid;
@@ -54,9 +57,15 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::Transf
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
-  if (order.Is("rpx-alter", 3)) {
+  for (const auto& [name, alter] :
+       {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {
+    if (!order.Is(name, 3)) continue;
     const int64_t offset = LeadingNumber(order.Argument(1));
-    return offset >= 0 && m_rpx.Alter(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
+    return offset >= 0 && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
+  }
+  if (order.Is("hub-echo", 0, 1)) {
+    m_echo_trigger = Slice(order.Argument(0), 1);
+    return true;
   }
   if (!order.Is("hub-error", 1, 1)) return false;
   m_next_error = order.Argument(0);
@@ -68,6 +77,11 @@ std::string Hub::Answer(std::string_view request) {
   if (!m_next_error.empty() && request.find(m_error_trigger) != std::string_view::npos) {
     return Refusal(std::exchange(m_next_error, {}));
   }
+  if (m_echo_trigger && request.find(*m_echo_trigger) != std::string_view::npos) {
+    m_echo_trigger.reset();
+    // As a hub that quotes, whole, what it will not take.
+    return Refusal(fmt::format("{}{}:", kQuotedMessage, request));
+  }
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);
 
@@ -76,6 +90,11 @@ std::string Hub::Answer(std::string_view request) {
   }
   if (!inner->service.starts_with("ZAC")) return Refusal(kUnknownService);
   return inner->fid == kCardFid ? Relay(m_cards.Answer(inner->service, inner->body)) : Refusal(kNoRoute);
+}
+
+int32_t Hub::FidOf(std::string_view request) {
+  const std::optional<Request> inner = Unwrap(request);
+  return inner ? inner->fid : 0;
 }
 
 std::string Hub::WithoutPins(std::string_view request) {

@@ -3,6 +3,8 @@
 // It shares no code with the engine's side of these protocols, so that a mistake there is not repeated here.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,12 +29,15 @@ class Hub {
   std::string Answer(std::string_view request);
   [[nodiscard]] bool Obey(const Order& order);
 
+  // The bank that the request is for; 0 when it cannot be read.
+  static int32_t FidOf(std::string_view request);
   // The request with 'X' in place of its PIN blocks.
   static std::string WithoutPins(std::string_view request);
 
  private:
   std::string m_next_error;
   std::string m_error_trigger;
+  std::optional<std::string> m_echo_trigger;
   RpxBank m_rpx;
   CardService m_cards;
 };

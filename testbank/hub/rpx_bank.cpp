@@ -52,6 +52,30 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
+// A client writes texts in Windows-1252, a character to a byte, or else in UTF-8, which the bank keeps them
+// in. Of the first, only Latin-1's letters come up here.
+std::string AsUtf8(std::string_view text) {
+  constexpr uint8_t kFirstNonAscii = 0x80;
+  bool is_utf8 = true;
+  for (std::string_view rest = text; is_utf8 && !rest.empty();) {
+    const size_t size = static_cast<uint8_t>(rest.front()) < kFirstNonAscii ? 1 : Utf8CharacterSize(rest);
+    is_utf8 = size != 0;
+    rest.remove_prefix(std::max<size_t>(size, 1));
+  }
+  if (is_utf8) return std::string(text);
+  std::string utf8;
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < kFirstNonAscii) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | byte >> 6);
+      utf8 += static_cast<char>(kFirstNonAscii | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 int64_t NumberAt(std::string_view record, size_t offset, size_t width) {
   return ParseNumber(Field(record, offset, width)).value_or(0);
 }
@@ -126,6 +150,12 @@ std::string MailReply(std::string_view record) {
                      Cut(rest.substr(0, rest.find('\r')), 55));
 }
 
+constexpr size_t kLongestAltered = 1024;
+
+bool IsAlteration(std::string_view type, size_t offset, std::string_view text) {
+  return type.size() == 2 && offset >= type.size() && offset + text.size() <= kLongestAltered;
+}
+
 std::string MerchantRecord(std::string_view payment_id) {
   return fmt::format("MAA{}{}2{:<32}{:<32}{:<32}{:<20}ME{:<11}2075550142{:22}\r\n", payment_id,
                      kMerchantNumber, kMerchantName, "PO Box 42", "", "Augusta", "04330", "");
@@ -182,7 +212,7 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);
     answer->second += std::exchange(m_merchant_news, {});
   }
-  return WithFault(answer->second);
+  return WithReplyAlterations(WithFault(answer->second));
 }
 
 bool RpxBank::SetFault(std::string_view name) {
@@ -267,10 +297,33 @@ std::string RpxBank::WithoutFirstStatement(std::string answer) {
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
-  constexpr size_t kLongestRecord = 1024;
-  if (type.size() != 2 || offset < type.size() || offset + text.size() > kLongestRecord) return false;
+  if (!IsAlteration(type, offset, text)) return false;
   m_alterations.push_back({std::string(type), offset, std::string(text)});
   return true;
+}
+
+bool RpxBank::AlterReply(std::string_view type, size_t offset, std::string_view text) {
+  if (!IsAlteration(type, offset, text)) return false;
+  m_reply_alterations.push_back({std::string(type), offset, std::string(text)});
+  return true;
+}
+
+// The answer's records each end with CR LF, and none holds a CR LF of its own.
+std::string RpxBank::WithReplyAlterations(std::string answer) {
+  std::erase_if(m_reply_alterations, [&answer](const Alteration& alteration) {
+    for (size_t start = 0; start < answer.size();) {
+      const size_t end = std::min(answer.find("\r\n", start), answer.size());
+      const bool fits = answer.compare(start, alteration.type.size(), alteration.type) == 0 &&
+                        start + alteration.offset + alteration.text.size() <= end;
+      if (fits && answer.compare(start + alteration.offset, alteration.text.size(), alteration.text) != 0) {
+        answer.replace(start + alteration.offset, alteration.text.size(), alteration.text);
+        return true;
+      }
+      start = end + 2;
+    }
+    return false;
+  });
+  return answer;
 }
 
 std::string RpxBank::AnswerRecord(std::string_view asked) {
@@ -341,7 +394,7 @@ std::string RpxBank::Pay(std::string_view record) {
   const bool by_number = record.starts_with("PR");
   Payment payment{.id = Field(record, 2, 5),
                   .account = m_block_account,
-                  .payee = by_number ? Field(record, 26, 11) : Field(record, 26, 32),
+                  .payee = by_number ? Field(record, 26, 11) : AsUtf8(Field(record, 26, 32)),
                   .cents = NumberAt(record, 18, 8),
                   .due = Field(record, 12, 6)};
   const char action = record[11];

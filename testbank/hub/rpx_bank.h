@@ -59,6 +59,9 @@ class RpxBank {
   // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
   // for an offset that lies beyond every record.
   [[nodiscard]] bool Alter(std::string_view type, size_t offset, std::string_view text);
+  // Has `text` written at `offset` into the next record of the type, such as SD or TR, of an answer on its
+  // way that does not hold it there. The bank keeps its own answer as it was. False as for Alter.
+  [[nodiscard]] bool AlterReply(std::string_view type, size_t offset, std::string_view text);
 
   static std::string WithoutPins(std::string_view request);
 
@@ -93,6 +96,7 @@ class RpxBank {
 
   Account* FindAccount(std::string_view number);
   std::string WithFault(std::string answer);
+  std::string WithReplyAlterations(std::string answer);
   std::string WithoutFirstStatement(std::string answer);
   std::string WithPaymentFault(std::string answer);
   std::string AnswerRecord(std::string_view record);
@@ -119,6 +123,7 @@ class RpxBank {
     std::string text;
   };
   std::vector<Alteration> m_alterations;
+  std::vector<Alteration> m_reply_alterations;
 
   // While a request is answered.
   std::string m_block_account;

@@ -49,7 +49,7 @@ void DescribeChange(const OEDataObj& payment, OEDataObj& response) {
 
 }  // namespace
 
-BillPay::BillPay(std::string account, const OEDateTime& today, Journal& journal)
+BillPay::BillPay(std::string account, const OEDateTime& today, const Journal::Book& journal)
     : m_accounts{std::move(account)}, m_today(today), m_journal(journal) {}
 
 OfxCode BillPay::AddPayee(const OEDataObj& request, OEDataObj& response) {

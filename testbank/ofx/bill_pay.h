@@ -8,18 +8,17 @@
 #include <vector>
 
 #include "platform/ofx/objects/oe_data_obj.h"
+#include "testbank/journal.h"
 #include "testbank/ofx/ofx_messages.h"
 
 namespace zentor::testbank {
-
-class Journal;
 
 // One customer's payees and payments. Each operation fills the response to its request. A payment goes into
 // the journal when it is accepted, and again, as it then stands, whenever it is changed, cancelled or
 // processed, which it can be until it is processed.
 class BillPay {
  public:
-  BillPay(std::string account, const OEDateTime& today, Journal& journal);
+  BillPay(std::string account, const OEDateTime& today, const Journal::Book& journal);
 
   OfxCode AddPayee(const OEDataObj& request, OEDataObj& response);
   OfxCode ModifyPayee(const OEDataObj& request, OEDataObj& response);
@@ -52,7 +51,7 @@ class BillPay {
 
   std::set<std::string, std::less<>> m_accounts;  // That payments may be made from.
   const OEDateTime& m_today;
-  Journal& m_journal;
+  Journal::Book m_journal;
   std::map<int, OEDataObj> m_payees;  // By the number in their ids.
   std::map<int, OEDataObj> m_payments;
   std::map<int, std::string> m_payee_names;  // As they were when the payment was made.

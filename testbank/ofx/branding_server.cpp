@@ -76,18 +76,24 @@ Reply BrandingServer::Answer(std::string_view request) const {
   return WriteAnswer(file);
 }
 
-bool BrandingServer::Change(std::string_view key, std::string_view value) {
+bool BrandingServer::Change(std::string_view key, std::string_view value, uint32_t bid) {
   static constexpr std::pair<std::string_view, std::string Brand::*> kKeys[] = {
       {"name", &Brand::name},         {"url", &Brand::profile_url},
       {"protocol", &Brand::protocol}, {"marketing", &Brand::marketing_url},
       {"move", &Brand::move_message},
   };
   const auto* const found = std::ranges::find(kKeys, key, [](const auto& entry) { return entry.first; });
-  if (found == std::end(kKeys)) return false;
-  Brand& brand = m_brands.front();
+  const auto brand_of_bid = std::ranges::find(m_brands, bid, &Brand::bid);
+  if (found == std::end(kKeys) || brand_of_bid == m_brands.end()) return false;
+  Brand& brand = *brand_of_bid;
   brand.*found->second = value;
   brand.updated = brand.updated.PlusDays(1);
   return true;
+}
+
+bool BrandingServer::SpeaksOfx(uint32_t bid) const {
+  const auto brand = std::ranges::find(m_brands, bid, &Brand::bid);
+  return brand != m_brands.end() && brand->protocol == "0";
 }
 
 // A bank that it does not know is left out, and one that the client has up to date comes without details.

@@ -30,8 +30,10 @@ class BrandingServer {
   explicit BrandingServer(std::vector<Brand> brands) : m_brands(std::move(brands)) {}
 
   Reply Answer(std::string_view request) const;
-  // Changes the first brand. False for a key that it does not have.
-  [[nodiscard]] bool Change(std::string_view key, std::string_view value);
+  // Changes a brand. False for a key or a bank that it does not have.
+  [[nodiscard]] bool Change(std::string_view key, std::string_view value, uint32_t bid);
+  // Whether it names the bank's protocol OFX.
+  bool SpeaksOfx(uint32_t bid) const;
 
  private:
   void AnswerBranding(const OEDataObj& request, OEDataObj& transaction) const;

@@ -32,7 +32,7 @@ struct BankState {
   OEDateTime today;  // At noon UTC.
   std::vector<Refusal> refusals;
   std::vector<Alteration> alterations;
-  Journal& journal;
+  Journal::Book journal;
   std::string unanswered{};   // The next transaction of this kind is carried out in silence.
   std::string misnumbered{};  // The next transaction of this kind is answered under the TRNUID before it.
   std::string repeated{};     // The next transaction of this kind is answered twice, under its one TRNUID.
@@ -42,6 +42,7 @@ struct BankState {
   std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.
+  std::optional<Ledger::Numbers> first_customers_accounts{};  // Where they are not the usual ones.
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.

@@ -48,16 +48,18 @@ int64_t Ledger::Account::BalanceAt(const OEDateTime& date) const {
   return cents;
 }
 
-void Ledger::Account::AddTo(OEDataObj& parent) const {
+void Ledger::Account::AddTo(OEDataObj& parent, std::string_view routing) const {
   OEDataObj& account = parent.AddChild(IsCard() ? kCcAcctFrom : kBankAcctFrom).Set(kAcctId, number);
-  if (!IsCard()) account.Set(kBankId, kRoutingNumber).Set(kAcctType, type);
+  if (!IsCard()) account.Set(kBankId, routing).Set(kAcctType, type);
 }
 
-Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal)
+Ledger::Ledger(int customer, const OEDateTime& today, const Journal::Book& journal,
+               const std::optional<Numbers>& numbers)
     : m_today(today),
       m_journal(journal),
-      m_accounts{{"CHECKING", fmt::format("{}000001", customer)},
-                 {"SAVINGS", fmt::format("{}000002", customer)},
+      m_routing(numbers ? numbers->routing : kRoutingNumber),
+      m_accounts{{"CHECKING", numbers ? numbers->checking : fmt::format("{}000001", customer)},
+                 {"SAVINGS", numbers ? numbers->savings : fmt::format("{}000002", customer)},
                  {"", fmt::format("400000000{}000003", customer)}} {
   for (const PastEntry& past : kHistory) {
     Post(m_accounts[past.account].number, today.PlusDays(-past.days_ago), past.cents, past.name);
@@ -67,7 +69,7 @@ Ledger::Ledger(int customer, const OEDateTime& today, Journal& journal)
 bool Ledger::AddAccount(OEDataObj& parent, std::string_view number) const {
   const auto account = std::ranges::find(m_accounts, number, &Account::number);
   if (account == m_accounts.end()) return false;
-  account->AddTo(parent);
+  account->AddTo(parent, m_routing);
   return true;
 }
 
@@ -91,10 +93,10 @@ OfxCode Ledger::AccountInfo(const OEDataObj& /*request*/, OEDataObj& response) {
   for (const Account& account : m_accounts) {
     OEDataObj& info = response.AddChild(kAcctInfo).Set(kDesc, account.IsCard() ? "CARD" : account.type);
     OEDataObj& service = info.AddChild(account.IsCard() ? kCcAcctInfo : kBankAcctInfo);
-    account.AddTo(
-        service.Set(kSupTxDl, "Y").Set(kXferSrc, "Y").Set(kXferDest, "Y").Set(kSvcStatus, "ACTIVE"));
+    account.AddTo(service.Set(kSupTxDl, "Y").Set(kXferSrc, "Y").Set(kXferDest, "Y").Set(kSvcStatus, "ACTIVE"),
+                  m_routing);
     if (account.number == CheckingNumber()) {
-      account.AddTo(info.AddChild(kBpAcctInfo).Set(kSvcStatus, "ACTIVE"));
+      account.AddTo(info.AddChild(kBpAcctInfo).Set(kSvcStatus, "ACTIVE"), m_routing);
     }
   }
   return OfxCode::kSuccess;
@@ -103,7 +105,7 @@ OfxCode Ledger::AccountInfo(const OEDataObj& /*request*/, OEDataObj& response) {
 OfxCode Ledger::Statement(const OEDataObj& request, OEDataObj& response) {
   const Account* const account = Find(request);
   if (account == nullptr) return OfxCode::kAccountNotFound;
-  account->AddTo(response.Set(kCurDef, "USD"));
+  account->AddTo(response.Set(kCurDef, "USD"), m_routing);
   response.AddChild(kLedgerBal).Set(kBalAmt, Money(account->BalanceAt(m_today))).Set(kDtAsOf, m_today);
 
   const OEDataObj* const wanted = request.ChildOf(kIncTran);
@@ -128,7 +130,7 @@ OfxCode Ledger::Statement(const OEDataObj& request, OEDataObj& response) {
 OfxCode Ledger::Closing(const OEDataObj& request, OEDataObj& response) {
   const Account* const account = Find(request);
   if (account == nullptr) return OfxCode::kAccountNotFound;
-  account->AddTo(response.Set(kCurDef, "USD"));
+  account->AddTo(response.Set(kCurDef, "USD"), m_routing);
 
   const OEDateTime closed = m_today.PlusDays(-kDaysSinceClosing);
   const OEDateTime opened = closed.PlusDays(-kCycleDays);
@@ -169,7 +171,7 @@ Ledger::Account* Ledger::Find(const OEDataObj& parent, OETagID bank_tag, OETagID
   for (Account& account : m_accounts) {
     const OEDataObj* const named = parent.ChildOf(account.IsCard() ? card_tag : bank_tag);
     if (named != nullptr && named->TextOf(kAcctId) == account.number &&
-        (account.IsCard() || named->TextOf(kBankId) == kRoutingNumber)) {
+        (account.IsCard() || named->TextOf(kBankId) == m_routing)) {
       return &account;
     }
   }

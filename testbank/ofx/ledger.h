@@ -1,24 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ofx/objects/oe_data_obj.h"
+#include "testbank/journal.h"
 #include "testbank/ofx/ofx_messages.h"
 
 namespace zentor::testbank {
-
-class Journal;
 
 // One customer's checking, savings and card accounts. Each operation fills the response to its request.
 class Ledger {
  public:
   static constexpr std::string_view kRoutingNumber = "123456780";
 
-  // Customer 1 has the accounts 1000001, 1000002 and 4000000001000003, with a history up to `today`.
-  Ledger(int customer, const OEDateTime& today, Journal& journal);
+  // A customer's routing number and checking and savings accounts, where they are not the usual ones.
+  struct Numbers {
+    std::string routing;
+    std::string checking;
+    std::string savings;
+  };
+
+  // Customer 1 has the accounts 1000001, 1000002 and 4000000001000003, with a history up to `today`, unless
+  // `numbers` names others.
+  Ledger(int customer, const OEDateTime& today, const Journal::Book& journal,
+         const std::optional<Numbers>& numbers = {});
 
   const std::string& CheckingNumber() const { return m_accounts.front().number; }
   // Appends the <BANKACCTFROM> or <CCACCTFROM> of the account of that number. False when there is none.
@@ -42,7 +51,7 @@ class Ledger {
   struct Account {
     bool IsCard() const { return type.empty(); }
     int64_t BalanceAt(const OEDateTime& date) const;
-    void AddTo(OEDataObj& parent) const;
+    void AddTo(OEDataObj& parent, std::string_view routing) const;
 
     std::string type;  // As ACCTTYPE; empty for a card.
     std::string number;
@@ -54,7 +63,8 @@ class Ledger {
                 OETagID card_tag = OETagID::kCcAcctFrom);
 
   const OEDateTime& m_today;
-  Journal& m_journal;
+  Journal::Book m_journal;
+  std::string m_routing;
   std::vector<Account> m_accounts;
   int m_transfers = 0;
 };

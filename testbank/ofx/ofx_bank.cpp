@@ -44,8 +44,12 @@ Reply NotOffered(const OEDataObj& request) {
 
 }  // namespace
 
-OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal)
-    : m_state{.profile = {.url = std::move(url)}, .today = NoonToday(), .journal = journal},
+OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
+                 std::optional<Ledger::Numbers> accounts)
+    : m_state{.profile = {.url = url},
+              .today = NoonToday(),
+              .journal = {journal, std::move(url)},
+              .first_customers_accounts = std::move(accounts)},
       m_first_user(user) {
   AddCustomer(std::string(kAnonymous), std::string(kAnonymous));
   AddCustomer(user, pin);
@@ -55,6 +59,10 @@ Reply OfxBank::Answer(std::string_view request) {
   // As a server that holds to the grammar does, it says so in HTTP: there is no request to answer in OFX.
   if (std::optional<std::string> fault = FindGrammarFault(request)) {
     return {.body = std::move(*fault), .status = Reply::kBadRequest};
+  }
+  if (!m_echo_trigger.empty() && request.find(m_echo_trigger) != std::string_view::npos) {
+    m_echo_trigger.clear();
+    return Echo(request);
   }
   OEFileRq request_file;
   std::string complaint;
@@ -79,7 +87,8 @@ Reply OfxBank::Answer(std::string_view request) {
     return refusal;
   }
   sign_on_set.ChildOf(kSonRs)->Set(kDtProfUp, m_state.profile.updated);
-  if (!m_session_cookie.empty()) {
+  if (!m_session_cookie.empty() &&
+      (m_session_cookie_user.empty() || sign_on.TextOf(kUserId).View() == m_session_cookie_user)) {
     sign_on_set.ChildOf(kSonRs)->Set(kSessCookie, std::exchange(m_session_cookie, {}));
   }
 
@@ -139,8 +148,11 @@ bool OfxBank::Obey(const Order& order) {
     m_extra_set = order.Argument(0);
   } else if (order.Is("rewrite", 2, 1)) {
     m_rewrites.push_back({order.Argument(0), order.Argument(1), order.Argument(2)});
-  } else if (order.Is("session-cookie", 1)) {
+  } else if (order.Is("echo", 1)) {
+    m_echo_trigger = order.Argument(0);
+  } else if (order.Is("session-cookie", 1, 1)) {
     m_session_cookie = order.Argument(0);
+    m_session_cookie_user = order.Argument(1);
   } else if (order.Is("advance", 1)) {
     m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
   } else {
@@ -176,6 +188,14 @@ void OfxBank::Rewrite(std::string& answer) {
     answer.replace(at, rewrite->old_text.size(), rewrite->new_text);
     rewrite = m_rewrites.erase(rewrite);
   }
+}
+
+// As a server that quotes, whole, a request that it will not take.
+Reply OfxBank::Echo(std::string_view request) const {
+  OEFileRs file;
+  OEDataObj& sign_on = file.AddChild(kOfxRs).AddChild(kSignOnMsgsRsV1).AddChild(kSonRs);
+  AddStatus(sign_on.Set(kDtServer, m_state.today).Set(kLanguage, "ENG"), OfxCode::kGeneralError, request);
+  return WriteAnswer(file);
 }
 
 void OfxBank::AddCustomer(const std::string& user, const std::string& pin) {

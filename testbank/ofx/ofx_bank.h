@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@ namespace zentor::testbank {
 // again.
 class OfxBank {
  public:
-  OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal);
+  // `accounts` are those of its first customer, where they are not the usual ones.
+  OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
+          std::optional<Ledger::Numbers> accounts = {});
   OfxBank(const OfxBank&) = delete;
   OfxBank& operator=(const OfxBank&) = delete;
 
@@ -30,6 +33,7 @@ class OfxBank {
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
   void Alter(std::string& answer);
   void Rewrite(std::string& answer);
+  Reply Echo(std::string_view request) const;
 
   BankState m_state;
   bool m_lower_transaction_ids = false;
@@ -41,6 +45,8 @@ class OfxBank {
   };
   std::vector<Rewriting> m_rewrites;
   std::string m_session_cookie;
+  std::string m_session_cookie_user;  // Empty for any.
+  std::string m_echo_trigger;
   std::string m_first_user;
   std::map<std::string, Customer, std::less<>> m_customers;
   std::map<std::string, Reply, std::less<>> m_answers;  // By user and NEWFILEUID.

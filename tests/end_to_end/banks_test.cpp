@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/core.h>
@@ -33,6 +34,12 @@ using Row = std::vector<std::string>;
 
 constexpr const char* kBrandedName = "Zentor Test Bank";
 
+int Occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class Banks : public OnlineTest {
  protected:
   void NameBrandingServer() const {
@@ -46,8 +53,8 @@ class Banks : public OnlineTest {
   }
 
   // Goes online with the first bank, in this process, whose clock can be set. Gives the run's status; what it
-  // said goes into m_said.
-  EBStatus OnlineInDays(int days, std::string_view pins = kPin) {
+  // said goes into m_said. A failure must name a status, unless `unnamed_failure` allows one that does not.
+  EBStatus OnlineInDays(int days, std::string_view pins = kPin, bool unnamed_failure = false) {
     std::istringstream in{std::string(pins)};
     std::ostringstream out;
     Terminal terminal(in, out, out);
@@ -57,7 +64,7 @@ class Banks : public OnlineTest {
     const Outcome outcome = GoOnline(*host, ListBanks().front(), {});
     if (!outcome) terminal.Report(outcome.Error());
     m_said = out.str();
-    EXPECT_TRUE(outcome || outcome.Error().status != EBStatus::kOk) << m_said;
+    EXPECT_TRUE(outcome || outcome.Error().status != EBStatus::kOk || unnamed_failure) << m_said;
     return outcome ? EBStatus::kOk : outcome.Error().status;
   }
 
@@ -227,8 +234,16 @@ TEST_F(Banks, OneWhoseFirstBrandingGivesNoNameIsNotAdded) {
   EXPECT_THAT(List("account"), AllOf(SizeIs(3), testing::Each(Contains(kBrandedName))));
 }
 
-// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's.
-TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) {
+// Taken as it stands, protocol 7 would send the bank's requests to it as a hub's, and a move to an address
+// that is not https would delete the payees and leave nothing that the engine may reach. While the news stays
+// so, each run works from what is stored and says once that the news was not used.
+TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
+  const struct {
+    std::vector<const char*> orders;
+    const char* damage;
+  } kCases[] = {{{"brand protocol 7"}, "(VARN.RPXFLAG 7)"},
+                {{"brand url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
+                 "(VARN.PROFILEURL, not a secure address)"}};
   NameBrandingServer();
   m_bank.Order("brand protocol 7");
   EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
@@ -236,17 +251,31 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhenTheBrandingGivesAValueOutOfRange) 
   m_bank.Order("brand protocol 0");
   SetUpBrandedAccounts();
   AddPayee();
-  const std::string settings = DumpedSettings();
-  m_bank.Order("brand protocol 7");
-  EXPECT_EQ(OnlineInDays(2), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_said, HasSubstr("(VARN.RPXFLAG 7)"));
-  EXPECT_EQ(DumpedSettings(), settings);
+  const std::vector<Row> banks = List("bank");
+  const std::vector<Row> payees = List("payee");
 
-  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
-  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
-  EXPECT_THAT(List("payment"), ElementsAre(Contains("accepted")));
+  int day = 0;
+  for (const auto& [orders, damage] : kCases) {
+    SCOPED_TRACE(damage);
+    for (const char* order : orders) m_bank.Order(order);
+    for (int run = 0; run < 3; ++run) {
+      day += 2;
+      Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "3.00"});
+      EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+      EXPECT_EQ(Occurrences(m_said, damage), 1) << m_said;
+      EXPECT_EQ(List("bank"), banks);
+      EXPECT_EQ(List("payee"), payees);
+    }
+    m_bank.Order("brand protocol 0");
+    m_bank.Order("brand url " + m_bank.Url());
+    m_bank.Order("brand move \"\"");
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(6));
+  EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
+  EXPECT_EQ(OnlineInDays(day + 2), EBStatus::kOk) << m_said;
+  EXPECT_EQ(List("payee"), payees);
+  EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
 }
 
 // Branding that sends the bank to the hub has the hub's records go to the OFX server, which turns them away.
@@ -541,6 +570,38 @@ TEST_F(MovingBank, WaitsForPaymentsEvenWhenTheNewProvidersProfileDidNotCome) {
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
   EXPECT_EQ(Payment("11.00"), late);
+}
+
+// The new server's profile is older than the old one's, so it is asked for afresh. Until the new server has
+// answered, nothing moves; once it has, every request goes there.
+TEST_F(MovingBank, ToAnotherServerIsMadeOnceItAnswersAndSendsEverythingThere) {
+  Pay(kChecking, "1.00", 3);
+  Do({"online"});
+  const std::vector<Row> payees = List("payee");
+  const std::string other = m_bank.Url() + "2";
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url https://127.0.0.1:1/ofx");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, HasSubstr("new server did not answer, so nothing was moved"));
+    EXPECT_EQ(List("payee"), payees);
+    EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: in progress"));
+  }
+
+  m_bank.Order("brand url " + other);
+  // The new server has none of the old one's synchronisations, and says so, naming no status.
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  AddPayee("Water Co", "222");
+  Do({"payment", "add", "--from", kChecking, "--payee", "Water Co", "--amount", "14.00"});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  // Each server numbers its payments from P1.
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t1.00\t")),
+                                             AllOf(HasSubstr("P1\t"), HasSubstr("\t14.00\t"))));
+  EXPECT_THAT(List("payment"), ElementsAre(Contains("1.00"), AllOf(Contains("14.00"), Contains("accepted"))));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(other)));
 }
 
 TEST_F(MovingBank, DropsNoQueuedPayment) {

@@ -98,6 +98,17 @@ TEST_F(Downloads, MissingMarketingContentStopsNoRunAndLeavesTheIndexDue) {
   EXPECT_EQ(Fetches("/marketing/index.ini"), 2);
 }
 
+// A host that takes the connection and never answers would most likely do so for every piece.
+TEST_F(Downloads, MarketingStopsAtItsFirstTimeoutAndTheRunGoesOn) {
+  Configure(/*marketing=*/false);
+  AddBrandedBank();
+  Configure(/*marketing=*/true);
+  m_bank.Order("fault stall-before =/marketing/images/ 2");
+  ExpectSuccess({"online"});
+  EXPECT_EQ(Fetches("/marketing/images/"), 1);
+  EXPECT_FALSE(m_zentor.Run({"transaction", "list"}).Rows().empty());
+}
+
 // Each user's program asks for the index at the address that the branding gives.
 TEST_F(Downloads, NoMarketingComesFromAnAddressThatIsNotHttpsOrHoldsAPassword) {
   for (const std::string& url : {"http://" + m_bank.Server() + "/marketing/index.ini",

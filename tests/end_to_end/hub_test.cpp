@@ -1,12 +1,17 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/protocol/rpx/rpx_support.h"
+#include "platform/ofx/values/oe_date_time.h"
 #include "tests/support/card_statement.h"
 #include "tests/support/online_test.h"
 
@@ -17,6 +22,7 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ContainsRegex;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -119,6 +125,44 @@ TEST_F(RpxBank, StatementThatTheHubLeavesOutCostsOnlyItsOwnAccount) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
 }
 
+// The hub's statement of the checking account with one field of a detail or of the trailer damaged on its
+// way: a sign or a letter in an amount, a debit that is marked neither way, a day that February lacks.
+class DamagedRpxStatementField : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedRpxStatementField, RefusesTheStatementWholeAndAsksForItAgain) {
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 52"), HasSubstr("Checking")));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00"));
+  EXPECT_THAT(Balances(), ElementsAre("", "5000.00"));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Balances(), ElementsAre("2487.66", "5000.00"));
+  EXPECT_THAT(RequestsWith("\r\nDR"), ElementsAre(HasSubstr("70010001              00000\r\n"),
+                                                  HasSubstr("70010001              00000\r\n"),
+                                                  HasSubstr("70010001              00002\r\n")));
+}
+
+TEST_F(RpxBank, BalanceThatCannotBeReadKeepsTheStoredOne) {
+  Do({"online"});
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-reply ST 24 +0002387x6");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 52"));
+  EXPECT_THAT(Balances(), ElementsAre("2487.66", "5100.00"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  Do({"online"});
+  EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, DamagedRpxStatementField,
+                         testing::Values("rpx-reply SD 29 +0250000", "rpx-reply SD 29 -0001234",
+                                         "rpx-reply SD 29 a01234", "rpx-reply SD 29 \"0025 000\"",
+                                         "rpx-reply SD 20 X", "rpx-reply SD 8 250230",
+                                         "rpx-reply ST 24 +0002487x6", "rpx-reply ST 24 x000248766"));
+
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
   AddPayee();
   Pay(kChecking, "1.00");
@@ -200,6 +244,129 @@ TEST_F(RpxBank, PaymentCanBeChangedAskedAboutAndCancelled) {
   Do({"payment", "inquire", Column({"payment", "list"}, 0).at(1)});
   Do({"online"});
   EXPECT_THAT(PaymentStates(), ElementsAre("cancelled", "processed"));
+}
+
+// The hub carries out another action than the one asked, and its reply says which.
+struct OtherRpxAction {
+  std::vector<std::string> asked;
+  const char* order;
+  std::string told;
+  std::string state;    // What `payment list` shows then.
+  std::string amount;   // And the amount that it holds.
+  std::string at_bank;  // The state that the hub's list gives it, with that amount.
+};
+
+class OtherActionInRpxReply : public RpxBank, public testing::WithParamInterface<OtherRpxAction> {};
+
+TEST_P(OtherActionInRpxReply, IsReportedAndTheListHoldsWhatTheHubDid) {
+  const OtherRpxAction& test = GetParam();
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Do({"online"});
+  Do(test.asked);
+  m_bank.Order(test.order);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"), HasSubstr(test.told),
+                                      Not(HasSubstr("Your bank cancelled this payment")),
+                                      Not(HasSubstr("Your bank accepted the change"))));
+  EXPECT_THAT(PaymentStates(), ElementsAre(test.state));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre(test.amount));
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("\t" + test.amount + "\t"), EndsWith(test.at_bank))));
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre(test.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, OtherActionInRpxReply,
+    testing::Values(OtherRpxAction{{"payment", "cancel", "1"},
+                                   "rpx-alter CR 11 C",
+                                   "Action asked for: cancel; in the bank's answer: change",
+                                   "accepted",
+                                   "1.00",
+                                   "paid"},
+                    OtherRpxAction{{"payment", "change", "1", "--amount", "2.00"},
+                                   "rpx-alter CR 11 D",
+                                   "Action asked for: change; in the bank's answer: cancel",
+                                   "cancelled",
+                                   "2.00",
+                                   "cancelled"}));
+
+// The hub carries out a change or cancellation of payment 1 on payment 2, and replies under payment 2's id.
+struct RpxReplyForAnotherPayment {
+  std::vector<std::string> asked;
+  std::string told;
+  std::vector<std::string> states;  // Of payments 1 and 2 after the run.
+  std::vector<std::string>
+      amounts;  // A cancellation's reply names the amount of the request that it answers.
+};
+
+class RpxReplyUnderAnotherPaymentsId : public RpxBank,
+                                       public testing::WithParamInterface<RpxReplyForAnotherPayment> {};
+
+TEST_P(RpxReplyUnderAnotherPaymentsId, IsTakenForThatPaymentAndTheAskedOneIsSentAgain) {
+  const RpxReplyForAnotherPayment& test = GetParam();
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Do({"online"});
+  const std::vector<std::string> made = m_bank.Payments();
+  ASSERT_THAT(made, SizeIs(2));
+  const std::string first_id = made.at(0).substr(0, 5);
+  Do(test.asked);
+  m_bank.Order("rpx-alter CR 2 " + made.at(1).substr(0, 5));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(test.told), HasSubstr("has not answered for every payment")));
+  EXPECT_THAT(PaymentStates(), ElementsAre("sent", test.states.at(1)));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("1.00", test.amounts.at(1)));
+
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre(test.states.at(0), test.states.at(1)));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre(test.amounts.at(0), test.amounts.at(1)));
+  EXPECT_THAT(RequestsWith("\r\nCR" + first_id), SizeIs(3));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, RpxReplyUnderAnotherPaymentsId,
+                         testing::Values(RpxReplyForAnotherPayment{{"payment", "cancel", "1"},
+                                                                   "in the bank's answer: cancel",
+                                                                   {"cancelled", "cancelled"},
+                                                                   {"1.00", "1.00"}},
+                                         RpxReplyForAnotherPayment{
+                                             {"payment", "change", "1", "--amount", "5.00"},
+                                             "Amount asked for: 2.00; in the bank's answer: 5.00",
+                                             {"accepted", "accepted"},
+                                             {"5.00", "5.00"}}));
+
+// The hub moves the payment to another day, and says so.
+TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {
+  const auto day = [](int days) { return OEDateTime::FromTimeT(std::time(nullptr)).PlusDays(days); };
+  const auto shown = [](const OEDateTime& date) {
+    return fmt::format("{}-{:02}-{:02}", date.Year(), date.Month(), date.Day());
+  };
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00", "--due",
+      shown(day(10))});
+  const OEDateTime moved = day(20);
+  m_bank.Order(
+      fmt::format("rpx-alter CR 12 {:02}{:02}{:02}", moved.Year() % 100, moved.Month(), moved.Day()));
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 365"), HasSubstr("Date asked for:"), HasSubstr("has been kept")));
+  EXPECT_THAT(Column({"payment", "list"}, 4), ElementsAre(shown(moved)));
+  EXPECT_THAT(
+      m_bank.Payments(),
+      ElementsAre(HasSubstr(fmt::format("\t{}{:02}{:02}", moved.Year(), moved.Month(), moved.Day()))));
+}
+
+// The hub's limits count characters, which in accented names take more bytes than there are.
+TEST_F(RpxBank, PayeeOfTheLongestNameAndAddressWithAccentsIsPaidUnderThemWhole) {
+  const std::string name = "Soci\u00e9t\u00e9 G\u00e9n\u00e9rale des Eaux M\u00e9nag\u00e8";
+  const std::string address = "Rue de l'\u00c9glise Saint-\u00c9tienne 12";
+  Do({"payee", "add", name, "--number", "111", "--address", address, "--city", "Salem", "--state", "OR",
+      "--postal-code", "97301", "--phone", "5035550100"});
+  Pay(kChecking, "1.00", name);
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t" + name + "\t")));
+  // One byte a character, as the fields' widths count them.
+  EXPECT_THAT(RequestsWith("\r\nCR"), ElementsAre(HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12")));
 }
 
 TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
@@ -293,6 +460,35 @@ TEST_F(RpxBank, TransferWhoseReplyIsLostIsMadeOnce) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
 }
 
+// The next transfer goes out under the id of one that the hub has made, and the hub repeats that one's reply.
+TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyMakesNoNewTransfer) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  Do({"online"});
+  ASSERT_THAT(m_bank.Transfers(), SizeIs(1));
+  const std::string first_id = m_bank.Transfers().at(0).substr(0, 5);
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-alter FT 2 " + first_id);
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "sent"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+  EXPECT_THAT(Balances(), ElementsAre("2287.66", "5200.00"));
+}
+
+// The hub makes the transfer to the card, which is not set up here, and says so.
+TEST_F(RpxBank, TransferThatTheHubMakesToAnAccountNotSetUpHereIsNotToldAsKept) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order("rpx-alter FT 51 70010003");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"),
+                                      HasSubstr("in the bank's answer: an account that is not set up here"),
+                                      HasSubstr("listed as it was asked"), Not(HasSubstr("has been kept")),
+                                      Not(HasSubstr("accepted the transfer"))));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("70010003")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, LostRpxPaymentReply,
                          testing::Values("rpx-fault drop-tr", "rpx-fault renumber-tr"));
 
@@ -359,6 +555,19 @@ TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+}
+
+// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal.
+TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhenTheHubRepeatsTheSignOn) {
+  m_bank.Order("hub-echo");
+  Fail({"online", "--change-pin"}, "tiger123\nlion456\nlion456\n");
+  EXPECT_THAT(Do({"log", "rpx"}).out, HasSubstr("100000:0:"));
+  for (const char* pin : {"tiger123", "lion456"}) {
+    ExpectInNoFile(pin);
+    const std::optional<RpxPinBlock> block = RpxEncrypt("alice", pin);
+    ASSERT_TRUE(block);
+    ExpectInNoFile(AsText(*block));
+  }
 }
 
 TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
@@ -552,6 +761,103 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"transfer", "list"},
                                   "transfers",
                                   "Amount asked for: 15.00; in the bank's answer: 12.00"}));
+
+// The hub's bank moves to OFX at the hub's address, by its protocol alone or announced, after which the hub
+// turns its requests away. The OFX server there does not know the hub's accounts.
+class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<std::vector<const char*>> {
+ protected:
+  void Move() const {
+    m_bank.Order("brand protocol 0 7001");
+    for (const char* order : GetParam()) m_bank.Order(order);
+  }
+
+  // After the move, a new payment reaches the new server, and the hub's payment stays as the hub left it.
+  void ExpectANewPaymentAtTheNewServerOnly(const std::string& hubs_state) const {
+    Pay(kChecking, "14.00");
+    Do({"online"});
+    EXPECT_THAT(RequestsWith("<PMTRQ>"), ElementsAre(HasSubstr("<TRNAMT>14.00")));
+    EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t")));
+    EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00", "14.00"));
+    EXPECT_THAT(PaymentStates(), ElementsAre(hubs_state, "accepted"));
+    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+  }
+};
+
+// The request went to the hub before the bank moved, and the hub made the payment in it: the payment is
+// never sent to the new server, nor offered to be entered again.
+TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  m_bank.Order("fault cut =PH7");
+  Fail({"online"});
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(Fail({"online"}),
+                AllOf(HasSubstr("no longer speaks the protocol"), HasSubstr("may have been acted on"),
+                      HasSubstr("Check with the bank"), Not(HasSubstr("enter them again"))));
+    EXPECT_THAT(PaymentStates(), ElementsAre("sent"));
+  }
+  // Given up on a terminal, once the user has checked with the bank.
+  EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n").err,
+              HasSubstr("had not answered for payments 1, which it may have made"));
+  EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
+  ExpectANewPaymentAtTheNewServerOnly("sent");
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
+// The run that finds the move says so, and the next makes it. The new provider knows nothing of the hub's
+// payments, so a change of one is refused here and not sent.
+TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
+  const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
+  Move();
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
+                                      HasSubstr("Go online again to make the change")));
+  Do({"online"});
+  EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
+              HasSubstr("made through the bank's earlier provider"));
+  ExpectANewPaymentAtTheNewServerOnly("accepted");
+  EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
+}
+
+// Killed at any step of the run that makes the move, the next run makes it once, as if nothing had happened.
+TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwice) {
+  AddPayee();
+  Pay(kChecking, "13.00");
+  Do({"online"});
+  Move();
+  Fail({"online"});  // Finds the move.
+  // The new server has histories of its own, so the balances change.
+  const auto accounts = [this] {
+    std::vector<std::vector<std::string>> rows = Do({"account", "list"}).Rows();
+    for (std::vector<std::string>& row : rows) row.erase(row.begin() + 4);
+    return rows;
+  };
+  const std::vector<std::vector<std::string>> before = accounts();
+  const TemporaryFolder backup;
+  BackUp(backup);
+
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    EXPECT_EQ(accounts(), before);
+                    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t")));
+                    EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
+                    EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
+                                HasSubstr("made through the bank's earlier provider"));
+                    EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+                  });
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), IsEmpty());
+  EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
+                         testing::Values(std::vector<const char*>{},
+                                         std::vector<const char*>{"brand move \"We are moving.\" 7001"}));
 
 class CardService : public HubTest {
  protected:

@@ -1,6 +1,11 @@
 // Setting up accounts, downloading and changing PINs, and what a user is told when that fails.
 #include "tests/support/online_test.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -36,15 +41,6 @@ class Online : public OnlineTest {
   static std::string StatementStart(const std::string& request) {
     const size_t start = request.find("<INCTRAN>");
     return ValueAfter(request.substr(start, request.find("</INCTRAN>") - start), "<DTSTART>");
-  }
-
-  void ExpectInNoFile(std::string_view pin) const {
-    for (const auto& entry : std::filesystem::directory_iterator(m_client.Folder().Path())) {
-      std::string content = m_client.Folder().Read(entry.path().filename().string());
-      EXPECT_EQ(content.find(pin), std::string::npos) << entry.path();
-      ScrambleBytes({reinterpret_cast<uint8_t*>(content.data()), content.size()});
-      EXPECT_EQ(content.find(pin), std::string::npos) << "scrambled in " << entry.path();
-    }
   }
 };
 
@@ -112,29 +108,86 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
 }
 
-// The bank gives its cookie in the first sign-on answer of a run alone, and wants it back in every later
-// sign-on of the run.
-TEST_F(Online, EchoesTheBanksSessionCookieInEveryLaterSignOnOfTheCommand) {
+// What a bank sends back may repeat the request, or quote a PIN in a message, for either user.
+TEST_F(Online, KeepsEveryPinOutOfEveryLogWhateverTheBankRepeats) {
+  constexpr std::string_view kPins = "tiger123\npanda456\n";
+  m_bank.Order("user bob panda456");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"echo <USERID>alice", "&lt;USERPASS&gt;XXXX"},
+      {"echo <USERID>bob", "&lt;USERPASS&gt;XXXX"},
+      {"refuse STMTRQ 2000 \"PINs tiger123 and panda456 are wrong\"", "PINs XXXX and XXXX are wrong"},
+      {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
+       "<SEVERITY>INFO<USERPASS>XXXX\n"},
+  };
+  for (const auto& [order, logged] : cases) {
+    m_bank.Order(order);
+    m_client.Run({"online"}, kPins);
+    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged)) << order;
+  }
+  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("PINs XXXX and XXXX are wrong"));
+  for (const char* secret : {"tiger123", "panda456", "Other99"}) ExpectInNoFile(secret);
+}
+
+// The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of
+// that user in the run. The other user's sign-ons never carry it.
+TEST_F(Online, EchoesASessionCookieInEveryLaterSignOnOfItsUserAlone) {
   constexpr std::string_view kPins = "tiger123\npanda456\n";
   m_bank.Order("user bob panda456");
   SetUpAccounts();
   Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
   AddPayee();
-  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
-  const size_t before = RequestsWith("<SONRQ>").size();
-  m_bank.Order("session-cookie crumb-7");
-  Do({"online"}, kPins);
-  const std::vector<std::string> requests = RequestsWith("<SONRQ>");
-  ASSERT_GE(requests.size(), before + 3);
-  EXPECT_THAT(requests[before], Not(HasSubstr("<SESSCOOKIE>")));
-  for (size_t i = before + 1; i < requests.size(); ++i) {
-    EXPECT_THAT(requests[i], HasSubstr("<SESSCOOKIE>crumb-7")) << "request " << i;
-  }
-  EXPECT_THAT(m_bank.Payments(), SizeIs(1));
+  for (const std::string owner : {"alice", "bob"}) {
+    SCOPED_TRACE(owner);
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"});
+    const size_t before = RequestsWith("<SONRQ>").size();
+    m_bank.Order("session-cookie crumb-" + owner + " " + owner);
+    Do({"online"}, kPins);
+    std::vector<std::string> requests = RequestsWith("<SONRQ>");
+    requests.erase(requests.begin(), requests.begin() + static_cast<ptrdiff_t>(before));
+    bool given = false;
+    size_t echoed = 0;
+    for (const std::string& request : requests) {
+      const bool owners = request.find("<USERID>" + owner) != std::string::npos;
+      EXPECT_EQ(request.find("<SESSCOOKIE>crumb-" + owner) != std::string::npos, owners && given) << request;
+      echoed += owners && given ? 1 : 0;
+      given = given || owners;
+    }
+    EXPECT_GE(echoed, 1U);
 
-  // A later command may still send it once; the bank's answer without one ends it.
-  Do({"online"}, kPins);
-  EXPECT_THAT(RequestsWith("<SONRQ>").back(), Not(HasSubstr("<SESSCOOKIE>")));
+    // A later command may still send it once, to its user alone; the bank's answer without one ends it.
+    Do({"online"}, kPins);
+    for (const std::string& request : RequestsWith("<SESSCOOKIE>crumb-" + owner)) {
+      EXPECT_THAT(request, HasSubstr("<USERID>" + owner));
+    }
+    Do({"online"}, kPins);
+    EXPECT_THAT(RequestsWith("<SONRQ>").back(), Not(HasSubstr("<SESSCOOKIE>")));
+  }
+  EXPECT_THAT(m_bank.Payments(), SizeIs(2));
+}
+
+// Downloaded or imported. The message's part for the user, after its mark, is shown as it stands.
+TEST_F(Online, ShowsABanksMessageNoLongerThanItsElementMayBe) {
+  constexpr size_t kLongest = 255 - 2;
+  const std::string message = "~U" + std::string(400, 'x');
+  SetUpAccounts();
+  m_bank.Order("refuse STMTRQ 2000 " + message);
+  const ProcessResult online = m_client.Run({"online"}, kPin);
+  const std::string file = m_client.Folder().Write(
+      "refusal.ofx",
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS>"
+      "<CODE>2000<SEVERITY>ERROR<MESSAGE>" +
+          message + "</STATUS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+  const ProcessResult import = m_client.Run({"import", file});
+  for (const ProcessResult& run : {online, import}) {
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.out + run.err, HasSubstr(std::string(kLongest, 'x')));
+  }
+  for (const std::string& shown : {online.out + online.err, import.err, Do({"log", "connection"}).out}) {
+    EXPECT_THAT(shown, Not(HasSubstr(std::string(kLongest + 1, 'x'))));
+  }
 }
 
 TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
@@ -262,11 +315,41 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   EXPECT_THAT(impostor.Requests(), SizeIs(0));
 }
 
-// A core file taken in the middle of a run, on SIGQUIT or a crash, would hold the PIN.
-TEST_F(Online, WritesNoCoreFileOnceItHasThePin) {
+// Whether a process of that user can open the memory of the process.
+bool CanOpenMemoryOf(pid_t process, uid_t user) {
+  const pid_t reader = fork();
+  if (reader == 0) {
+    if (user != geteuid() && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(2);
+    const std::string memory = "/proc/" + std::to_string(process) + "/mem";
+    _exit(open(memory.c_str(), O_RDONLY) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(reader, &status, 0) == reader && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A core file taken in the middle of a run, on SIGQUIT or a crash, would hold the PIN, and so would the
+// memory that another program of the same user read. Root may read it all the same, so as root the run is
+// nobody's.
+TEST_F(Online, WritesNoCoreFileAndLetsNoProgramOfItsUserReadItsMemoryOnceItHasThePin) {
+  constexpr uid_t kNobody = 65534;
   SetUpAccounts();
+  const bool as_root = geteuid() == 0;
+  const uid_t user = as_root ? kNobody : geteuid();
+  std::vector<std::string> command = m_client.CommandLine({"online"});
+  if (as_root) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_client.Folder().Path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    ASSERT_EQ(chown(m_client.Folder().Path().c_str(), kNobody, kNobody), 0);
+    const std::filesystem::path ca_file = m_bank.CaFile();
+    std::filesystem::permissions(ca_file.parent_path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(ca_file, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
   m_bank.Order("fault stall-before STMTRQ");
-  Process run(m_client.CommandLine({"online"}), kPin);
+  Process run(command, kPin);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (RequestsWith("<STMTRQ>").empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -276,6 +359,7 @@ TEST_F(Online, WritesNoCoreFileOnceItHasThePin) {
   std::ostringstream limits;
   limits << std::ifstream("/proc/" + std::to_string(run.Id()) + "/limits").rdbuf();
   EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
+  EXPECT_FALSE(CanOpenMemoryOf(run.Id(), user));
   run.Signal(SIGKILL);
 }
 

@@ -1,3 +1,8 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/os/ini_file.h"
@@ -26,6 +31,29 @@ TEST(Text, LeadingNumbersStopAtOtherTextAndSaturate) {
   const std::pair<const char*, int32_t> cases[] = {
       {" +12A4", 12}, {"-7", -7}, {"+-7", 0}, {"", 0}, {"99999999999", INT32_MAX}};
   for (const auto& [text, number] : cases) EXPECT_EQ(LeadingNumber(text), number) << text;
+}
+
+TEST(Text, SplitGivesAtMostThePiecesAskedForWithTheRestInTheLast) {
+  using Pieces = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    size_t most;
+    Pieces pieces;
+  } cases[] = {
+      {"a:b::c", SIZE_MAX, {"a", "b", "", "c"}},
+      {"a:b::c", 2, {"a", "b::c"}},
+      {"a:b", 5, {"a", "b"}},
+      {"", 3, {""}},
+      {":::", 1, {":::"}},
+  };
+  for (const auto& [text, most, pieces] : cases) EXPECT_EQ(Split(text, ':', most), pieces) << text << most;
+}
+
+// A line costs a string of its own, so a text of line breaks would take tens of times its size.
+TEST(IniFiles, ATextOfMoreLinesThanAReaderMayTakeReadsAsEmpty) {
+  const std::string entry = "[A]\nkey=value\n";
+  EXPECT_EQ(IniFile(std::string(1'000, '\n') + entry).GetString("A", "key"), "value");
+  EXPECT_EQ(IniFile(std::string(100'000, '\n') + entry).GetString("A", "key"), std::nullopt);
 }
 
 TEST(IniFiles, AChangeLeavesTheOtherLinesAlone) {

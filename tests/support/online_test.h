@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ol_file.h"
 #include "tests/support/programs.h"
 #include "tests/support/request_text.h"
 
@@ -91,6 +92,16 @@ class OnlineTest : public testing::Test {
   // Of the account's transactions, in the order of `transaction list`.
   std::vector<std::string> Amounts(const std::string& account) const {
     return Column({"transaction", "list", "--account", account}, 2);
+  }
+
+  // In the data folder's files as they are, and as the logs scramble them.
+  void ExpectInNoFile(std::string_view secret) const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_client.Folder().Path())) {
+      std::string content = m_client.Folder().Read(entry.path().filename().string());
+      EXPECT_EQ(content.find(secret), std::string::npos) << entry.path();
+      ScrambleBytes({reinterpret_cast<uint8_t*>(content.data()), content.size()});
+      EXPECT_EQ(content.find(secret), std::string::npos) << "scrambled in " << entry.path();
+    }
   }
 
   // The requests so far that hold the tag, oldest first.

@@ -227,6 +227,12 @@ Refetched RefetchBrandAndProfile(BID bid, SessionMgr& manager) {
   return result;
 }
 
+bool HasMovedFromTheHubToOfx(BID bid) {
+  if (EBCache::IsBidOFX(bid)) return false;
+  SessionMgr manager;
+  return RefetchBrandAndProfile(bid, manager).branding_came && EBCache::IsBidOFX(bid);
+}
+
 void RefreshProfileDespiteImports(Host& host, BID bid) {
   if (!EBCache::IsAnyAcctVelmoraPreferred(bid)) return;
   const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);

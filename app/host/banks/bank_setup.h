@@ -45,4 +45,8 @@ struct Refetched {
 // asked, through `manager`.
 Refetched RefetchBrandAndProfile(BID bid, SessionMgr& manager);
 
+// Whether a bank that is reached through the hub now speaks OFX, as its branding, asked afresh, says. The
+// hub, or the bank's server at the hub's address, turns its requests away once it has.
+bool HasMovedFromTheHubToOfx(BID bid);
+
 }  // namespace zentor

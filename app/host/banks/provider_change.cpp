@@ -1,8 +1,10 @@
 #include "app/host/banks/provider_change.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -13,12 +15,15 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/provider_change/sp_services.h"
 #include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
+#include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/stored_payments.h"
+#include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/eb_cache.h"
@@ -91,15 +96,47 @@ std::optional<std::string> DescribeBlockingPayments(const Bank& bank) {
   return text + ".";
 }
 
-// The change makes every payment obsolete, so one that is still queued would never be sent.
-Outcome CheckNothingIsQueued(const Bank& bank) {
+// The ids of the bank's payments that wait to be sent, and of those that were sent with no answer yet.
+struct Unsettled {
+  std::vector<RegisterID> queued;
+  std::vector<RegisterID> unanswered;
+};
+
+Result<Unsettled> FindUnsettled(const Bank& bank) {
   SendQ queue(bank.bid);
   if (!queue.Populate(QueueWork::kNewPayments)) return kUnreadablePayments;
-  if (queue.NumItems() == 0) return kDone;
+  Unsettled found;
+  for (const auto& item : queue) {
+    const auto* waiting = dynamic_cast<const OnlineQItemPmt*>(item.get());
+    const BpPayment* payment = waiting != nullptr ? waiting->GetPayment() : nullptr;
+    if (payment == nullptr) continue;
+    (payment->WasNeverSent() ? found.queued : found.unanswered).push_back(payment->GetTxRegisterIDFrom());
+  }
+  return found;
+}
+
+std::string Ids(std::span<const RegisterID> ids) {
+  std::string text;
+  for (const RegisterID id : ids) text += fmt::format("{}{}", text.empty() ? "" : ", ", id);
+  return text;
+}
+
+// The change makes every payment obsolete, so one that is still queued would never be sent. One that was sent
+// stays with the old provider, which may have made it: it is never to be entered again unasked.
+Outcome CheckNothingIsQueued(const Bank& bank, const Unsettled& unsettled) {
+  if (unsettled.queued.empty()) return kDone;
   return Failure{
       fmt::format("{} is moving to another service provider, and queued payments cannot move with it. {}",
                   bank.name, kCancelAndEnterAgain),
       EBStatus::kPaymentsBlockSPChange};
+}
+
+void TellOfUnanswered(Host& host, const Bank& bank, const Unsettled& unsettled) {
+  if (unsettled.unanswered.empty()) return;
+  host.GetTerminal().Tell(fmt::format(
+      "The provider that {} has left had not answered for payments {}, which it may have made. They are "
+      "not sent again: ask the bank whether it made them.",
+      bank.name, Ids(unsettled.unanswered)));
 }
 
 Failure DescribeAnnouncedChange(const Bank& bank) {
@@ -134,7 +171,19 @@ Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
   SessionMgr manager;
   const Refetched heard = RefetchBrandAndProfile(bid, manager);
   const OlBrandDetails* branding = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
-  const bool announced = branding != nullptr && branding->GetSpChange() != nullptr;
+  const bool announced =
+      (branding != nullptr && branding->GetSpChange() != nullptr) || AppProfBrand::IsLeavingTheHub(bid);
+  // A move to another server is made only once that server has answered: until then every request would
+  // still go to the old one.
+  const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);
+  const OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid);
+  const bool new_server_heard = profile == nullptr || brand == nullptr ||
+                                profile->IsProfileOf(brand->ProfileURL().View()) || heard.profile_came ||
+                                visit.FoundNewProvider();
+  if (!new_server_heard) {
+    return Failure{"The bank's new server did not answer, so nothing was moved to it. Go online again later.",
+                   heard.status != EBStatus::kOk ? heard.status : EBStatus::kNoProfile};
+  }
   if (visit.FoundNewProvider() || (heard.branding_came && announced)) return true;
   if (!heard.branding_came || !heard.profile_came) {
     return Failure{
@@ -192,8 +241,10 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand:
   if (!record || !IsInProgress(*record)) return kDone;
   if (!*announced) return CallOff(host, bank, *record);
 
+  const Result<Unsettled> unsettled = FindUnsettled(bank);
+  if (!unsettled) return unsettled.Error();
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {
-    if (Outcome clear = CheckNothingIsQueued(bank); !clear) return clear;
+    if (Outcome clear = CheckNothingIsQueued(bank, *unsettled); !clear) return clear;
     const std::optional<std::string> blocking =
         MayMoveBillPay(*record) ? DescribeBlockingPayments(bank) : std::nullopt;
     if (blocking && host.GetTerminal().AskYesNo(*blocking + " Cancel them now?")) {
@@ -206,11 +257,15 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand:
     }
   }
 
-  return AllOrNothing(host, [&]() -> Outcome {
+  const Outcome carried_out = AllOrNothing(host, [&]() -> Outcome {
     const EBStatus status = CarryOut(bank.bid);
     return status == EBStatus::kOk ? Outcome(kDone)
                                    : Failure{"The change of provider could not be made.", status};
   });
+  if (carried_out && record->GetMigrationType() == SPMigrationType::kToOFX) {
+    TellOfUnanswered(host, bank, *unsettled);
+  }
+  return carried_out;
 }
 
 Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
@@ -220,6 +275,10 @@ Outcome FollowBankChanges(Host& host, const Bank& bank, const HostProfBrand::Vis
                    EBStatus::kOutOfResources};
   }
   if (!run && run.Error().status == EBStatus::kSPChangeDetected) return DescribeAnnouncedChange(bank);
+  // The hub's protocol is turned away once the bank has left the hub, and branding may not have been due.
+  if (!run && run.Error().status == EBStatus::kHttpRequestRefused && HasMovedFromTheHubToOfx(bank.bid)) {
+    return DescribeAnnouncedChange(bank);
+  }
   if (!visit.FoundNewProvider()) return run;
   const Outcome offered = OfferProviderChange(host, bank);
   return run ? offered : run;

@@ -29,7 +29,7 @@ Outcome CheckStatus(const OEDataObj& response) {
   std::string message =
       fmt::format("The bank wrote error {} into the file in place of a statement.", verdict->GetCode());
   if (!verdict->GetMessage().IsEmpty()) {
-    message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), verdict->GetMessage().View());
+    message += fmt::format("\n{} {}", DODGS(TextId::kMessageFromBank), verdict->GetShownMessage());
   }
   return Failure{message, status};
 }

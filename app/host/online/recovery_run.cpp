@@ -15,6 +15,7 @@
 #include "app/host/online/run_failure.h"
 #include "app/host/store/database.h"
 #include "app/host/terminal.h"
+#include "engine/session/hub/rpx_error_recovery.h"
 #include "engine/session/recovery/error_recovery.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/eb_cache.h"
@@ -37,17 +38,36 @@ std::string_view Risk(const Bank& bank) {
          "before anything is sent again, or they may be made twice.";
 }
 
+// The record under the protocol that its request was written in: the bank may have moved from the hub to OFX
+// since. Null when it is gone.
+std::unique_ptr<ErrorRecovery> RecordOf(const Bank& bank, const RecoveryInfo& info) {
+  if (EBCache::IsBidOFX(bank.bid)) {
+    auto hub = std::make_unique<RpxErrorRecovery>(bank.name);
+    if (hub->GetByKey(info.GetRecordKey()) && hub->CheckTransmission() == TransmissionCheck::kUsable) {
+      return hub;
+    }
+  }
+  std::unique_ptr<ErrorRecovery> own = CreateErrorRecovery(bank.name);
+  return own->GetByKey(info.GetRecordKey()) ? std::move(own) : nullptr;
+}
+
+bool IsHubRequestOfAnOfxBank(const Bank& bank, const RecoveryInfo& info) {
+  return EBCache::IsBidOFX(bank.bid) &&
+         dynamic_cast<RpxErrorRecovery*>(RecordOf(bank, info).get()) != nullptr;
+}
+
 // The requests of the bank's other users may still be sound, so only the record described goes, even one
 // whose user cannot be read.
 Outcome GiveUp(const Bank& bank, const RecoveryInfo& info) {
-  const std::unique_ptr<ErrorRecovery> recovery = CreateErrorRecovery(bank.name);
-  if (recovery->GetByKey(info.GetRecordKey()) && recovery->ClearRecovery()) return kDone;
+  const std::unique_ptr<ErrorRecovery> recovery = RecordOf(bank, info);
+  if (recovery && recovery->ClearRecovery()) return kDone;
   return Failure{"The interrupted request could not be given up.", EBStatus::kCannotStore};
 }
 
-Outcome OfferToGiveUp(Host& host, const Bank& bank, const RecoveryInfo& info, Failure failure) {
+Outcome OfferToGiveUp(Host& host, const Bank& bank, const RecoveryInfo& info, Failure failure,
+                      std::string_view risk) {
   Terminal& terminal = host.GetTerminal();
-  failure.message += fmt::format("\n{}", Risk(bank));
+  failure.message += fmt::format("\n{}", risk);
   if (!terminal.CanAsk()) {
     failure.message +=
         "\nNothing else is sent to this bank until `zentor online`, run on a terminal, settles it.";
@@ -121,29 +141,35 @@ Outcome Resend(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollec
   return kDone;
 }
 
-// Whether the request went, in the hub's protocol, to the server that the bank's branding, asked afresh,
-// names as its OFX server. That server turns such a request away each time, and cannot have acted on it.
-bool WentToTheOfxServerAsAHubRequest(const Bank& bank, const RecoveryInfo& info) {
-  if (EBCache::IsBidOFX(bank.bid)) return false;
-  SessionMgr manager;
-  if (!RefetchBrandAndProfile(bank.bid, manager).branding_came) return false;
-  const std::optional<Bank> now = FindBank(bank.bid);
-  return EBCache::IsBidOFX(bank.bid) && now && now->url == info.GetURL();
+// Its server turns the request away each time. Turned away unread the first time too, the request cannot
+// have been acted on; otherwise the hub may have made what it held, and the new server knows nothing of that.
+Outcome SettleHubRequestAfterMove(Host& host, const Bank& bank, const RecoveryInfo& info) {
+  const std::string refused = fmt::format(
+      "{} no longer speaks the protocol that the interrupted request of {} was written in, so its server "
+      "turns "
+      "the request away.",
+      bank.name, info.GetUserID());
+  if (info.WasTurnedAway()) {
+    host.GetTerminal().Tell(refused + " The request is given up, and what it held is sent anew.");
+    return GiveUp(bank, info);
+  }
+  return OfferToGiveUp(
+      host, bank, info,
+      Failure{refused + " Its first sending may have been acted on, so what it held is not sent again.",
+              EBStatus::kHttpRequestRefused},
+      "Check with the bank which of its payments and transfers it made, and enter again only those that it "
+      "did not.");
 }
 
 Outcome Finish(Host& host, const Bank& bank, const RecoveryInfo& info, PinCollector& collector) {
   Outcome resent = Resend(host, bank, info, collector);
   if (!resent && resent.Error().status == EBStatus::kHttpRequestRefused && IsStillInterrupted(bank, info) &&
-      WentToTheOfxServerAsAHubRequest(bank, info)) {
-    host.GetTerminal().Tell(fmt::format(
-        "The server turned the interrupted request of {} away, since {} no longer speaks the "
-        "protocol that it was written in. The request is given up, and what it held is sent anew.",
-        info.GetUserID(), bank.name));
-    return GiveUp(bank, info);
+      HasMovedFromTheHubToOfx(bank.bid)) {
+    return SettleHubRequestAfterMove(host, bank, info);
   }
   const bool may_give_up = !resent && host.GetTerminal().CanAsk() && MayLast(resent.Error().status) &&
                            IsStillInterrupted(bank, info);
-  return may_give_up ? OfferToGiveUp(host, bank, info, resent.Error()) : resent;
+  return may_give_up ? OfferToGiveUp(host, bank, info, resent.Error(), Risk(bank)) : resent;
 }
 
 Failure SavedCopyUnusable(const Bank& bank, const RecoveryInfo& info) {
@@ -169,9 +195,10 @@ Outcome FinishInterruptedTransmissions(Host& host, const Bank& bank, PinCollecto
           EBStatus::kCannotStore};
     }
 
-    Outcome settled = status == RECOVERY_STATUS::kRecoverable
-                          ? Finish(host, bank, info, collector)
-                          : OfferToGiveUp(host, bank, info, SavedCopyUnusable(bank, info));
+    Outcome settled = status == RECOVERY_STATUS::kRecoverable ? Finish(host, bank, info, collector)
+                      : IsHubRequestOfAnOfxBank(bank, info)
+                          ? SettleHubRequestAfterMove(host, bank, info)
+                          : OfferToGiveUp(host, bank, info, SavedCopyUnusable(bank, info), Risk(bank));
     if (!settled) return settled;
   }
 }

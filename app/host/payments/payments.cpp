@@ -62,11 +62,12 @@ Outcome TakeOrder(const NewPayment& order, HostPayment& payment) {
 Outcome CheckOpenToRequests(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
   const InstructionStanding standing = payment.Standing();
-  if (payment.GetTxLocalState() & local_state::kAwaitingAnswer) {
-    return Failure{fmt::format("The bank has not yet answered about payment {}. Go online first.", id)};
-  }
+  // The earlier provider's answer will never come.
   if (payment.GetTxLocalState() & local_state::kObsolete) {
     return Failure{fmt::format("Payment {} was made through the bank's earlier provider. Ask the bank.", id)};
+  }
+  if (payment.GetTxLocalState() & local_state::kAwaitingAnswer) {
+    return Failure{fmt::format("The bank has not yet answered about payment {}. Go online first.", id)};
   }
   if (standing == InstructionStanding::kQueued || standing == InstructionStanding::kAccepted) return kDone;
   return Failure{

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/secure_url.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_details.h"
 #include "engine/directory/provider_change/sp_change_info.h"
@@ -71,6 +72,19 @@ std::optional<std::string> OutOfRange(const OEDataObj& holder, const Choice& cho
   return std::nullopt;
 }
 
+// An address that is given must be one that the engine sends to: a bank moved to any other would be left
+// with nothing to reach, after its payees had gone with the move. The address itself may hold a password.
+std::optional<std::string> InsecureAddress(const OEVarnBrandDetails& details) {
+  const auto refused = [](OETagID tag, std::string_view url) -> std::optional<std::string> {
+    if (url.empty() || CheckSecureURL(url) == EBStatus::kOk) return std::nullopt;
+    return fmt::format("{}, not a secure address", OETagDictionary::TheOETagDictionary().GetTagString(tag));
+  };
+  if (auto found = refused(OETagID::kVarnProfileUrl, details.GetFIProfileURL().View())) return found;
+  const OEVarnSPChange* change = details.GetSpChange();
+  return change != nullptr ? refused(OETagID::kVarnSpProfileUrl, change->GetSPProfileURL().View())
+                           : std::nullopt;
+}
+
 // A number that no version of the branding gives is damage: taken as it stands, it would send the bank's
 // requests to a server that speaks another protocol.
 std::optional<std::string> FirstValueOutOfRange(const OEVarnBrandDetails& details) {
@@ -131,11 +145,17 @@ EBStatus OlBrandInfo::NewBrandResponse(const OEVarnBrandData& data) {
 
 EBStatus OlBrandInfo::ProcessNewBrandResponse(const OEVarnBrandData& data) {
   if (const OEVarnBrandDetails* received = data.GetBrandDetails()) {
-    // The record stays as it was, so the branding is asked for again when it next comes due.
-    if (const std::optional<std::string> damage = FirstValueOutOfRange(*received)) {
+    // The bank works from its stored details, which count as checked: left due, they would soon count as
+    // overdue and stop every run. The update date stays, so the server sends its news again when the
+    // branding next comes due. A new bank's address is refused where it is added.
+    std::optional<std::string> damage = FirstValueOutOfRange(*received);
+    if (!damage && m_details) damage = InsecureAddress(*received);
+    if (damage) {
       const OEString& name = m_details ? GetName() : received->GetVarnBrandName();
       TheAppUI().ShowNoticeMessage(FillText(TextId::kBrandingValueOutOfRange, name.Str(), *damage));
-      return m_details ? EBStatus::kOk : EBStatus::kCannotApplyResponse;
+      if (!m_details) return EBStatus::kCannotApplyResponse;
+      MarkUpToDate();
+      return EBStatus::kOk;
     }
     TakeDetails(*received);
   }
@@ -221,10 +241,14 @@ void OlBrandInfo::SetName(std::string_view name, bool save) {
 }
 
 OEString OlBrandInfo::GetCurrentProfileURL() {
+  if (m_details && m_details->GetSpChange() == nullptr) m_ready_for_sp_change = false;
+  return ProfileURL();
+}
+
+OEString OlBrandInfo::ProfileURL() const {
   if (!m_details) return {};
-  if (const OEVarnSPChange* change = m_details->GetSpChange()) return change->GetSPProfileURL();
-  m_ready_for_sp_change = false;
-  return m_details->GetFIProfileURL();
+  const OEVarnSPChange* change = m_details->GetSpChange();
+  return change != nullptr ? change->GetSPProfileURL() : m_details->GetFIProfileURL();
 }
 
 bool OlBrandInfo::SaveToTagBuff(TagBuff& body) const {

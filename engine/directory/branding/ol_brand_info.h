@@ -52,6 +52,8 @@ class OlBrandInfo {
   // Where the profile comes from: the new provider while a change is announced, else the bank, and then
   // the record forgets that it was ready for a change.
   virtual OEString GetCurrentProfileURL();
+  // The same, without forgetting anything.
+  OEString ProfileURL() const;
 
   [[nodiscard]] virtual bool SaveToTagBuff(TagBuff& body) const;
   [[nodiscard]] virtual bool WriteToZEB(ZEBBank& store, ZEB_SEARCH_METHOD method);

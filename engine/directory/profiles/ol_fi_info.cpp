@@ -128,6 +128,18 @@ EBStatus OlFIInfo::CheckSecureURL() const {
   return EBStatus::kOk;
 }
 
+bool OlFIInfo::IsProfileOf(std::string_view url) const {
+  const OEMessageSetList* sets = m_profile ? m_profile->GetMessageSetList() : nullptr;
+  if (sets == nullptr) return false;
+  for (const OEMessageSetProfile* set : sets->MessageSets()) {
+    for (const OEMessageSetVersion* version : set->Versions()) {
+      const OEMessageSetCore* core = version->GetMessageSetCore();
+      if (core != nullptr && core->GetURL() == url) return true;
+    }
+  }
+  return false;
+}
+
 OEDateTime OlFIInfo::GetDateTimeProfileUp() const {
   return m_profile ? m_profile->GetDateTimeProfileUp() : OldestProfileDate();
 }

@@ -78,6 +78,9 @@ class OlFIInfo {
 
   // kOk when every message set has an https URL.
   [[nodiscard]] virtual EBStatus CheckSecureURL() const;
+  // Whether the stored profile came from the server at `url`, as an address that it gives for its services
+  // says. A date that another server gave its profile says nothing of this one's.
+  bool IsProfileOf(std::string_view url) const;
 
   // Null until a profile arrives.
   OlProfileRs* GetProfileRs() const { return m_profile.get(); }

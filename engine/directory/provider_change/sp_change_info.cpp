@@ -18,6 +18,7 @@ enum class ChangeTag : uint16_t {
   kOldNotMigrated = 8,  // Earlier data versions had this flag in place of the migration's type and status.
   kMigrationStatus = 9,
   kMigrationType = 10,
+  kLeavesTheHub = 19,  // Written only while it is set, so that older versions see the record as before.
 };
 
 struct ServiceTags {
@@ -144,6 +145,7 @@ void SPChangeInfo::MigrateNewSPToOldSP() {
     service.provider = service.new_provider;
     service.status = SPServiceStatus::kNoChange;
   }
+  m_leaves_the_hub = false;
   SetMigrationStatus(SPChangeStatus::kFinished);
 }
 
@@ -169,6 +171,11 @@ void SPChangeInfo::SetLastNagDate(const OEDateTime& date) {
 
 void SPChangeInfo::SetMigrationType(SPMigrationType type) {
   m_migration_type = type;
+  m_dirty = true;
+}
+
+void SPChangeInfo::SetLeavesTheHub(bool leaves) {
+  m_leaves_the_hub = leaves;
   m_dirty = true;
 }
 
@@ -202,6 +209,7 @@ bool SPChangeInfo::SaveToTagBuff(TagBuff& body) const {
     body.Write(tags.status, AsShort(GetServiceStatus(tags.service)));
   }
   for (const ServiceTags& tags : kServiceTags) body.Write(tags.new_provider, GetNewSP(tags.service));
+  if (m_leaves_the_hub) body.WriteFlag(ChangeTag::kLeavesTheHub, true);
   return body.IsIntact();
 }
 
@@ -216,6 +224,7 @@ void SPChangeInfo::RestoreFromTagBuff(TagBuff& body) {
   read(ChangeTag::kBID, m_bid);
   read(ChangeTag::kLastNagDate, m_last_nag_date);
   read(ChangeTag::kMigrationStatus, m_migration_status);
+  read(ChangeTag::kLeavesTheHub, m_leaves_the_hub);
   for (const ServiceTags& tags : kServiceTags) {
     read(tags.provider, Of(tags.service).provider);
     read(tags.status, Of(tags.service).status);

@@ -60,6 +60,10 @@ class SPChangeInfo {
   void SetLastNagDate(const OEDateTime& date);
   void SetMigrationType(SPMigrationType type);
   void SetMigrationStatus(SPChangeStatus status);
+  // The change takes the bank from the hub to OFX. Branding may say so by the bank's protocol alone, with no
+  // announcement; the change is then as much a move as an announced one. Finishing the change clears it.
+  bool LeavesTheHub() const { return m_leaves_the_hub; }
+  void SetLeavesTheHub(bool leaves);
 
   const OEString& GetSP(SPService service) const { return Of(service).provider; }
   const OEString& GetNewSP(SPService service) const { return Of(service).new_provider; }
@@ -118,6 +122,7 @@ class SPChangeInfo {
   OEDateTime m_last_nag_date;
   SPMigrationType m_migration_type = SPMigrationType::kNone;
   SPChangeStatus m_migration_status = SPChangeStatus::kNoChange;
+  bool m_leaves_the_hub = false;
   bool m_dirty = true;
 };
 

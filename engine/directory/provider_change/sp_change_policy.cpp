@@ -19,12 +19,16 @@
 namespace zentor {
 namespace {
 
+bool IsHubProtocol(OEVarnRPXFlag protocol) {
+  return protocol == OEVarnRPXFlag::kRpx || protocol == OEVarnRPXFlag::kCardStatements;
+}
+
 SPMigrationType AnnouncedMigration(const OlBrandDetails& before, const OlBrandDetails& after,
                                    const OlProfileRs* profile) {
   using enum OEVarnRPXFlag;
   const OEVarnRPXFlag from = before.GetVarnRPXFlag();
   const OEVarnRPXFlag to = after.GetVarnRPXFlag();
-  const bool from_hub = from == kRpx || from == kCardStatements;
+  const bool from_hub = IsHubProtocol(from);
   const bool newly_announced = after.GetSpChange() != nullptr && before.GetSpChange() == nullptr;
 
   if (to == kOfx && (from_hub || from == kRpxOverOfx || (from == kOfx && newly_announced))) {
@@ -77,6 +81,11 @@ EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const 
   if (type == SPMigrationType::kNone) return EBStatus::kOk;
 
   SPChangeInfo record = SPChangeInfo::FindOrInitFromProf(profile, bid);
+  // A bank that was on OFX already, and that branding named a hub's only for a while, has nothing at the hub.
+  const bool was_on_ofx = record.GetMigrationType() == SPMigrationType::kToOFX &&
+                          record.GetMigrationStatus() == SPChangeStatus::kFinished;
+  record.SetLeavesTheHub(type == SPMigrationType::kToOFX && IsHubProtocol(old_details.GetVarnRPXFlag()) &&
+                         !was_on_ofx);
   record.SetMigrationType(type);
   const SPChangeStatus status = record.GetMigrationStatus();
   if (status == SPChangeStatus::kNoChange || status == SPChangeStatus::kFinished) {
@@ -146,8 +155,20 @@ EBStatus AppProfBrand::CheckForCheckFreeOFXMigration(const OlProfileRs& /*old_pr
 PendingSPChange AppProfBrand::CheckForSPChange(BID bid) {
   OlBrandInfo* brand = SteadyBrand(bid);
   if (brand == nullptr) return {};
-  const PendingSPChange announced = brand->CheckForSPChange();
-  return announced.change ? announced : brand->CheckForSPChangeUpdate();
+  if (const PendingSPChange announced = brand->CheckForSPChange(); announced.change) return announced;
+  if (const PendingSPChange update = brand->CheckForSPChangeUpdate(); update.change) return update;
+  // Left alone, a move by the protocol alone would never be made, and the bank's old payments would go to
+  // the new server as if it knew them.
+  return {.change = IsLeavingTheHub(bid)};
+}
+
+bool AppProfBrand::IsLeavingTheHub(BID bid) {
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
+  const OlBrandDetails* details = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
+  const bool pending = record && (record->GetMigrationStatus() == SPChangeStatus::kFirstDetected ||
+                                  record->GetMigrationStatus() == SPChangeStatus::kInProgress);
+  return pending && record->LeavesTheHub() && record->GetMigrationType() == SPMigrationType::kToOFX &&
+         details != nullptr && details->GetVarnRPXFlag() == OEVarnRPXFlag::kOfx;
 }
 
 EBStatus AppProfBrand::CheckPendingSPChange(BID bid) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/dates.h"
 #include "engine/core/log_file.h"
+#include "engine/core/log_mask.h"
 #include "engine/core/ol_file.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/app_test.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr size_t kNotFound = std::string_view::npos;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+bool EndsValue(char c) {
+  return c == '<' || c == '\r' || c == '\n';
 }
 
 LogFile OFXLog() {
@@ -49,9 +50,12 @@ bool WriteLogEntry(const char* heading, std::string_view url, std::string_view t
   return body ? log.Append(text.substr(*body), OlFile::Coding::kScrambled) : text.empty();
 }
 
-bool WriteWithoutPins(std::string_view name, bool in_exe_dir, std::string_view request,
-                      OlFile::Coding coding) {
-  const std::string masked = OFXHideUserPass(request);
+// What a log or a copy for diagnosis shows of a text, sent or received.
+std::string LoggedForm(std::string_view text) {
+  return LogMask::Apply(OFXHideUserPass(text));
+}
+
+bool WriteMasked(std::string_view name, bool in_exe_dir, std::string_view masked, OlFile::Coding coding) {
   OlFile file(name, OlFile::Kind::kBinary, OlFile::Access::kWrite);
   return file.Open(in_exe_dir) && file.Write(AsBytes(masked), coding);
 }
@@ -59,11 +63,11 @@ bool WriteWithoutPins(std::string_view name, bool in_exe_dir, std::string_view r
 }  // namespace
 
 bool OFXLogSendData(std::string_view request, std::string_view url) {
-  return WriteLogEntry("<!-- ***** SEND to %s at %s on %s ***** -->", url, OFXHideUserPass(request));
+  return WriteLogEntry("<!-- ***** SEND to %s at %s on %s ***** -->", url, LoggedForm(request));
 }
 
 bool OFXLogRecvData(std::string_view response, std::string_view url) {
-  return WriteLogEntry("<!-- ***** RECV from %s at %s on %s ***** -->", url, response);
+  return WriteLogEntry("<!-- ***** RECV from %s at %s on %s ***** -->", url, LoggedForm(response));
 }
 
 void OFXDeleteLogFile(bool check_size) {
@@ -76,8 +80,10 @@ void OFXDeleteLogFile(bool check_size) {
 
 bool OFXWriteErrRecoveryData(BID bid, std::string_view user_id, std::string_view request) {
   AppFileClass& files = TheAppFileClass();
-  return WriteWithoutPins(files.GetOFXErrorRecoveryFileName(bid, user_id), files.IsOFXErrorRecoveryInExe(),
-                          request, OlFile::Coding::kScrambled);
+  // The saved request is sent again, so only its PINs are masked: the run's PINs may also stand in it as the
+  // values of other fields.
+  return WriteMasked(files.GetOFXErrorRecoveryFileName(bid, user_id), files.IsOFXErrorRecoveryInExe(),
+                     OFXHideUserPass(request), OlFile::Coding::kScrambled);
 }
 
 bool OFXReadErrRecoveryFile(BID bid, std::string_view user_id, OEBuffer& out) {
@@ -96,14 +102,13 @@ void OFXDeleteErrRecoveryFile(BID bid, std::string_view user_id) {
 bool OFXSaveSendData(std::string_view request) {
   if (!TheAppTest().LogSendFile()) return true;
   AppFileClass& files = TheAppFileClass();
-  return WriteWithoutPins(files.GetOFXSendFileName(), files.OpenOFXFileInExeDir(), request,
-                          OlFile::Coding::kPlain);
+  return WriteMasked(files.GetOFXSendFileName(), files.OpenOFXFileInExeDir(), LoggedForm(request),
+                     OlFile::Coding::kPlain);
 }
 
-// Every PIN becomes the same mask, so that not even its length shows. What follows the PIN is kept, the line
-// break that ends it included.
+// Every PIN becomes the same mask, so that not even its length shows: its trailing blanks go with it. The
+// line break that ends it is kept.
 std::string OFXHideUserPass(std::string_view text) {
-  constexpr std::string_view kMask = "XXXX";
   std::string masked;
   masked.reserve(text.size());
   size_t copied = 0;
@@ -115,9 +120,9 @@ std::string OFXHideUserPass(std::string_view text) {
       }
     }
     if (begin == kNotFound) break;
-    size_t end = std::min(text.find('<', begin), text.size());
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    masked.append(text.substr(copied, begin - copied)).append(kMask);
+    size_t end = begin;
+    while (end < text.size() && !EndsValue(text[end])) ++end;
+    masked.append(text.substr(copied, begin - copied)).append(LogMask::kMask);
     copied = end;
   }
   return masked.append(text.substr(copied));

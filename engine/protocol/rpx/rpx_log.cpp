@@ -1,11 +1,13 @@
 #include "engine/protocol/rpx/rpx_log.h"
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/printf.h>
 
 #include "engine/core/dates.h"
 #include "engine/core/log_file.h"
+#include "engine/core/log_mask.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/globals.h"
@@ -52,17 +54,33 @@ std::string WithoutBinaryBodies(ByteSpan reply) {
   return text;
 }
 
+// A sign-on that a server repeats is masked as the one that was sent, wherever a line of the reply begins
+// with it.
+std::string WithoutEchoedPins(std::string reply) {
+  constexpr rpx::Field kSecrets = rpx::Signon::kSecrets;
+  for (size_t line = 0; line < reply.size();) {
+    if (std::string_view(reply).substr(line).starts_with(rpx::Signon::kType)) {
+      for (size_t i = line + kSecrets.offset; i < std::min(line + kSecrets.End(), reply.size()); ++i)
+        reply[i] = ' ';
+    }
+    line = reply.find('\n', line);
+    if (line != std::string::npos) ++line;
+  }
+  return reply;
+}
+
 std::string LoggedForm(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {
   const std::string_view text = AsText(block);
   if (direction == LogDirection::kReceived) {
-    return type == ONLINE_FILE_TYPE::kHubWithBinary ? WithoutBinaryBodies(block) : std::string(text);
+    return WithoutEchoedPins(type == ONLINE_FILE_TYPE::kHubWithBinary ? WithoutBinaryBodies(block)
+                                                                      : std::string(text));
   }
   const bool is_request = type == ONLINE_FILE_TYPE::kRpx && text.size() > rpx::Signon::kSecrets.End();
   return is_request || text.starts_with(rpx::Signon::kType) ? RpxWithoutPins(text) : std::string(text);
 }
 
 bool AppendEntry(const std::string& heading, std::string_view data) {
-  return RpxLog().Append(heading + std::string(data), OlFile::Coding::kScrambled);
+  return RpxLog().Append(heading + LogMask::Apply(data), OlFile::Coding::kScrambled);
 }
 
 }  // namespace
@@ -72,7 +90,8 @@ bool RPXLogSendData(ByteSpan request, std::string_view url) {
 }
 
 bool RPXLogRecvData(ByteSpan reply, std::string_view url) {
-  return AppendEntry(Heading(fmt::format("RECV from {}", url)), AsText(reply));
+  return AppendEntry(Heading(fmt::format("RECV from {}", url)),
+                     WithoutEchoedPins(std::string(AsText(reply))));
 }
 
 bool RpxLogBlock(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {

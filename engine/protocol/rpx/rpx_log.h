@@ -21,7 +21,7 @@ enum class ONLINE_FILE_TYPE : int32_t {
 
 enum class LogDirection { kReceived, kSent };
 
-// A request is logged without its PIN blocks.
+// Both log their text without its PIN blocks and without the run's PINs.
 bool RPXLogSendData(ByteSpan request, std::string_view url);
 bool RPXLogRecvData(ByteSpan reply, std::string_view url);
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ofx/text/oe_charset.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -16,6 +17,10 @@ std::string OnOneLine(std::string_view text) {
   std::ranges::replace_if(
       line, [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return line;
+}
+
+std::string OnTheWire(std::string_view text) {
+  return ToWindows1252(text).value_or(std::string(text));
 }
 
 }  // namespace
@@ -34,6 +39,9 @@ void RpxRecordWriter::Identifier(rpx::Field field, std::string_view id) {
 }
 
 void RpxRecordWriter::Text(rpx::Field field, std::string_view text) {
+  if (const std::optional<std::string> narrow = ToWindows1252(text)) {
+    return Identifier(field, Slice(*narrow, 0, field.width));
+  }
   Identifier(field, Cut(text, field.width));
 }
 
@@ -57,7 +65,7 @@ void RpxRecordWriter::Account(const rpx::AccountFields& fields, RpxAccountType t
 }
 
 void RpxRecordWriter::AppendLine(std::string_view text) {
-  m_record += OnOneLine(text) + '\r';
+  m_record += OnOneLine(OnTheWire(text)) + '\r';
 }
 
 rpx::Field RpxRecordWriter::AppendField(size_t width) {
@@ -68,7 +76,7 @@ rpx::Field RpxRecordWriter::AppendField(size_t width) {
 
 void RpxRecordWriter::AppendMail(std::string_view subject, std::string_view body) {
   AppendLine(subject);
-  std::string lines(body);
+  std::string lines = OnTheWire(body);
   std::ranges::replace(lines, '\n', '\r');
   if (lines.ends_with('\r')) lines.pop_back();  // The record's own CR ends the last line.
   m_record += lines;

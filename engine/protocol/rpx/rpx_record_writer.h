@@ -14,6 +14,9 @@ namespace zentor {
 
 // Fills in one request record, which starts out blank. A value that cannot be written spoils the record, so a
 // caller writes field after field and checks once. CR and LF in a text are written as blanks.
+//
+// Fields are as wide as their bytes, so texts go in Windows-1252, a character to a byte, wherever it has
+// their every character; any other text goes in UTF-8.
 class RpxRecordWriter {
  public:
   template <typename Layout>

@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/rpx/rpx_support.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/payees/bp_payee.h"
+#include "platform/ofx/text/oe_charset.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -17,81 +21,123 @@ using enum RPX_RETCD;
 
 constexpr char kLastKnownTransactionType = '6';
 constexpr char kDebitLetter = 'D';
+constexpr std::string_view kDebitCreditLetters = "DC";
 
-// The fields of one record. Whatever lies past its end reads as empty.
+// A hub writes text in Windows-1252, as requests go, or in UTF-8.
+std::string FromTheWire(std::string_view text) {
+  return ToUtf8(text, DetectCharset(text));
+}
+
+// The fields of one record, each read as its layout says. Whatever lies past its end reads as empty. A field
+// that holds what its layout does not allow, such as a sign inside a number or a day that the calendar lacks,
+// reads as empty too, and the parser then refuses the whole record, so that nothing of it is taken.
 class Fields {
  public:
   explicit Fields(std::string_view record) : m_record(record) {}
 
+  // False once a field could not be read.
+  bool AllRead() const { return m_all_read; }
+
   std::string_view Raw(rpx::Field field) const { return Slice(m_record, field.offset, field.width); }
-  std::string Text(rpx::Field field) const { return std::string(TrimString(UpToNul(Raw(field)))); }
+  std::string Text(rpx::Field field) const { return FromTheWire(TrimString(UpToNul(Raw(field)))); }
   char Letter(rpx::Field field) const { return Raw(field).empty() ? '\0' : Raw(field).front(); }
 
-  // Digits after any blanks; a sign ends the number like any other character.
-  int32_t Number(rpx::Field field) const {
-    const std::string_view digits = TrimStringLeadingChar(Raw(field), ' ');
-    return !digits.empty() && IsDigit(digits.front()) ? LeadingNumber(digits) : 0;
+  // One of `letters`.
+  char OneOf(rpx::Field field, std::string_view letters) {
+    const char letter = Letter(field);
+    return letters.find(letter) != std::string_view::npos ? letter : Refuse('\0');
   }
 
-  uint16_t ShortNumber(rpx::Field field) const {
+  // Digits after any blanks; a field of blanks is 0.
+  int32_t Number(rpx::Field field) {
+    const std::string_view digits = TrimStringLeadingChar(Raw(field), ' ');
+    if (digits.empty()) return 0;
+    return IsAllDigits(digits) ? LeadingNumber(digits) : Refuse(0);
+  }
+
+  // A number too large for the field's type is kept as 0.
+  uint16_t ShortNumber(rpx::Field field) {
     const int32_t number = Number(field);
     return number <= std::numeric_limits<uint16_t>::max() ? static_cast<uint16_t>(number) : 0;
   }
 
-  int32_t SignedAmount(rpx::Field field) const {
+  // A sign and the digits of the amount.
+  int32_t SignedAmount(rpx::Field field) {
     const int32_t magnitude = Number({field.offset + 1, field.width - 1});
     switch (Letter(field)) {
       case '-': return -magnitude;
       case '+':
       case '0':
       case ' ': return magnitude;
-      default: return 0;
+      default: return Refuse(0);
     }
   }
 
-  ONLINE_DATE_TYPE Date(rpx::Field field) const { return RPXBufToDate(Raw(field)).value_or(kNoDate); }
-  TimeValue Time(rpx::Field field) const { return RPXStringToTime(Text(field)).value_or(0); }
+  // Blanks or zeros are no date.
+  ONLINE_DATE_TYPE Date(rpx::Field field) {
+    const std::string_view raw = Raw(field);
+    if (raw.find_first_not_of(' ') == std::string_view::npos ||
+        raw.find_first_not_of('0') == std::string_view::npos) {
+      return kNoDate;
+    }
+    const std::optional<ONLINE_DATE_TYPE> date = RPXBufToDate(raw);
+    return date ? *date : Refuse(kNoDate);
+  }
+
+  // Blanks are no time.
+  TimeValue Time(rpx::Field field) {
+    const std::string text = Text(field);
+    if (text.empty()) return 0;
+    const std::optional<TimeValue> time = RPXStringToTime(text);
+    return time ? *time : Refuse(TimeValue{0});
+  }
 
   RpxAccountType AccountType(rpx::Field field) const {
     return RpxAccountType{RpxLetters(Letter(field), Letter({field.offset + 1, 1}))};
   }
 
-  RPX_FUNDSXFER_RESP::Account TransferAccount(const rpx::AccountFields& account, rpx::Field balance) const {
+  RPX_FUNDSXFER_RESP::Account TransferAccount(const rpx::AccountFields& account, rpx::Field balance) {
     return {AccountType(account.type), Text(account.routing_number), Text(account.number),
             SignedAmount(balance)};
   }
 
  private:
+  template <typename Value>
+  Value Refuse(Value empty) {
+    m_all_read = false;
+    return empty;
+  }
+
   std::string_view m_record;
+  bool m_all_read = true;
 };
 
 // The rest of a record as lines that each end with LF. On the wire they end with CR, the last with the
 // record's.
 std::string LinesOf(std::string_view rest) {
-  std::string lines(Cut(UpToNul(rest.substr(0, rest.find('\n'))), rpx::kMaxBodyLength));
+  std::string lines = FromTheWire(Cut(UpToNul(rest.substr(0, rest.find('\n'))), rpx::kMaxBodyLength));
   std::ranges::replace(lines, '\r', '\n');
   return lines;
 }
 
 // What the two kinds of mail share. The bank is the sender, so the customer's name is the recipient's.
 template <typename Layout, typename Mail>
-RPX_RETCD ReadMail(std::string_view record, Mail& out) {
+RPX_RETCD ReadMail(std::string_view record, Fields& fields, Mail& out) {
   if (record.size() < Layout::kSize + rpx::kRecordEnd.size()) return kBadRecord;
   const std::string_view rest = record.substr(Layout::kSize);
   const size_t subject_length = rest.find('\r');
   if (subject_length > Layout::kMaxSubjectLength) return kFailed;
 
-  const Fields fields(record);
   out.user_id = fields.Text(Layout::kUserId);
   out.time = fields.Time(Layout::kTime);
   out.to = fields.Text(Layout::kCustomerName);
   out.from = fields.Text(Layout::kInstitutionName);
-  out.subject = UpToNul(rest.substr(0, subject_length));
+  out.subject = FromTheWire(UpToNul(rest.substr(0, subject_length)));
   out.body = LinesOf(rest.substr(subject_length + 1));
   return kOk;
 }
 
-void ReadCardFields(const Fields& fields, RPX_STMTTRL_RESP& out) {
+void ReadCardFields(Fields& fields, RPX_STMTTRL_RESP& out) {
   using Layout = rpx::StatementTrailer;
   out.closing_date = fields.Date(Layout::kClosingDate);
   out.next_cycle_date = fields.Date(Layout::kNextCycleDate);
@@ -108,17 +154,26 @@ void ReadCardFields(const Fields& fields, RPX_STMTTRL_RESP& out) {
   out.balance = fields.SignedAmount(Layout::kBalance);
 }
 
+// Hands the record over only when every one of its fields could be read.
+template <typename Record>
+RPX_RETCD Hand(const Fields& fields, Record&& record, std::remove_cvref_t<Record>& out) {
+  if (!fields.AllRead()) return kBadRecord;
+  out = std::forward<Record>(record);
+  return kOk;
+}
+
 }  // namespace
 
 RPX_RETCD RpxRecvBuff::GetSignonResponse(RPX_SIGNON_RESP& out, RpxKeep keep) {
   using Layout = rpx::SignonResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.user_id = std::string(fields.Raw(Layout::kUserId)),
-         .status = fields.Letter(Layout::kStatus),
-         .first_time = fields.Time(Layout::kFirstTime),
-         .second_time = fields.Time(Layout::kSecondTime)};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_SIGNON_RESP{.user_id = std::string(fields.Raw(Layout::kUserId)),
+                              .status = fields.Letter(Layout::kStatus),
+                              .first_time = fields.Time(Layout::kFirstTime),
+                              .second_time = fields.Time(Layout::kSecondTime)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetPaymentBlockHeader(RPX_PMTHDR_INFO& out, RpxKeep keep) {
@@ -132,69 +187,72 @@ RPX_RETCD RpxRecvBuff::GetPaymentBlockHeader(RPX_PMTHDR_INFO& out, RpxKeep keep)
 RPX_RETCD RpxRecvBuff::GetPaymentBlockSummary(RPX_PMTSUM_INFO& out, RpxKeep keep) {
   using Layout = rpx::BlockSummaryResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.block_id = fields.Text(Layout::kBlockId),
-         .first_count = static_cast<int16_t>(fields.Number(Layout::kFirstCount)),
-         .second_count = static_cast<int16_t>(fields.Number(Layout::kSecondCount)),
-         .status = fields.Letter(Layout::kStatus)};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_PMTSUM_INFO{.block_id = fields.Text(Layout::kBlockId),
+                              .first_count = static_cast<int16_t>(fields.Number(Layout::kFirstCount)),
+                              .second_count = static_cast<int16_t>(fields.Number(Layout::kSecondCount)),
+                              .status = fields.Letter(Layout::kStatus)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetPaymentResponse(RPX_PMTRQST_RESP& out, RpxKeep keep) {
   using Layout = rpx::PaymentResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.trans_uid = fields.Number(Layout::kTransUid),
-         .status = fields.Letter(Layout::kStatus),
-         .check_number = fields.Number(Layout::kCheckNumber),
-         .date = fields.Date(Layout::kDate),
-         .amount = fields.Number(Layout::kAmount)};
-  if (out.status == RPX_PMTRQST_RESP::kRejected) {
-    out.error_code = static_cast<int16_t>(fields.Number(Layout::kErrorCode));
-  }
-  return kOk;
+  Fields fields(Current());
+  RPX_PMTRQST_RESP reply{.trans_uid = fields.Number(Layout::kTransUid),
+                         .status = fields.Letter(Layout::kStatus),
+                         .check_number = fields.Number(Layout::kCheckNumber),
+                         .date = fields.Date(Layout::kDate),
+                         .amount = fields.Number(Layout::kAmount)};
+  const auto error_code = static_cast<int16_t>(fields.Number(Layout::kErrorCode));
+  if (reply.status == RPX_PMTRQST_RESP::kRejected) reply.error_code = error_code;
+  return Hand(fields, reply, out);
 }
 
 RPX_RETCD RpxRecvBuff::GetInquiryResponse(RPX_PMTINQY_INFO& out, RpxKeep keep) {
   using Layout = rpx::InquiryResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.bank_account_id = fields.Text(Layout::kBankAccountId),
-         .trans_uid = fields.Number(Layout::kTransUid),
-         .check_number = fields.Number(Layout::kCheckNumber),
-         .status = fields.Letter(Layout::kStatus),
-         .response_time = fields.Time(Layout::kTime),
-         .payment_date = fields.Date(Layout::kPaymentDate),
-         .posting_date = fields.Date(Layout::kPostingDate),
-         .amount = fields.Number(Layout::kAmount)};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_PMTINQY_INFO{.bank_account_id = fields.Text(Layout::kBankAccountId),
+                               .trans_uid = fields.Number(Layout::kTransUid),
+                               .check_number = fields.Number(Layout::kCheckNumber),
+                               .status = fields.Letter(Layout::kStatus),
+                               .response_time = fields.Time(Layout::kTime),
+                               .payment_date = fields.Date(Layout::kPaymentDate),
+                               .posting_date = fields.Date(Layout::kPostingDate),
+                               .amount = fields.Number(Layout::kAmount)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetBillingDebit(RPX_DEBIT_RESP& out, RpxKeep keep) {
   using Layout = rpx::BillingDebit;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.debit_id = fields.Text(Layout::kDebitId),
-         .bank_account_id = fields.Text(Layout::kBankAccountId),
-         .check_number = fields.Number(Layout::kCheckNumber),
-         .date = fields.Date(Layout::kDate),
-         .amount = fields.Number(Layout::kAmount),
-         .payee_name = fields.Text(Layout::kPayeeName),
-         .memo = fields.Text(Layout::kMemo),
-         .remark = fields.Text(Layout::kRemark)};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_DEBIT_RESP{.debit_id = fields.Text(Layout::kDebitId),
+                             .bank_account_id = fields.Text(Layout::kBankAccountId),
+                             .check_number = fields.Number(Layout::kCheckNumber),
+                             .date = fields.Date(Layout::kDate),
+                             .amount = fields.Number(Layout::kAmount),
+                             .payee_name = fields.Text(Layout::kPayeeName),
+                             .memo = fields.Text(Layout::kMemo),
+                             .remark = fields.Text(Layout::kRemark)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetInitCheckNum(RPX_INITIAL_CHECK_NUM& out, RpxKeep keep) {
   using Layout = rpx::CheckNumResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.account_type = fields.AccountType(Layout::kAccount.type),
-         .routing_number = fields.Text(Layout::kAccount.routing_number),
-         .account_number = fields.Text(Layout::kAccount.number),
-         .check_number = fields.ShortNumber(Layout::kCheckNumber),
-         .status = fields.Letter(Layout::kStatus)};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_INITIAL_CHECK_NUM{.account_type = fields.AccountType(Layout::kAccount.type),
+                                    .routing_number = fields.Text(Layout::kAccount.routing_number),
+                                    .account_number = fields.Text(Layout::kAccount.number),
+                                    .check_number = fields.ShortNumber(Layout::kCheckNumber),
+                                    .status = fields.Letter(Layout::kStatus)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetStatementHeader(RPX_STMTHDR_RESP_TAG& out, RpxKeep keep) {
@@ -235,22 +293,24 @@ std::optional<RPX_STMTHDR_RESP_TAG> RpxRecvBuff::GetStatementAsked(size_t index)
 RPX_RETCD RpxRecvBuff::GetStatementDetail(RPX_STMTDTL_RESP& out, RpxKeep keep) {
   using Layout = rpx::StatementDetail;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
+  Fields fields(Current());
   const char type = fields.Letter(Layout::kTransactionType);
-  const bool debit = fields.Letter(Layout::kDebitCredit) == kDebitLetter;
+  const bool debit = fields.OneOf(Layout::kDebitCredit, kDebitCreditLetters) == kDebitLetter;
   const int32_t check_number = fields.Number(Layout::kCheckNumber);
-  out = {.sequence_number = fields.ShortNumber(Layout::kSequenceNumber),
-         .transaction_type =
-             type >= '0' && type <= kLastKnownTransactionType ? type - '0' : RPX_STMTDTL_RESP::kUnknownType,
-         .debit_credit = debit ? RpxDebitCredit::kDebit : RpxDebitCredit::kCredit,
-         .transaction_date = fields.Date(Layout::kTransactionDate),
-         .posting_date = fields.Date(Layout::kPostingDate),
-         .check_number = check_number > 0 ? std::to_string(check_number) : "",
-         .amount = fields.Number(Layout::kAmount),
-         .name = fields.Text(Layout::kName),
-         .memo = fields.Text(Layout::kMemo),
-         .sic_code = fields.Text(Layout::kSicCode)};
-  return kOk;
+  return Hand(fields,
+              RPX_STMTDTL_RESP{.sequence_number = fields.ShortNumber(Layout::kSequenceNumber),
+                               .transaction_type = type >= '0' && type <= kLastKnownTransactionType
+                                                       ? type - '0'
+                                                       : RPX_STMTDTL_RESP::kUnknownType,
+                               .debit_credit = debit ? RpxDebitCredit::kDebit : RpxDebitCredit::kCredit,
+                               .transaction_date = fields.Date(Layout::kTransactionDate),
+                               .posting_date = fields.Date(Layout::kPostingDate),
+                               .check_number = check_number > 0 ? std::to_string(check_number) : "",
+                               .amount = fields.Number(Layout::kAmount),
+                               .name = fields.Text(Layout::kName),
+                               .memo = fields.Text(Layout::kMemo),
+                               .sic_code = fields.Text(Layout::kSicCode)},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetStatementTrailer(RPX_STMTTRL_RESP& out, RpxKeep keep) {
@@ -259,27 +319,29 @@ RPX_RETCD RpxRecvBuff::GetStatementTrailer(RPX_STMTTRL_RESP& out, RpxKeep keep) 
   const bool extended = Current()[Layout::kSize] != '\r';
   if (extended && Current().size() < Layout::kExtendedSize + rpx::kRecordEnd.size()) return kBadRecord;
 
-  const Fields fields(Current());
-  out = {.account_number = fields.Text(Layout::kAccountNumber),
-         .ledger_balance = fields.SignedAmount(Layout::kLedgerBalance),
-         .available_balance = fields.SignedAmount(Layout::kAvailableBalance),
-         .balance_date = fields.Date(Layout::kBalanceDate),
-         .account_type = MapRPXAcctTypeToEB(fields.AccountType(Layout::kAccountType)),
-         .extended = extended};
-  if (extended) ReadCardFields(fields, out);
-  return kOk;
+  Fields fields(Current());
+  RPX_STMTTRL_RESP trailer{.account_number = fields.Text(Layout::kAccountNumber),
+                           .ledger_balance = fields.SignedAmount(Layout::kLedgerBalance),
+                           .available_balance = fields.SignedAmount(Layout::kAvailableBalance),
+                           .balance_date = fields.Date(Layout::kBalanceDate),
+                           .account_type = MapRPXAcctTypeToEB(fields.AccountType(Layout::kAccountType)),
+                           .extended = extended};
+  if (extended) ReadCardFields(fields, trailer);
+  return Hand(fields, std::move(trailer), out);
 }
 
 RPX_RETCD RpxRecvBuff::GetTransferResponse(OlXfer& out, RpxKeep keep) {
   using Layout = rpx::TransferResponse;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out << RPX_FUNDSXFER_RESP{.trans_uid = fields.Number(Layout::kTransUid),
-                            .from = fields.TransferAccount(Layout::kFrom, Layout::kFromBalance),
-                            .to = fields.TransferAccount(Layout::kTo, Layout::kToBalance),
-                            .posting_date = fields.Date(Layout::kPostingDate),
-                            .amount = fields.SignedAmount(Layout::kAmount),
-                            .status = fields.Letter(Layout::kStatus)};
+  Fields fields(Current());
+  const RPX_FUNDSXFER_RESP reply{.trans_uid = fields.Number(Layout::kTransUid),
+                                 .from = fields.TransferAccount(Layout::kFrom, Layout::kFromBalance),
+                                 .to = fields.TransferAccount(Layout::kTo, Layout::kToBalance),
+                                 .posting_date = fields.Date(Layout::kPostingDate),
+                                 .amount = fields.SignedAmount(Layout::kAmount),
+                                 .status = fields.Letter(Layout::kStatus)};
+  if (!fields.AllRead()) return kBadRecord;
+  out << reply;
   return kOk;
 }
 
@@ -305,34 +367,38 @@ RPX_RETCD RpxRecvBuff::GetMerchantRecord(_RawMerchantRPX& out, RpxKeep keep) {
 RPX_RETCD RpxRecvBuff::GetBroadcast(RPX_BROADCAST_INFO& out, RpxKeep keep) {
   using Layout = rpx::Broadcast;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  const Fields fields(Current());
-  out = {.message_id = fields.Number(Layout::kMessageId),
-         .time = fields.Time(Layout::kTime),
-         .text = LinesOf(Current().substr(Layout::kSize))};
-  return kOk;
+  Fields fields(Current());
+  return Hand(fields,
+              RPX_BROADCAST_INFO{.message_id = fields.Number(Layout::kMessageId),
+                                 .time = fields.Time(Layout::kTime),
+                                 .text = LinesOf(Current().substr(Layout::kSize))},
+              out);
 }
 
 RPX_RETCD RpxRecvBuff::GetHBEmail(RPX_HBEMAIL_INFO& out, RpxKeep keep) {
   using Layout = rpx::BankMail;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  if (const RPX_RETCD code = ReadMail<Layout>(Current(), out); code != kOk) return code;
-  const Fields fields(Current());
-  out.routing_number = fields.Text(Layout::kRoutingNumber);
-  out.account_number = fields.Text(Layout::kAccountNumber);
-  out.message_field = fields.Letter(Layout::kMessageField);
-  return kOk;
+  Fields fields(Current());
+  RPX_HBEMAIL_INFO mail;
+  if (const RPX_RETCD code = ReadMail<Layout>(Current(), fields, mail); code != kOk) return code;
+  mail.routing_number = fields.Text(Layout::kRoutingNumber);
+  mail.account_number = fields.Text(Layout::kAccountNumber);
+  mail.message_field = fields.Letter(Layout::kMessageField);
+  return Hand(fields, std::move(mail), out);
 }
 
 RPX_RETCD RpxRecvBuff::GetPIEmail(RPX_PIEMAIL_INFO& out, RpxKeep keep) {
   using Layout = rpx::PaymentMail;
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
-  if (const RPX_RETCD code = ReadMail<Layout>(Current(), out); code != kOk) return code;
-  const Fields fields(Current());
-  out.trans_uid = fields.Number(Layout::kTransUid);
-  out.check_number = fields.Number(Layout::kCheckNumber);
-  out.bank_account_id = fields.Text(Layout::kBankAccountId);
-  out.date = fields.Date(Layout::kDate);
-  out.amount = fields.Number(Layout::kAmount);
+  Fields fields(Current());
+  RPX_PIEMAIL_INFO mail{.payee = out.payee};
+  if (const RPX_RETCD code = ReadMail<Layout>(Current(), fields, mail); code != kOk) return code;
+  mail.trans_uid = fields.Number(Layout::kTransUid);
+  mail.check_number = fields.Number(Layout::kCheckNumber);
+  mail.bank_account_id = fields.Text(Layout::kBankAccountId);
+  mail.date = fields.Date(Layout::kDate);
+  mail.amount = fields.Number(Layout::kAmount);
+  if (const RPX_RETCD code = Hand(fields, std::move(mail), out); code != kOk) return code;
   if (out.payee != nullptr) out.payee->SetName(fields.Text(Layout::kPayee.name));
   return kOk;
 }

@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log_mask.h"
 #include "engine/core/text_lines.h"
 #include "engine/crypto/cipher/des.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/queue/queue_types.h"
+#include "platform/os/bytes.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -109,7 +111,10 @@ std::optional<RpxPinBlock> RpxEncrypt(std::string_view user_id, std::string_view
   DesBlock key;
   const std::string digits = RpxCleanSSN(user_id);
   std::transform(digits.begin(), digits.begin() + key.size(), key.begin(), ReverseBits);
-  return des(deskey(key, DesDirection::kEncrypt), block);
+  const RpxPinBlock pin_block = des(deskey(key, DesDirection::kEncrypt), block);
+  // The block stands for the PIN, and is kept out of the logs as the PIN is.
+  LogMask::AddSecret(AsText(pin_block));
+  return pin_block;
 }
 
 std::string RpxWithoutPins(std::string_view request) {

@@ -6,6 +6,7 @@
 #include "engine/host/host_text.h"
 #include "engine/host/text_id.h"
 #include "engine/protocol/rpx/rpx_layout.h"
+#include "platform/ofx/text/oe_charset.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -44,8 +45,10 @@ void KeepDigits(std::string& text) {
 RpxFieldError ValidateWords(std::string& text, const LengthRule& rule, bool capitalize) {
   DropTrailingBlanks(text);
   if (text.empty()) return rule.empty;
-  if (text.size() < rule.min) return rule.too_short;
-  if (text.size() > rule.max) return rule.too_long;
+  // A character takes one byte of the field where Windows-1252 has it, as the writer then uses that.
+  const size_t length = ToWindows1252(text) ? CharacterCount(text) : text.size();
+  if (length < rule.min) return rule.too_short;
+  if (length > rule.max) return rule.too_long;
 
   for (size_t i = 0; capitalize && i < text.size(); ++i) {
     if (i == 0 || text[i - 1] == ' ') text[i] = ToUpper(text[i]);

@@ -1,5 +1,6 @@
 // Checks for what a user types about a payee or a payment of an RPX bank, whose records have fixed widths.
-// A host calls them before it stores either. Lengths count bytes.
+// A host calls them before it stores either. Lengths count characters, which take a byte each on the wire;
+// a text with a character that Windows-1252 lacks goes as UTF-8, and then its bytes count.
 #pragma once
 
 #include <cstdint>

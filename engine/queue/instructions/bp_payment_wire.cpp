@@ -1,5 +1,6 @@
 // A payment's OFX requests, and the OFX and RPX answers that are merged into it.
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -41,6 +42,15 @@ OEProcCode ReplyLetterToProcCode(char letter) {
     case ToNumber(INSTRUCTION_ACTION::kDelete): return OEProcCode::kCanceledOn;
     default: return OEProcCode::kNone;
   }
+}
+
+// What the hub did, by the letter of a reply that did not refuse; nothing for a letter that names no action.
+std::optional<INSTRUCTION_ACTION> ReplyLetterToAction(char letter) {
+  for (const INSTRUCTION_ACTION action :
+       {INSTRUCTION_ACTION::kAdd, INSTRUCTION_ACTION::kChange, INSTRUCTION_ACTION::kDelete}) {
+    if (letter == ToNumber(action)) return action;
+  }
+  return std::nullopt;
 }
 
 // A rejection is a failure even when its code has no status of its own.
@@ -236,10 +246,15 @@ void BpPayment::operator<<(const OEPaymentInquiryRs& response) {
   }
 }
 
+// The reply says what the hub did, which need not be what was asked, and the day that it took: the payment
+// holds both.
 void BpPayment::operator<<(const RPX_PMTRQST_RESP& reply) {
   SetRPXTransUID(reply.trans_uid);
+  if (const std::optional<INSTRUCTION_ACTION> action = ReplyLetterToAction(reply.status))
+    SetTxAction(*action);
   SetCheckNumber(reply.check_number);
   SetPaymentDate(ONLINE_DATE_TYPEToOEDateTime(reply.date));
+  if (reply.date != kNoDate) SetDueDate(ONLINE_DATE_TYPEToOEDateTime(reply.date));
   SetAmount(reply.amount);
   SetProcessingState(ReplyLetterToProcCode(reply.status));
   SetCurrentRsStatus(StatusOf(reply));

@@ -14,6 +14,8 @@ constexpr std::string_view kHeaderWord = "ZRFILIST";
 constexpr int64_t kMaxInstitutions = 32767;
 constexpr size_t kMaxFieldLength = 254;
 constexpr size_t kMaxNameLength = 64;
+// The id, the name and three texts, and whatever follows them.
+constexpr size_t kPiecesOfARecord = 6;
 
 // A line ends with CR or CR LF. One that lacks its end has been cut off.
 std::optional<std::string_view> TakeLine(std::string_view& text) {
@@ -30,7 +32,7 @@ std::optional<int64_t> ReadDigits(std::string_view text) {
 }
 
 std::optional<BankInfoListRecord> ReadRecord(std::string_view line) {
-  const std::vector<std::string_view> fields = Split(line, '\t');
+  const std::vector<std::string_view> fields = Split(line, '\t', kPiecesOfARecord);
   const std::optional<int64_t> id = fields.front().empty() ? 0 : ReadDigits(fields.front());
   if (fields.size() == 1 || !id || !std::in_range<uint32_t>(*id)) return std::nullopt;
 

@@ -55,9 +55,14 @@ EBStatus OnlineQItemProfile::PrepareSendData(SendBuff& writer) {
   return NoteWritten(writer.AddProfileRequest(*this));
 }
 
+// A server that the bank has moved to would otherwise take the date of the old one's profile for its own, and
+// answer that the client is up to date: the old server's addresses would stay in use.
 OEDateTime OnlineQItemProfile::GetDateTimeProfileUp() const {
   const OlFIInfo* entry = OlFIInfoList::TheOlFIInfoList().GetFIInfo(m_bid);
-  return entry != nullptr ? entry->GetDateTimeProfileUp() : OlFIInfo::OldestProfileDate();
+  const OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(m_bid);
+  const bool of_this_server =
+      entry != nullptr && (brand == nullptr || entry->IsProfileOf(brand->ProfileURL().View()));
+  return of_this_server ? entry->GetDateTimeProfileUp() : OlFIInfo::OldestProfileDate();
 }
 
 EBStatus OnlineQItemProfile::ProcessResponse(OEDataObj& response) {

@@ -33,7 +33,7 @@
 namespace zentor {
 namespace {
 
-enum class CookieTag : uint16_t { kCookie = 100 };
+enum class CookieTag : uint16_t { kCookie = 100, kUrl = 101 };
 
 constexpr size_t kInstallationRandomSize = 16;
 constexpr RecordId kInstallationRandomId = 0;
@@ -58,15 +58,31 @@ ServiceLetter LetterFor(SERVICE_TYPE service) {
   }
 }
 
-// By URL, the session cookies that answers have given since the command began. A bank may give its cookie
-// once and still expect it in every later sign-on, though its later answers carry none.
-std::map<std::string, OEString, std::less<>>& GivenSessionCookies() {
-  static std::map<std::string, OEString, std::less<>> cookies;
+// A session cookie goes only to the URL and the user that it came from.
+using CookieOwner = std::pair<std::string, std::string>;
+
+// The session cookies that answers have given since the command began. A bank may give its cookie once and
+// still expect it in every later sign-on, though its later answers carry none.
+std::map<CookieOwner, OEString>& GivenSessionCookies() {
+  static std::map<CookieOwner, OEString> cookies;
   return cookies;
 }
 
-RecordId CookieIdOf(std::string_view url) {
-  return OlCRC32::Update(0xFFFFFFFF, AsBytes(url));
+// The id tells URLs apart only by their CRC-32, so several may share it; the key tells users apart.
+RecordName CookieRecordOf(ZEB& store, const CookieOwner& owner) {
+  const auto& [url, user_id] = owner;
+  return {RecordType::kSessionCookie, OlCRC32::Update(0xFFFFFFFF, AsBytes(url)),
+          user_id.empty() ? std::string() : store.EncryptPIIString(user_id)};
+}
+
+RecordQuery QueryOf(const RecordName& name) {
+  return {name.type, name.id, name.key};
+}
+
+// The URL in the body decides. A record of an older build names none, and is nobody's.
+std::optional<std::string_view> UrlOf(const StoredRecord& record) {
+  const std::optional<TagItem> url = record.Items().Find(CookieTag::kUrl);
+  return url ? std::optional(url->Text()) : std::nullopt;
 }
 
 bool CreateInstallationRandom(ZEB& store) {
@@ -135,7 +151,7 @@ void OnlineQItemSignon::ForgetGivenSessionCookies() {
 
 EBStatus OnlineQItemSignon::PrepareSendData(SendBuff& writer) {
   // The request may be written after the item was made, and after an answer gave a cookie meanwhile.
-  if (const auto given = GivenSessionCookies().find(m_url.View()); given != GivenSessionCookies().end()) {
+  if (const auto given = GivenSessionCookies().find(CookieOwnerOf()); given != GivenSessionCookies().end()) {
     m_session_cookie = given->second;
   }
   return NoteWritten(writer.AddSignon(*this));
@@ -173,8 +189,8 @@ void OnlineQItemSignon::TakeAcceptedSignon(const OESignOnRs& response) {
 
   if (response.ValidateTag(OETagID::kSessCookie)) {
     m_session_cookie = response.GetSessCookie();
-    GivenSessionCookies().insert_or_assign(m_url.Str(), *m_session_cookie);
-  } else if (m_session_cookie && !GivenSessionCookies().contains(m_url.View())) {
+    GivenSessionCookies().insert_or_assign(CookieOwnerOf(), *m_session_cookie);
+  } else if (m_session_cookie && !GivenSessionCookies().contains(CookieOwnerOf())) {
     DeleteSessionCookie();
     m_session_cookie.reset();
   }
@@ -228,25 +244,39 @@ void OnlineQItemSignon::AddToSummary(OnlineSummary& summary) {
   if (changes_pin) errors.AddEntry(DODGS(TextId::kPinNotChanged));
 }
 
+std::pair<std::string, std::string> OnlineQItemSignon::CookieOwnerOf() const {
+  return {m_url.Str(), m_has_credentials ? m_user_id.Str() : std::string()};
+}
+
 void OnlineQItemSignon::RestoreSessionCookie() {
-  const std::optional<StoredRecord> record = ZEB().Load({RecordType::kSessionCookie, CookieIdOf(m_url)});
-  if (!record) return;
-  if (const std::optional<TagItem> cookie = record->Items().Find(CookieTag::kCookie)) {
-    m_session_cookie = cookie->Text();
+  ZEB store;
+  for (const StoredRecord& record : store.Walk(QueryOf(CookieRecordOf(store, CookieOwnerOf())))) {
+    if (UrlOf(record) != m_url.View()) continue;
+    if (const std::optional<TagItem> cookie = record.Items().Find(CookieTag::kCookie)) {
+      m_session_cookie = cookie->Text();
+    }
+    return;
   }
 }
 
 void OnlineQItemSignon::SaveSessionCookie() const {
   if (!m_session_cookie) return;
+  DeleteSessionCookie();
   TagBuff body;
   body.Write(CookieTag::kCookie, m_session_cookie->View());
+  body.Write(CookieTag::kUrl, m_url.View());
+  ZEB store;
   // A sign-on without the cookie is still valid.
-  std::ignore =
-      ZEB().Save({RecordType::kSessionCookie, CookieIdOf(m_url)}, body, ZEB_SEARCH_METHOD::kReplaceById);
+  std::ignore = store.Save(CookieRecordOf(store, CookieOwnerOf()), body, ZEB_SEARCH_METHOD::kAdd);
 }
 
+// Also the records of older builds under the id and key, which may be this URL's.
 void OnlineQItemSignon::DeleteSessionCookie() const {
-  ZEB().DeleteRecord({RecordType::kSessionCookie, CookieIdOf(m_url)});
+  ZEB store;
+  for (const StoredRecord& record : store.Walk(QueryOf(CookieRecordOf(store, CookieOwnerOf())))) {
+    const std::optional<std::string_view> url = UrlOf(record);
+    if (!url || *url == m_url.View()) std::ignore = store.DeleteCurrentRecord();
+  }
 }
 
 std::string ComputeClientUId(std::string_view user_id, BID bid, std::span<const uint8_t> random) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/queue/online_q_item.h"
 
@@ -15,8 +16,9 @@ class OESignOnRs;
 class OlAccessInfo;
 
 // Opens every request with the user's credentials, and takes the institution's verdict on them. It keeps
-// the session cookie of its URL in the store from one run to the next, and a cookie that an answer gives goes
-// out in every later sign-on to that URL until ForgetGivenSessionCookies.
+// the session cookie of its URL and user in the store from one run to the next, and a cookie that an answer
+// gives goes out in every later sign-on of that user to that URL until ForgetGivenSessionCookies. No cookie
+// goes to another URL or user.
 class OnlineQItemSignon : public OnlineQItem {
  public:
   // `session_time` becomes the time stamp of all items. `credentials` is copied, and null for a session that
@@ -54,6 +56,8 @@ class OnlineQItemSignon : public OnlineQItem {
   void TakeAcceptedSignon(const OESignOnRs& response);
   void RecordPinStatus(bool must_change) const;
 
+  // The URL and the user, who is nobody for a session without credentials.
+  std::pair<std::string, std::string> CookieOwnerOf() const;
   void RestoreSessionCookie();
   void SaveSessionCookie() const;
   void DeleteSessionCookie() const;

@@ -160,10 +160,15 @@ EBStatus OnlineQItemXfer::ProcessResponse(RpxRecvBuff& reader) {
     }
   }
   // What the hub says is kept, as far as it names accounts that are set up here.
-  if (EBCache::AcctRefToAcctItem(reply->GetAccountFrom())) {
-    m_transfer->SetAccountFrom(reply->GetAccountFrom());
-  }
-  if (EBCache::AcctRefToAcctItem(reply->GetAccountTo())) m_transfer->SetAccountTo(reply->GetAccountTo());
+  const auto take = [this](AcctRef named, AcctRef asked, void (OlXfer::*set)(AcctRef)) {
+    if (EBCache::AcctRefToAcctItem(named)) {
+      (m_transfer->*set)(named);
+    } else {
+      m_kept &= named == asked;
+    }
+  };
+  take(reply->GetAccountFrom(), m_transfer->GetAccountFrom(), &OlXfer::SetAccountFrom);
+  take(reply->GetAccountTo(), m_transfer->GetAccountTo(), &OlXfer::SetAccountTo);
   m_transfer->SetAmount(reply->GetAmount());
   m_transfer->SetPostingDate(reply->GetPostingDate());
   if (const std::string_view uid = TrimStringLeading(reply->GetTransUID()); uid != kUnsolicitedTransUID) {
@@ -257,7 +262,9 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     if (as_asked) {
       list.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
     } else {
-      AddDifferencesToSummary(list, m_differences);
+      AddDifferencesToSummary(list, m_differences, m_kept);
+      // The lines above say where the bank says the money goes; the transfer does not hold that.
+      if (!m_kept) return;
       list.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));
     }
     list.FormatMultiLine(WhenMade(*m_transfer));

@@ -71,6 +71,8 @@ class OnlineQItemXfer : public OnlineQItem {
   std::shared_ptr<OlXfer> m_own_transfer;  // Shared with copies of the item.
   // What the bank's acknowledgement changed of the request; the transfer holds what the bank says.
   std::vector<std::string> m_differences;
+  // False when the acknowledgement names an account that is not set up here, which the transfer cannot take.
+  bool m_kept = true;
   // What an answer said that is another transfer's, in the bank's words.
   std::string m_anothers;
 };

@@ -272,7 +272,7 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   block.in_error = refused || payment->HasResponseValidationErrors();
   block.show_date_notes = payment->NoCurrentRsErrors() && block.action == INSTRUCTION_ACTION::kAdd;
   if (!refused && !m_differences.empty()) {
-    AddDifferencesToSummary(summary.Errors(), m_differences);
+    AddDifferencesToSummary(summary.Errors(), m_differences, !payment->NamedAccountNotHere());
     WritePaymentBlock(summary.Errors(), block);
     return;
   }

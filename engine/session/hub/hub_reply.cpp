@@ -13,6 +13,9 @@
 namespace zentor {
 namespace {
 
+// The code, the subcode, the message, and whatever follows them.
+constexpr size_t kPiecesOfAnError = 4;
+
 using enum EBStatus;
 
 constexpr uint8_t kNormalReply = 1;
@@ -101,7 +104,7 @@ ByteSpan HubReplyBody(const OEBuffer& reply) {
 }
 
 HubError ParseHubErrorText(std::string_view text) {
-  const std::vector<std::string_view> parts = Split(text, ':');
+  const std::vector<std::string_view> parts = Split(text, ':', kPiecesOfAnError);
   const size_t colons = parts.size() - 1;
   HubError error;
   if (colons >= 1) error.code = LeadingNumber(parts[0]);

@@ -26,6 +26,7 @@ enum class RecoveryTag : uint16_t {
   kOldRecoveryID = 10,
   kServices = 15,
   kPinChange = 16,
+  kTurnedAway = 17,
 };
 
 struct StatusRange {
@@ -65,12 +66,14 @@ bool ErrorRecovery::BeginRecoverySession(TimeValue session_time, const SendBuff*
   m_checksum = request != nullptr ? ComputeChecksum(*request) : kNoChecksum;
   m_session_time = session_time;
   m_upgrade = upgrade;
+  m_turned_away = false;
   m_status = SessionXmitStatus::kInProgress;
   return Put();
 }
 
 bool ErrorRecovery::EndRecoverySession(EBStatus failure) {
   if (!NeedsErrorRecovery(failure)) return ClearRecovery();
+  m_turned_away = failure == EBStatus::kHttpRequestRefused;
   m_status = SessionXmitStatus::kNeedsRecovery;
   return Put();
 }
@@ -119,6 +122,7 @@ void ErrorRecovery::WriteFields(ZEB& store, TagBuff& body) const {
   body.Write(RecoveryTag::kSignonRealm, m_signon_realm);
   body.Write(RecoveryTag::kOldRecoveryID, m_old_recovery_id);
   body.WriteFlag(RecoveryTag::kPinChange, m_pin_change_in_progress);
+  body.WriteFlag(RecoveryTag::kTurnedAway, m_turned_away);
 }
 
 std::string ErrorRecovery::RecordKey(ZEB& store) const {
@@ -196,6 +200,7 @@ bool ErrorRecovery::ReadUnencryptedRecordTag(const TagItem& item) {
     case RecoveryTag::kOldRecoveryID: item.Read(m_old_recovery_id); return true;
     case RecoveryTag::kServices: item.Read(m_services); return true;
     case RecoveryTag::kPinChange: item.Read(m_pin_change_in_progress); return true;
+    case RecoveryTag::kTurnedAway: item.Read(m_turned_away); return true;
   }
   return false;
 }
@@ -207,6 +212,7 @@ void ErrorRecovery::FillRecoveryInfo(RecoveryInfo& info) const {
   info.SetSignonRealm(m_signon_realm);
   info.SetServices(m_services);
   info.SetPinChangeInProgress(m_pin_change_in_progress);
+  info.SetTurnedAway(m_turned_away);
   info.SetRecordKey(m_record_key.value_or(""));
 }
 

@@ -114,6 +114,9 @@ class ErrorRecovery {
   void SetUpgrade(bool upgrade) { m_upgrade = upgrade; }
   bool IsPinChangeInProgress() const { return m_pin_change_in_progress; }
   void SetPinChangeInProgress(bool in_progress) { m_pin_change_in_progress = in_progress; }
+  // The server refused the first sending unread, with an HTTP error of the 400s, and so cannot have acted on
+  // it. A record stored without this fact may have been acted on.
+  bool WasTurnedAway() const { return m_turned_away; }
 
   // The file id of the last exchange that completed, which the next OFX request names. May be empty.
   const std::string& GetOldRecoveryID() const { return m_old_recovery_id; }
@@ -156,6 +159,7 @@ class ErrorRecovery {
   std::string m_new_recovery_id;
   uint16_t m_services = 0;
   bool m_pin_change_in_progress = false;
+  bool m_turned_away = false;
 };
 
 }  // namespace zentor

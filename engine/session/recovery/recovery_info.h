@@ -49,6 +49,8 @@ class RecoveryInfo {
   bool IsEmailInRecovery() const { return Has(RecoveryServices::kEmail); }
   bool IsCCInRecovery() const { return Has(RecoveryServices::kCreditCard); }
   bool IsPinChangeInProgress() const { return m_pin_change_in_progress; }
+  // The server refused the first sending unread, so the bank cannot have acted on it.
+  bool WasTurnedAway() const { return m_turned_away; }
   // Which stored record this describes, for ErrorRecovery::GetByKey: the user item may be missing or foreign.
   const std::string& GetRecordKey() const { return m_record_key; }
 
@@ -58,6 +60,7 @@ class RecoveryInfo {
   void SetSignonRealm(std::string_view realm) { m_signon_realm = realm; }
   void SetServices(uint16_t mask) { m_services = mask; }
   void SetPinChangeInProgress(bool in_progress) { m_pin_change_in_progress = in_progress; }
+  void SetTurnedAway(bool turned_away) { m_turned_away = turned_away; }
   void SetRecordKey(std::string_view key) { m_record_key = key; }
 
  private:
@@ -69,6 +72,7 @@ class RecoveryInfo {
   std::string m_signon_realm;
   uint16_t m_services = 0;
   bool m_pin_change_in_progress = false;
+  bool m_turned_away = false;
   std::string m_record_key;
 };
 

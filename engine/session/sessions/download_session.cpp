@@ -7,18 +7,14 @@
 #include "engine/host/globals.h"
 
 namespace zentor {
-namespace {
 
-constexpr uint16_t kTimeoutSeconds = 20;
-
-}  // namespace
-
-OENetStatus DownloadSession::Get(std::string_view url, Cache cache, OEBuffer& content) {
+OENetStatus DownloadSession::Get(std::string_view url, Cache cache, OEBuffer& content,
+                                 uint16_t timeout_seconds) {
   if (CheckSecureURL(url) != EBStatus::kOk) return OENetStatus::kBadServerAddress;
   // Nothing secret is sent, so the request goes whether or not the host could prepare it.
   PrepareRequest();
   OENetRequest& request = GetRequest();
-  request.SetTimeout(kTimeoutSeconds);
+  request.SetTimeout(timeout_seconds);
   if (cache == Cache::kBypassed) request.SetBypassCache(true);
 
   SetSendState(SendState::kSending);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/session/sessions/special_net_session.h"
@@ -18,8 +19,12 @@ class DownloadSession : public SpecialNetSession {
  protected:
   enum class Cache : bool { kAllowed, kBypassed };
 
+  // The longest that one fetch may take.
+  static constexpr uint16_t kTimeoutSeconds = 20;
+
   // Shows the progress text and fetches the whole file. Only inside a ScopedRequest that holds a request.
-  [[nodiscard]] OENetStatus Get(std::string_view url, Cache cache, OEBuffer& content);
+  [[nodiscard]] OENetStatus Get(std::string_view url, Cache cache, OEBuffer& content,
+                                uint16_t timeout_seconds = kTimeoutSeconds);
 };
 
 }  // namespace zentor

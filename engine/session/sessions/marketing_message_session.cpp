@@ -1,5 +1,7 @@
 #include "engine/session/sessions/marketing_message_session.h"
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 #include <string>
 #include <utility>
@@ -30,11 +32,15 @@ std::unique_ptr<MktMsgSettings> EnabledSettings() {
   return settings != nullptr && settings->AreMktMsgsEnabled() ? std::move(settings) : nullptr;
 }
 
-// After these no further fetch could succeed.
+// The most that the index and all its content may take. Marketing is never worth a long wait.
+constexpr std::chrono::seconds kMostFetchTime{60};
+
+// After these no further fetch could succeed, or would be worth its wait: a host that let one fetch time
+// out would most likely let every one.
 bool StopsFetching(OENetStatus status) {
   return status == OENetStatus::kNoNetwork || status == OENetStatus::kNotOpen ||
          status == OENetStatus::kConnectionLost || status == OENetStatus::kConnectionReset ||
-         status == OENetStatus::kCancelled;
+         status == OENetStatus::kCancelled || status == OENetStatus::kTimedOut;
 }
 
 }  // namespace
@@ -61,6 +67,7 @@ EBStatus MarketingMessageSession::Init(const SessionItem* /*item*/) {
 
 EBStatus MarketingMessageSession::Execute(OENetAccess& net) {
   if (m_index == nullptr || EnabledSettings() == nullptr) return EBStatus::kOk;
+  m_deadline = std::chrono::steady_clock::now() + kMostFetchTime;
 
   OENetStatus status = DownloadIndex(net);
   if (status == OENetStatus::kOk) {
@@ -86,9 +93,16 @@ OENetStatus MarketingMessageSession::DownloadIndex(OENetAccess& net) {
   if (CheckSecureURL(url) != EBStatus::kOk) return OENetStatus::kBadServerAddress;
   ConnLog(LogLevel::kError, "Marketing session sending to: {}", url);
   OEBuffer content;
-  const OENetStatus status = Get(url, Cache::kAllowed, content);
+  const OENetStatus status = GetInTime(url, Cache::kAllowed, content);
   if (status == OENetStatus::kOk) WriteIndexFile(content);
   return status;
+}
+
+OENetStatus MarketingMessageSession::GetInTime(std::string_view url, Cache cache, OEBuffer& content) {
+  using std::chrono::duration_cast;
+  const auto left = duration_cast<std::chrono::seconds>(m_deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return OENetStatus::kTimedOut;
+  return Get(url, cache, content, static_cast<uint16_t>(std::min<int64_t>(left.count(), kTimeoutSeconds)));
 }
 
 bool MarketingMessageSession::WriteIndexFile(const OEBuffer& content) const {
@@ -126,7 +140,7 @@ OENetStatus MarketingMessageSession::FetchFeature(OENetAccess& net, OnlineQItemM
   const ScopedRequest request(*this, net);
   OEBuffer content;
   const OENetStatus status =
-      request ? Get(item.GetFeatureURL(), Cache::kBypassed, content) : OENetStatus::kCannotMakeRequest;
+      request ? GetInTime(item.GetFeatureURL(), Cache::kBypassed, content) : OENetStatus::kCannotMakeRequest;
   if (status == OENetStatus::kOk) {
     item.SetContentType(GetRequest().GetAnswerHeader("Content-Type").value_or(""));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,8 @@ class MarketingMessageSession : public DownloadSession {
 
  private:
   OENetStatus DownloadIndex(OENetAccess& net);
+  // As Get, within what is left of the time for the whole fetch.
+  OENetStatus GetInTime(std::string_view url, Cache cache, OEBuffer& content);
   bool WriteIndexFile(const OEBuffer& content) const;
   void QueueFeatures();
   OENetStatus FetchFeatures(OENetAccess& net);
@@ -36,6 +39,7 @@ class MarketingMessageSession : public DownloadSession {
   OneToOneMkt m_cookie;
   bool m_logos_only;
   bool m_host_url;
+  std::chrono::steady_clock::time_point m_deadline;
 };
 
 }  // namespace zentor

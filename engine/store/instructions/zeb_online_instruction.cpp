@@ -360,8 +360,9 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   const auto sent_under_it = [&](const Instruction_Cache& header) {
     return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
   };
+  // A bank's new provider numbers its instructions afresh, so the old provider's ids say nothing of its own.
   const auto holds_server_id = [&](const Instruction_Cache& header) {
-    return header.server_id == answer.server_id;
+    return header.server_id == answer.server_id && (header.local_state & local_state::kObsolete) == 0;
   };
   // Each is kNoRegisterID where no record holds the identifier.
   const RegisterID sender = has_trans_uid ? find(sent_under_it).value_or(kNoRegisterID) : kNoRegisterID;

@@ -35,6 +35,9 @@ class OEStatus : public OEDataObj {
   void SetSeverity(OESeverity choice) { Set(OETagID::kSeverity, choice); }
   const OEString& GetMessage() const { return TextOf(OETagID::kMessage); }
   void SetMessage(std::string_view text) { Set(OETagID::kMessage, text); }
+  // The message as the user and the logs are given it: no longer than its element may be, however long the
+  // bank wrote it.
+  std::string_view GetShownMessage() const;
 
   // The STATUS inside `parent`; one that says success when there is none.
   static const OEStatus& Of(const OEDataObj& parent);

@@ -2,6 +2,7 @@
 #include "platform/ofx/objects/oe_objects.h"
 
 #include "platform/ofx/schema/oe_schema.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -25,6 +26,10 @@ const OEStatus& OEStatus::Of(const OEDataObj& parent) {
   static const OEStatus success;
   const auto* status = parent.ChildOf<OEStatus>(OETagID::kStatus);
   return status != nullptr ? *status : success;
+}
+
+std::string_view OEStatus::GetShownMessage() const {
+  return Cut(GetMessage().View(), Dictionary().Find(OETagID::kMessage)->max_length);
 }
 
 OETagID OETransRq::MsgIDToTranWrapper(OETagID message) {

@@ -187,14 +187,23 @@ std::string_view DecodeOEText(std::string_view text, std::string& scratch) {
   return TrimBlanks(scratch);
 }
 
-std::vector<size_t> FindClosedTags(std::string_view source) {
+std::optional<std::vector<size_t>> FindClosedTags(std::string_view source, ReaderBudget& budget) {
   struct OpenTag {
     size_t offset;
     size_t* open_count;  // Of all open tags with its name.
   };
+  // With the bookkeeping of the map and the spare room of a list that has just grown.
+  constexpr size_t kNameBytes = 64;
+  constexpr size_t kOpenTagBytes = 2 * sizeof(OpenTag);
+  constexpr size_t kClosedBytes = 2 * sizeof(size_t);
   std::unordered_map<std::string, size_t> open_counts;
   std::vector<OpenTag> open_tags;
   std::vector<size_t> closed;
+  size_t working_bytes = 0;
+  const auto charge = [&](size_t bytes) {
+    working_bytes += bytes;
+    return budget.Charge(bytes);
+  };
 
   OEScanner scanner(source);
   OEToken previous;
@@ -203,19 +212,23 @@ std::vector<size_t> FindClosedTags(std::string_view source) {
     const bool ends_element =
         previous.kind == OEToken::Kind::kStartTag && !previous.text.empty() && token.IsEndOf(previous.name);
     if (token.kind == OEToken::Kind::kStartTag && token.text.empty()) {
-      size_t& count = ++open_counts[ToUpper(token.name)];
+      const auto [name, added] = open_counts.try_emplace(ToUpper(token.name), 0);
+      if ((added && !charge(kNameBytes + name->first.size())) || !charge(kOpenTagBytes)) return std::nullopt;
+      size_t& count = ++name->second;
       open_tags.push_back({token.begin, &count});
     } else if (token.kind == OEToken::Kind::kEndTag && !ends_element) {
       size_t& count = open_counts[ToUpper(token.name)];
       if (count == 0) continue;
       // Whatever is still open inside the aggregate was an empty element.
       for (; open_tags.back().open_count != &count; open_tags.pop_back()) --*open_tags.back().open_count;
+      if (!budget.Charge(kClosedBytes)) return std::nullopt;
       closed.push_back(open_tags.back().offset);
       --count;
       open_tags.pop_back();
     }
   }
   std::sort(closed.begin(), closed.end());
+  budget.Refund(working_bytes);
   return closed;
 }
 

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/os/reader_budget.h"
 
 namespace zentor {
 
@@ -42,7 +45,8 @@ class OEScanner {
 std::string_view DecodeOEText(std::string_view text, std::string& scratch);
 
 // In SGML an unknown tag without text may be an aggregate or an empty element, and only an end tag tells.
-// Gives, in order, the offsets of the start tags without text that have one.
-std::vector<size_t> FindClosedTags(std::string_view source);
+// Gives, in order, the offsets of the start tags without text that have one. What it keeps stays charged to
+// the budget, and what it makes on the way is charged while it works. Nothing once the budget is passed.
+std::optional<std::vector<size_t>> FindClosedTags(std::string_view source, ReaderBudget& budget);
 
 }  // namespace zentor

@@ -16,10 +16,6 @@ using TokenKind = OEToken::Kind;
 
 constexpr int kMaxPlainDepth = 48;
 
-// A statement's tree takes about three times its text, and one of the most terse that a bank could send about
-// six. Beyond that the text is mostly tags with little between them, which would cost tens of times its size.
-constexpr size_t kMostTreeBytesPerTextByte = 6;
-constexpr size_t kTreeBytesForAnyText = size_t{1} << 20;
 // Twice their own size, for the members of a factory's subclass, the heap's bookkeeping, and the spare room
 // of a list that has just grown.
 constexpr size_t kObjectBytes = 2 * sizeof(OEDataObj);
@@ -46,11 +42,7 @@ OETagID UnknownMessageSetTag(OETagID body, std::string_view name) {
 }  // namespace
 
 OETreeReader::OETreeReader(std::string_view source, OEParseLogger& log)
-    : m_source(source),
-      m_log(log),
-      m_scanner(source),
-      m_token(m_scanner.Next()),
-      m_most_tree_bytes(kTreeBytesForAnyText + kMostTreeBytesPerTextByte * source.size()) {}
+    : m_source(source), m_log(log), m_scanner(source), m_token(m_scanner.Next()), m_budget(source.size()) {}
 
 bool OETreeReader::ReadBodies(OEDataObj& file, OETagID body) {
   const OEElement& element = *Dictionary().Find(body);
@@ -143,7 +135,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
   const std::string_view text = TakeText(element);
 
   if (text.empty()) {
-    if (rule.required && in_record) return KeepUnreadable(element, tag, text);
+    if (rule.required && in_record) return KeepUnreadable(rule, tag, text);
     Warn(kEmptyElement, tag);
     return true;
   }
@@ -159,7 +151,7 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
     m_open->filled.set(rule.place);
     return true;
   } else {
-    if (rule.MustBeReadable()) return KeepUnreadable(element, tag, text);
+    if (rule.MustBeReadable()) return KeepUnreadable(rule, tag, text);
     Warn(kIgnoredValue, tag, text);
   }
   if (!Charge(kPlainBytes + text.size())) return false;
@@ -168,11 +160,14 @@ bool OETreeReader::ReadElement(const OEChildRule& rule) {
 }
 
 // A value that cannot be read refuses the whole text, but in a statement only that statement: it is kept as
-// text, where whoever takes the statement finds it.
-bool OETreeReader::KeepUnreadable(const OEElement& element, const OEToken& tag, std::string_view text) {
+// text, where whoever takes the statement finds it. It takes its place as a readable value would, so that a
+// second value after it is read as after any first one, wherever the builder then writes the two.
+bool OETreeReader::KeepUnreadable(const OEChildRule& rule, const OEToken& tag, std::string_view text) {
   if (!IsInStatement()) return Fail(kUnreadableValue, tag, text);
   Warn(kUnreadableStatementValue, tag, text);
-  m_open->object.AddPlainElement({std::string(element.name), text});
+  if (!Charge(kPlainBytes + text.size())) return false;
+  m_open->object.AddPlainElement({std::string(rule.element->name), text});
+  m_open->filled.set(rule.place);
   return true;
 }
 
@@ -250,7 +245,9 @@ bool OETreeReader::ReadPlain(OEPlainElement& plain, Records records, int depth) 
   if (!Charge(kPlainBytes + m_token.text.size())) return false;
 
   plain.name = ToUpper(m_token.name);
-  if (!IsClosedLater()) {
+  const std::optional<bool> closed_later = IsClosedLater();
+  if (!closed_later) return false;
+  if (!*closed_later) {
     if (m_token.kind == TokenKind::kStartTag) plain.text = DecodeOEText(m_token.text, m_scratch);
     SkipElement();
     return true;
@@ -274,15 +271,20 @@ bool OETreeReader::ReadPlain(OEPlainElement& plain, Records records, int depth) 
   return true;
 }
 
-bool OETreeReader::IsClosedLater() {
+std::optional<bool> OETreeReader::IsClosedLater() {
   if (m_token.kind != TokenKind::kStartTag || !m_token.text.empty()) return false;
-  if (!m_closed_tags) m_closed_tags = FindClosedTags(m_source);
+  if (!m_closed_tags) {
+    m_closed_tags = FindClosedTags(m_source, m_budget);
+    if (!m_closed_tags) {
+      Fail(kTooManyElements, m_token);
+      return std::nullopt;
+    }
+  }
   return std::binary_search(m_closed_tags->begin(), m_closed_tags->end(), m_token.begin);
 }
 
 bool OETreeReader::Charge(size_t bytes) {
-  m_tree_bytes += bytes;
-  return m_tree_bytes <= m_most_tree_bytes || Fail(kTooManyElements, m_token);
+  return m_budget.Charge(bytes) || Fail(kTooManyElements, m_token);
 }
 
 bool OETreeReader::IsAtRecords() const {

@@ -13,6 +13,7 @@
 #include "platform/ofx/schema/oe_schema.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 #include "platform/ofx/text/oe_scanner.h"
+#include "platform/os/reader_budget.h"
 
 namespace zentor {
 
@@ -52,14 +53,15 @@ class OETreeReader {
   bool IsEndOfOuterAggregate() const;
   bool ReadChild(const OEChildRule& rule);
   bool ReadElement(const OEChildRule& rule);
-  bool KeepUnreadable(const OEElement& element, const OEToken& tag, std::string_view text);
+  bool KeepUnreadable(const OEChildRule& rule, const OEToken& tag, std::string_view text);
   bool IsInStatement() const;
   std::string_view TakeText(const OEElement& element);
   std::optional<std::string_view> TakeRawMarkup();
   bool ReadUnexpected();
   bool ReadPlainInto(OEDataObj& object, Records records);
   bool ReadPlain(OEPlainElement& plain, Records records, int depth);
-  bool IsClosedLater();
+  // Nothing, and logged, when finding out would pass the budget.
+  std::optional<bool> IsClosedLater();
   bool IsAtRecords() const;
 
   // Counts what an object, field or plain element takes in the tree. False, and logged, past the budget.
@@ -75,9 +77,8 @@ class OETreeReader {
   OEParseLogger& m_log;
   OEScanner m_scanner;
   OEToken m_token;
-  size_t m_passed = 0;      // Where the tag before it ends.
-  size_t m_tree_bytes = 0;  // About what the tree takes so far.
-  size_t m_most_tree_bytes;
+  size_t m_passed = 0;              // Where the tag before it ends.
+  ReaderBudget m_budget;            // For the tree and what is made on the way to it.
   OpenAggregate* m_open = nullptr;  // The innermost.
   // The values of the open aggregates. Each gets its own at its end, in one allocation of the exact size.
   std::vector<OEField> m_fields;

@@ -60,6 +60,12 @@ TEST_F(HubFields, ValidatorsNameTheProblemAndNormaliseTheText) {
   const Validator phone = [](std::string& text, bool) { return olValidateRpxPhone(text); };
   const Validator account = [](std::string& text, bool) { return olValidateRpxAccount(text); };
   const Validator amount = [](std::string& text, bool) { return olValidateRpxAmt(text); };
+  // Each accented letter takes two bytes, and counts as one character.
+  const auto accented = [](size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += "\xC3\xA9";  // é
+    return text;
+  };
   const struct {
     Validator validate;
     std::string text;
@@ -69,6 +75,12 @@ TEST_F(HubFields, ValidatorsNameTheProblemAndNormaliseTheText) {
       {olValidateRpxPayee, "city mcPOWER  ", 0, "City McPOWER"},
       {olValidateRpxPayee, "ab  ", 2, "ab"},
       {olValidateRpxPayee, std::string(33, 'x'), 3},
+      {olValidateRpxPayee, accented(32), 0},
+      {olValidateRpxPayee, accented(33), 3},
+      {olValidateRpxAddr1, accented(32), 0},
+      {olValidateRpxAddr1, accented(33), 6},
+      {olValidateRpxAddr2, accented(33), 7},
+      {olValidateRpxCity, accented(20), 0},
       {olValidateRpxAddr1, "  ", 4, ""},
       {olValidateRpxAddr2, "", 0},
       {olValidateRpxCity, std::string(21, 'x'), 10},

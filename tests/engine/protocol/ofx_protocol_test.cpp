@@ -294,6 +294,8 @@ TEST(OfxMasking, OverwritesEveryPinWithoutShowingItsLength) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"<USERPASS>abc<A>", "<USERPASS>XXXX<A>"},
       {"<USERPASS>0123456789\r\n<A>", "<USERPASS>XXXX\r\n<A>"},
+      {"<USERPASS>abc \t  \r\n<A>", "<USERPASS>XXXX\r\n<A>"},
+      {"<USERPASS>abc   <A>", "<USERPASS>XXXX<A>"},
       {"<USERPASS>12345678\n<NEWUSERPASS>123456789012\n<A>", "<USERPASS>XXXX\n<NEWUSERPASS>XXXX\n<A>"},
       {"<NEWUSERPASS>a<NEWUSERPASS>to the end", "<NEWUSERPASS>XXXX<NEWUSERPASS>XXXX"},
       {"<USERPASS>XXXX\r\n<A>", "<USERPASS>XXXX\r\n<A>"},

@@ -149,7 +149,8 @@ TEST_F(RpxExchange, RefusesAPaymentThatDoesNotFitAndWritesNothingOfIt) {
 TEST_F(RpxExchange, NoTextCanStartARecordOfItsOwn) {
   BpPayee payee;
   payee.SetName("Eve\r\nPR00043");
-  payee.SetAddress({.address1 = std::string(31, 'x') + "é", .city = "Bath"});
+  // Windows-1252 lacks the last letter, so the address goes as UTF-8, cut before that letter.
+  payee.SetAddress({.address1 = std::string(31, 'x') + "\u0101", .city = "Bath"});
   const std::unique_ptr<BpPayment> payment = NewPayment(payee);
   ASSERT_TRUE(payment->AddRPXLine({"Rent\nPR", 500}));
   ASSERT_TRUE(payment->AddRPXLine({"Thanks"}));

@@ -1,10 +1,15 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "engine/host/app_class.h"
+#include "engine/host/globals.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
+#include "engine/queue/instructions/ol_xfer.h"
 #include "platform/os/bytes.h"
+#include "tests/support/host_test.h"
 #include "tests/support/rpx_replies.h"
 
 namespace zentor {
@@ -101,11 +106,24 @@ TEST(RpxReader, ReadsPaymentAnswers) {
   EXPECT_EQ(reader.GetPaymentRecordCount(), 4);
 }
 
+// A hub may write texts as requests carry them, a byte to a character, or in UTF-8.
+TEST(RpxReader, ReadsTextsInEitherCharacterSet) {
+  const std::string narrow = Detail(1, 'D', 100, "Caf\xE9 du Port");
+  std::string wide = narrow;
+  wide.replace(40, 1, "\u00e9").erase(69, 1);  // The name's field is 37 to 68.
+  RpxRecvBuff reader(AsBytes(narrow + wide));
+  for (int i = 0; i < 2; ++i) {
+    RPX_STMTDTL_RESP detail;
+    ASSERT_EQ(reader.GetStatementDetail(detail, RpxKeep::kNo), kOk);
+    EXPECT_EQ(detail.name, "Caf\u00e9 du Port");
+  }
+}
+
 TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   std::string card = TrailerStart("03", "4111", "-000012345");
   card.resize(406, ' ');
   card.replace(52, 6, "250228").replace(66, 10, "+000002500").replace(144, 5, "01999");
-  card.replace(386, 10, "X000000777").replace(396, 10, "0000050000");
+  card.replace(386, 10, " 000000777").replace(396, 10, "0000050000");
   RpxRecvBuff reader(
       AsBytes(Detail(7, 'D', 1234, "Grocer", '9', 1234) + card + "\r\n" + card.substr(0, 405) + "\r\n"));
 
@@ -120,7 +138,7 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   EXPECT_EQ(trailer.closing_date, PackDate(2025, 2, 28));
   EXPECT_EQ(trailer.minimum_payment_due, 2500);
   EXPECT_EQ(trailer.apr_purchase, 1999);
-  EXPECT_EQ(trailer.finance_charge, 0);
+  EXPECT_EQ(trailer.finance_charge, 777);
   EXPECT_EQ(trailer.balance, 50000);
   EXPECT_EQ(reader.GetStatementTrailer(trailer, RpxKeep::kNo), kBadRecord);
 }
@@ -138,6 +156,289 @@ TEST(RpxReader, ReadsMailWithinItsBounds) {
   EXPECT_EQ(reader.GetHBEmail(mail, RpxKeep::kNo), kFailed);
   RPX_PIEMAIL_INFO too_short;
   EXPECT_EQ(reader.GetPIEmail(too_short, RpxKeep::kNo), kBadRecord);
+}
+
+// What the layout lets a field of a reply record hold.
+enum class Holds {
+  kText,         // Anything; an account type code too, which reads as unknown when it is none.
+  kLetter,       // Any one character.
+  kNumber,       // Digits after any blanks, or only blanks.
+  kAmount,       // A sign, or a blank or zero, and the digits of a number, or only blanks.
+  kDate,         // YYMMDD of a day that the calendar has, or blanks or zeros.
+  kTime,         // YYMMDDhhmmss of such a day, or blanks.
+  kDebitCredit,  // D or C.
+};
+
+struct ReplyField {
+  size_t offset;
+  size_t width;
+  Holds holds;
+};
+
+struct ReplyRecord {
+  const char* name;
+  std::string record;
+  RPX_RETCD (*parse)(RpxRecvBuff&);
+  std::vector<ReplyField> fields;
+};
+
+// Each writes into the field what its layout may not allow there. An amount's sign is its first character,
+// so a date there is refused.
+struct Damage {
+  const char* name;
+  std::string (*damage)(std::string field);
+  std::vector<Holds> refused_in;
+};
+
+// The field with `c` at that position, or at its last.
+std::string At(std::string field, size_t position, char c) {
+  field[std::min(position, field.size() - 1)] = c;
+  return field;
+}
+
+std::string Account(std::string_view type, std::string_view number) {
+  return fmt::format("{}011000015{:<22}", type, number);
+}
+
+std::string CardTrailer() {
+  std::string card = TrailerStart("03", "4111", "-000012345");
+  card.resize(406, ' ');
+  card.replace(52, 6, "250228").replace(60, 6, "250328").replace(66, 10, "+000002500");
+  card.replace(76, 6, "250320").replace(102, 10, "0000000100").replace(134, 15, "019990199901999");
+  for (const size_t amount : {266, 316, 376, 386, 396}) card.replace(amount, 10, "+000001000");
+  return card + "\r\n";
+}
+
+std::vector<ReplyRecord> EveryReplyRecord() {
+  using enum Holds;
+  const std::vector<ReplyField> trailer = {
+      {2, 22, kText}, {24, 10, kAmount}, {34, 10, kAmount}, {44, 6, kDate}, {50, 2, kText}};
+  std::vector<ReplyField> card = trailer;
+  card.insert(card.end(), {{52, 6, kDate},
+                           {60, 6, kDate},
+                           {66, 10, kAmount},
+                           {76, 6, kDate},
+                           {102, 10, kAmount},
+                           {134, 5, kNumber},
+                           {139, 5, kNumber},
+                           {144, 5, kNumber},
+                           {266, 10, kAmount},
+                           {316, 10, kAmount},
+                           {376, 10, kAmount},
+                           {386, 10, kAmount},
+                           {396, 10, kAmount}});
+  const std::vector<ReplyField> mail = {{4, 9, kText}, {14, 12, kTime}, {26, 32, kText}, {58, 32, kText}};
+  std::vector<ReplyField> bank_mail = mail;
+  bank_mail.insert(bank_mail.end(), {{90, 9, kText}, {99, 22, kText}, {121, 1, kLetter}});
+  std::vector<ReplyField> payment_mail = mail;
+  payment_mail.insert(payment_mail.end(), {{90, 5, kNumber},
+                                           {95, 4, kNumber},
+                                           {99, 14, kText},
+                                           {113, 6, kDate},
+                                           {119, 8, kNumber},
+                                           {160, 32, kText}});
+  return {
+      {"LR",
+       Signon(),
+       [](RpxRecvBuff& reader) {
+         RPX_SIGNON_RESP out;
+         return reader.GetSignonResponse(out, RpxKeep::kNo);
+       },
+       {{2, 10, kText}, {12, 1, kLetter}, {13, 12, kTime}, {25, 12, kTime}}},
+      {"HR",
+       kGood,
+       [](RpxRecvBuff& reader) {
+         RPX_PMTHDR_INFO out;
+         return reader.GetPaymentBlockHeader(out, RpxKeep::kNo);
+       },
+       {{2, 14, kText}}},
+      {"SR",
+       "SR1001          001001A\r\n",
+       [](RpxRecvBuff& reader) {
+         RPX_PMTSUM_INFO out;
+         return reader.GetPaymentBlockSummary(out, RpxKeep::kNo);
+       },
+       {{2, 14, kText}, {16, 3, kNumber}, {19, 3, kNumber}, {22, 1, kLetter}}},
+      {"TR",
+       "TR000421007A2503070001255000\r\n",
+       [](RpxRecvBuff& reader) {
+         RPX_PMTRQST_RESP out;
+         return reader.GetPaymentResponse(out, RpxKeep::kNo);
+       },
+       {{2, 5, kNumber},
+        {7, 4, kNumber},
+        {11, 1, kLetter},
+        {12, 6, kDate},
+        {18, 8, kNumber},
+        {26, 2, kNumber}}},
+      {"IR",
+       "IR1001          000421007250307091500P25030725031000012550\r\n",
+       [](RpxRecvBuff& reader) {
+         RPX_PMTINQY_INFO out;
+         return reader.GetInquiryResponse(out, RpxKeep::kNo);
+       },
+       {{2, 14, kText},
+        {16, 5, kNumber},
+        {21, 4, kNumber},
+        {25, 12, kTime},
+        {37, 1, kLetter},
+        {38, 6, kDate},
+        {44, 6, kDate},
+        {50, 8, kNumber}}},
+      {"BD",
+       fmt::format("BDFEE000001 1001          099925030100000495{:11}{:<32}{:<32}{:32}\r\n", "", "Bank",
+                   "Fee", ""),
+       [](RpxRecvBuff& reader) {
+         RPX_DEBIT_RESP out;
+         return reader.GetBillingDebit(out, RpxKeep::kNo);
+       },
+       {{2, 9, kText},
+        {12, 14, kText},
+        {26, 4, kNumber},
+        {30, 6, kDate},
+        {36, 8, kNumber},
+        {55, 32, kText},
+        {87, 32, kText},
+        {119, 32, kText}}},
+      {"CN",
+       fmt::format("CN{}0042C{:20}\r\n", Account("01", "1001"), ""),
+       [](RpxRecvBuff& reader) {
+         RPX_INITIAL_CHECK_NUM out;
+         return reader.GetInitCheckNum(out, RpxKeep::kNo);
+       },
+       {{2, 2, kText}, {4, 9, kText}, {13, 22, kText}, {35, 4, kNumber}, {39, 1, kLetter}}},
+      {"SH",
+       StatementHeader("01", "1001"),
+       [](RpxRecvBuff& reader) {
+         RPX_STMTHDR_RESP_TAG out;
+         return reader.GetStatementHeader(out, RpxKeep::kNo);
+       },
+       {{2, 2, kText}, {4, 9, kText}, {13, 22, kText}, {35, 1, kLetter}}},
+      {"SD",
+       Detail(7, 'D', 1234, "Grocer", '0', 1234),
+       [](RpxRecvBuff& reader) {
+         RPX_STMTDTL_RESP out;
+         return reader.GetStatementDetail(out, RpxKeep::kNo);
+       },
+       {{2, 5, kNumber},
+        {7, 1, kLetter},
+        {8, 6, kDate},
+        {14, 6, kDate},
+        {20, 1, kDebitCredit},
+        {21, 8, kNumber},
+        {29, 8, kNumber},
+        {37, 32, kText},
+        {69, 65, kText},
+        {134, 6, kText}}},
+      {"ST", TrailerStart("01", "1001", "+000012345") + "\r\n",
+       [](RpxRecvBuff& reader) {
+         RPX_STMTTRL_RESP out;
+         return reader.GetStatementTrailer(out, RpxKeep::kNo);
+       },
+       trailer},
+      {"ST with card fields", CardTrailer(),
+       [](RpxRecvBuff& reader) {
+         RPX_STMTTRL_RESP out;
+         return reader.GetStatementTrailer(out, RpxKeep::kNo);
+       },
+       card},
+      {"FR",
+       fmt::format("FR00042{}+000100000{}+000200000250307+000010000I\r\n", Account("01", "70010001"),
+                   Account("02", "70010002")),
+       [](RpxRecvBuff& reader) {
+         const std::unique_ptr<OlXfer> out = TheAppClass().NewOlXfer();
+         return reader.GetTransferResponse(*out, RpxKeep::kNo);
+       },
+       {{2, 5, kNumber},
+        {7, 2, kText},
+        {9, 9, kText},
+        {18, 22, kText},
+        {40, 10, kAmount},
+        {50, 2, kText},
+        {52, 9, kText},
+        {61, 22, kText},
+        {83, 10, kAmount},
+        {93, 6, kDate},
+        {99, 10, kAmount},
+        {109, 1, kLetter}}},
+      {"MA",
+       fmt::format("MAA00042MER000000422{:<32}{:<32}{:<32}{:<20}ME{:<11}2075550142{:22}\r\n", "City Power",
+                   "PO Box 42", "", "Augusta", "04330", ""),
+       [](RpxRecvBuff& reader) {
+         _RawMerchantRPX out;
+         return reader.GetMerchantRecord(out, RpxKeep::kNo);
+       },
+       {{2, 1, kLetter},
+        {3, 5, kText},
+        {8, 11, kText},
+        {19, 1, kText},
+        {20, 32, kText},
+        {52, 32, kText},
+        {84, 32, kText},
+        {116, 20, kText},
+        {136, 2, kText},
+        {138, 11, kText},
+        {149, 10, kText},
+        {159, 22, kText}}},
+      {"BM",
+       "BM00007250307091500Hello\r\n",
+       [](RpxRecvBuff& reader) {
+         RPX_BROADCAST_INFO out;
+         return reader.GetBroadcast(out, RpxKeep::kNo);
+       },
+       {{2, 5, kNumber}, {7, 12, kTime}}},
+      {"EMHB", BankMail("Hello\rBody\r\n"),
+       [](RpxRecvBuff& reader) {
+         RPX_HBEMAIL_INFO out;
+         return reader.GetHBEmail(out, RpxKeep::kNo);
+       },
+       bank_mail},
+      {"EMPI",
+       fmt::format(
+           "EMPI1234567897250307091500{:<32}{:<32}{}{}{:<14}{}{}{:<11}{:<22}{:<32}{:107}Subject\rBody\r\n",
+           "Ann", "Bank", "00042", "1007", "1001", "250307", "00012500", "", "", "Gas Co", ""),
+       [](RpxRecvBuff& reader) {
+         RPX_PIEMAIL_INFO out;
+         return reader.GetPIEmail(out, RpxKeep::kNo);
+       },
+       payment_mail},
+  };
+}
+
+using RpxReplyFields = HostTest;
+
+TEST_F(RpxReplyFields, EveryFieldOfEveryRecordIsReadAsItsLayoutSaysOrTheRecordIsRefused) {
+  using enum Holds;
+  const Damage damages[] = {
+      {"a sign",
+       [](std::string field) { return At(field, 1, '-'); },
+       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
+      {"a letter",
+       [](std::string field) { return At(field, field.size() - 1, 'x'); },
+       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
+      {"a blank inside",
+       [](std::string field) { return At(field, field.size() - 1, ' '); },
+       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
+      {"only blanks", [](std::string field) { return std::string(field.size(), ' '); }, {kDebitCredit}},
+      {"an impossible date",
+       [](std::string field) { return field.size() < 6 ? field : field.replace(0, 6, "250230"); },
+       {kAmount, kDate, kTime}},
+  };
+  for (const ReplyRecord& test : EveryReplyRecord()) {
+    RpxRecvBuff good(AsBytes(test.record));
+    ASSERT_EQ(test.parse(good), kOk) << test.name;
+    for (const ReplyField& field : test.fields) {
+      for (const Damage& damage : damages) {
+        std::string record = test.record;
+        const std::string damaged = damage.damage(record.substr(field.offset, field.width));
+        record.replace(field.offset, field.width, damaged);
+        RpxRecvBuff reader(AsBytes(record));
+        const bool refused = std::ranges::count(damage.refused_in, field.holds) > 0;
+        EXPECT_EQ(test.parse(reader), refused ? kBadRecord : kOk)
+            << test.name << " at " << field.offset << " with " << damage.name << ": \"" << damaged << '"';
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -31,15 +31,16 @@ using testing::IsEmpty;
 
 class Downloads : public QueueTest {
  protected:
-  std::unique_ptr<OnlineQItemSignon> Signon(std::string_view url) const {
+  std::unique_ptr<OnlineQItemSignon> Signon(std::string_view url, std::string_view user = kUser) const {
     OlAccessInfo credentials;
-    credentials.SetUserID(kUser);
+    credentials.SetUserID(user);
     return std::make_unique<OnlineQItemSignon>(m_bid, 1'700'000'000, url, &credentials,
                                                SERVICE_TYPE::kBanking);
   }
 
-  EBStatus AnswerSignon(int code, const std::string& extras) {
-    Await(Signon("https://a.example"));
+  EBStatus AnswerSignon(int code, const std::string& extras, std::string_view url = "https://a.example",
+                        std::string_view user = kUser) {
+    Await(Signon(url, user));
     return Answer(Wrapped("SIGNONMSGSRSV1",
                           Wrapped("SONRS", fmt::format("<STATUS><CODE>{}<SEVERITY>{}<MESSAGE>Call us</STATUS>"
                                                        "<DTSERVER>20240105{}",
@@ -88,6 +89,24 @@ TEST_F(Downloads, SessionCookieIsKeptForItsURLUntilTheBankDropsItInALaterCommand
   OnlineQItemSignon::ForgetGivenSessionCookies();
   ASSERT_EQ(AnswerSignon(0, ""), EBStatus::kOk);
   EXPECT_EQ(Signon("https://a.example")->GetSessCookie(), nullptr);
+}
+
+// The two URLs have one CRC-32, and so one record id. Within the command and in later ones alike.
+TEST_F(Downloads, SessionCookieGoesOnlyToTheURLAndUserThatItCameFrom) {
+  constexpr std::string_view kBank = "https://a.example/plumless";
+  constexpr std::string_view kLookAlike = "https://a.example/buckeroo";
+  ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>alices", kBank, "alice"), EBStatus::kOk);
+  ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>bobs", kBank, "bob"), EBStatus::kOk);
+  ASSERT_EQ(AnswerSignon(0, "<SESSCOOKIE>forged", kLookAlike, "alice"), EBStatus::kOk);
+  for (const bool later_command : {false, true}) {
+    SCOPED_TRACE(later_command ? "later command" : "same command");
+    if (later_command) OnlineQItemSignon::ForgetGivenSessionCookies();
+    EXPECT_THAT(Signon(kBank, "alice")->GetSessCookie(), testing::Pointee(OEString("alices")));
+    EXPECT_THAT(Signon(kBank, "bob")->GetSessCookie(), testing::Pointee(OEString("bobs")));
+    EXPECT_THAT(Signon(kLookAlike, "alice")->GetSessCookie(), testing::Pointee(OEString("forged")));
+    EXPECT_EQ(Signon(kLookAlike, "bob")->GetSessCookie(), nullptr);
+    EXPECT_EQ(Signon(kBank, "carol")->GetSessCookie(), nullptr);
+  }
 }
 
 TEST_F(Downloads, RefusedSignonIsReportedInTheBanksWords) {

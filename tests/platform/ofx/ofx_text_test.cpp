@@ -213,9 +213,11 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
   // Each tag of these would be an object or an element of its own, at tens of times its size.
   std::string bare_transactions;
   std::string plain_elements;
+  std::string empty_amounts;
   for (int i = 0; i < 200'000; ++i) {
     bare_transactions += "<STMTTRN>";
     plain_elements += "<X.A>";
+    empty_amounts += "<TRNAMT>";
   }
   const struct {
     std::string text;
@@ -237,6 +239,11 @@ TEST(OfxParser, RefusesWhatWouldBeAGuessOrAShorterList) {
       {StatementWith("<BANKTRANLIST>\n", "<BANKTRANLIST>" + bare_transactions), kSyntaxError,
        "More elements than a text of its size may hold in line 22: <STMTTRN>"},
       {StatementWith("<TRNUID>1", "<TRNUID>1" + plain_elements), kSyntaxError, "may hold in line 14: <X.A>"},
+      {StatementWith("<TRNAMT>7", "<TRNAMT>7" + empty_amounts), kSyntaxError,
+       "may hold in line 33: <TRNAMT>"},
+      // A second amount, readable or not, is a second transaction that has run into the first.
+      {StatementWith("<TRNAMT>-12.50", "<TRNAMT>abc<TRNAMT>-12.50"), kSyntaxError, "line 26: <TRNAMT>"},
+      {StatementWith("<TRNAMT>-12.50", "<TRNAMT>-12.50<TRNAMT>abc"), kSyntaxError, "line 26: <TRNAMT>"},
   };
   for (const auto& [text, status, reason] : cases) {
     SCOPED_TRACE(reason);
