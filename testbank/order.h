@@ -76,7 +76,9 @@ left over is refused.
   as ID ORDER...              Has the bank do one of the orders below for that customer.
 The rest are the bank's own doing, for its first customer unless `as` names another:
   payee NAME NUMBER           Adds a payee.
-  payment PAYEE AMOUNT        Schedules a payment to a payee of that name.
+  payment PAYEE AMOUNT [ACCOUNT]
+                              Schedules a payment to a payee of that name, from the checking account or from
+                              the account of that number, which bill pay then serves as well.
   process CODE                Gives every pending payment that state, such as PROCESSEDON or NOFUNDSON.
   forget-payees               Forgets its payees, and hands out their list ids from L1 again.
   mail SUBJECT TEXT [ACCOUNT] Sends a message about the checking account, or the account of that number; \n in

@@ -50,7 +50,7 @@ void DescribeChange(const OEDataObj& payment, OEDataObj& response) {
 }  // namespace
 
 BillPay::BillPay(std::string account, const OEDateTime& today, const Journal::Book& journal)
-    : m_account(std::move(account)), m_today(today), m_journal(journal) {}
+    : m_accounts{std::move(account)}, m_today(today), m_journal(journal) {}
 
 OfxCode BillPay::AddPayee(const OEDataObj& request, OEDataObj& response) {
   // There are no standard payees to name by id.
@@ -180,7 +180,9 @@ const OEDataObj* BillPay::FindPayee(std::string_view name, std::optional<std::st
 
 OfxCode BillPay::CheckPaymentInfo(const OEDataObj* info) const {
   const OEDataObj* const account = info != nullptr ? info->ChildOf(kBankAcctFrom) : nullptr;
-  if (account == nullptr || account->TextOf(kAcctId) != m_account) return OfxCode::kSourceNotFound;
+  if (account == nullptr || !m_accounts.contains(account->TextOf(kAcctId).View())) {
+    return OfxCode::kSourceNotFound;
+  }
   if (info->AmountOf(kTrnAmt) <= OEPrecisionInteger()) return OfxCode::kInvalidAmount;
   if (info->ValidateTag(kPayeeLstId) && !m_payees.contains(NumberIn(info->TextOf(kPayeeLstId)))) {
     return OfxCode::kInvalidPayeeListId;
@@ -191,9 +193,9 @@ OfxCode BillPay::CheckPaymentInfo(const OEDataObj* info) const {
 void BillPay::NoteInJournal(int number) {
   const OEDataObj& payment = m_payments.at(number);
   const OEDataObj& info = *payment.ChildOf(kPmtInfo);
-  m_journal.NotePayment(payment.TextOf(kSrvrTid), m_account, m_payee_names.at(number),
-                        info.AmountOf(kTrnAmt).ToString(), info.DateOf(kDtDue).GetDateString().substr(0, 8),
-                        StateName(StateOf(payment)));
+  m_journal.NotePayment(payment.TextOf(kSrvrTid), info.ChildOf(kBankAcctFrom)->TextOf(kAcctId).View(),
+                        m_payee_names.at(number), info.AmountOf(kTrnAmt).ToString(),
+                        info.DateOf(kDtDue).GetDateString().substr(0, 8), StateName(StateOf(payment)));
 }
 
 OfxCode BillPay::FindPending(const OEDataObj& request, OEDataObj*& payment) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ class BillPay {
   OfxCode CancelPayment(const OEDataObj& request, OEDataObj& response);
   OfxCode Inquire(const OEDataObj& request, OEDataObj& response);
 
+  // Pays from that account as well, as a bank does once the customer has signed it up elsewhere.
+  void Enrol(std::string account) { m_accounts.insert(std::move(account)); }
+
   // Forgets every payee, and numbers the next ones from L1 again, as a bank does whose list was reset.
   void ForgetPayees();
 
@@ -45,7 +49,7 @@ class BillPay {
   OfxCode FindPending(const OEDataObj& request, OEDataObj*& payment);
   void NoteInJournal(int number);
 
-  std::string m_account;
+  std::set<std::string, std::less<>> m_accounts;  // That payments may be made from.
   const OEDateTime& m_today;
   Journal::Book m_journal;
   std::map<int, OEDataObj> m_payees;  // By the number in their ids.

@@ -325,7 +325,7 @@ bool Customer::Obey(const Order& order, std::string_view user) {
         .Set(kPostalCode, "97301")
         .Set(kPhone, "5035550100");
     DoUnasked(request);
-  } else if (order.Is("payment", 2)) {
+  } else if (order.Is("payment", 2, 1)) {
     const OEDataObj* const payee = m_bill_pay.FindPayee(order.Argument(0));
     if (payee == nullptr) return false;
     OEDataObj request(kPmtRq);
@@ -333,7 +333,9 @@ bool Customer::Obey(const Order& order, std::string_view user) {
         request.AddChild(kPmtInfo).Set(kTrnAmt, order.Argument(1)).Set(kDtDue, m_bank.today.PlusDays(7));
     info.Set(kPayeeLstId, payee->TextOf(kPayeeLstId)).Set(kPayAcct, payee->TextOf(kPayAcct));
     CopyChild(*payee, kPayee, info);
-    m_ledger.AddChecking(info);
+    const std::string from = order.Argument(2, m_ledger.CheckingNumber());
+    if (!m_ledger.AddAccount(info, from)) return false;
+    m_bill_pay.Enrol(from);
     DoUnasked(request);
   } else if (order.Is("mail", 2, 1)) {
     OEDataObj request(kBankMailRq);

@@ -30,8 +30,6 @@ class Ledger {
          const std::optional<Numbers>& numbers = {});
 
   const std::string& CheckingNumber() const { return m_accounts.front().number; }
-  // Appends that account's <BANKACCTFROM>.
-  void AddChecking(OEDataObj& parent) const { m_accounts.front().AddTo(parent, m_routing); }
   // Appends the <BANKACCTFROM> or <CCACCTFROM> of the account of that number. False when there is none.
   bool AddAccount(OEDataObj& parent, std::string_view number) const;
   // Savings accounts that follow the others in every list, numbered on from 10000000.

@@ -2,6 +2,7 @@
 // their queues, and the user whose accounts were set up first goes first, so each test runs in both orders.
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -406,6 +407,82 @@ TEST(TwoUsers, AnAnswerUnderAnotherUsersTrnuidIsNeverAPaymentOfTheirs) {
     ExpectBankAndListsAgree(users);
     EXPECT_THAT(users.m_bank.Payments(), SizeIs(2));
   });
+}
+
+// "account amount state server-id" of each payment, in the order of their ids.
+std::vector<std::string> ListedPayments(const TwoUsers& users) {
+  std::vector<std::string> payments;
+  for (const auto& row : users.Do({"payment", "list"}).Rows()) {
+    payments.push_back(row.at(1) + " " + row.at(3) + " " + row.at(5) + " " + row.at(6));
+  }
+  return payments;
+}
+
+// The bank reports a payment of alice's, P1, from a savings account that is not set up here, and gives its
+// row in the list.
+std::string ReportAlicesPaymentFromAnAccountNotSetUp(const TwoUsers& users) {
+  // A customer's first opened account follows their three.
+  for (const char* order : {"as alice open 1", "as alice payee \"Water Co\" 222",
+                            "as bob payee \"Water Co\" 222", "as alice payment \"Water Co\" 9.00 10000003"}) {
+    users.m_bank.Order(order);
+  }
+  EXPECT_THAT(users.Fail({"online"}), HasSubstr("could not match it to your records"));
+  const std::vector<std::string> listed = ListedPayments(users);
+  EXPECT_THAT(listed, ElementsAre(HasSubstr(" 9.00 accepted P1")));
+  return listed.empty() ? "" : listed.front();
+}
+
+// Alice's payment stays hers: bob's first payment, which the bank numbers P1 as well, whether he makes it
+// here or the bank does, is his own, and neither run touches alice's.
+TEST(TwoUsers, APaymentFromAnAccountNotSetUpHereIsNotAnotherUsers) {
+  for (const bool by_the_bank : {false, true}) {
+    SCOPED_TRACE(by_the_bank ? "bob's payment made by the bank" : "bob's payment made here");
+    InBothOrders([by_the_bank](TwoUsers& users) {
+      const std::string alices = ReportAlicesPaymentFromAnAccountNotSetUp(users);
+      if (by_the_bank) {
+        users.m_bank.Order("as bob payment \"Water Co\" 7.00");
+      } else {
+        users.Pay(users.bobs_checking, "7.00", "Water Co");
+      }
+      for (int run = 0; run < 2; ++run) {
+        users.Do({"online"});
+        EXPECT_THAT(ListedPayments(users),
+                    ElementsAre(alices, std::string(users.bobs_checking) + " 7.00 accepted P1"));
+      }
+      EXPECT_THAT(users.m_bank.Payments(),
+                  UnorderedElementsAre(HasSubstr("\t10000003\t"), HasSubstr("\t2000001\t")));
+    });
+  }
+}
+
+// Nor is it a payment at another bank, where alice's own first payment is P1 too.
+TEST(TwoUsers, APaymentFromAnAccountNotSetUpHereIsNotAnotherBanks) {
+  for (const bool by_the_bank : {false, true}) {
+    SCOPED_TRACE(by_the_bank ? "the other bank's payment made by the bank"
+                             : "the other bank's payment made here");
+    TwoUsers users(/*bob_first=*/false);
+    const std::string alices = ReportAlicesPaymentFromAnAccountNotSetUp(users);
+    // Alice is its third customer, so that her accounts there have numbers of their own.
+    const TestBankProcess other(
+        {"--user", "dora", "--order", "user erin panda456", "--order", "user alice tiger123"});
+    users.m_client.Trust(other);
+    users.Do({"bank", "add", "Other Bank", "--url", other.Url()});
+    users.Do({"account", "add", "--bank", "Other Bank", "--user", "alice"}, "tiger123\n");
+    // After the two users' three accounts each.
+    const char* const others_checking = "7";
+    if (by_the_bank) {
+      other.Order("as alice payee \"Water Co\" 222");
+      other.Order("as alice payment \"Water Co\" 7.00");
+    } else {
+      users.Pay(others_checking, "7.00", "Water Co");
+    }
+    for (int run = 0; run < 2; ++run) {
+      users.Do({"online", "Other Bank"}, "tiger123\n");
+      EXPECT_THAT(ListedPayments(users),
+                  ElementsAre(alices, std::string(others_checking) + " 7.00 accepted P1"));
+    }
+    EXPECT_THAT(other.Payments(), ElementsAre(HasSubstr("\t3000001\t")));
+  }
 }
 
 // The bank sends alice and bob the same notice, and alice the same about her savings too: each is a message

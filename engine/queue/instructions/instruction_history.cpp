@@ -2,11 +2,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/tag_buff.h"
 #include "engine/queue/instructions/event_fields.h"
 #include "engine/queue/instructions/online_instruction.h"
+#include "engine/store/zeb.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -32,7 +38,18 @@ enum class InstructionTag : uint16_t {
   kTransUID = 116,
   kServerID = 117,
   kModelID = 118,
+  kReportedBy = 119,  // Encrypted: the bank's number, a blank, and the user id.
 };
+
+std::string ReporterText(const BankUser& reporter) {
+  return fmt::format("{} {}", ToNumber(reporter.bid), reporter.user_id.View());
+}
+
+BankUser ReadReporter(std::string_view text) {
+  const size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) return {};
+  return {static_cast<BID>(LeadingNumber(text.substr(0, blank))), OEString(text.substr(blank + 1))};
+}
 
 // The action that is in force after each event.
 std::vector<INSTRUCTION_ACTION> ActionsOf(const std::vector<TagItem>& events) {
@@ -80,6 +97,10 @@ void OnlineInstruction::WriteToTagBuff(TagBuff& event, const OnlineInstruction* 
   event.Write(InstructionTag::kLocalState, GetTxLocalState());
   EventWriter<Fields> writer(event, m_fields, previous != nullptr ? &previous->m_fields : nullptr);
   ForEachStoredField(writer);
+  const BankUser& reporter = m_fields.reported_by;
+  if (!reporter.user_id.IsEmpty() && (previous == nullptr || previous->m_fields.reported_by != reporter)) {
+    event.Write(InstructionTag::kReportedBy, ZEB().EncryptPIIString(ReporterText(reporter)));
+  }
 }
 
 void OnlineInstruction::LoadFromTagBuff(TagItems event, Start start) {
@@ -93,6 +114,10 @@ bool OnlineInstruction::ProcessTag(const TagItem& item) {
   if (item.Is(InstructionTag::kEventCode)) return true;  // It follows from the other fields.
   if (item.Is(InstructionTag::kLocalState)) {
     item.Read(m_fields.local_state);
+    return true;
+  }
+  if (item.Is(InstructionTag::kReportedBy)) {
+    m_fields.reported_by = ReadReporter(ZEB().DecryptPIIString(item.Text()));
     return true;
   }
   EventItemReader<Fields> reader(item, m_fields);

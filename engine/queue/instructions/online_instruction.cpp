@@ -118,6 +118,7 @@ void OnlineInstruction::FillInstructionCacheInfo(Instruction_Cache& header) cons
   header.server_id = GetServerID();
   header.model_id = GetModelID();
   header.account = GetAccountFrom();
+  header.reported_by = GetReportedBy();
 }
 
 void OnlineInstruction::SetEventInfo(Event event) {
@@ -257,6 +258,11 @@ bool OnlineInstruction::AddUniqueID(std::string_view uid) {
 
 BankUser OnlineInstruction::GetBidAndUserID() const {
   return {EBCache::AcctRefToBID(GetAccountFrom()), EBCache::SSNFromAcctRef(GetAccountFrom()).value_or("")};
+}
+
+void OnlineInstruction::TakeReporter() {
+  m_fields.reported_by = {EBCache::GetBIDcontextForProcessingOFX(),
+                          EBCache::GetUserContextForProcessingOFX()};
 }
 
 ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction& store,

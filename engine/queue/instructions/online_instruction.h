@@ -35,12 +35,6 @@ enum class INSTRUCTION_ACTION : int32_t { kAdd = 'A', kChange = 'C', kDelete = '
 
 enum class INSTRUCTION_STATE : int32_t { kPrepared = 0, kMarked = 1, kSent = 2, kReceived = 3 };
 
-// The bank that answers for an account, and who signs on there.
-struct BankUser {
-  BID bid = kNoBID;
-  OEString user_id;
-};
-
 // One order that the user gives an institution: a bill payment or a transfer.
 //
 // It is stored as a history. Each time it is stored, one event is appended that holds what changed, so the
@@ -182,6 +176,11 @@ class OnlineInstruction {
   void SetDoSummary(bool do_summary) { m_do_summary = do_summary; }
 
   BankUser GetBidAndUserID() const;
+  // Of an instruction whose account is not set up here, the bank and user whose session reported it: its
+  // identifiers are theirs alone. Empty where that is not known.
+  const BankUser& GetReportedBy() const { return m_fields.reported_by; }
+  // Takes the bank and user whose answers are being read as the ones that report it.
+  void TakeReporter();
 
   // The record that a bank's answer about this instruction is about (ZEBOnlineInstruction::FindAnswered). The
   // answer is that of the user whose response is being processed, or else of the owner of this instruction's
@@ -264,6 +263,7 @@ class OnlineInstruction {
     OEString trans_uid;
     OEString36 server_id;
     OEString36 model_id;
+    BankUser reported_by;
   };
 
   template <typename Visitor>

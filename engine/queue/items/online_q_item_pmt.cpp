@@ -328,6 +328,8 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
 
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
+  // Nothing else here says whose it is, and its server id is theirs.
+  if (payment.HasNoMatchingAccount()) payment.TakeReporter();
   return Match::kNew;
 }
 

@@ -45,6 +45,14 @@ inline constexpr LocalState kObsolete = 0x200;
 inline constexpr LocalState kAddPending = 0x8000;
 }  // namespace local_state
 
+// The bank that answers for an account, and who signs on there.
+struct BankUser {
+  BID bid = kNoBID;
+  OEString user_id;
+
+  friend bool operator==(const BankUser& a, const BankUser& b) = default;
+};
+
 // The header of a stored instruction: all that is needed to find it without reading its record.
 struct Instruction_Cache {
   RegisterID register_id = kNoRegisterID;
@@ -54,6 +62,9 @@ struct Instruction_Cache {
   OEString36 server_id;
   OEString36 model_id;
   AcctRef account = kNoAccount;  // The account from. It tells one bank's identifiers from another's.
+  // Of an instruction whose account is not set up here: the session that reported it. Records stored before
+  // it was kept hold none.
+  BankUser reported_by;
 };
 
 }  // namespace zentor

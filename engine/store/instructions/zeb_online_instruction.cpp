@@ -50,6 +50,13 @@ uint32_t RpxIdOf(const Instruction_Cache& header) {
   return OnlineInstruction::ToRPXTransUID(header.trans_uid);
 }
 
+// An instruction whose account and reporter are both unknown belongs to no other user either.
+bool IsOfUser(const Instruction_Cache& header, std::string_view user) {
+  std::string owner = EBCache::SSNFromAcctRef(header.account).value_or("");
+  if (owner.empty()) owner = header.reported_by.user_id.Str();
+  return user.empty() || owner.empty() || owner == user;
+}
+
 bool TakesAmount(INSTRUCTION_EVENT_TYPE event) {
   return event == INSTRUCTION_EVENT_TYPE::kUserChange || event == INSTRUCTION_EVENT_TYPE::kRepeatingChange;
 }
@@ -288,10 +295,10 @@ std::optional<RegisterID> ZEBOnlineInstruction::FindHeader(size_t& index, BID ba
   const std::span<const Instruction_Cache> headers = GetHeaders();
   for (size_t i = index; i < headers.size(); ++i) {
     if (!matches(headers[i])) continue;
-    // An instruction whose account is unknown belongs to no other bank either.
-    if (const BID own = BankOfAccount(headers[i].account); bank != kNoBID && own != kNoBID && own != bank) {
-      continue;
-    }
+    // An instruction whose account and reporter are both unknown belongs to no other bank either.
+    BID own = BankOfAccount(headers[i].account);
+    if (own == kNoBID) own = headers[i].reported_by.bid;
+    if (bank != kNoBID && own != kNoBID && own != bank) continue;
     index = i + 1;
     return headers[i].register_id;
   }
@@ -309,10 +316,7 @@ std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByServerID(std::string_vi
   if (server_id.empty()) return std::nullopt;
   size_t index = 0;
   return FindHeader(index, bank, [&](const Instruction_Cache& header) {
-    if (header.server_id != server_id) return false;
-    // An instruction whose account is unknown belongs to no other user either.
-    const std::optional<std::string> owner = EBCache::SSNFromAcctRef(header.account);
-    return user.empty() || !owner || owner->empty() || *owner == user;
+    return header.server_id == server_id && IsOfUser(header, user);
   });
 }
 
@@ -344,14 +348,11 @@ bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
 }
 
 ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
-  const auto owned = [&](const Instruction_Cache& header) {
-    const std::optional<std::string> owner = EBCache::SSNFromAcctRef(header.account);
-    return answer.user.empty() || !owner || owner->empty() || *owner == answer.user;
-  };
   const auto find = [&](auto matches) {
     size_t index = 0;
-    return FindHeader(index, answer.bank,
-                      [&](const Instruction_Cache& header) { return matches(header) && owned(header); });
+    return FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
+      return matches(header) && IsOfUser(header, answer.user);
+    });
   };
   // An acknowledged instruction keeps a blank-padded 0, which names no request.
   const std::string_view trans_uid = Trim(answer.trans_uid);

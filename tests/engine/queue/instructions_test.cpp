@@ -10,6 +10,7 @@
 #include "engine/protocol/rpx/rpx_records.h"
 #include "engine/queue/instructions/stored_payments.h"
 #include "engine/queue/payees/payee_file.h"
+#include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/ofx/objects/oe_payments.h"
 #include "platform/ofx/objects/oe_transfers.h"
@@ -213,6 +214,40 @@ TEST_F(Instructions, AnAnswerFindsItsRecordByItsTrnuidThenByItsServerIdAndOnlyNe
   waiting.SetTransUID("T-WAIT");
   ASSERT_TRUE(waiting.Record(State::kSent, kSomeTime));
   EXPECT_EQ(HostPayment().FindAnswered(m_store, "T-WAIT", "P6", false).match, Match::kClash);
+}
+
+// A payment of an account that is not set up here keeps whose session reported it, not as plain text, and
+// only that user's answers at that bank find it by its server id.
+TEST_F(Instructions, APaymentOfAnAccountNotSetUpHereIsOnlyItsReportersAtItsBank) {
+  using Match = ZEBOnlineInstruction::Match;
+  const auto answer_as = [](BID bank, std::string_view user) {
+    EBCache::SetBIDcontextForProcessingOFX(bank);
+    EBCache::SetUserContextForProcessingOFX(user);
+  };
+  answer_as(m_bid, "alice");
+  HostPayment reported;
+  reported.SetServerID("P1");
+  reported.TakeReporter();
+  Accept(reported);
+  const RegisterID id = reported.GetTxRegisterIDFrom();
+  const std::vector<uint8_t> history = History(id);
+  EXPECT_EQ(std::string(history.begin(), history.end()).find("alice"), std::string::npos);
+  EXPECT_EQ(HostPayment::Load(id)->GetReportedBy(), (BankUser{m_bid, "alice"}));
+
+  const BID other_bank = static_cast<BID>(ToNumber(m_bid) + 1);
+  const struct {
+    BID bank;
+    std::string_view user;
+    Match match;
+  } cases[] = {
+      {m_bid, "alice", Match::kByServerID}, {m_bid, "bob", Match::kNew}, {other_bank, "alice", Match::kNew}};
+  ZEBOnlineInstruction::SetCacheDirty();
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", ToNumber(answer.bank), answer.user));
+    answer_as(answer.bank, answer.user);
+    EXPECT_EQ(HostPayment().FindAnswered(m_store, "0", "P1", /*is_news=*/true).match, answer.match);
+  }
+  answer_as(kNoBID, "");
 }
 
 TEST_F(Instructions, ARecordThatWasMovedIsDeletedByItsNewId) {
