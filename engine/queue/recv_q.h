@@ -99,6 +99,8 @@ class RecvQ : public OnlineQ {
   // names none, or another payment's check number, changes nothing and is reported.
   EBStatus TakeForStoredPayment(RpxRecvBuff& reader, const RPX_PMTRQST_RESP& reply, AcctRef account);
   EBStatus TakeForStoredTransfer(RpxRecvBuff& reader, const OlXfer& reply);
+  // The item that takes a reply for a stored transfer, which the queue then keeps.
+  OnlineQItem* AddFundsTransferResponseItem(std::unique_ptr<OlXfer> transfer);
 
   uint16_t m_session_handle = 0;
   SessionDataSrc m_data_src = SessionDataSrc::eDataSrcUnknown;

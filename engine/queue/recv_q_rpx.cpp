@@ -339,10 +339,14 @@ EBStatus RecvQ::TakeForStoredTransfer(RpxRecvBuff& reader, const OlXfer& reply) 
     if (!RequestedTerms(*stored).DifferencesIn(reply).empty()) ReportAnotherInstruction(record);
     return EBStatus::kOk;
   }
-  OnlineQItem* item = JoinSession(AddIntraXferItem(stored.get()));
-  m_unrequested.push_back(std::move(stored));
-  if (item != nullptr) LetProcess(*item, reader);
+  if (OnlineQItem* item = AddFundsTransferResponseItem(std::move(stored))) LetProcess(*item, reader);
   return EBStatus::kOk;
+}
+
+OnlineQItem* RecvQ::AddFundsTransferResponseItem(std::unique_ptr<OlXfer> transfer) {
+  OlXfer* kept = transfer.get();
+  m_unrequested.push_back(std::move(transfer));
+  return JoinSession(AddIntraXferItem(kept));
 }
 
 EBStatus RecvQ::ProcessStatements(RpxRecvBuff& reader) {
