@@ -199,6 +199,8 @@ class BankTransList {
   StoredFitids& FitidPlaces(ZEB& store);
   // Keeps the places up to date, and finds the FITID of a transaction just stored on another day.
   void NoteStored(ZEB& store, const BankTrans& transaction);
+  // The other days around the identity's on which the store holds its FITID, from its source.
+  std::vector<TransIdentity> NearbyPlaces(ZEB& store, const TransIdentity& identity);
   // Whether a stored transaction has the correction's own FITID, day and amount, or else its FITID on that
   // day.
   enum class Namesake { kNone, kItself, kOther };

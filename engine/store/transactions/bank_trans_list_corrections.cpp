@@ -1,5 +1,6 @@
 // A download's corrections, and the FITIDs that it gives to two different transactions.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,22 @@ namespace {
 auto DayAndCents(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
   const OEDateTime posted = transaction.GetDateTimePosted();
   return std::tuple(posted.Year(), posted.Month(), posted.Day(), signed_amount.Cents());
+}
+
+// A bank that re-dates a pending transaction moves it by days, not months, so another day of a FITID is
+// looked for this far around its own, which costs a download the days that it spans and no more.
+constexpr int kRedatedWithinDays = 31;
+
+std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
+  using namespace std::chrono;
+  const year_month_day day{year{YearOf(date)}, month{static_cast<unsigned>(MonthOf(date))},
+                           std::chrono::day{static_cast<unsigned>(DayOf(date))}};
+  if (!day.ok()) return std::nullopt;
+  const year_month_day moved{sys_days{day} + std::chrono::days{days}};
+  const int moved_year = static_cast<int>(moved.year());
+  if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
+  return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
+                  static_cast<int>(static_cast<unsigned>(moved.day())));
 }
 
 // A place is a source and a day.
@@ -53,8 +70,13 @@ bool BankTransList::WasCorrected(ZEB& store, const BankTrans& transaction) {
   const std::string_view fitid = transaction.GetFITId();
   if (!m_download || fitid.empty()) return false;
   if (KeptCorrections(store).Find(fitid) != nullptr) return true;
-  // Replacements stored before corrections were kept name what they replaced only in their records.
-  return !m_download->account_was_empty && FitidPlaces(store).replaced.contains(std::string(fitid));
+  if (m_download->account_was_empty) return false;
+  // Replacements stored before corrections were kept name what they replaced only in their records: those
+  // of the transaction's own day are read, and those of every day where the download reads them all anyway.
+  if (m_download->stored_fitids) return m_download->stored_fitids->replaced.contains(std::string(fitid));
+  const TransIdentity identity = transaction.Identity();
+  return identity.posted != TransIdentity::kAnyDate &&
+         StoredOnDay(store, identity).replaced.contains(std::string(fitid));
 }
 
 // Once the whole download is stored, so that a correction finds what it names wherever that came. Since
@@ -181,17 +203,44 @@ BankTransList::StoredFitids& BankTransList::FitidPlaces(ZEB& store) {
   return *stored;
 }
 
+std::vector<TransIdentity> BankTransList::NearbyPlaces(ZEB& store, const TransIdentity& identity) {
+  std::vector<TransIdentity> places;
+  if (identity.posted == TransIdentity::kAnyDate || identity.posted == kNoDate) return places;
+  for (int days = -kRedatedWithinDays; days <= kRedatedWithinDays; ++days) {
+    const std::optional<ONLINE_DATE_TYPE> day = days == 0 ? std::nullopt : DaysAway(identity.posted, days);
+    if (!day) continue;
+    const TransIdentity there{.source = identity.source, .posted = *day, .fitid = identity.fitid};
+    if (!IsKeyStored(store, there)) continue;
+    // A long FITID shares its key with others that begin as it does.
+    const bool same =
+        !m_keys->IsLong(identity.fitid) || std::ranges::any_of(kStoredTxStates, [&](TxMatchValue state) {
+          for (const StoredRecord& record : store.Walk(m_keys->At(state, there))) {
+            if (BankTrans::MatchesFITID(identity.fitid, record.Items())) return true;
+          }
+          return false;
+        });
+    if (same) places.push_back({.source = there.source, .posted = there.posted});
+  }
+  return places;
+}
+
 // A download into an account that held nothing meets no FITID of another day that it does not tell apart
-// itself, so it reads the places only if a correction needs them.
+// itself. Otherwise the places of the FITID are those that the download has stored it in, and those that the
+// store holds around its day, or on any day where the download has read them all for its corrections.
 void BankTransList::NoteStored(ZEB& store, const BankTrans& transaction) {
   const std::string fitid = transaction.GetFITId().Str();
   if (fitid.empty()) return;
   m_stored_fitids.insert(fitid);
   if (!m_download || (m_download->account_was_empty && !m_download->stored_fitids)) return;
 
-  StoredFitids& stored = FitidPlaces(store);
   const TransIdentity identity = transaction.Identity();
-  std::vector<TransIdentity>& places = stored.places[fitid];
+  std::vector<TransIdentity>& stored_here = m_download->stored_here[fitid];
+  std::vector<TransIdentity> places = stored_here;
+  if (m_download->stored_fitids) {
+    for (const TransIdentity& place : m_download->stored_fitids->places[fitid]) AddPlace(places, place);
+  } else {
+    for (const TransIdentity& place : NearbyPlaces(store, identity)) AddPlace(places, place);
+  }
   for (const TransIdentity& place : places) {
     if (place.posted == identity.posted) continue;
     const auto [earlier, later] = std::minmax(place.posted, identity.posted);
@@ -199,8 +248,12 @@ void BankTransList::NoteStored(ZEB& store, const BankTrans& transaction) {
       m_findings.fitids_on_two_days.push_back({fitid, earlier, later});
     }
   }
-  AddPlace(places, identity);
-  if (IsCorrection(transaction)) stored.replaced.insert(transaction.GetCorrectFITId().Str());
+  AddPlace(stored_here, identity);
+  if (m_download->stored_fitids) {
+    AddPlace(m_download->stored_fitids->places[fitid], identity);
+    if (IsCorrection(transaction))
+      m_download->stored_fitids->replaced.insert(transaction.GetCorrectFITId().Str());
+  }
 }
 
 BankTransList::Namesake BankTransList::FindNamesake(ZEB& store, const BankTrans& correction) {

@@ -223,8 +223,11 @@ const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const Tra
   StoredDay& stored = found->second;
   if (!is_new) return stored;
   for (const TxMatchValue state : kStoredTxStates) {
-    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day)))
+    for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
       stored.keys.insert(record.name.key);
+      const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
+      if (!corrected.empty()) stored.replaced.emplace(corrected);
+    }
   }
   return stored;
 }

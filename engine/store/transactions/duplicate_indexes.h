@@ -35,6 +35,7 @@ class MatchPool {
 // In both states.
 struct BankTransList::StoredDay {
   std::unordered_set<std::string> keys;
+  std::unordered_set<std::string> replaced;  // The FITIDs that the day's stored replacements name.
 };
 
 // Where the account's transactions of each FITID are stored, on any day, read once when a download first
@@ -61,6 +62,8 @@ struct BankTransList::Download {
   std::optional<std::unordered_set<std::string>> corrected;
   std::optional<TransCorrections> kept_corrections;
   std::optional<StoredFitids> stored_fitids;
+  // Where the download has stored each FITID.
+  std::unordered_map<std::string, std::vector<TransIdentity>> stored_here;
   // The FITIDs found on two days, with the days, each told once.
   std::set<std::tuple<std::string, ONLINE_DATE_TYPE, ONLINE_DATE_TYPE>> told_days;
 };
