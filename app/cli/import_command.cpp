@@ -26,6 +26,11 @@ std::string Describe(const ImportReport::Account& imported) {
 bool ImportAndTell(Host& host, const std::string& path) {
   Terminal& terminal = host.GetTerminal();
   const Result<ImportReport> report = ImportFile(host, path);
+  // A question that got no answer stopped the import, as the user may, which is no failure.
+  if (!report && terminal.InputEnded() && report.Error().status == EBStatus::kCancelled) {
+    terminal.Tell(report.Error().message);
+    return true;
+  }
   if (!report) {
     terminal.Report(report.Error());
     return false;
@@ -43,7 +48,13 @@ bool ImportAndTell(Host& host, const std::string& path) {
 
 Outcome Import(Host& host, const Arguments& arguments) {
   bool complete = true;
-  for (const std::string& path : arguments.All("FILE")) complete &= ImportAndTell(host, path);
+  for (const std::string& path : arguments.All("FILE")) {
+    if (host.GetTerminal().InputEnded()) {
+      host.GetTerminal().Tell(fmt::format("{} was not imported either.", path));
+      continue;
+    }
+    complete &= ImportAndTell(host, path);
+  }
   if (!complete) return Failure{};
   return kDone;
 }

@@ -23,40 +23,73 @@ namespace {
 constexpr std::string_view kEraseLine = "\r\x1B[K";
 constexpr size_t kMaxProgressWidth = 78;
 
-termios g_modes_with_echo;
+// The signals that end a command, which a question must not let leave the terminal as the question had it.
+constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM};
 
-// Turns the terminal's echo off for a scope, which Ctrl-C may end and Ctrl-Z may suspend.
-class EchoOff {
+termios g_modes_found;
+struct sigaction g_actions_found[std::size(kEndingSignals)];
+
+// For the scope of a question, a signal that ends the process ends the question's line first, and turns the
+// echo back on if it was off; then it is handled as it was before, which may remove an empty journal, end the
+// process or cancel the work. Ctrl-Z may suspend an answer typed without echo.
+class Asking {
  public:
-  EchoOff() {
-    tcgetattr(STDIN_FILENO, &g_modes_with_echo);
-    m_previous_handler = std::signal(SIGINT, &OnInterrupt);
+  enum class Echo { kOn, kOff };
+
+  explicit Asking(Echo echo) : m_echo_off(echo == Echo::kOff) {
+    struct sigaction action {};
+    action.sa_handler = m_echo_off ? &EndWithEcho : &EndLine;
+    // The read is given up, so that work that a signal cancels does not wait for an answer.
+    action.sa_flags = 0;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], nullptr, &g_actions_found[i]);
+      // A signal that the process was started to ignore stays ignored.
+      if (g_actions_found[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    if (!m_echo_off) return;
+    tcgetattr(STDIN_FILENO, &g_modes_found);
     // The shell turns the echo back on for as long as it has the terminal.
     std::signal(SIGCONT, [](int) { Silence(); });
     Silence();
   }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-  ~EchoOff() {
-    std::signal(SIGCONT, SIG_DFL);
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
-    std::signal(SIGINT, m_previous_handler);
+  Asking(const Asking&) = delete;
+  Asking& operator=(const Asking&) = delete;
+  ~Asking() {
+    if (m_echo_off) {
+      std::signal(SIGCONT, SIG_DFL);
+      tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_found);
+    }
+    RestoreActions();
   }
 
  private:
   static void Silence() {
-    termios quiet = g_modes_with_echo;
+    termios quiet = g_modes_found;
     quiet.c_lflag = (quiet.c_lflag & ~ECHO) | ECHONL;
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
 
-  static void OnInterrupt(int signal) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_with_echo);
-    std::signal(signal, SIG_DFL);
+  static void RestoreActions() {
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &g_actions_found[i], nullptr);
+    }
+  }
+
+  static void EndLine(int signal) {
+    constexpr char kLineEnd = '\n';
+    (void)!write(STDERR_FILENO, &kLineEnd, 1);
+    RestoreActions();
+    // Blocked until this handler returns, and then handled as before.
     std::raise(signal);
   }
 
-  void (*m_previous_handler)(int);
+  static void EndWithEcho(int signal) {
+    std::signal(SIGCONT, SIG_DFL);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes_found);
+    EndLine(signal);
+  }
+
+  bool m_echo_off;
 };
 
 // A core file would hold the secret, and every copy of it that the process makes later. The process stays so
@@ -193,13 +226,17 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
   const size_t last_line = line_break == std::string_view::npos ? 0 : line_break + 1;
   if (last_line != 0) Tell(question.substr(0, last_line));
   ClearProgress();
+  // An answer that never came is no answer at all, whichever the question made the default.
+  if (m_input_ended) return false;
+  const Asking asking(Asking::Echo::kOn);
   for (;;) {
     m_err << Printable(question.substr(last_line)) << (safe_answer ? " [Y/n] " : " [y/N] ") << std::flush;
     std::string line;
     if (!std::getline(m_in, line)) {
       // The end of the input left the cursor after the question.
       m_err << '\n' << std::flush;
-      return safe_answer;
+      m_input_ended = true;
+      return false;
     }
     const std::string_view answer = Trim(line);
     if (answer.empty()) return safe_answer;
@@ -211,10 +248,10 @@ bool Terminal::AskYesNo(std::string_view question, bool safe_answer) {
 
 std::optional<std::string> Terminal::ReadSecret(std::string_view prompt) {
   KeepCoreFilesOut();
-  std::optional<EchoOff> echo_off;
   ClearProgress();
+  std::optional<Asking> asking;
   if (m_in_is_terminal) {
-    echo_off.emplace();
+    asking.emplace(Asking::Echo::kOff);
     m_err << Printable(prompt) << ": " << std::flush;
   } else {
     // So that a script can tell which PIN it is asked for.

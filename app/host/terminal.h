@@ -51,8 +51,11 @@ class Terminal {
   void ClearProgress();
 
   bool CanAsk() const { return m_in_is_terminal && m_err_is_terminal; }
-  // When the user cannot be asked, `safe_answer` is given at once.
+  // When the user cannot be asked, `safe_answer` is given at once. It is also the answer to an empty line.
+  // The end of the input is no, to this question and to every one after it.
   bool AskYesNo(std::string_view question, bool safe_answer = false);
+  // Whether a question met the end of the input, and so was never answered.
+  bool InputEnded() const { return m_input_ended; }
   // A line typed without echo, or else the next line of standard input; nullopt at its end. The prompt goes
   // to standard error either way, on a line of its own when there is no terminal.
   // From the first call on, the process writes no core file.
@@ -74,6 +77,7 @@ class Terminal {
   bool m_out_is_terminal = false;
   bool m_err_is_terminal = false;
   bool m_progress_shown = false;
+  bool m_input_ended = false;
   std::string m_reported;
 };
 

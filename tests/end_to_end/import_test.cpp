@@ -465,6 +465,23 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
 }
 
+TEST_F(ImportCommand, AQuestionThatGetsNoAnswerStopsTheImportAndChangesNothing) {
+  const StatementFile file{.statements = {{.number = "1001", .transactions = Purchases(2)},
+                                          {.type = "SAVINGS", .number = "2002", .transactions = Purchases(3)},
+                                          {.number = "3003", .transactions = Purchases(4)}}};
+  const std::string later = Write("later.ofx", {.statements = {{.number = "4004"}}});
+  // Ctrl-D after a yes to the first account.
+  const ProcessResult result = m_zentor.RunOnTerminal({"import", Write("three.ofx", file), later}, "y\n\x04");
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_THAT(result.err,
+              HasSubstr("No answer came to whether to set up the savings account 2002, so nothing "
+                        "was changed."));
+  EXPECT_THAT(result.err, Not(HasSubstr("3003 is new")));
+  EXPECT_THAT(result.err, HasSubstr("later.ofx was not imported either."));
+  EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), IsEmpty());
+  EXPECT_THAT(m_zentor.Run({"bank", "list"}).Rows(), IsEmpty());
+}
+
 // Whether this process, and so the programs that it tests, reserves its memory for the address sanitizer.
 constexpr bool kAddressSanitized =
 #if defined(__SANITIZE_ADDRESS__)

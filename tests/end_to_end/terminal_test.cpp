@@ -1,5 +1,7 @@
 // What reaches the user's terminal and the logs from a bank: nothing that hides a PIN's length, reorders the
 // text or adds lines of the bank's choosing.
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -73,6 +76,34 @@ TEST_F(WhatTheUserSees, InputEndedAtAPinPromptLeavesTheNextMessageOnALineOfItsOw
   const ProcessResult run = m_client.RunOnTerminal({"online"}, "\x04");
   EXPECT_NE(run.exit_code, 0) << run;
   EXPECT_THAT(run.err, HasSubstr("PIN for alice at Test Bank: \nzentor: ")) << run.err;
+}
+
+// However a command at the PIN prompt is ended, the user's terminal is as it was: the echo on, the prompt's
+// line ended, and no journal left to make the next command read the whole store.
+TEST_F(WhatTheUserSees, ASignalAtThePinPromptLeavesTheTerminalAndTheStoreAsTheyWere) {
+  SetUpAccounts();
+  const struct {
+    const char* name;
+    int signal;
+    bool typed;  // As Ctrl-C, to which the terminal answers with the signal.
+  } kCases[] = {{"Ctrl-C", SIGINT, true}, {"kill", SIGTERM, false}, {"hang-up", SIGHUP, false}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(m_client.CommandLine({"online"}));
+    const std::string prompt = "PIN for alice at Test Bank: ";
+    ASSERT_TRUE(session.AwaitShown(prompt));
+    ASSERT_FALSE(session.Echoes());
+    if (test.typed) {
+      session.Type("\x03");
+    } else {
+      session.Signal(test.signal);
+    }
+    const ProcessResult run = session.Wait();
+    EXPECT_EQ(run.exit_code, 128 + test.signal) << run;
+    EXPECT_TRUE(session.Echoes());
+    EXPECT_THAT(run.err.substr(run.err.find(prompt)), EndsWith("\n")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_client.Folder().PathOf("zentor.db-wal")));
+  }
 }
 
 }  // namespace

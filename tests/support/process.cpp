@@ -1,12 +1,14 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,46 +174,95 @@ ProcessResult Process::Wait() {
 }
 
 ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input, OnTerminal streams) {
-  const TemporaryFolder files;
-  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) Fatal("no terminal can be opened");
-  const std::string device = ptsname(terminal);
+  TerminalSession session(std::move(command), streams);
+  session.Type(input);
+  return session.Wait();
+}
+
+TerminalSession::TerminalSession(std::vector<std::string> command, OnTerminal streams) : m_streams(streams) {
+  m_terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (m_terminal < 0 || grantpt(m_terminal) != 0 || unlockpt(m_terminal) != 0) {
+    Fatal("no terminal can be opened");
+  }
+  const std::string device = ptsname(m_terminal);
+  m_device = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (m_device < 0) Fatal("no terminal can be opened");
   std::vector<char*> arguments;
   for (std::string& word : command) arguments.push_back(word.data());
   arguments.push_back(nullptr);
 
-  const pid_t pid = fork();
-  if (pid < 0) Fatal("no process can be started");
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    setsid();  // The terminal becomes the program's own, as it is a login's.
-    const bool output_shown = streams == OnTerminal::kOutput;
-    Redirect(STDIN_FILENO, device, O_RDWR);
-    Redirect(output_shown ? STDOUT_FILENO : STDERR_FILENO, device, O_RDWR);
-    Redirect(output_shown ? STDERR_FILENO : STDOUT_FILENO, files.PathOf("written"), O_WRONLY | O_CREAT);
-    SetSanitizerExitCodes();
-    execvp(arguments[0], arguments.data());
-    _exit(kCannotRun);
-  }
+  m_pid = fork();
+  if (m_pid < 0) Fatal("no process can be started");
+  if (m_pid != 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  setsid();  // The terminal becomes the program's own, as it is a login's.
+  const bool output_shown = streams == OnTerminal::kOutput;
+  Redirect(STDIN_FILENO, device, O_RDWR);
+  Redirect(output_shown ? STDOUT_FILENO : STDERR_FILENO, device, O_RDWR);
+  Redirect(output_shown ? STDERR_FILENO : STDOUT_FILENO, m_files.PathOf("written"), O_WRONLY | O_CREAT);
+  SetSanitizerExitCodes();
+  execvp(arguments[0], arguments.data());
+  _exit(kCannotRun);
+}
 
-  if (write(terminal, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+TerminalSession::~TerminalSession() {
+  if (m_pid != 0) {
+    Signal(SIGKILL);
+    Wait();
+  }
+  close(m_device);
+  close(m_terminal);
+}
+
+void TerminalSession::Type(std::string_view input) {
+  if (write(m_terminal, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
     Fatal("the input could not be typed");
   }
-  // The terminal reads as ended once the program and its children have all closed it.
-  std::string shown;
-  std::array<char, 4096> piece;
-  for (ssize_t size = 0; (size = read(terminal, piece.data(), piece.size())) != 0;) {
-    if (size < 0 && errno != EINTR) break;
-    if (size > 0) shown.append(piece.data(), static_cast<size_t>(size));
+}
+
+bool TerminalSession::AwaitShown(std::string_view text) {
+  constexpr int kPollMs = 10;
+  while (m_shown.find(text) == std::string::npos) {
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, m_pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    if (!TakeShown(kPollMs) && ended) return false;
   }
-  close(terminal);
+  return true;
+}
+
+void TerminalSession::Signal(int signal) {
+  if (m_pid != 0) kill(m_pid, signal);
+}
+
+bool TerminalSession::TakeShown(int wait_ms) {
+  pollfd terminal{.fd = m_terminal, .events = POLLIN, .revents = 0};
+  if (poll(&terminal, 1, wait_ms) != 1 || (terminal.revents & POLLIN) == 0) return false;
+  std::array<char, 4096> piece;
+  const ssize_t size = read(m_terminal, piece.data(), piece.size());
+  if (size <= 0) return false;
+  m_shown.append(piece.data(), static_cast<size_t>(size));
+  return true;
+}
+
+ProcessResult TerminalSession::Wait() {
+  constexpr int kPollMs = 10;
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  // What it shows is taken as it goes, so that it never waits for room on the terminal.
+  while (m_pid != 0 && wait4(m_pid, &status, WNOHANG, &usage) == 0) TakeShown(kPollMs);
+  if (std::exchange(m_pid, 0) == 0) Fatal("there is no process to wait for");
+  while (TakeShown(0)) {
+  }
+  std::string shown = m_shown;
   std::erase(shown, '\r');
   const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
-  if (streams == OnTerminal::kOutput) return {exit_code, shown, files.Read("written"), usage.ru_maxrss};
-  return {exit_code, files.Read("written"), shown, usage.ru_maxrss};
+  if (m_streams == OnTerminal::kOutput) return {exit_code, shown, m_files.Read("written"), usage.ru_maxrss};
+  return {exit_code, m_files.Read("written"), shown, usage.ru_maxrss};
+}
+
+bool TerminalSession::Echoes() const {
+  termios modes{};
+  return tcgetattr(m_device, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 bool Process::HasEnded() const {

@@ -39,6 +39,37 @@ enum class OnTerminal { kErrors, kOutput };
 ProcessResult RunOnTerminal(std::vector<std::string> command, std::string_view input,
                             OnTerminal streams = OnTerminal::kErrors);
 
+// A program at a terminal of its own, as a user at a terminal meets it, with standard input and standard
+// error (or output) there; the test types as the program goes on. The terminal stays open after the program,
+// as a user's does, so that its modes can be read then. Neither outlives this object or this process.
+class TerminalSession {
+ public:
+  explicit TerminalSession(std::vector<std::string> command, OnTerminal streams = OnTerminal::kErrors);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  void Type(std::string_view input);
+  // Waits until the terminal has shown `text`. False when the program ended first.
+  bool AwaitShown(std::string_view text);
+  void Signal(int signal);
+  // What it wrote there, the typing echoed, is `err` (or `out`), with its line ends as a program writes them.
+  ProcessResult Wait();
+  // Whether the terminal echoes what is typed.
+  bool Echoes() const;
+
+ private:
+  // Takes what the terminal shows, waiting no longer than `wait_ms`; false when it showed nothing.
+  bool TakeShown(int wait_ms);
+
+  TemporaryFolder m_files;
+  OnTerminal m_streams;
+  int m_terminal = -1;
+  int m_device = -1;  // The test's own hold on the program's side.
+  pid_t m_pid = 0;    // 0 once it has been waited for.
+  std::string m_shown;
+};
+
 // A running program, which does not outlive this object or this process.
 class Process {
  public:

@@ -116,6 +116,11 @@ Outcome FileImport::Prepare(OEMessageSetRs& set) {
     m_declined = false;
     // No user ID: a file must not change the one under which an account signs on.
     const bool prepared = ZImportOFXRs(*bank, alone).PrepareForSession("");
+    if (m_unanswered) {
+      return Failure{fmt::format("No answer came to whether to set up the {}, so nothing was changed.",
+                                 account.Describe()),
+                     EBStatus::kCancelled};
+    }
     // A "no" leaves out that account's statement only.
     if (!prepared && m_declined) {
       m_report.declined.push_back(account.Describe());

@@ -44,8 +44,13 @@ class FileImport {
   // It then processes the accepted statements in that order, and for each asks the one and tells the other.
   BID BankOfNextStatement() const;
   void NoteStored(AcctRef account, const ImportReport::Account& counts);
-  // The user said no to setting up the account of the statement that is being prepared.
-  void NoteDeclined() { m_declined = true; }
+  // The user said no to setting up the account of the statement that is being prepared, or gave no answer,
+  // which stops the import.
+  enum class Answer { kNo, kNone };
+  void NoteDeclined(Answer answer) {
+    m_declined = true;
+    m_unanswered |= answer == Answer::kNone;
+  }
 
   // The first reason found for refusing the file.
   const std::optional<Failure>& GetFailure() const { return m_failure; }
@@ -64,6 +69,7 @@ class FileImport {
   std::deque<BID> m_statement_banks;  // Of the statements that are accepted and not yet stored.
   std::optional<Failure> m_failure;
   bool m_declined = false;
+  bool m_unanswered = false;
   ImportReport m_report;
 };
 

@@ -56,8 +56,11 @@ bool HostServices::WriteValueData(std::string_view name, int32_t value) {
 ImportAccountChoice HostServices::ShowNewAccountDialog(const AccountData& account) {
   const std::string question = fmt::format("The {} account {} is new. Set it up?",
                                            AccountTypeName(account.AccountType()), account.AccountNum());
-  const bool wanted = m_host.GetTerminal().AskYesNo(question, /*safe_answer=*/true);
-  if (!wanted && m_host.GetSession().GetImport() != nullptr) m_host.GetSession().GetImport()->NoteDeclined();
+  Terminal& terminal = m_host.GetTerminal();
+  const bool wanted = terminal.AskYesNo(question, /*safe_answer=*/true);
+  if (FileImport* const import = m_host.GetSession().GetImport(); !wanted && import != nullptr) {
+    import->NoteDeclined(terminal.InputEnded() ? FileImport::Answer::kNone : FileImport::Answer::kNo);
+  }
   return {wanted ? ImportOutcome::kNewAccount : ImportOutcome::kCancelled};
 }
 
