@@ -25,23 +25,25 @@ Result<std::vector<AcctRef>> ChosenAccounts(const Arguments& arguments) {
 }
 
 // Gives the rows to `print` in parts, the last of which may be empty, so that an account is never in memory
-// all at once.
+// all at once. It stops when `print` gives false.
 template <typename Print>
 void ForEachPart(const std::vector<AcctRef>& accounts, bool new_only, Table& table, Print print) {
   constexpr size_t kRowsPerPart = 1000;
+  bool going_on = true;
   for (const AcctRef account : accounts) {
-    HostAccounts::ForEachTransaction(account, new_only, [&](ListedTransaction&& entry) {
+    going_on = HostAccounts::ForEachTransaction(account, new_only, [&](ListedTransaction&& entry) {
       table.rows.push_back({std::to_string(account), TheAppDate().FormatDate(entry.posted),
                             TheAppUtil().FormatAmount(entry.amount), std::move(entry.fitid),
                             std::move(entry.name), std::move(entry.memo),
                             entry.accepted ? "accepted" : "new"});
-      if (table.rows.size() == kRowsPerPart) {
-        print();
-        table.rows.clear();
-      }
+      if (table.rows.size() < kRowsPerPart) return true;
+      const bool printed = print();
+      table.rows.clear();
+      return printed;
     });
+    if (!going_on) break;
   }
-  print();
+  if (going_on) print();
   table.rows.clear();
 }
 
@@ -55,11 +57,17 @@ Outcome List(Host& host, const Arguments& arguments) {
   // Aligned columns are as wide as their widest cell, which a first pass finds.
   std::vector<size_t> widths;
   if (terminal.AlignsTables()) {
-    ForEachPart(*accounts, new_only, table, [&] { terminal.Measure(table, widths); });
+    ForEachPart(*accounts, new_only, table, [&] {
+      terminal.Measure(table, widths);
+      return true;
+    });
   }
   bool first = true;
-  ForEachPart(*accounts, new_only, table,
-              [&] { terminal.Print(table, widths, std::exchange(first, false)); });
+  // No more is read for a reader, such as `head`, that has stopped reading.
+  ForEachPart(*accounts, new_only, table, [&] {
+    terminal.Print(table, widths, std::exchange(first, false));
+    return !terminal.OutputClosed();
+  });
   return kDone;
 }
 

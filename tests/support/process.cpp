@@ -22,7 +22,10 @@
 #include <thread>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/os/fatal.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -84,7 +87,7 @@ std::ostream& operator<<(std::ostream& stream, const ProcessResult& result) {
 }
 
 Process::Process(std::vector<std::string> command, std::string_view input,
-                 const std::vector<std::string>& environment, Tracing tracing) {
+                 const std::vector<std::string>& environment, Tracing tracing, Output output) {
   const std::string input_path = m_streams.Write("in", input);
   std::vector<char*> arguments;
   arguments.reserve(command.size() + 1);
@@ -98,6 +101,12 @@ Process::Process(std::vector<std::string> command, std::string_view input,
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   Redirect(STDIN_FILENO, input_path, O_RDONLY);
   Redirect(STDOUT_FILENO, m_streams.PathOf("out"), O_WRONLY | O_CREAT);
+  if (output == Output::kReaderGone) {
+    std::array<int, 2> pipe_ends{};
+    if (pipe(pipe_ends.data()) != 0 || dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(kCannotRun);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  }
   Redirect(STDERR_FILENO, m_streams.PathOf("err"), O_WRONLY | O_CREAT);
   SetSanitizerExitCodes();
   for (const std::string& entry : environment) {
@@ -161,6 +170,18 @@ std::optional<uint64_t> Process::NextSystemCall() {
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) return info.entry.nr;
   }
   return std::nullopt;
+}
+
+uint64_t Process::ReadCallsAtEnd() {
+  siginfo_t info{};
+  if (m_pid == 0 || waitid(P_PID, m_pid, &info, WEXITED | WNOWAIT) != 0)
+    Fatal("there is no process to count");
+  // An ended process that has not been waited for keeps its counts.
+  const std::optional<std::string> counts = ReadWholeFile(fmt::format("/proc/{}/io", m_pid), 4096);
+  constexpr std::string_view kReadCalls = "syscr: ";
+  const size_t at = counts ? counts->find(kReadCalls) : std::string::npos;
+  if (at == std::string::npos) Fatal("the process's counts cannot be read");
+  return static_cast<uint64_t>(LeadingNumber(std::string_view(*counts).substr(at + kReadCalls.size())));
 }
 
 ProcessResult Process::Wait() {

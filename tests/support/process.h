@@ -74,10 +74,14 @@ class TerminalSession {
 class Process {
  public:
   enum class Tracing { kOff, kOn };
+  // Standard output is a file, or a pipe that nothing reads any more, as `head` leaves it once it has its
+  // lines.
+  enum class Output { kFile, kReaderGone };
 
   // `environment` holds "NAME=value" entries to add. A traced program waits for KillAtStep.
   explicit Process(std::vector<std::string> command, std::string_view input = {},
-                   const std::vector<std::string>& environment = {}, Tracing tracing = Tracing::kOff);
+                   const std::vector<std::string>& environment = {}, Tracing tracing = Tracing::kOff,
+                   Output output = Output::kFile);
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();
@@ -90,6 +94,8 @@ class Process {
   // point at which it is about to write to its database, sync, rename or delete a file, connect or send.
   // False when it had fewer steps and ended by itself.
   bool KillAtStep(int step);
+  // Waits for its end, and gives how many calls it made to read a file, a pipe or the like. Before Wait.
+  uint64_t ReadCallsAtEnd();
   ProcessResult Wait();
 
  private:

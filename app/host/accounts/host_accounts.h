@@ -78,9 +78,10 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
-  // The same, handed over one by one, with one day of the account in memory at a time.
-  static void ForEachTransaction(AcctRef account, bool new_only,
-                                 const std::function<void(ListedTransaction&&)>& take);
+  // The same, handed over one by one, with one day of the account in memory at a time, until `take` gives
+  // false; the result is then false.
+  static bool ForEachTransaction(AcctRef account, bool new_only,
+                                 const std::function<bool(ListedTransaction&&)>& take);
   // As many as Transactions lists, counted in the store; nullopt when it cannot be read.
   static std::optional<size_t> CountTransactions(Host& host, AcctRef account);
   // Accepts every new transaction or none, and gives their number.

@@ -143,9 +143,9 @@ void AppendStored(BankTransList& list, const StoredRecord& record) {
   TheAppUI().ProgressTick();
 }
 
-// Lists the items of one list, or of one day, in listed order.
-void ListItems(ZEB& store, const BankTransList& list, bool new_only,
-               const std::function<void(ListedTransaction&&)>& take,
+// Lists the items of one list, or of one day, in listed order. False when `take` stopped it.
+bool ListItems(ZEB& store, const BankTransList& list, bool new_only,
+               const std::function<bool(ListedTransaction&&)>& take,
                const DownloadedElsewhere* elsewhere = nullptr) {
   const AcctRef account = list.GetAcctRef();
   const bool sent_reversed = ChargesArePositive(account);
@@ -163,7 +163,7 @@ void ListItems(ZEB& store, const BankTransList& list, bool new_only,
   }
   std::stable_sort(listed.begin(), listed.end(),
                    [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
-  for (ListedTransaction& entry : listed) take(std::move(entry));
+  return std::ranges::all_of(listed, [&](ListedTransaction& entry) { return take(std::move(entry)); });
 }
 
 constexpr size_t kDays = 1 << 16;
@@ -240,8 +240,10 @@ int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
 
 std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool new_only) {
   std::vector<ListedTransaction> listed;
-  ForEachTransaction(account, new_only,
-                     [&](ListedTransaction&& entry) { listed.push_back(std::move(entry)); });
+  ForEachTransaction(account, new_only, [&](ListedTransaction&& entry) {
+    listed.push_back(std::move(entry));
+    return true;
+  });
   return listed;
 }
 
@@ -249,8 +251,8 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
 // prefix in each state and source, and the twins of an import are among them. Otherwise the account is
 // listed whole. Only the days of new transactions can list a new one: a twin marks its download accepted,
 // never new, and is of its day.
-void HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
-                                      const std::function<void(ListedTransaction&&)>& take) {
+bool HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
+                                      const std::function<bool(ListedTransaction&&)>& take) {
   ZEB store;
   const std::optional<TransKeys> keys = TransKeys::For(store, account);
   const std::optional<std::vector<ONLINE_DATE_TYPE>> days =
@@ -281,8 +283,9 @@ void HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
         }
       }
     }
-    ListItems(store, list, new_only, take, &elsewhere);
+    if (!ListItems(store, list, new_only, take, &elsewhere)) return false;
   }
+  return true;
 }
 
 // Every record of the account, less the imported ones that a download twins. Which of several equal imports
