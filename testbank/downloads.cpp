@@ -16,10 +16,15 @@ constexpr int kFirstBID = 9500;
 
 bool Downloads::Obey(const Order& order) {
   if (order.Is("institutions", 1, 1)) {
-    m_institutions = LeadingNumber(order.Argument(0));
-    m_list_damaged = order.Argument(1) == "damaged";
+    const std::optional<int32_t> count = order.Number(0, 0);
+    if (!count) return false;
+    if (!order.Argument(1).empty() && order.Argument(1) != "damaged") return order.Refuse(1, "\"damaged\"");
+    m_institutions = *count;
+    m_list_damaged = !order.Argument(1).empty();
   } else if (order.Is("images", 1, 1)) {
-    m_images = LeadingNumber(order.Argument(0));
+    const std::optional<int32_t> count = order.Number(0, 0);
+    if (!count) return false;
+    m_images = *count;
     m_missing = order.Argument(1);
   } else {
     return false;

@@ -112,8 +112,8 @@ int Serve(Options options, bool customer_given, bool port_given) {
     Complain(fmt::format("The bank cannot go on: {}.", complaint));
     return EXIT_FAILURE;
   }
-  if (const std::optional<std::string> unknown = site.Obey(options.orders)) {
-    Complain(fmt::format("The order \"{}\" is not understood. See --help.", *unknown));
+  if (const std::optional<std::string> refused = site.Obey(options.orders)) {
+    Complain(fmt::format("{} See --help.", *refused));
     // A bank that has not opened leaves nothing to go on from.
     if (!going_on) std::filesystem::remove(fmt::format("{}/{}", options.folder, SavedLedger::kName), error);
     return kWrongArguments;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "platform/os/text.h"
 
 namespace zentor::testbank {
 namespace {
@@ -40,8 +45,24 @@ std::string Order::Argument(size_t index, std::string_view absent) const {
   return index + 1 < m_words.size() ? m_words[index + 1] : std::string(absent);
 }
 
+std::optional<int32_t> Order::Number(size_t index, int32_t least, std::string_view absent) const {
+  const std::string word = Argument(index, absent);
+  const std::optional<int64_t> number = ParseNumber(word);
+  if (!number || *number < least || *number > std::numeric_limits<int32_t>::max()) {
+    (void)Refuse(index, fmt::format("a whole number of {} or more", least));
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*number);
+}
+
+bool Order::Refuse(size_t index, std::string_view wanted) const {
+  if (m_refusal->empty()) *m_refusal = fmt::format("\"{}\" is not {}", Argument(index), wanted);
+  return false;
+}
+
 Order Order::After(size_t count) const {
   Order rest;
+  rest.m_refusal = m_refusal;
   rest.m_words.assign(m_words.begin() + static_cast<ptrdiff_t>(std::min(count, m_words.size())),
                       m_words.end());
   return rest;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +15,8 @@ class Order {
  public:
   static constexpr std::string_view kHelp =
       R"(Orders are given with --order, or as lines appended to DIR/orders, which the bank reads before each request.
-A word with blanks stands in double quotes, within which \" is a quote and \\ a backslash; an order with words
-left over is refused.
+A word with blanks stands in double quotes, within which \" is a quote and \\ a backslash. An order with words
+left over, or with a word where a number (of 0 or more) or a word of its own belongs, is refused, naming it.
   fault KIND [TAG [COUNT]]    Fails the next COUNT requests (1) that hold <TAG>, or any for "*". The bank does not
                               act on drop-before, stall-before, http-500, redirect and html; it does on
                               drop-after, stall-after, cut and die-after, on which it writes the request into its
@@ -100,6 +103,13 @@ The rest are the bank's own doing, for its first customer unless `as` names anot
   }
   // A word after the name, from 0.
   std::string Argument(size_t index, std::string_view absent = {}) const;
+  // That word as a whole number of at least `least`; nullopt, with the word refused, when it is none.
+  std::optional<int32_t> Number(size_t index, int32_t least, std::string_view absent = {}) const;
+  // Refuses that word, which is not what the order takes (`wanted`, such as "an amount"), and gives false.
+  bool Refuse(size_t index, std::string_view wanted) const;
+  // Why the order, or one that After made of it, could not be carried out for one of its words; empty when
+  // none was refused.
+  const std::string& Refusal() const { return *m_refusal; }
   // The order that the words after the first `count` make.
   Order After(size_t count) const;
 
@@ -107,6 +117,7 @@ The rest are the bank's own doing, for its first customer unless `as` names anot
   Order() = default;
 
   std::vector<std::string> m_words;
+  std::shared_ptr<std::string> m_refusal = std::make_shared<std::string>();
 };
 
 }  // namespace zentor::testbank

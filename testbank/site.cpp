@@ -27,6 +27,12 @@ constexpr std::string_view kRequestEntry = "request";       // The path and the 
 // The exit code of a bank that was ordered to die.
 constexpr int kDiedOnOrder = 3;
 
+// Why an order that was not carried out was not, given `where`, if it was not on the command line.
+std::string Unobeyed(std::string_view line, const Order& order, std::string_view where = {}) {
+  if (order.Refusal().empty()) return fmt::format("The order \"{}\"{} is not understood", line, where);
+  return fmt::format("The order \"{}\"{} is refused: {}", line, where, order.Refusal());
+}
+
 }  // namespace
 
 struct Site::FaultKind {
@@ -90,8 +96,8 @@ bool Site::GoOn(std::string& complaint) {
 std::optional<std::string> Site::Obey(const std::vector<std::string>& orders) {
   const std::scoped_lock lock(m_mutex);
   const ClockHold hold(BankNow());
-  for (const std::string& order : orders) {
-    if (!Carry(Order(order))) return order;
+  for (const std::string& line : orders) {
+    if (const Order order(line); !Carry(order)) return Unobeyed(line, order) + ".";
   }
   for (const std::string& order : orders) m_ledger.Note({std::string(kOrderEntry), BankNow(), {order}});
   m_journal.WriteLists();
@@ -111,7 +117,8 @@ Reply Site::Answer(std::string_view path, std::string_view body) {
 
 bool Site::Carry(const Order& order) {
   if (order.Is("brand", 2, 1)) {
-    return m_branding.Change(order.Argument(0), order.Argument(1), LeadingNumber(order.Argument(2, "9500")));
+    const std::optional<int32_t> bid = order.Number(2, 0, "9500");
+    return bid && m_branding.Change(order.Argument(0), order.Argument(1), static_cast<uint32_t>(*bid));
   }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
@@ -119,10 +126,9 @@ bool Site::Carry(const Order& order) {
 
 void Site::CarryFromFile(std::string_view order) {
   const ClockHold hold(BankNow());
-  if (!Carry(Order(order))) {
-    std::cerr << "zentor-testbank: The order \"" << order
-              << "\" in the orders file is not understood, and is "
-              << "passed over. See --help.\n";
+  if (const Order carried(order); !Carry(carried)) {
+    std::cerr << "zentor-testbank: " << Unobeyed(order, carried, " in the orders file")
+              << ". It is passed over. See --help.\n";
   }
   m_ledger.Note({std::string(kFileOrderEntry), BankNow(), {std::string(order)}});
   m_journal.WriteLists();
@@ -169,11 +175,13 @@ bool Site::AddFault(const Order& order) {
   };
   for (const FaultKind& kind : kKinds) {
     if (kind.name != order.Argument(0)) continue;
+    const std::optional<int32_t> count = order.Number(2, 1, "1");
+    if (!count) return false;
     const std::string tag = order.Argument(1, "*");
     const std::string trigger = tag == "*"             ? ""
                                 : tag.starts_with('=') ? tag.substr(1)
                                                        : fmt::format("<{}>", tag);
-    m_faults.push_back({&kind, trigger, LeadingNumber(order.Argument(2, "1"))});
+    m_faults.push_back({&kind, trigger, *count});
     return true;
   }
   return false;

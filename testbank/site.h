@@ -28,7 +28,8 @@ class Site {
   // False, with the reason, for a ledger that holds what this bank cannot do.
   [[nodiscard]] bool GoOn(std::string& complaint);
   // Carries out the orders given on the command line, and writes them into the ledger only when every one
-  // is known: a bank that refuses to start leaves its ledger as it was. Gives the first that nobody knows.
+  // can be carried out: a bank that refuses to start leaves its ledger as it was. Gives a sentence that
+  // names the first that cannot, and the word of it that it cannot read, if that is why.
   [[nodiscard]] std::optional<std::string> Obey(const std::vector<std::string>& orders);
   // May be called from several threads.
   Reply Answer(std::string_view path, std::string_view body);

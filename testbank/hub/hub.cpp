@@ -60,8 +60,8 @@ bool Hub::Obey(const Order& order) {
   for (const auto& [name, alter] :
        {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {
     if (!order.Is(name, 3)) continue;
-    const int64_t offset = LeadingNumber(order.Argument(1));
-    return offset >= 0 && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
+    const std::optional<int32_t> offset = order.Number(1, 0);
+    return offset && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(*offset), order.Argument(2));
   }
   if (order.Is("hub-echo", 0, 1)) {
     m_echo_trigger = Slice(order.Argument(0), 1);

@@ -311,9 +311,10 @@ std::string WithLineBreaks(std::string text) {
 
 bool Customer::Obey(const Order& order, std::string_view user) {
   if (order.Is("post", 3)) {
-    const int64_t cents =
-        OEPrecisionInteger::Parse(order.Argument(1)).value_or(OEPrecisionInteger()).Cents().value_or(0);
-    return m_ledger.Post(order.Argument(0), m_bank.today, cents, order.Argument(2));
+    const std::optional<OEPrecisionInteger> amount = OEPrecisionInteger::Parse(order.Argument(1));
+    const std::optional<int64_t> cents = amount ? amount->Cents() : std::nullopt;
+    if (!cents) return order.Refuse(1, "an amount");
+    return m_ledger.Post(order.Argument(0), m_bank.today, *cents, order.Argument(2));
   }
   if (order.Is("payee", 2)) {
     OEDataObj request(kPayeeRq);
@@ -328,6 +329,7 @@ bool Customer::Obey(const Order& order, std::string_view user) {
   } else if (order.Is("payment", 2, 1)) {
     const OEDataObj* const payee = m_bill_pay.FindPayee(order.Argument(0));
     if (payee == nullptr) return false;
+    if (!OEPrecisionInteger::Parse(order.Argument(1))) return order.Refuse(1, "an amount");
     OEDataObj request(kPmtRq);
     OEDataObj& info =
         request.AddChild(kPmtInfo).Set(kTrnAmt, order.Argument(1)).Set(kDtDue, m_bank.today.PlusDays(7));
@@ -365,7 +367,9 @@ bool Customer::Obey(const Order& order, std::string_view user) {
   } else if (order.Is("replay")) {
     for (auto& [key, history] : m_histories) history.replay = true;
   } else if (order.Is("open", 1)) {
-    m_ledger.Open(LeadingNumber(order.Argument(0)));
+    const std::optional<int32_t> count = order.Number(0, 0);
+    if (!count) return false;
+    m_ledger.Open(*count);
   } else {
     return false;
   }

@@ -111,7 +111,7 @@ Reply OfxBank::Answer(std::string_view request) {
 }
 
 bool OfxBank::Obey(const Order& order) {
-  if (order.Is("profile", 2)) return m_state.profile.Change(order.Argument(0), order.Argument(1));
+  if (order.Is("profile", 2)) return m_state.profile.Change(order);
   if (order.Is("post", 3)) {
     return std::any_of(m_customers.begin(), m_customers.end(),
                        [&order](auto& entry) { return entry.second.Obey(order, entry.first); });
@@ -123,8 +123,9 @@ bool OfxBank::Obey(const Order& order) {
   if (order.Is("user", 2)) {
     AddCustomer(order.Argument(0), order.Argument(1));
   } else if (order.Is("refuse", 2, 1)) {
-    m_state.refusals.push_back(
-        {order.Argument(0), static_cast<OfxCode>(LeadingNumber(order.Argument(1))), order.Argument(2)});
+    const std::optional<int32_t> code = order.Number(1, 0);
+    if (!code) return false;
+    m_state.refusals.push_back({order.Argument(0), static_cast<OfxCode>(*code), order.Argument(2)});
   } else if (order.Is("alter", 3)) {
     const OEElement* element = OETagDictionary::TheOETagDictionary().Find(order.Argument(1));
     if (element == nullptr || element->IsAggregate()) return false;
@@ -154,7 +155,10 @@ bool OfxBank::Obey(const Order& order) {
     m_session_cookie = order.Argument(0);
     m_session_cookie_user = order.Argument(1);
   } else if (order.Is("advance", 1)) {
-    m_state.today = m_state.today.PlusDays(LeadingNumber(order.Argument(0)));
+    // Its calendar, as a real bank's, only goes on.
+    const std::optional<int32_t> days = order.Number(0, 0);
+    if (!days) return false;
+    m_state.today = m_state.today.PlusDays(*days);
   } else {
     return m_customers.at(m_first_user).Obey(order, m_first_user);
   }

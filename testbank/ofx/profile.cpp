@@ -57,19 +57,30 @@ void DescribeBillPay(OEDataObj& bill_pay) {
 
 }  // namespace
 
-bool Profile::Change(std::string_view key, std::string_view value) {
-  static constexpr std::pair<std::string_view, std::string Profile::*> kKeys[] = {
-      {"url", &Profile::url},
-      {"sync", &Profile::sync},
-      {"recovery", &Profile::recovery},
-      {"change-pin-first", &Profile::change_pin_first},
-      {"client-uid", &Profile::client_uid},
-      {"timeout", &Profile::timeout},
-      {"provider", &Profile::provider},
-      {"bill-pay-provider", &Profile::bill_pay_provider},
+bool Profile::Change(const Order& order) {
+  // What a key takes: one of the words, a number, or any text.
+  enum class Takes { kText, kSyncMode, kYesOrNo, kSeconds };
+  static constexpr struct {
+    std::string_view key;
+    std::string Profile::*field;
+    Takes takes;
+  } kKeys[] = {
+      {"url", &Profile::url, Takes::kText},
+      {"sync", &Profile::sync, Takes::kSyncMode},
+      {"recovery", &Profile::recovery, Takes::kYesOrNo},
+      {"change-pin-first", &Profile::change_pin_first, Takes::kYesOrNo},
+      {"client-uid", &Profile::client_uid, Takes::kYesOrNo},
+      {"timeout", &Profile::timeout, Takes::kSeconds},
+      {"provider", &Profile::provider, Takes::kText},
+      {"bill-pay-provider", &Profile::bill_pay_provider, Takes::kText},
   };
-  for (const auto& [name, field] : kKeys) {
-    if (name != key) continue;
+  const std::string value = order.Argument(1);
+  for (const auto& [key, field, takes] : kKeys) {
+    if (key != order.Argument(0)) continue;
+    if (takes == Takes::kSyncMode && value != "FULL" && value != "LITE")
+      return order.Refuse(1, "FULL or LITE");
+    if (takes == Takes::kYesOrNo && value != "Y" && value != "N") return order.Refuse(1, "Y or N");
+    if (takes == Takes::kSeconds && !order.Number(1, 0)) return false;
     this->*field = value;
     updated = updated.PlusDays(1);
     return true;

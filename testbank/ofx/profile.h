@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/ofx/objects/oe_data_obj.h"
+#include "testbank/order.h"
 
 namespace zentor::testbank {
 
@@ -11,8 +12,8 @@ namespace zentor::testbank {
 struct Profile {
   static constexpr int kDaysToPay = 2;
 
-  // False for a key that it does not have.
-  [[nodiscard]] bool Change(std::string_view key, std::string_view value);
+  // From a `profile KEY VALUE` order; false when it names no key, or a value that the key does not take.
+  [[nodiscard]] bool Change(const Order& order);
   // Fills a <PROFRS>.
   void Write(OEDataObj& response) const;
 

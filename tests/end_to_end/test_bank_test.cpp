@@ -200,5 +200,55 @@ TEST(TestBank, RefusesWhatItCannotServeOn) {
   EXPECT_THAT(version.out, testing::MatchesRegex("zentor-testbank [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 }
 
+// An order that would take a word for 0, or move the calendar back, is refused where it is given, naming the
+// word: at the start, which it ends, and in the orders file, which goes on.
+TEST(TestBank, RefusesAnOrderWithAWordThatItCannotRead) {
+  const struct {
+    std::string order;
+    std::string word;
+  } cases[] = {
+      {"advance x", "x"},
+      {"advance -3", "-3"},
+      {"open x", "x"},
+      {"refuse PMTRQ abc", "abc"},
+      {"fault drop-after PMTRQ two", "two"},
+      {"fault drop-after PMTRQ 0", "0"},
+      {"institutions x", "x"},
+      {"institutions 3 broken", "broken"},
+      {"images 2x", "2x"},
+      {"profile sync MEDIUM", "MEDIUM"},
+      {"profile recovery yes", "yes"},
+      {"profile timeout soon", "soon"},
+      {"brand name Other 95O0", "95O0"},
+      {"rpx-alter CR x C", "x"},
+      {"post 1000001 abc Bun", "abc"},
+      {"as alice post 1000001 1.2.3 Bun", "1.2.3"},
+  };
+  const TemporaryFolder folder;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.order);
+    const ProcessResult refused = RunTestBank({"--dir", folder.Path(), "--order", test.order});
+    EXPECT_EQ(refused.exit_code, 2) << refused;
+    EXPECT_THAT(refused.err,
+                HasSubstr("The order \"" + test.order + "\" is refused: \"" + test.word + "\" is not"));
+  }
+
+  Process bank({TestBankProgram(), "--dir", folder.Path()});
+  const std::string url = bank.FirstLine();
+  std::string orders;
+  for (const auto& test : cases) orders += test.order + "\n";
+  folder.Write("orders", orders);
+  const ZentorClient client;
+  EXPECT_EQ(
+      client.Run({"--ca-file", folder.PathOf("ca.pem"), "bank", "add", "Test Bank", "--url", url}).exit_code,
+      0);
+  bank.Signal(SIGTERM);
+  const std::string said = bank.Wait().err;
+  for (const auto& test : cases) {
+    EXPECT_THAT(said, HasSubstr("The order \"" + test.order + "\" in the orders file is refused: \"" +
+                                test.word + "\" is not"));
+  }
+}
+
 }  // namespace
 }  // namespace zentor
