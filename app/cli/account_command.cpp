@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/cli/command.h"
@@ -65,9 +67,21 @@ Outcome Remove(Host& host, const Arguments& arguments) {
   if (!agreed) return agreed.Error();
   if (!*agreed) return kDone;
   TellOfPaymentsToCome(host.GetTerminal(), *account);
+  // A bank goes with its last account.
+  const BID bank = EBCache::AcctRefToBID(*account);
+  const bool last_at_bank =
+      std::ranges::count_if(EBCache::GetAcctInfoList(), [&](const AcctInfoListItem& other) {
+        return EBCache::AcctRefToBID(other.acct_ref) == bank;
+      }) == 1;
   const Outcome removed = HostAccounts::Remove(host, *account);
-  if (removed) host.GetTerminal().Print(fmt::format("Removed account {}.", *account));
-  return removed;
+  if (!removed) return removed;
+  if (item && last_at_bank) {
+    host.GetTerminal().Print(
+        fmt::format("Removed account {}, and {}, which had no other account.", *account, item->bank_name));
+  } else {
+    host.GetTerminal().Print(fmt::format("Removed account {}.", *account));
+  }
+  return kDone;
 }
 
 }  // namespace

@@ -36,10 +36,8 @@ bool ImportAndTell(Host& host, const std::string& path) {
     return false;
   }
   for (const ImportReport::Account& account : report->accounts) terminal.Print(Describe(account));
+  // The engine has said of each statement that the user chose to leave out.
   for (const std::string& note : report->notes) terminal.Tell(note);
-  for (const std::string& account : report->declined) {
-    terminal.Tell(fmt::format("The statement of the {} in {} was left out, as you chose.", account, path));
-  }
   for (const std::string& statement : report->skipped) {
     terminal.Report({fmt::format("{} holds {}, which cannot be stored and was skipped.", path, statement)});
   }

@@ -129,6 +129,9 @@ Outcome RunOnHost(const Command& command, const Arguments& arguments, const std:
 }
 
 Outcome Run(const Command& command, const Arguments& arguments, Terminal& terminal) {
+  if (arguments.Has("--data") && arguments.Get("--data").empty()) {
+    return UsageFailure("--data names no folder. `zentor --help` shows what can be given.");
+  }
   const Result<std::string> folder =
       arguments.Has("--data") ? arguments.Get("--data") : DataFolder::DefaultPath();
   if (!folder) return folder.Error();

@@ -8,6 +8,7 @@
 #include "app/host/online/interrupt_guard.h"
 #include "app/host/online/online_run.h"
 #include "app/host/terminal.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -18,6 +19,13 @@ Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
     const Result<Bank> named = BankNamed(*name);
     if (!named) return named.Error();
     std::erase_if(banks, [&](const Bank& bank) { return bank.bid != named->bid; });
+    // A bank whose accounts came from files alone has none set up to go online.
+    if (banks.empty()) {
+      return Failure{fmt::format(
+          "{} has no account that goes online; its accounts came from imported files. Set one up with "
+          "`zentor account add --bank {}`.",
+          named->name, ShellWord(named->name))};
+    }
   }
   if (banks.empty()) {
     return Failure{"There is no account to go online for. Set one up with `zentor account add`."};

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,8 @@
 #include <memory>
 
 #include <fmt/format.h>
+
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -31,17 +31,6 @@ std::string Normalised(std::string_view path) {
   std::string folder = AbsolutePath(path);
   while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
   return folder;
-}
-
-// The folder as a shell command takes it.
-std::string Quoted(const std::string& folder) {
-  const bool plain = std::ranges::all_of(folder, [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '.' || c == '_' || c == '-';
-  });
-  if (plain) return folder;
-  std::string quoted = "'";
-  for (const char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 Failure CannotOpen(const std::string& folder) {
@@ -79,7 +68,7 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
     return Failure{fmt::format(
         "Other users can change the data folder {}, so its data cannot be trusted. Make it yours alone with "
         "`chmod 700 {}` and try again.",
-        folder, Quoted(folder))};
+        folder, ShellWord(folder))};
   }
   // Root may write where the mode says that nobody can, but not on a read-only file system.
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
@@ -90,7 +79,7 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
   if ((status.st_mode & kOthersCanSee) == 0) return std::string();
   if (IsEmpty(folder) && fchmod(open_folder.Get(), kOwnerOnly) == 0) return std::string();
   return fmt::format("Other users can read the data folder {}. `chmod 700 {}` keeps it for you alone.",
-                     folder, Quoted(folder));
+                     folder, ShellWord(folder));
 }
 
 }  // namespace

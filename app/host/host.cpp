@@ -68,7 +68,9 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
-  Result<DataFolder> folder = DataFolder::Open(options.data_folder, {kDataFile, Settings::kFile, kKeyFile});
+  const std::string journal = JournalOf(kDataFile);
+  Result<DataFolder> folder =
+      DataFolder::Open(options.data_folder, {kDataFile, journal, Settings::kFile, kKeyFile});
   if (!folder) return folder.Error();
   if (!folder->Warning().empty()) terminal.Tell("zentor: " + folder->Warning());
   Result<Settings> settings = Settings::Load(*folder);

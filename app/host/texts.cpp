@@ -440,7 +440,7 @@ constexpr Text kTexts[] = {
      "This account has payments waiting to be sent. Send or delete them before you remove it."},
     {TextId::kAccountHasUnsentTransfers,
      "This account has transfers waiting to be sent. Send or delete them before you remove it."},
-    {TextId::kProgressProcessingTitle, "Processing your bank's answers"},
+    {TextId::kProgressProcessingTitle, "Processing what your bank sent"},
     {TextId::kLongTimeTextWidth, "32"},
     {TextId::kAskRecover,
      "Your last online session was interrupted, and %%1 does not know what your bank received. Do you want "

@@ -146,6 +146,16 @@ std::optional<int64_t> ParseNumber(std::string_view text, int base) {
   return number;
 }
 
+std::string ShellWord(std::string_view text) {
+  const bool plain = !text.empty() && std::ranges::all_of(text, [](char c) {
+    return IsDigit(c) || IsLetter(c) || c == '/' || c == '.' || c == '_' || c == '-';
+  });
+  if (plain) return std::string(text);
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::string MaskAllButLastFour(std::string_view text) {
   const size_t hidden = text.size() - std::min<size_t>(4, text.size());
   return std::string(hidden, '*').append(text.substr(hidden));

@@ -61,6 +61,9 @@ int32_t LeadingNumber(std::string_view text);
 // The number that the whole text is.
 std::optional<int64_t> ParseNumber(std::string_view text, int base = 10);
 
+// The text as one word of a shell command, quoted where it needs to be.
+std::string ShellWord(std::string_view text);
+
 // For logs and dumps: '*' in place of all but the last four characters.
 std::string MaskAllButLastFour(std::string_view text);
 // For a terminal: a blank in place of each control character (the bidirectional ones included), '?' in place

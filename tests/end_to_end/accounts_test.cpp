@@ -53,8 +53,13 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   for (const char* unknown : {"1", "4294967298"}) {
     EXPECT_THAT(Fail({"account", "remove", unknown}), HasSubstr("There is no account"));
   }
-  Do({"account", "remove", "2", "--yes"});
-  Do({"account", "remove", "3", "--yes"});
+  // Accounts that came from files do not go online, which is said of their bank by name.
+  EXPECT_THAT(
+      Fail({"online", "Banque du Phare"}),
+      HasSubstr("Banque du Phare has no account that goes online; its accounts came from imported files."));
+  EXPECT_EQ(Do({"account", "remove", "2", "--yes"}).out, "Removed account 2.\n");
+  EXPECT_EQ(Do({"account", "remove", "3", "--yes"}).out,
+            "Removed account 3, and Banque du Phare, which had no other account.\n");
   EXPECT_THAT(Do({"bank", "list"}).out, IsEmpty());
 }
 

@@ -57,10 +57,14 @@ TEST(CommandLine, WrongArgumentsNameTheMistakeAndExitWithTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, AllOf(StartsWith("zentor: "), HasSubstr(complaint)));
   }
+  const ProcessResult no_folder = Process({ZentorProgram(), "--data", "", "bank", "list"}).Wait();
+  EXPECT_EQ(no_folder.exit_code, 2) << no_folder;
+  EXPECT_THAT(no_folder.err, HasSubstr("--data names no folder. `zentor --help`"));
 }
 
-// Only a number can name an account, payment or message; a number that names none is a failure of its own.
-TEST(CommandLine, AReferenceThatIsNotANumberIsAWrongArgument) {
+// Only a number of 1 or more can name an account, payment or message; such a number that names none is a
+// failure of its own.
+TEST(CommandLine, AReferenceThatIsNotAPositiveNumberIsAWrongArgument) {
   const ZentorClient client;
   const TemporaryFolder files;
   ASSERT_EQ(
@@ -72,15 +76,20 @@ TEST(CommandLine, AReferenceThatIsNotANumberIsAWrongArgument) {
       {{"transaction", "accept", "x"}, "`zentor account list`"},
       {{"transfer", "add", "--from", "1", "--to", "x", "--amount", "1"}, "`zentor account list`"},
       {{"account", "remove", "x", "--yes"}, "`zentor account list`"},
+      {{"account", "remove", "-1", "--yes"}, "`zentor account list`"},
+      {{"transaction", "accept", "0"}, "`zentor account list`"},
+      {{"transaction", "accept", "+1"}, "`zentor account list`"},
+      {{"payment", "cancel", "-7"}, "`zentor payment list`"},
       {{"payment", "change", "abc", "--amount", "1"}, "`zentor payment list`"},
       {{"payment", "cancel", "abc"}, "`zentor payment list`"},
       {{"mail", "send", "--payment", "abc", "--subject", "S", "--body", "B"}, "`zentor payment list`"},
       {{"mail", "show", "abc"}, "`zentor mail list`"},
+      {{"mail", "show", "-2"}, "`zentor mail list`"},
   };
   for (const auto& [arguments, list] : references) {
     const ProcessResult result = client.Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << result;
-    EXPECT_THAT(result.err, AllOf(HasSubstr(" is not a number. "), HasSubstr(list))) << result;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(" is not a number of 1 or more. "), HasSubstr(list))) << result;
   }
   for (const std::vector<std::string>& unknown : std::vector<std::vector<std::string>>{
            {"account", "remove", "7", "--yes"}, {"payment", "cancel", "7"}}) {
@@ -360,7 +369,7 @@ TEST(DataFolder, ItsMissingParentsAreMadeForTheOwnerOnly) {
 TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   const TemporaryFolder elsewhere;
   const std::string target = elsewhere.Write("target", "");
-  for (const char* file : {"zentor.db", "settings.ini", "zentor.key"}) {
+  for (const char* file : {"zentor.db", "zentor.db-wal", "settings.ini", "zentor.key"}) {
     const ZentorClient client;
     std::filesystem::create_symlink(target, client.Folder().PathOf(file));
     const ProcessResult result = client.Run({"bank", "list"});

@@ -887,6 +887,14 @@ TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
               AllOf(HasSubstr("have it already"), HasSubstr("*8431"), Not(HasSubstr("371449635398431"))));
 }
 
+TEST_F(CardService, ACardThatItDoesNotKnowFailsTheRunSayingSoOnce) {
+  AddBank("7002");
+  Do({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398432",
+      "--type", "credit-card"});
+  const std::string said = Fail({"online"});
+  EXPECT_EQ(said.find("could not be completed"), said.rfind("could not be completed")) << said;
+}
+
 TEST_F(CardService, FetchesOnlyTheCycleAfterTheLastStatement) {
   AddCard({"--statement-file"});
   Deliver({.closing_date = "021425", .count = "0"});
@@ -901,7 +909,7 @@ TEST_F(CardService, FetchesOnlyTheCycleAfterTheLastStatement) {
 TEST_F(CardService, ShortListOfCyclesEndsTheExchange) {
   AddCard();
   m_bank.Order("card-fault short-list");
-  EXPECT_THAT(Fail({"online"}), HasSubstr("(error 6)"));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("(status 6)"));
   EXPECT_THAT(m_bank.Requests().back(), HasSubstr("ZACCHECK"));
 }
 

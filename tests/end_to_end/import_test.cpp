@@ -459,7 +459,12 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(result.err, AllOf(HasSubstr("The checking account 1001 is new. Set it up?"),
                                 HasSubstr("The savings account 2002 is new. Set it up?"),
                                 HasSubstr("The checking account 3003 is new. Set it up?")));
-  EXPECT_THAT(result.err, HasSubstr("The statement of the savings account 2002 in "));
+  // Once, for the account that was declined.
+  EXPECT_THAT(result.err,
+              HasSubstr("The savings account 2002 is new. Set it up? [Y/n] Statement left out: The account "
+                        "is not set up, so its statement is left out. Import the file again to set "
+                        "it up.\n"));
+  EXPECT_THAT(result.err, Not(HasSubstr("as you chose")));
   EXPECT_THAT(result.err, Not(HasSubstr("not imported")));
   EXPECT_THAT(Transactions(), SizeIs(2 + 4));
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));

@@ -161,7 +161,7 @@ Outcome GoOnline(Host& host, const Bank& bank, const OnlineOptions& options) {
 
   const Outcome items = ReportSummary(host.GetTerminal(), summary);
   if (outcome) return items;
-  if (!items) host.GetTerminal().Report(items.Error());
+  if (!items) host.GetTerminal().Report(WithoutRepeatsOf(outcome.Error(), items.Error()));
   return outcome;
 }
 

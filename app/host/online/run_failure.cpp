@@ -80,6 +80,21 @@ bool IsInstruction(const OnlineQItem& item) {
   }
 }
 
+Failure WithoutRepeatsOf(const Failure& failure, const Failure& told) {
+  const std::string number = fmt::format(" (error {})", ToNumber(failure.status));
+  const auto without_number = [&](std::string_view text) {
+    std::string plain(text);
+    if (const size_t at = plain.find(number); at != std::string::npos) plain.erase(at, number.size());
+    return plain;
+  };
+  const std::string said = without_number(failure.message);
+  Failure rest{.status = told.status};
+  for (const std::string_view line : Split(told.message, '\n')) {
+    if (said.find(without_number(line)) == std::string::npos) AddLine(rest, line);
+  }
+  return rest;
+}
+
 Failure CancelledRun() {
   return {"Cancelled. Go online again to finish.", EBStatus::kCancelled};
 }

@@ -11,6 +11,8 @@ class SessionMgr;
 bool IsInstruction(const OnlineQItem& item);
 
 Failure CancelledRun();
+// The lines of `told` that do not say what `failure` does, which may give its status in the text.
+Failure WithoutRepeatsOf(const Failure& failure, const Failure& told);
 
 // Why the manager's last operation failed, in the engine's words and with the bank's own message, if any.
 // Only when it has recorded a status, and before any other manager is made or destroyed.

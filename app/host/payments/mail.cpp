@@ -207,8 +207,8 @@ std::vector<Mail> ListMail() {
 Result<Mail> MailNamed(std::string_view id) {
   const Result<int64_t> number = ReadReference(id, "mail");
   if (!number) return number.Error();
-  for (Mail& mail : ListMail()) {
-    if (mail.id == *number) return std::move(mail);
+  if (std::in_range<uint32_t>(*number)) {
+    if (std::optional<Mail> mail = LoadMail(static_cast<uint32_t>(*number))) return std::move(*mail);
   }
   return Failure{fmt::format("There is no message {}. `zentor mail list` shows them.", id)};
 }

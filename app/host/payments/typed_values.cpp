@@ -57,9 +57,9 @@ Result<std::string> ReadLine(std::string_view label, std::string_view text, size
 }
 
 Result<int64_t> ReadReference(std::string_view text, std::string_view list) {
-  if (const std::optional<int64_t> number = ParseNumber(text)) return *number;
-  return UsageFailure(
-      fmt::format("\"{}\" is not a number. `zentor {} list` shows the numbers to give.", text, list));
+  if (const std::optional<int64_t> number = ParseNumber(text); number && *number > 0) return *number;
+  return UsageFailure(fmt::format(
+      "\"{}\" is not a number of 1 or more. `zentor {} list` shows the numbers to give.", text, list));
 }
 
 Outcome Stored(bool stored, std::string_view thing) {

@@ -20,7 +20,7 @@ Result<OEDateTime> ReadDay(std::string_view text);
 // Trimmed, not empty, and without control characters. `label` names it in a complaint.
 Result<std::string> ReadLine(std::string_view label, std::string_view text, size_t max_length);
 // The number of an account, payment or message, as `zentor LIST list` shows it. Whether there is one of that
-// number is for the caller to say; what is not a number at all is a mistake in the arguments.
+// number is for the caller to say; what is not a number of 1 or more is a mistake in the arguments.
 Result<int64_t> ReadReference(std::string_view text, std::string_view list);
 
 // The outcome of storing a `thing`.
