@@ -1,4 +1,5 @@
 // `zentor online` as a whole process, taking in much mail from the bank.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,41 +13,54 @@ namespace {
 
 constexpr std::string_view kPin = "tiger123\n";
 
-// The time of a run that brings that many messages, each compared with what is stored. Negative when it
+struct MailTimes {
+  double take_in;   // The run that brings the messages.
+  double show_one;  // `mail show` of the first of them.
+};
+
+// Times with that many messages, each compared with what is stored when it comes. Nothing when a command
 // fails.
-double SecondsToTakeInMail(size_t messages) {
+std::optional<MailTimes> TimesWithMail(size_t messages) {
   const TestBankProcess bank;
   ZentorClient zentor;
   zentor.Trust(bank);
   const auto run = [&](const std::vector<std::string>& command) {
     return zentor.Run(command, kPin).exit_code == 0;
   };
-  if (!run({"bank", "add", "Test Bank", "--url", bank.Url()})) return -1;
+  if (!run({"bank", "add", "Test Bank", "--url", bank.Url()})) return std::nullopt;
   for (size_t i = 0; i < messages; ++i)
     bank.Order(fmt::format("mail Notice{0} \"Notice {0} of the bank\"", i));
   // The bank carries out its orders at its next request, which is not to be timed.
-  if (!run({"account", "add", "--bank", "Test Bank", "--user", "alice"})) return -1;
+  if (!run({"account", "add", "--bank", "Test Bank", "--user", "alice"})) return std::nullopt;
 
   bool taken = false;
-  const double seconds = SecondsFor([&] { taken = run({"online"}); });
-  return taken && zentor.Run({"mail", "list"}).Rows().size() == messages ? seconds : -1;
+  const double take_in = SecondsFor([&] { taken = run({"online"}); });
+  const std::vector<std::vector<std::string>> listed = zentor.Run({"mail", "list"}).Rows();
+  if (!taken || listed.size() != messages) return std::nullopt;
+  bool shown = false;
+  const double show_one = SecondsFor([&] { shown = run({"mail", "show", listed.front().front()}); });
+  return shown ? std::optional(MailTimes{take_in, show_one}) : std::nullopt;
 }
 
 void TakeInMail(benchmark::State& state) {
-  double whole = 0;
-  double tenth = 0;
+  MailTimes whole{};
+  MailTimes tenth{};
   for (auto _ : state) {
-    const double large = SecondsToTakeInMail(10'000);
-    const double small = SecondsToTakeInMail(1'000);
-    if (large < 0 || small < 0) {
-      FailBenchmark(state, "the run failed");
+    const std::optional<MailTimes> large = TimesWithMail(10'000);
+    const std::optional<MailTimes> small = TimesWithMail(1'000);
+    if (!large || !small) {
+      FailBenchmark(state, "a command failed");
       return;
     }
-    state.SetIterationTime(large);
-    whole += large;
-    tenth += small;
+    state.SetIterationTime(large->take_in);
+    whole.take_in += large->take_in;
+    whole.show_one += large->show_one;
+    tenth.take_in += small->take_in;
+    tenth.show_one += small->show_one;
   }
-  ExpectAtMost("taking in 10,000 messages, over 1,000", whole / tenth, 15);
+  ExpectAtMost("taking in 10,000 messages, over 1,000", whole.take_in / tenth.take_in, 15);
+  // One message costs one message, whatever else the mailbox holds.
+  ExpectAtMost("showing one of 10,000 messages, over one of 1,000", whole.show_one / tenth.show_one, 2);
 }
 BENCHMARK(TakeInMail)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

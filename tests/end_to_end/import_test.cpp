@@ -470,6 +470,13 @@ TEST_F(ImportCommand, OnATerminalEachNewAccountIsAskedForAndANoLeavesOutOnlyItsS
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(2));
 }
 
+TEST_F(ImportCommand, TheLogShowsTheFilesLettersAsTheyCame) {
+  const std::string name = "Caf\xC3\xA9 Lumi\xC3\xA8re \xE2\x82\xAC";  // é, è and €
+  const StatementFile file{.statements = {{.transactions = Posting("A", "20240305", "-4.00", name)}}};
+  ASSERT_EQ(m_zentor.Run({"import", Write("accents.ofx", file)}).exit_code, 0);
+  EXPECT_THAT(m_zentor.Run({"log", "ofx"}).out, HasSubstr("<NAME>" + name + "\n"));
+}
+
 TEST_F(ImportCommand, AQuestionThatGetsNoAnswerStopsTheImportAndChangesNothing) {
   const StatementFile file{.statements = {{.number = "1001", .transactions = Purchases(2)},
                                           {.type = "SAVINGS", .number = "2002", .transactions = Purchases(3)},

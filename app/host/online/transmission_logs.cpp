@@ -7,6 +7,7 @@
 #include "engine/core/ol_file.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/globals.h"
+#include "platform/ofx/text/oe_charset.h"
 #include "platform/ofx/values/oe_buffer.h"
 
 namespace zentor {
@@ -44,7 +45,9 @@ Result<std::string> ReadLog(LogKind kind) {
           fmt::format("The log {} in the data folder cannot be read. Check its permissions.", name)};
     }
   }
-  std::string lines(text.View());
+  // What was sent and received in Windows-1252, as the engine writes what it can in that, is shown in the
+  // letters that it stands for.
+  std::string lines = ToUtf8(text.View(), DetectCharset(text.View()));
   std::erase(lines, '\r');
   return lines;
 }
