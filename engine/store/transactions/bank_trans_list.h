@@ -128,7 +128,7 @@ class BankTransList {
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
-  // Whether another source delivered a transaction of that time, signed amount and check number. Each stored
+  // Whether another source delivered a transaction of that day, signed amount and check number. Each stored
   // one answers for a single transaction in the life of the list.
   bool IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction);
 
