@@ -268,6 +268,51 @@ TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome)
   }
 }
 
+// The original of a correction, sent again, is a duplicate; another transaction under its FITID is told.
+TEST_F(ImportCommand, AFitidThatACorrectionNamedIsToldWhereItComesForAnotherTransaction) {
+  const std::string a = Posting("A", "20200305", "-10.00", "Shop");
+  const std::string corrections[] = {
+      PostingWith("B", "20200305", "-20.00", "<CORRECTFITID>A<CORRECTACTION>REPLACE"),
+      PostingWith("D", "20200306", "0", "<CORRECTFITID>A<CORRECTACTION>DELETE")};
+  const struct {
+    const char* day;
+    const char* amount;
+    bool told;
+  } cases[] = {{"2020-03-05", "-10.00", false},
+               {"2020-03-25", "-10.00", false},  // Re-dated, as banks do.
+               {"2020-03-05", "-99.00", true},
+               {"2024-03-05", "-10.00", true},
+               {"2024-03-05", "-77.00", true}};
+  for (const std::string& correction : corrections) {
+    for (const auto& [day, amount, told] : cases) {
+      SCOPED_TRACE(correction + day + amount);
+      const ZentorClient zentor;
+      for (const std::string& transactions : {a, correction}) {
+        ASSERT_EQ(zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = transactions}}})})
+                      .exit_code,
+                  0);
+      }
+      const std::vector<Row> before = zentor.Run({"transaction", "list"}).Rows();
+      std::string posted = day;
+      std::erase(posted, '-');
+      const ProcessResult result = zentor.Run(
+          {"import",
+           Write("2.ofx", {.statements = {{.transactions = Posting("A", posted, amount, "Shop")}}})});
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.out, HasSubstr("0 new, 1 duplicate"));
+      if (told) {
+        EXPECT_THAT(result.err, HasSubstr(fmt::format("the bank gave FITID A, of a transaction that it "
+                                                      "corrected, to another one, of {} for {}; that one was "
+                                                      "not stored; check it against your statement.",
+                                                      day, amount)));
+      } else {
+        EXPECT_EQ(result.err, "");
+      }
+      EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), before);
+    }
+  }
+}
+
 TEST_F(ImportCommand, AFitidMetAgainOnAnotherDayIsStoredAndToldOnce) {
   const std::string first =
       Write("1.ofx", {.statements = {{.transactions = Posting("A", "20240305", "-4.00", "Shop")}}});

@@ -227,6 +227,27 @@ TEST_F(Statements, OneTransactionIsStoredOnceWhateverRoadAndTimeOfDayBroughtIt) 
   }
 }
 
+TEST_F(Statements, AFitidThatACorrectionNamedIsToldWhereItComesForAnotherTransaction) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  ASSERT_FALSE(market.empty());
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(market.at(1), '-') +
+                 "<TRNAMT>-90.00<FITID>C1<CORRECTFITID>T1003<CORRECTACTION>REPLACE<NAME>" + market.at(4) +
+                 "</STMTTRN>");
+  Do({"online"});
+  const std::vector<Row> corrected = Rows({"transaction", "list", "--account", kChecking});
+  // The bank's statement holds the original as well, which stays a duplicate without a word.
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(market.at(1), '-') +
+                 "<TRNAMT>-7.00<FITID>T1003<NAME>Kiosk</STMTTRN>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(run.out + run.err,
+              HasSubstr(fmt::format("Checking at Test Bank: the bank gave FITID T1003, of a transaction that "
+                                    "it corrected, to another one, of {} for -7.00; that one was not stored",
+                                    market.at(1))));
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), corrected);
+}
+
 // Some banks move a pending transaction to the day on which it is booked, and keep its FITID.
 TEST_F(Statements, AFitidMetAgainOnAnotherDayIsStoredAndTold) {
   Do({"online"});

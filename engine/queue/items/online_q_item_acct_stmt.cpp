@@ -54,6 +54,10 @@ std::string DayText(ONLINE_DATE_TYPE day) {
   return fmt::format("{:04}-{:02}-{:02}", YearOf(day), MonthOf(day), DayOf(day));
 }
 
+std::string DayText(const OEDateTime& day) {
+  return fmt::format("{:04}-{:02}-{:02}", day.Year(), day.Month(), day.Day());
+}
+
 OEPrecisionInteger FromHundredths(int64_t hundredths) {
   return {hundredths, kCentDecimals};
 }
@@ -418,6 +422,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   for (const auto& [fitid, earlier, later] : found.fitids_on_two_days) {
     m_notes.push_back(
         FillText(TextId::kStatementFitidOnTwoDays, name, fitid, DayText(earlier), DayText(later)));
+  }
+  for (const auto& [fitid, posted, amount] : found.corrected_fitids_again) {
+    m_notes.push_back(
+        FillText(TextId::kStatementCorrectedFitidAgain, name, fitid, DayText(posted), amount.ToString()));
   }
 }
 

@@ -123,10 +123,17 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-  } else if (DoesTransExist(store, transaction, previous) || WasCorrected(store, transaction)) {
+  } else if (const bool stored = DoesTransExist(store, transaction, previous);
+             stored || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
     ++m_findings.duplicates;
-    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
+    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
+      ++m_findings.fitid_conflicts;
+    } else if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
+      m_findings.corrected_fitids_again.push_back({transaction.GetFITId().Str(),
+                                                   transaction.GetDateTimePosted(),
+                                                   transaction.GetTransactionAmount()});
+    }
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
     NoteStored(store, transaction);

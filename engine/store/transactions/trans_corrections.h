@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/eb_types.h"
 #include "engine/store/tools/fix_record.h"
 #include "platform/ofx/objects/oe_enums.h"
+#include "platform/ofx/values/oe_date_time.h"
+#include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/bytes.h"
 
 namespace zentor {
@@ -31,6 +34,14 @@ class TransCorrections {
     OECorrectAction action = OECorrectAction::kNone;
     std::string replacement;  // The FITID of the replacement; empty for a deletion or a replacement without.
     bool deleted_some = false;  // Whether a stored transaction went when it was first applied.
+    // What it named, so that another transaction given that FITID later is told from the original sent
+    // again: each stored transaction that went, or else the correction's own day and no amount. None in a
+    // record of an older build.
+    struct Original {
+      OEDateTime posted;
+      std::optional<OEPrecisionInteger> amount;  // With its sign.
+    };
+    std::vector<Original> originals;
   };
 
   explicit TransCorrections(AcctRef account) : m_account(account) {}
