@@ -109,7 +109,7 @@ class BankTransList {
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
-    // Transactions stored before that corrections replaced or deleted.
+    // Transactions that corrections replaced or deleted, stored before or brought by the same download.
     int replaced = 0;
     int deleted = 0;
     // A FITID that the account now holds on two days: some banks give one again, some move a transaction.

@@ -150,7 +150,8 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   }
   if (!replaces || namesake == Namesake::kItself) return true;
   if (!own.empty() && own != named && kept.Find(own) != nullptr) {
-    ++m_findings.duplicates;
+    // Where a correction of this download names it, it is replaced as what it replaced is.
+    ++(kept.IsKeptSinceLoad(own) ? m_findings.replaced : m_findings.duplicates);
     return true;
   }
 
@@ -193,11 +194,10 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
     BankTrans one(m_account, std::move(body));
     if (!one.Delete(store, *m_keys)) return std::nullopt;
     gone.push_back({.posted = one.GetDateTimePosted(), .amount = one.GetSignedAmount()});
-    if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) {
-      --m_newly_stored;
-    } else {
-      ++(replaces ? m_findings.replaced : m_findings.deleted);
-    }
+    // What this download brought and its corrections take away again is told as replaced or deleted too,
+    // so that each of its transactions is counted once.
+    if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) --m_newly_stored;
+    ++(replaces ? m_findings.replaced : m_findings.deleted);
   }
   if (left.empty()) {
     stored.places.erase(found);

@@ -37,6 +37,7 @@ std::string KeyOf(std::string_view account_key, std::string_view fitid) {
 
 bool TransCorrections::Load(ZEB& store) {
   m_by_fitid.clear();
+  m_kept_since_load.clear();
   const auto key = AccountRecordKey(store, m_account, kType);
   if (!key) return false;
   for (const StoredRecord& record : store.Walk({kType, kAnyId, *key + ' ', KeyMatch::kPrefix})) {
@@ -84,6 +85,7 @@ bool TransCorrections::Keep(ZEB& store, const Correction& correction) {
   const RecordName name{kType, kAnyId, KeyOf(*key, correction.named)};
   if (!store.Save(name, body, ZEB_SEARCH_METHOD::kAdd)) return false;
   m_by_fitid.try_emplace(correction.named, correction);
+  m_kept_since_load.insert(correction.named);
   return true;
 }
 

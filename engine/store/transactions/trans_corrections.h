@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/eb_types.h"
@@ -54,6 +55,10 @@ class TransCorrections {
   const Correction* Find(std::string_view fitid) const;
   // Keeps a correction of a FITID that has none yet. False when it could not be written.
   [[nodiscard]] bool Keep(ZEB& store, const Correction& correction);
+  // Whether Keep has kept the correction of the FITID since Load.
+  bool IsKeptSinceLoad(std::string_view fitid) const {
+    return m_kept_since_load.contains(std::string(fitid));
+  }
 
   // For the store tools: the records go with their account, and a dump shows what each says.
   static FR_RET_ENUM FixRecord(FixRecordBatch& batch, ZEB& store);
@@ -62,6 +67,7 @@ class TransCorrections {
  private:
   AcctRef m_account;
   std::unordered_map<std::string, Correction> m_by_fitid;
+  std::unordered_set<std::string> m_kept_since_load;
 };
 
 }  // namespace zentor
