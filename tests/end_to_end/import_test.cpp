@@ -357,13 +357,18 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   for (const Row& row : Transactions()) amounts.push_back(row.at(2));
   EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1341.91", "-2.00", "-1.01", "2.50"));
 
-  const ProcessResult refused = m_zentor.Run(
-      {"import",
-       Write("zero.ofx",
-             {.statements = {{.transactions = PostingWith("Z1", "20240110", "-1.00",
-                                                          "<CURRENCY><CURRATE>0<CURSYM>USD</CURRENCY>")}}})});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("no amount can be converted at its rate <CURRATE> 0"));
+  // A rate that cannot be read is quoted as the file has it.
+  for (const std::string_view rate : {"0", "0.000", "abc", "1E3", "99999999999999999999"}) {
+    const ProcessResult refused = m_zentor.Run(
+        {"import",
+         Write("unusable.ofx",
+               {.statements = {{.transactions = PostingWith(
+                                    "Z1", "20240110", "-1.00",
+                                    fmt::format("<CURRENCY><CURRATE>{}<CURSYM>USD</CURRENCY>", rate))}}})});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_THAT(refused.err,
+                HasSubstr(fmt::format("no amount can be converted at its rate <CURRATE> {}. Ask", rate)));
+  }
   EXPECT_THAT(Transactions(), SizeIs(7));
 }
 
