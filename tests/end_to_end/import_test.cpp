@@ -416,6 +416,18 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
                                        "NEWFILEUID=\"NONE\"?>\n",
                                        encoding));
   };
+  // Each character in two or four bytes, the low one first where `little_end`, after a byte order mark.
+  const auto wide = [&](size_t width, bool little_end, bool marked) {
+    std::string text = marked ? "\uFEFF" + statement("Cafe") : statement("Cafe");
+    std::string written;
+    for (size_t i = marked ? 3 : 0; i < text.size(); ++i) {
+      std::string character(width, '\0');
+      character[little_end ? 0 : width - 1] = text[i];
+      written += character;
+    }
+    if (marked) written.insert(0, little_end ? std::string("\xFF\xFE") : std::string("\xFE\xFF"));
+    return written;
+  };
   const struct {
     const char* name;
     std::string text;
@@ -424,6 +436,9 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
       {"437.ofx", in_charset("437", "Caf\x82"), "Character set that cannot be read in line 6: <CHARSET> 437"},
       {"koi8.ofx", in_xml("KOI8-R", "\xEB\xC1\xC6\xC5"),
        "Character set that cannot be read in line 1: <?xml encoding> KOI8-R"},
+      {"utf16.ofx", wide(2, true, true), "Character set that cannot be read in line 1: UTF-16."},
+      {"utf16be.ofx", wide(2, false, false), "Character set that cannot be read in line 1: UTF-16."},
+      {"utf32.ofx", wide(4, false, false), "Character set that cannot be read in line 1: UTF-32."},
   };
   for (const auto& test : refused) {
     SCOPED_TRACE(test.name);
@@ -433,10 +448,29 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
     EXPECT_THAT(Transactions(), testing::IsEmpty());
   }
 
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", in_charset("1252", "Caf\xE9"))}).exit_code, 0);
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("latin.ofx", in_xml("ISO-8859-1", "Caf\xE9"))}).exit_code,
-            0);
+  for (const auto& [name, text] : {std::pair{"1252.ofx", in_charset("1252", "Caf\xE9")},
+                                   std::pair{"latin.ofx", in_xml("ISO-8859-1", "Caf\xE9")}}) {
+    const ProcessResult result = m_zentor.Run({"import", m_files.Write(name, text)});
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(result.err, "") << name;
+  }
   EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
+
+  // A file that says UTF-8 and is not is read as Windows-1252, which is said once.
+  const ProcessResult guessed = m_zentor.Run(
+      {"import",
+       m_files.Write("guessed.ofx",
+                     StatementFile{.statements = {{.number = "1002",
+                                                   .transactions = Posting("B", "20240105", "-4.00",
+                                                                           "Caf\xE9 \xE0 la gare")}}}
+                         .Text())});
+  EXPECT_EQ(guessed.exit_code, 0) << guessed;
+  const std::string word =
+      "The file says that it is in UTF-8, but some of its bytes are not, so they were read "
+      "as Windows-1252. Check the names and memos of its transactions.";
+  EXPECT_THAT(guessed.err, HasSubstr(word));
+  EXPECT_EQ(guessed.err.find(word), guessed.err.rfind(word));
+  EXPECT_THAT(Transactions(), Contains(Contains("Café à la gare")));
 }
 
 TEST_F(ImportCommand, AnEmptyCurrencyIsTakenFromTheTransactionsOrElseTheHomeOneAndSaidSo) {
