@@ -381,6 +381,9 @@ constexpr Text kTexts[] = {
      "%%1: the bank gave FITID %%2 to a transaction of %%3 and of %%4; both are stored; check them."},
     {TextId::kStatementTransactionsReplaced, "%%1 replaced"},
     {TextId::kStatementTransactionsDeleted, "%%1 deleted"},
+    {TextId::kStatementCorrectedFitidAgain,
+     "%%1: the bank gave FITID %%2, of a transaction that it corrected, to another one, of %%3 for %%4; that "
+     "one was not stored; check it against your statement."},
     {TextId::kStatusAlreadyCommitted,
      "Your bank is already carrying this out, so it cannot be changed or cancelled. Contact your bank."},
     {TextId::kStatusAlreadyCancelled, "Your bank has cancelled this already. You need do nothing more."},

@@ -158,6 +158,48 @@ TEST(DataFileSequence, RecordsKeepTheOrderOfWritingWhateverBuildWroteThem) {
   EXPECT_EQ(read, written);
 }
 
+// A process whose first write is undone gives back the block of sequences that the write took, so that the
+// writes after it, in this process and the next, keep their order and take no sequence twice: a walk tells a
+// record that moved by its sequence.
+TEST(DataFileSequence, AProcessWhoseFirstWriteIsUndoneTakesNoSequenceTwice) {
+  const TemporaryFolder folder;
+  const std::string path = folder.PathOf("records.db");
+  const auto insert = [](Database& database, std::string_view key, std::string_view body) {
+    ASSERT_TRUE(database.Insert({RecordType::kPayee, kAnyId, std::string(key)}, AsBytes(body)));
+  };
+  insert(**Database::Open(path), "k", "first");
+  {
+    std::unique_ptr<Database> database = std::move(*Database::Open(path));
+    {
+      const Transaction undone(*database);
+      insert(*database, "k", "undone");
+    }
+    for (int i = 0; i < 20; ++i) insert(*database, "k", "after the undone");
+  }
+  {
+    std::unique_ptr<Database> database = std::move(*Database::Open(path));
+    for (int i = 0; i < 40; ++i) insert(*database, "j", "in the next process");
+    insert(*database, "k", "last");
+  }
+
+  std::unique_ptr<Database> database = std::move(*Database::Open(path));
+  std::vector<std::string> read;
+  const RecordQuery query{RecordType::kPayee, kAnyId, "k"};
+  for (auto row = database->Find(query); row; row = database->Find(query, &row->place)) {
+    read.emplace_back(AsText(row->body));
+  }
+  std::vector<std::string> written{"first"};
+  written.insert(written.end(), 20, "after the undone");
+  written.emplace_back("last");
+  EXPECT_EQ(read, written);
+  database.reset();
+  SqlConnection file(path, SqlConnection::Mode::kReadOnly);
+  SqlStatement taken_twice(file, "SELECT count(*) - count(DISTINCT sequence) FROM records");
+  const SqlRows twice = taken_twice.Run();
+  ASSERT_TRUE(twice.HasRow());
+  EXPECT_EQ(twice.Number(0), 0);
+}
+
 class DataFolderTest : public testing::Test {
  protected:
   DataFolderTest() {

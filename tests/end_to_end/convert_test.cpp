@@ -360,6 +360,46 @@ TEST_F(ConvertCommand, AnImportOfConvertedTransactionsListsEachOnce) {
   EXPECT_EQ(m_client.Run({"transaction", "list"}).Rows(), expected);
 }
 
+// The register keeps the time of day that the bank gave, or none, and a file of the bank's web site may do
+// otherwise.
+TEST_F(ConvertCommand, AnImportFindsAConvertedTransactionWhateverTimeOfDayEitherGives) {
+  OEDateTime zoned(2025, 3, 4, 23, 30);
+  zoned.SetTimeZone("PST", -8);  // The next day in UTC.
+  const struct {
+    OEDateTime converted;
+    const char* imported;
+  } cases[] = {{OEDateTime(2025, 3, 4), "20250304083000"},
+               {OEDateTime(2025, 3, 4, 12, 0), "20250304"},
+               {zoned, "20250304"},
+               {OEDateTime(2025, 3, 4), "20250304233000.000[-8:PST]"},
+               {OEDateTime(2025, 3, 4, 12, 0), "20250304083000"}};
+  for (const auto& [converted, imported] : cases) {
+    SCOPED_TRACE(imported);
+    const ZentorClient client;
+    std::filesystem::remove(m_path);
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      TagBuff body;
+      body.Write(102, converted);
+      body.Write(105, OEPrecisionInteger(12345, 2));
+      body.Write(106, "T0");
+      body.Write(114, "Grocer");
+      body.Write(121, int16_t{1});
+      file.AddTransaction(body);
+    }
+    ASSERT_EQ(client.Run({"convert", m_path}).exit_code, 0);
+    const StatementFile same{.statements = {{.bank_id = "011000015",
+                                             .number = "10012345",
+                                             .transactions = Posting("T0", imported, "-123.45", "Grocer")}}};
+    const ProcessResult result = client.Run({"import", client.Folder().Write("same.ofx", same.Text())});
+    EXPECT_THAT(result.out, HasSubstr("0 new, 1 duplicate")) << result;
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
+  }
+}
+
 // A dump of each record's bytes is for a diagnosis, and goes into the connection log at that level only.
 TEST_F(ConvertCommand, RecordsBytesAreLoggedAtTheDiagnosticLevelOnly) {
   WriteFile(2);

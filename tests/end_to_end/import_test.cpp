@@ -236,13 +236,21 @@ TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome)
        {file({deleting_a}), file({a})},
        {"0 new", "0 new, 1 duplicate"},
        {}},
+      {"a replacement before its original in one statement",
+       {file({replacing("B", "20240306", "-20.00", "A") + a})},
+       {"1 new, 0 duplicates, 1 replaced\n"},
+       {b}},
+      {"a deletion before its original in one statement",
+       {file({deleting_a + a})},
+       {"0 new, 0 duplicates, 1 deleted\n"},
+       {}},
       {"the newest correction first",
        {file({replacing("C", "20240307", "-30.00", "B") + replacing("B", "20240306", "-20.00", "A") + a})},
-       {"1 new, 1 duplicate"},
+       {"1 new, 0 duplicates, 2 replaced\n"},
        {c}},
       {"the newest correction first, all of one day",
        {file({replacing("C", "20240305", "-30.00", "B") + replacing("B", "20240305", "-20.00", "A") + a})},
-       {"1 new, 1 duplicate"},
+       {"1 new, 0 duplicates, 2 replaced\n"},
        {{"1", "2024-03-05", "-30.00", "C", "Shop", "", "new"}}},
       {"corrections in a statement before their originals",
        {file({replacing("B", "20240306", "-20.00", "A") + replacing("C", "20240307", "-30.00", "B"), a})},
@@ -265,6 +273,51 @@ TEST_F(ImportCommand, ACorrectionHoldsForGoodInWhateverOrderItsTransactionsCome)
     }
     EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), test.expected);
     EXPECT_THAT(zentor.Run({"store", "dump"}).out, HasSubstr(test.kept));
+  }
+}
+
+// The original of a correction, sent again, is a duplicate; another transaction under its FITID is told.
+TEST_F(ImportCommand, AFitidThatACorrectionNamedIsToldWhereItComesForAnotherTransaction) {
+  const std::string a = Posting("A", "20200305", "-10.00", "Shop");
+  const std::string corrections[] = {
+      PostingWith("B", "20200305", "-20.00", "<CORRECTFITID>A<CORRECTACTION>REPLACE"),
+      PostingWith("D", "20200306", "0", "<CORRECTFITID>A<CORRECTACTION>DELETE")};
+  const struct {
+    const char* day;
+    const char* amount;
+    bool told;
+  } cases[] = {{"2020-03-05", "-10.00", false},
+               {"2020-03-25", "-10.00", false},  // Re-dated, as banks do.
+               {"2020-03-05", "-99.00", true},
+               {"2024-03-05", "-10.00", true},
+               {"2024-03-05", "-77.00", true}};
+  for (const std::string& correction : corrections) {
+    for (const auto& [day, amount, told] : cases) {
+      SCOPED_TRACE(correction + day + amount);
+      const ZentorClient zentor;
+      for (const std::string& transactions : {a, correction}) {
+        ASSERT_EQ(zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = transactions}}})})
+                      .exit_code,
+                  0);
+      }
+      const std::vector<Row> before = zentor.Run({"transaction", "list"}).Rows();
+      std::string posted = day;
+      std::erase(posted, '-');
+      const ProcessResult result = zentor.Run(
+          {"import",
+           Write("2.ofx", {.statements = {{.transactions = Posting("A", posted, amount, "Shop")}}})});
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.out, HasSubstr("0 new, 1 duplicate"));
+      if (told) {
+        EXPECT_THAT(result.err, HasSubstr(fmt::format("the bank gave FITID A, of a transaction that it "
+                                                      "corrected, to another one, of {} for {}; that one was "
+                                                      "not stored; check it against your statement.",
+                                                      day, amount)));
+      } else {
+        EXPECT_EQ(result.err, "");
+      }
+      EXPECT_EQ(zentor.Run({"transaction", "list"}).Rows(), before);
+    }
   }
 }
 
@@ -304,13 +357,18 @@ TEST_F(ImportCommand, ForeignAmountsAreConvertedAndFinerOnesRoundedWithAWord) {
   for (const Row& row : Transactions()) amounts.push_back(row.at(2));
   EXPECT_THAT(amounts, ElementsAre("-11.00", "-5.00", "-7.00", "-1341.91", "-2.00", "-1.01", "2.50"));
 
-  const ProcessResult refused = m_zentor.Run(
-      {"import",
-       Write("zero.ofx",
-             {.statements = {{.transactions = PostingWith("Z1", "20240110", "-1.00",
-                                                          "<CURRENCY><CURRATE>0<CURSYM>USD</CURRENCY>")}}})});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("no amount can be converted at its rate <CURRATE> 0"));
+  // A rate that cannot be read is quoted as the file has it.
+  for (const std::string_view rate : {"0", "0.000", "abc", "1E3", "99999999999999999999"}) {
+    const ProcessResult refused = m_zentor.Run(
+        {"import",
+         Write("unusable.ofx",
+               {.statements = {{.transactions = PostingWith(
+                                    "Z1", "20240110", "-1.00",
+                                    fmt::format("<CURRENCY><CURRATE>{}<CURSYM>USD</CURRENCY>", rate))}}})});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_THAT(refused.err,
+                HasSubstr(fmt::format("no amount can be converted at its rate <CURRATE> {}. Ask", rate)));
+  }
   EXPECT_THAT(Transactions(), SizeIs(7));
 }
 
@@ -358,6 +416,18 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
                                        "NEWFILEUID=\"NONE\"?>\n",
                                        encoding));
   };
+  // Each character in two or four bytes, the low one first where `little_end`, after a byte order mark.
+  const auto wide = [&](size_t width, bool little_end, bool marked) {
+    std::string text = marked ? "\uFEFF" + statement("Cafe") : statement("Cafe");
+    std::string written;
+    for (size_t i = marked ? 3 : 0; i < text.size(); ++i) {
+      std::string character(width, '\0');
+      character[little_end ? 0 : width - 1] = text[i];
+      written += character;
+    }
+    if (marked) written.insert(0, little_end ? std::string("\xFF\xFE") : std::string("\xFE\xFF"));
+    return written;
+  };
   const struct {
     const char* name;
     std::string text;
@@ -366,6 +436,9 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
       {"437.ofx", in_charset("437", "Caf\x82"), "Character set that cannot be read in line 6: <CHARSET> 437"},
       {"koi8.ofx", in_xml("KOI8-R", "\xEB\xC1\xC6\xC5"),
        "Character set that cannot be read in line 1: <?xml encoding> KOI8-R"},
+      {"utf16.ofx", wide(2, true, true), "Character set that cannot be read in line 1: UTF-16."},
+      {"utf16be.ofx", wide(2, false, false), "Character set that cannot be read in line 1: UTF-16."},
+      {"utf32.ofx", wide(4, false, false), "Character set that cannot be read in line 1: UTF-32."},
   };
   for (const auto& test : refused) {
     SCOPED_TRACE(test.name);
@@ -375,10 +448,29 @@ TEST_F(ImportCommand, CharacterSetThatCannotBeReadRefusesTheFileNamingItsLine) {
     EXPECT_THAT(Transactions(), testing::IsEmpty());
   }
 
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("1252.ofx", in_charset("1252", "Caf\xE9"))}).exit_code, 0);
-  EXPECT_EQ(m_zentor.Run({"import", m_files.Write("latin.ofx", in_xml("ISO-8859-1", "Caf\xE9"))}).exit_code,
-            0);
+  for (const auto& [name, text] : {std::pair{"1252.ofx", in_charset("1252", "Caf\xE9")},
+                                   std::pair{"latin.ofx", in_xml("ISO-8859-1", "Caf\xE9")}}) {
+    const ProcessResult result = m_zentor.Run({"import", m_files.Write(name, text)});
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(result.err, "") << name;
+  }
   EXPECT_THAT(Transactions(), ElementsAre(Contains("Café")));
+
+  // A file that says UTF-8 and is not is read as Windows-1252, which is said once.
+  const ProcessResult guessed = m_zentor.Run(
+      {"import",
+       m_files.Write("guessed.ofx",
+                     StatementFile{.statements = {{.number = "1002",
+                                                   .transactions = Posting("B", "20240105", "-4.00",
+                                                                           "Caf\xE9 \xE0 la gare")}}}
+                         .Text())});
+  EXPECT_EQ(guessed.exit_code, 0) << guessed;
+  const std::string word =
+      "The file says that it is in UTF-8, but some of its bytes are not, so they were read "
+      "as Windows-1252. Check the names and memos of its transactions.";
+  EXPECT_THAT(guessed.err, HasSubstr(word));
+  EXPECT_EQ(guessed.err.find(word), guessed.err.rfind(word));
+  EXPECT_THAT(Transactions(), Contains(Contains("Café à la gare")));
 }
 
 TEST_F(ImportCommand, AnEmptyCurrencyIsTakenFromTheTransactionsOrElseTheHomeOneAndSaidSo) {

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/online_test.h"
+#include "tests/support/statement_file.h"
 
 namespace zentor {
 namespace {
@@ -162,6 +163,89 @@ TEST_F(Statements, ACorrectionHoldsForGoodWhenTheNextStatementBringsTheOriginalA
   EXPECT_THAT(again.out, HasSubstr("Checking at Test Bank: 0 new transactions\n"));
   EXPECT_THAT(Rows({"transaction", "list", "--account", kChecking}),
               testing::UnorderedElementsAreArray(expected));
+}
+
+// A bank's web site writes the day of each transaction where its server writes a time as well, and either
+// may name a zone. Whichever road brings a transaction first, the other brings it again.
+TEST_F(Statements, OneTransactionIsStoredOnceWhateverRoadAndTimeOfDayBroughtIt) {
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  const Row payroll = Listed(history, "T1004");
+  ASSERT_FALSE(market.empty() || payroll.empty());
+  enum class Form { kBanks, kDay, kTime, kZone };
+  const auto written = [](const Row& row, Form form) {
+    const std::string day = Without(row.at(1), '-');
+    switch (form) {
+      case Form::kBanks: return day + "120000";
+      case Form::kDay: return day;
+      case Form::kTime: return day + "083000";
+      case Form::kZone: return day + "233000.000[-8:PST]";  // The next day in UTC.
+    }
+    return day;
+  };
+  const struct {
+    Form file;
+    Form download;
+  } forms[] = {{Form::kDay, Form::kBanks},   {Form::kTime, Form::kBanks}, {Form::kZone, Form::kBanks},
+               {Form::kBanks, Form::kBanks}, {Form::kDay, Form::kZone},   {Form::kTime, Form::kDay}};
+  for (const auto& [file_form, download_form] : forms) {
+    for (const bool file_first : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "file " << written(market, file_form) << ", download " << written(market, download_form)
+                   << (file_first ? ", file first" : ""));
+      for (const Row* row : {&market, &payroll}) {
+        if (download_form == Form::kBanks) continue;
+        m_bank.Order(fmt::format("rewrite <DTPOSTED>{} \"<DTPOSTED>{}\"", written(*row, Form::kBanks),
+                                 written(*row, download_form)));
+      }
+      StatementFile file{.org = "", .fid = ""};
+      file.statements.push_back(
+          {.bank_id = "123456780",
+           .number = "1000001",
+           .transactions = Posting("T1003", written(market, file_form), market.at(2), market.at(4)) +
+                           Posting("T1004", written(payroll, file_form), payroll.at(2), payroll.at(4)),
+           .currency = "USD"});
+      ZentorClient client;
+      client.Trust(m_bank);
+      const auto run = [&](const std::vector<std::string>& arguments) {
+        const ProcessResult result = client.Run(arguments, kPin);
+        EXPECT_EQ(result.exit_code, 0) << result;
+        return result;
+      };
+      run({"bank", "add", kBankName, "--url", m_bank.Url()});
+      run({"account", "add", "--bank", kBankName, "--user", "alice"});
+      const std::string path = client.Folder().Write("web.ofx", file.Text());
+      if (file_first) {
+        EXPECT_THAT(run({"import", path}).out, HasSubstr("2 new, 0 duplicates"));
+        EXPECT_THAT(run({"online"}).out, HasSubstr("Checking at Test Bank: 4 new transactions\n"));
+      } else {
+        run({"online"});
+        EXPECT_THAT(run({"import", path}).out, HasSubstr("0 new, 2 duplicates"));
+      }
+      EXPECT_EQ(run({"transaction", "list", "--account", kChecking}).Rows(), history);
+    }
+  }
+}
+
+TEST_F(Statements, AFitidThatACorrectionNamedIsToldWhereItComesForAnotherTransaction) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  ASSERT_FALSE(market.empty());
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(market.at(1), '-') +
+                 "<TRNAMT>-90.00<FITID>C1<CORRECTFITID>T1003<CORRECTACTION>REPLACE<NAME>" + market.at(4) +
+                 "</STMTTRN>");
+  Do({"online"});
+  const std::vector<Row> corrected = Rows({"transaction", "list", "--account", kChecking});
+  // The bank's statement holds the original as well, which stays a duplicate without a word.
+  AddToStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + Without(market.at(1), '-') +
+                 "<TRNAMT>-7.00<FITID>T1003<NAME>Kiosk</STMTTRN>");
+  const ProcessResult run = Do({"online"});
+  EXPECT_THAT(run.out + run.err,
+              HasSubstr(fmt::format("Checking at Test Bank: the bank gave FITID T1003, of a transaction that "
+                                    "it corrected, to another one, of {} for -7.00; that one was not stored",
+                                    market.at(1))));
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}), corrected);
 }
 
 // Some banks move a pending transaction to the day on which it is booked, and keep its FITID.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_set>
 
@@ -38,9 +39,9 @@ TransPointers SignedItemsOf(const BankTransList& list) {
   return items;
 }
 
-auto Particulars(const BankTrans& transaction) {
-  return std::tuple(transaction.GetDateTimePosted(), transaction.GetTransactionAmount(),
-                    transaction.GetCheckNum());
+// The items' amounts have their signs.
+std::string Particulars(const BankTrans& transaction) {
+  return transaction.Particulars(transaction.GetTransactionAmount());
 }
 
 // Which of the FITIDs are those of downloads elsewhere in the account.
@@ -61,7 +62,7 @@ std::vector<bool> TwinsOf(ZEB& store, AcctRef account, const TransPointers& impo
 std::unordered_set<std::string_view> UndecidedFitids(const TransPointers& imports,
                                                      const std::vector<bool>& twins,
                                                      const std::unordered_set<std::string_view>& known) {
-  std::map<decltype(Particulars(*imports.front())), std::pair<bool, bool>> outcomes;
+  std::map<std::string, std::pair<bool, bool>> outcomes;
   for (size_t i = 0; i < imports.size(); ++i) {
     auto& [some_twin, some_not] = outcomes[Particulars(*imports[i])];
     (twins[i] ? some_twin : some_not) = true;
@@ -102,7 +103,7 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
     }
   }
 
-  std::map<decltype(Particulars(*items.front())), int> accepted_twins;
+  std::map<std::string, int> accepted_twins;
   TransPointers kept;
   for (size_t i = 0; i < imports.size(); ++i) {
     if (!twins[i]) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 #include "engine/session/error_text.h"
 #include "engine/session/session_mgr.h"
 #include "platform/ofx/net/oe_net_access.h"
+#include "platform/ofx/text/oe_charset.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
@@ -102,6 +104,13 @@ class StreamCopy {
   bool m_made = false;
 };
 
+// Whether the file says that it is UTF-8 and has bytes that are not, which were read as Windows-1252.
+bool WasReadAsWindows1252(const OEParseLogger& log) {
+  return std::ranges::any_of(log.Entries(), [](const OEParseException& entry) {
+    return entry.problem == OEParseProblem::kWrongCharset && entry.value == kOEWindows1252Name;
+  });
+}
+
 Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
   const Result<FileKind> kind = CheckReadable(path);
   if (!kind) return kind.Error();
@@ -140,6 +149,12 @@ Result<ImportReport> RunThroughEngine(Host& host, std::string path) {
     return Failure{"It holds no bank or card statement."};
   }
   ImportReport report = import.GetReport();
+  if (WasReadAsWindows1252(parser_log)) {
+    report.notes.emplace_back(
+        "The file says that it is in UTF-8, but some of its bytes are not, so they were read as "
+        "Windows-1252. "
+        "Check the names and memos of its transactions.");
+  }
   // What the engine says of the statements, as it does after a download.
   for (const std::string& line : summary.List(SummaryCategory::kNotices).GetLines()) {
     if (!Trim(line).empty()) report.notes.push_back(line);

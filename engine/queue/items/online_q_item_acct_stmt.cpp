@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -52,6 +53,10 @@ constexpr size_t kMaxUntypedCheckDigits = 4;
 // As transactions are listed.
 std::string DayText(ONLINE_DATE_TYPE day) {
   return fmt::format("{:04}-{:02}-{:02}", YearOf(day), MonthOf(day), DayOf(day));
+}
+
+std::string DayText(const OEDateTime& day) {
+  return fmt::format("{:04}-{:02}-{:02}", day.Year(), day.Month(), day.Day());
 }
 
 OEPrecisionInteger FromHundredths(int64_t hundredths) {
@@ -154,14 +159,23 @@ void KeepStoredBalances(const OEGenericStatementRs& statement, ZEBBank& store,
   interval.SetAvailBalanceDate(stored->GetAvailBalanceDate());
 }
 
+// What the bank wrote for a value of the object that could not be read; nullopt for one that could, or that
+// is not there.
+std::optional<std::string> UnreadableText(const OEDataObj& object, OETagID tag) {
+  if (object.ValidateTag(tag)) return std::nullopt;
+  const auto& plain = object.PlainElements();
+  const auto found = std::ranges::find(plain, OEUtility::TagToString(tag), &OEPlainElement::name);
+  return found != plain.end() ? std::optional(found->text.Str()) : std::nullopt;
+}
+
 // The texts of the statement's balances that give an amount that cannot be read.
 std::vector<std::string> UnreadableBalances(const OEGenericStatementRs& statement) {
   std::vector<std::string> texts;
   for (const OETagID tag : {OETagID::kLedgerBal, OETagID::kAvailBal}) {
     const auto* balance = statement.ChildOf<OEBalance>(tag);
-    if (balance == nullptr || balance->ValidateTag(OETagID::kBalAmt)) continue;
-    for (const OEPlainElement& element : balance->PlainElements()) {
-      if (element.name == "BALAMT") texts.push_back(element.text.Str());
+    if (balance == nullptr) continue;
+    if (std::optional<std::string> text = UnreadableText(*balance, OETagID::kBalAmt)) {
+      texts.push_back(std::move(*text));
     }
   }
   return texts;
@@ -380,7 +394,9 @@ EBStatus OnlineQItemAcctStmt::PrepareAmounts(OEBankTransactionList& list,
     const std::optional<OEPrecisionInteger> amount =
         Converted(transaction->GetTransactionAmount(), currency->GetCurrencyRate());
     if (!amount) {
-      m_unusable_rate = currency->GetCurrencyRate().ToString();
+      // As the bank wrote it: a rate that cannot be read is none.
+      m_unusable_rate =
+          UnreadableText(*currency, OETagID::kCurRate).value_or(currency->GetCurrencyRate().ToString());
       return EBStatus::kParseBadValue;
     }
     transaction->SetTransactionAmount(*amount);
@@ -418,6 +434,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   for (const auto& [fitid, earlier, later] : found.fitids_on_two_days) {
     m_notes.push_back(
         FillText(TextId::kStatementFitidOnTwoDays, name, fitid, DayText(earlier), DayText(later)));
+  }
+  for (const auto& [fitid, posted, amount] : found.corrected_fitids_again) {
+    m_notes.push_back(
+        FillText(TextId::kStatementCorrectedFitidAgain, name, fitid, DayText(posted), amount.ToString()));
   }
 }
 

@@ -189,6 +189,12 @@ std::string BankTrans::Likeness() const {
   return fmt::format("{} {} {}", ToNumber(CodeToStore()), AmountToStore().ToString(), GetName().View());
 }
 
+std::string BankTrans::Particulars(const OEPrecisionInteger& signed_amount) const {
+  const OEDateTime& posted = GetDateTimePosted();
+  return fmt::format("{:04}{:02}{:02} {} {}", posted.Year(), posted.Month(), posted.Day(),
+                     signed_amount.Cents().value_or(signed_amount.Units()), GetCheckNum().View());
+}
+
 TransIdentity BankTrans::Identity() const {
   return {.source = m_source,
           .posted = OEDateTimeToDate(GetDateTimePosted()),

@@ -110,6 +110,10 @@ class BankTrans : public OEBankStatementTx {
   // amount and name tell it from them, which Likeness gives as one text, the same before and after storing.
   bool IsAnonymous() const;
   std::string Likeness() const;
+  // What the deliveries of one transaction by different roads have in common, where their FITIDs need not
+  // be the same: its day as the bank wrote it, whatever the time of day, the amount with its sign, and the
+  // check number. A file gives a day where a download gives a time, so the time is no part of it.
+  std::string Particulars(const OEPrecisionInteger& signed_amount) const;
   // What its record's key is made from. The texts are this object's.
   TransIdentity Identity() const;
 

@@ -13,11 +13,11 @@
 #include "engine/core/eb_types.h"
 #include "engine/store/tools/fix_record.h"
 #include "engine/store/transactions/bank_trans.h"
+#include "engine/store/transactions/trans_corrections.h"
 
 namespace zentor {
 
 class AppIO;
-class TransCorrections;
 class ZEB;
 class ZEBBank;
 
@@ -109,7 +109,7 @@ class BankTransList {
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
-    // Transactions stored before that corrections replaced or deleted.
+    // Transactions that corrections replaced or deleted, stored before or brought by the same download.
     int replaced = 0;
     int deleted = 0;
     // A FITID that the account now holds on two days: some banks give one again, some move a transaction.
@@ -119,6 +119,14 @@ class BankTransList {
       ONLINE_DATE_TYPE later;
     };
     std::vector<FitidOnTwoDays> fitids_on_two_days;
+    // Transactions left out as what a correction took away, sent again, that differ from it in amount or by
+    // more days than a bank re-dates one: the bank may have given its FITID to another transaction.
+    struct CorrectedFitidAgain {
+      std::string fitid;
+      OEDateTime posted;
+      OEPrecisionInteger amount;  // With its sign, as the bank sent it.
+    };
+    std::vector<CorrectedFitidAgain> corrected_fitids_again;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
@@ -128,7 +136,7 @@ class BankTransList {
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
-  // Whether another source delivered a transaction of that time, signed amount and check number. Each stored
+  // Whether another source delivered a transaction of that day, signed amount and check number. Each stored
   // one answers for a single transaction in the life of the list.
   bool IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction);
 
@@ -190,11 +198,14 @@ class BankTransList {
   // Whether a correction that is kept, or a stored replacement, names it on any day: the bank sends the
   // original again.
   bool WasCorrected(ZEB& store, const BankTrans& transaction);
+  // Whether it may be what the kept correction of its FITID named, or there is nothing to tell it by.
+  bool MayBeCorrectedOriginal(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
-  // Deletes the stored transactions that the correction names, on any day, except the replacement itself.
-  // Gives how many went, or nothing when the store failed.
-  std::optional<int> DeleteNamed(ZEB& store, const BankTrans& correction);
+  // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
+  // and adds each to `gone`. Gives how many went, or nothing when the store failed.
+  std::optional<int> DeleteNamed(ZEB& store, const BankTrans& correction,
+                                 std::vector<TransCorrections::Correction::Original>& gone);
   TransCorrections& KeptCorrections(ZEB& store);
   StoredFitids& FitidPlaces(ZEB& store);
   // Keeps the places up to date, and finds the FITID of a transaction just stored on another day.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -35,6 +36,16 @@ std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
   if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
   return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
                   static_cast<int>(static_cast<unsigned>(moved.day())));
+}
+
+// Whole days, of the days as the bank wrote them.
+int DaysApart(const OEDateTime& a, const OEDateTime& b) {
+  using namespace std::chrono;
+  const auto day = [](const OEDateTime& date) {
+    return sys_days{year{date.Year()} / month{static_cast<unsigned>(date.Month())} /
+                    std::chrono::day{static_cast<unsigned>(date.Day())}};
+  };
+  return static_cast<int>(std::abs((day(a) - day(b)).count()));
 }
 
 // A place is a source and a day.
@@ -79,6 +90,18 @@ bool BankTransList::WasCorrected(ZEB& store, const BankTrans& transaction) {
          StoredOnDay(store, identity).replaced.contains(std::string(fitid));
 }
 
+bool BankTransList::MayBeCorrectedOriginal(ZEB& store, const BankTrans& transaction) {
+  const TransCorrections::Correction* kept = KeptCorrections(store).Find(transaction.GetFITId());
+  if (kept == nullptr || kept->originals.empty()) return true;
+  const OEDateTime& posted = transaction.GetDateTimePosted();
+  return std::ranges::any_of(kept->originals, [&](const TransCorrections::Correction::Original& original) {
+    const bool near = !original.posted.IsValidDate() || !posted.IsValidDate() ||
+                      DaysApart(original.posted, posted) <= kRedatedWithinDays;
+    return near &&
+           (!original.amount || original.amount->Cents() == transaction.GetTransactionAmount().Cents());
+  });
+}
+
 // Once the whole download is stored, so that a correction finds what it names wherever that came. Since
 // each correction is kept, the order in which they come does not matter: whatever one names is not stored
 // again, even when a later correction or the original comes after it.
@@ -111,19 +134,24 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   TransCorrections& kept = KeptCorrections(store);
   const TransCorrections::Correction* before = kept.Find(named);
   const bool deleted_before = before != nullptr && before->deleted_some;
-  const std::optional<int> deleted = DeleteNamed(store, correction);
+  std::vector<TransCorrections::Correction::Original> originals;
+  const std::optional<int> deleted = DeleteNamed(store, correction, originals);
   if (!deleted) return false;
+  // A replacement of what was not stored here stands for it on its day.
+  if (originals.empty() && replaces) originals.push_back({.posted = correction.GetDateTimePosted()});
   if (!replaces && *deleted == 0 && !deleted_before) m_findings.unknown_deletions.push_back(named);
   const std::string_view own = correction.GetFITId();
   if (!kept.Keep(store, {.named = named,
                          .action = correction.GetCorrectAction(),
                          .replacement = replaces ? std::string(own) : std::string(),
-                         .deleted_some = *deleted > 0})) {
+                         .deleted_some = *deleted > 0,
+                         .originals = std::move(originals)})) {
     return false;
   }
   if (!replaces || namesake == Namesake::kItself) return true;
   if (!own.empty() && own != named && kept.Find(own) != nullptr) {
-    ++m_findings.duplicates;
+    // Where a correction of this download names it, it is replaced as what it replaced is.
+    ++(kept.IsKeptSinceLoad(own) ? m_findings.replaced : m_findings.duplicates);
     return true;
   }
 
@@ -134,7 +162,8 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   return true;
 }
 
-std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& correction) {
+std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& correction,
+                                              std::vector<TransCorrections::Correction::Original>& gone) {
   const std::string named = correction.GetCorrectFITId().Str();
   StoredFitids& stored = FitidPlaces(store);
   const auto found = stored.places.find(named);
@@ -164,11 +193,11 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
   for (std::vector<uint8_t>& body : doomed) {
     BankTrans one(m_account, std::move(body));
     if (!one.Delete(store, *m_keys)) return std::nullopt;
-    if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) {
-      --m_newly_stored;
-    } else {
-      ++(replaces ? m_findings.replaced : m_findings.deleted);
-    }
+    gone.push_back({.posted = one.GetDateTimePosted(), .amount = one.GetSignedAmount()});
+    // What this download brought and its corrections take away again is told as replaced or deleted too,
+    // so that each of its transactions is counted once.
+    if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) --m_newly_stored;
+    ++(replaces ? m_findings.replaced : m_findings.deleted);
   }
   if (left.empty()) {
     stored.places.erase(found);

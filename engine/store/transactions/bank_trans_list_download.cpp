@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
@@ -17,19 +15,12 @@
 namespace zentor {
 namespace {
 
-// What two deliveries of a transaction have in common when their FITIDs cannot be compared.
-std::string Particulars(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
-  const OEDateTime posted = transaction.GetDateTimePosted();
-  return fmt::format("{}.{} {} {}", posted.GetTimeT(), posted.Millisecond(),
-                     signed_amount.Cents().value_or(signed_amount.Units()), transaction.GetCheckNum().View());
-}
-
 std::string ParticularsOfStored(const BankTrans& transaction) {
-  return Particulars(transaction, transaction.GetSignedAmount());
+  return transaction.Particulars(transaction.GetSignedAmount());
 }
 
 std::string ParticularsOfDownloaded(const BankTrans& transaction) {
-  return Particulars(transaction, transaction.GetTransactionAmount());
+  return transaction.Particulars(transaction.GetTransactionAmount());
 }
 
 // Only a FITID that is a whole sequence number can be replaced by one without being confused with another.
@@ -132,10 +123,17 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
-  } else if (DoesTransExist(store, transaction, previous) || WasCorrected(store, transaction)) {
+  } else if (const bool stored = DoesTransExist(store, transaction, previous);
+             stored || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
     ++m_findings.duplicates;
-    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) ++m_findings.fitid_conflicts;
+    if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
+      ++m_findings.fitid_conflicts;
+    } else if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
+      m_findings.corrected_fitids_again.push_back({transaction.GetFITId().Str(),
+                                                   transaction.GetDateTimePosted(),
+                                                   transaction.GetTransactionAmount()});
+    }
   } else if (transaction.Store(store, *m_keys)) {
     ++m_newly_stored;
     NoteStored(store, transaction);

@@ -16,7 +16,15 @@ namespace {
 
 constexpr RecordType kType = RecordType::kTransactionCorrection;
 
-enum class CorrectionTag : uint16_t { kNamed = 1, kAction = 2, kReplacement = 3, kDeletedSome = 4 };
+// Each original is a day, followed by its amount where that is known.
+enum class CorrectionTag : uint16_t {
+  kNamed = 1,
+  kAction = 2,
+  kReplacement = 3,
+  kDeletedSome = 4,
+  kOriginalPosted = 5,
+  kOriginalAmount = 6,
+};
 
 // The account's key, a blank, and the named FITID as far as a transaction's key holds it.
 std::string KeyOf(std::string_view account_key, std::string_view fitid) {
@@ -29,6 +37,7 @@ std::string KeyOf(std::string_view account_key, std::string_view fitid) {
 
 bool TransCorrections::Load(ZEB& store) {
   m_by_fitid.clear();
+  m_kept_since_load.clear();
   const auto key = AccountRecordKey(store, m_account, kType);
   if (!key) return false;
   for (const StoredRecord& record : store.Walk({kType, kAnyId, *key + ' ', KeyMatch::kPrefix})) {
@@ -45,6 +54,12 @@ TransCorrections::Correction TransCorrections::Read(const TagItems& body) {
     if (item.Is(CorrectionTag::kAction)) item.Read(correction.action);
     if (item.Is(CorrectionTag::kReplacement)) item.Read(correction.replacement);
     if (item.Is(CorrectionTag::kDeletedSome)) item.Read(correction.deleted_some);
+    if (item.Is(CorrectionTag::kOriginalPosted)) item.Read(correction.originals.emplace_back().posted);
+    OEPrecisionInteger amount;
+    if (item.Is(CorrectionTag::kOriginalAmount) && !correction.originals.empty() &&
+        item.Read(amount) == TAGBUFF_RETCD::kOk) {
+      correction.originals.back().amount = amount;
+    }
   }
   return correction;
 }
@@ -63,9 +78,14 @@ bool TransCorrections::Keep(ZEB& store, const Correction& correction) {
   body.Write(CorrectionTag::kAction, correction.action);
   body.Write(CorrectionTag::kReplacement, correction.replacement);
   body.WriteFlag(CorrectionTag::kDeletedSome, correction.deleted_some);
+  for (const Correction::Original& original : correction.originals) {
+    body.Write(CorrectionTag::kOriginalPosted, original.posted);
+    if (original.amount) body.Write(CorrectionTag::kOriginalAmount, *original.amount);
+  }
   const RecordName name{kType, kAnyId, KeyOf(*key, correction.named)};
   if (!store.Save(name, body, ZEB_SEARCH_METHOD::kAdd)) return false;
   m_by_fitid.try_emplace(correction.named, correction);
+  m_kept_since_load.insert(correction.named);
   return true;
 }
 
@@ -82,6 +102,10 @@ bool TransCorrections::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
                              replaced ? "replaced" : "deleted"));
   if (!correction.replacement.empty()) LogPiece(out, fmt::sprintf(" by FITID %s", correction.replacement));
   LogPiece(out, correction.deleted_some ? ", a stored transaction went" : ", nothing stored went");
+  for (const Correction::Original& original : correction.originals) {
+    LogPiece(out, fmt::sprintf(", named one of %s for %s", original.posted.GetDateString(),
+                               original.amount ? original.amount->ToString() : "an unknown amount"));
+  }
   return true;
 }
 

@@ -5,10 +5,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/eb_types.h"
 #include "engine/store/tools/fix_record.h"
 #include "platform/ofx/objects/oe_enums.h"
+#include "platform/ofx/values/oe_date_time.h"
+#include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/bytes.h"
 
 namespace zentor {
@@ -31,6 +35,14 @@ class TransCorrections {
     OECorrectAction action = OECorrectAction::kNone;
     std::string replacement;  // The FITID of the replacement; empty for a deletion or a replacement without.
     bool deleted_some = false;  // Whether a stored transaction went when it was first applied.
+    // What it named, so that another transaction given that FITID later is told from the original sent
+    // again: each stored transaction that went, or else the correction's own day and no amount. None in a
+    // record of an older build.
+    struct Original {
+      OEDateTime posted;
+      std::optional<OEPrecisionInteger> amount;  // With its sign.
+    };
+    std::vector<Original> originals;
   };
 
   explicit TransCorrections(AcctRef account) : m_account(account) {}
@@ -43,6 +55,10 @@ class TransCorrections {
   const Correction* Find(std::string_view fitid) const;
   // Keeps a correction of a FITID that has none yet. False when it could not be written.
   [[nodiscard]] bool Keep(ZEB& store, const Correction& correction);
+  // Whether Keep has kept the correction of the FITID since Load.
+  bool IsKeptSinceLoad(std::string_view fitid) const {
+    return m_kept_since_load.contains(std::string(fitid));
+  }
 
   // For the store tools: the records go with their account, and a dump shows what each says.
   static FR_RET_ENUM FixRecord(FixRecordBatch& batch, ZEB& store);
@@ -51,6 +67,7 @@ class TransCorrections {
  private:
   AcctRef m_account;
   std::unordered_map<std::string, Correction> m_by_fitid;
+  std::unordered_set<std::string> m_kept_since_load;
 };
 
 }  // namespace zentor

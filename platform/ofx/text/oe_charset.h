@@ -14,6 +14,10 @@ enum class OECharset {
   kWindows1252,
 };
 
+// As people know them.
+constexpr std::string_view kOEUtf8Name = "UTF-8";
+constexpr std::string_view kOEWindows1252Name = "Windows-1252";
+
 // By the bytes alone, since headers often name the wrong one.
 OECharset DetectCharset(std::string_view bytes);
 

@@ -58,7 +58,7 @@ std::optional<std::string> OEParseLogger::FailureText() const {
   const OEParseException& failure = IsFailure(m_entries.back().problem) ? m_entries.back() : *refusal;
   std::string text = failure.WarningString();
   if (!failure.tag.empty()) text += fmt::format(": <{}>", failure.tag);
-  if (!failure.value.empty()) text += fmt::format(" {}", failure.value);
+  if (!failure.value.empty()) text += (failure.tag.empty() ? ": " : " ") + failure.value;
   return text;
 }
 

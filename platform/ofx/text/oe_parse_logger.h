@@ -40,7 +40,8 @@ struct OEParseException {
   OEParseProblem problem = OEParseProblem::kNotOfx;
   uint32_t line = 0;  // From 1.
   std::string tag;
-  std::string value;      // Only a value that could not be read, so never a PIN.
+  // Only a value that could not be read, so never a PIN, or the character set that a text was read in.
+  std::string value;
   std::string container;  // The tag of the enclosing aggregate.
 
   // As "Unreadable value in line 12".

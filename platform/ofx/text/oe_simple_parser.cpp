@@ -50,10 +50,30 @@ bool HasWholeHeader(const OEFile& file) {
                       [&](const OEHeaderName& each) { return file.GetHeader(each.header).IsEmpty(); });
 }
 
-bool NamesWrongCharset(std::string_view preamble, OECharset actual) {
-  if (actual == OECharset::kAscii) return false;
+// The character set that the text was read in where the header names another; nullopt where it does not.
+std::optional<std::string_view> ReadInOtherCharset(std::string_view preamble, OECharset actual) {
+  if (actual == OECharset::kAscii) return std::nullopt;
   const bool says_utf8 = ToUpper(preamble).find("UTF-8") != kNotFound;
-  return actual != (says_utf8 ? OECharset::kUtf8 : OECharset::kWindows1252);
+  if (actual == (says_utf8 ? OECharset::kUtf8 : OECharset::kWindows1252)) return std::nullopt;
+  if (actual == OECharset::kUtf8) return kOEUtf8Name;
+  if (actual == OECharset::kWindows1252) return kOEWindows1252Name;
+  // Damaged UTF-8 is read as UTF-8, and its stray bytes as Windows-1252.
+  return says_utf8 ? kOEWindows1252Name : kOEUtf8Name;
+}
+
+// Text in two or four bytes to a character has NULs beside nearly every letter, which no OFX text has.
+std::optional<std::string_view> WideCharset(std::string_view text) {
+  const auto nuls = [&](size_t count) {
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + std::min(text.size(), count), '\0'));
+  };
+  if (text.size() >= 4 && nuls(4) == 3) return "UTF-32";
+  if (text.size() >= 4 && (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+                           text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))) {
+    return "UTF-32";
+  }
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return "UTF-16";
+  if (text.size() >= 2 && nuls(2) == 1) return "UTF-16";
+  return std::nullopt;
 }
 
 // The names of the character sets that are read: what the bytes show to be UTF-8, and else Windows-1252,
@@ -102,6 +122,10 @@ OEParseStatus OESimpleParser::Parse(std::string_view text, OEFile& file) const {
   log.Clear();
 
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (const std::optional<std::string_view> wide = WideCharset(text)) {
+    log.Add({OEParseProblem::kUnreadableCharset, 1, "", std::string(*wide)});
+    return OEParseStatus::kNotOfx;
+  }
   const OECharset charset = DetectCharset(text);
   std::string converted;
   if (charset == OECharset::kWindows1252 || charset == OECharset::kDamagedUtf8) {
@@ -112,7 +136,9 @@ OEParseStatus OESimpleParser::Parse(std::string_view text, OEFile& file) const {
   OETreeReader reader(text, log);
   ReadHeaders(reader.Preamble(), file);
   if (!HasWholeHeader(file)) log.Add({OEParseProblem::kIncompleteHeader, 1, "OFX"});
-  if (NamesWrongCharset(reader.Preamble(), charset)) log.Add({OEParseProblem::kWrongCharset, 1, "OFX"});
+  if (const std::optional<std::string_view> read = ReadInOtherCharset(reader.Preamble(), charset)) {
+    log.Add({OEParseProblem::kWrongCharset, 1, "OFX", std::string(*read)});
+  }
   if (std::optional<OEParseException> unreadable = UnreadableCharset(reader.Preamble(), file, charset)) {
     log.Add(std::move(*unreadable));
     return OEParseStatus::kNotOfx;
