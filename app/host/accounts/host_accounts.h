@@ -78,7 +78,8 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
-  // The same, handed over one by one, with one day of the account in memory at a time.
+  // The same, handed over one by one, with one day of the account in memory at a time, besides the days
+  // whose keys also hold transactions listed on another day.
   static void ForEachTransaction(AcctRef account, bool new_only,
                                  const std::function<void(ListedTransaction&&)>& take);
   // As many as Transactions lists, counted in the store; nullopt when it cannot be read.
