@@ -38,11 +38,11 @@ struct BankTransList::StoredDay {
   std::unordered_set<std::string> replaced;  // The FITIDs that the day's stored replacements name.
 };
 
-// Where the account's transactions of each FITID are stored, on any day, read once when a download first
-// needs to look beyond a day, and kept up to date while it stores.
+// Where the account's transactions of each FITID that the download has are stored, on any day, read once
+// when the download first needs to look beyond a day, and kept up to date while it stores.
 struct BankTransList::StoredFitids {
   std::unordered_map<std::string, std::vector<TransIdentity>> places;  // Source and day; no FITID.
-  std::unordered_set<std::string> replaced;  // The FITIDs that stored replacements name.
+  std::unordered_set<std::string> replaced;  // Those of the FITIDs that stored replacements name.
 };
 
 struct BankTransList::Download {
