@@ -14,6 +14,20 @@
 #include "platform/os/sqlite.h"
 
 namespace zentor {
+
+StoreFolder::StoreFolder() {
+  if (const char* named = std::getenv("ZENTOR_BENCH_STORES"); named != nullptr && *named != '\0') {
+    m_path = named;
+    std::filesystem::create_directories(m_path);
+  } else {
+    m_path = m_temporary.Path();
+  }
+}
+
+std::string StoreFolder::PathOf(std::string_view name) const {
+  return (std::filesystem::path(m_path) / name).string();
+}
+
 std::vector<std::string> MeasuredCommand(const ZentorClient& client,
                                          const std::vector<std::string>& arguments) {
   std::vector<std::string> command = client.CommandLine(arguments);
@@ -36,6 +50,11 @@ std::string DataFileOf(const ZentorClient& client) {
 
 double MegabytesOf(const ProcessResult& result) {
   return static_cast<double>(result.peak_memory_kib) * 1024 / 1e6;
+}
+
+bool Succeeds(const ProcessResult& result) {
+  if (result.exit_code != 0) fmt::print(stderr, "{}", result.err);
+  return result.exit_code == 0;
 }
 
 Cost RunCommand(const ZentorClient& store, const std::vector<std::string>& arguments) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/host/store/database.h"
@@ -37,10 +38,25 @@ void CopyStore(const ZentorClient& from, const ZentorClient& to);
 
 std::string DataFileOf(const ZentorClient& client);
 
+// A folder that lasts, where ZENTOR_BENCH_STORES names one for the stores that take long to fill, or else one
+// for this run.
+class StoreFolder {
+ public:
+  StoreFolder();
+  std::string PathOf(std::string_view name) const;
+
+ private:
+  TemporaryFolder m_temporary;
+  std::string m_path;
+};
+
 // The command line of `zentor` on the client's folder, or of the program that ZENTOR_BENCH_PROGRAM names,
 // such as an earlier build, to measure that.
 std::vector<std::string> MeasuredCommand(const ZentorClient& client,
                                          const std::vector<std::string>& arguments);
+
+// Whether the command succeeded; what it said of a failure is printed.
+bool Succeeds(const ProcessResult& result);
 
 // On copies of the store, which the command may change.
 Cost RunCommand(const ZentorClient& store, const std::vector<std::string>& arguments);

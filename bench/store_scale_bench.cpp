@@ -53,29 +53,6 @@ std::string StatementOf(int number, int transactions, std::string_view fitid_let
       .Text();
 }
 
-// A folder that lasts, when one is named for the stores, or else one for this run.
-class StoreFolder {
- public:
-  StoreFolder() {
-    if (const char* named = std::getenv("ZENTOR_BENCH_STORES"); named != nullptr && *named != '\0') {
-      m_path = named;
-      std::filesystem::create_directories(m_path);
-    } else {
-      m_path = m_temporary.Path();
-    }
-  }
-  std::string PathOf(std::string_view name) const { return (std::filesystem::path(m_path) / name).string(); }
-
- private:
-  TemporaryFolder m_temporary;
-  std::string m_path;
-};
-
-bool Succeeds(const ProcessResult& result) {
-  if (result.exit_code != 0) fmt::print(stderr, "{}", result.err);
-  return result.exit_code == 0;
-}
-
 // The reference of the account of that number, as `account list` gives it.
 std::string AccountOf(const ZentorClient& store, int number) {
   for (const std::vector<std::string>& row : store.Run({"account", "list"}).Rows()) {

@@ -1,5 +1,6 @@
 #include "platform/recorddb/record_db.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -135,6 +136,26 @@ class Database {
     std::error_code ignored;
     const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ignored));
     return Pragma("application_id") == kApplicationId && Pragma("page_count") * Pragma("page_size") == size;
+  }
+
+  // SQLite's words for the first faults in the file's structure, or in an index that disagrees with the
+  // rows; empty for a whole file.
+  std::string Faults() {
+    constexpr int kFaultsNamed = 3;
+    constexpr std::string_view kFileNamed = "*** in database main ***";
+    Query verdict = Ask(fmt::format("PRAGMA integrity_check({})", kFaultsNamed));
+    std::string faults;
+    Code code = verdict.Step();
+    for (; code == Code::kOk; code = verdict.Step()) {
+      std::string words = verdict.Blob<std::string>(0);
+      if (words == "ok") return {};
+      if (words.starts_with(kFileNamed)) words.erase(0, kFileNamed.size());
+      std::ranges::replace(words, '\n', ' ');
+      words.erase(0, words.find_first_not_of(' '));
+      faults += (faults.empty() ? "" : "; ") + words;
+    }
+    if (code != Code::kEndOfIndex) return sqlite3_errmsg(m_connection.get());
+    return faults.empty() ? std::string("an unnamed fault") : faults;
   }
 
   // Moves to the first row, in the index's order or against it, of those that meet `condition`.
@@ -288,9 +309,14 @@ Code cidclose(ControlBlock& block) {
 }
 
 Code bcheck(ControlBlock& block) {
+  std::string ignored;
+  return bcheck(block, ignored);
+}
+
+Code bcheck(ControlBlock& block, std::string& damage) {
   if (!block.database) return Code::kNotOpen;
-  Query verdict = block.database->Ask("PRAGMA integrity_check(1)");
-  return verdict.Step() == Code::kOk && verdict.Blob<std::string>(0) == "ok" ? Code::kOk : Code::kDamaged;
+  damage = block.database->Faults();
+  return damage.empty() ? Code::kOk : Code::kDamaged;
 }
 
 Code cgetcust(ControlBlock& block, std::string& text) {

@@ -61,8 +61,10 @@ Code dbcreate(ControlBlock& block, const std::string& path);
 // Writes the changes out. When that fails the database stays open.
 Code cidclose(ControlBlock& block);
 
-// Checks the file's structure, and that the indexes agree with the rows.
+// Checks the file's structure, and that the indexes agree with the rows. `damage` receives the first few
+// faults found, in words, or nothing for a whole file.
 Code bcheck(ControlBlock& block);
+Code bcheck(ControlBlock& block, std::string& damage);
 
 // A free text about the file as a whole.
 Code cgetcust(ControlBlock& block, std::string& text);

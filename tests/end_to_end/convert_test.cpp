@@ -14,6 +14,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/values/oe_precision_integer.h"
 #include "platform/os/files.h"
+#include "platform/os/sqlite.h"
 #include "tests/support/host_test.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
@@ -122,6 +123,26 @@ TEST_F(ConvertCommand, MissingCutOrForeignFileChangesNothing) {
     EXPECT_EQ(ReadWholeFile(m_path), content);
   }
   EXPECT_THAT(m_client.Run({"store", "dump"}).out, HasSubstr("\n0 Records found"));
+}
+
+// The file's key index lacks every fifth row, as one flipped bit can leave it: the rows are all there, and a
+// walk by key passes over those that the index lacks. The index is made partial, and then said to be whole.
+void LoseKeysOfEveryFifthRow(const std::string& path) {
+  SqlConnection file(path, SqlConnection::Mode::kReadWrite);
+  ASSERT_TRUE(
+      file.Execute("DROP INDEX records_by_key;"
+                   "CREATE INDEX records_by_key ON records (key) WHERE serial % 5 != 0;"
+                   "PRAGMA writable_schema = ON;"
+                   "UPDATE sqlite_master SET sql = 'CREATE INDEX records_by_key ON records (key)'"
+                   "  WHERE name = 'records_by_key';"))
+      << file.LastError();
+}
+
+TEST_F(ConvertCommand, FileWhoseIndexDisagreesWithItsRowsIsRefusedWholeNamingTheDamage) {
+  WriteFile(60);
+  LoseKeysOfEveryFifthRow(m_path);
+  ExpectRefused(m_client,
+                "was not converted. It is damaged: row 5 missing from index records_by_key; row 10");
 }
 
 TEST_F(ConvertCommand, FileWithMoreAccountsThanADataFolderHoldsIsRefused) {

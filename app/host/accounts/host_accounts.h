@@ -78,8 +78,9 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
-  // The same, handed over one by one, with one day of the account in memory at a time, until `take` gives
-  // false; the result is then false.
+  // The same, handed over one by one, with one day of the account in memory at a time, besides the days
+  // whose keys also hold transactions listed on another day, until `take` gives false; the result is then
+  // false.
   static bool ForEachTransaction(AcctRef account, bool new_only,
                                  const std::function<bool(ListedTransaction&&)>& take);
   // As many as Transactions lists, counted in the store; nullopt when it cannot be read.

@@ -193,30 +193,38 @@ std::optional<ONLINE_DATE_TYPE> KeyedDay(std::string_view key, std::string_view 
   return static_cast<ONLINE_DATE_TYPE>(*day);
 }
 
-// The days that the account's keys of that state (or of any) hold, where each of those transactions' keys
-// holds the day that it is listed under; nullopt where one does not. A key's day has a year of only seven
-// bits, and a transaction without a posting date is keyed to none but listed by its own date.
-std::optional<std::vector<ONLINE_DATE_TYPE>> ListedDays(ZEB& store, const TransKeys& keys,
-                                                        TxMatchValue state) {
+// The days that the account's keys of that state (or of any) hold, in listed order: those under which every
+// transaction is listed on that day, and those under which one is listed on another. A key's day has a year
+// of only seven bits, and a transaction without a posting date is keyed to none but listed by its own date.
+// Nullopt where a key holds no day.
+struct KeyedDays {
+  std::vector<ONLINE_DATE_TYPE> own;
+  std::vector<ONLINE_DATE_TYPE> mixed;
+};
+
+std::optional<KeyedDays> ListedDays(ZEB& store, const TransKeys& keys, TxMatchValue state) {
   const std::string account_text = keys.Exact(TxMatchValue::kAny, {});
   std::vector<bool> present(kDays);
+  std::vector<bool> mixed(kDays);
   for (const StoredRecord& record : store.Walk(keys.Under(state))) {
     const std::optional<ONLINE_DATE_TYPE> day = KeyedDay(record.name.key, account_text);
     if (!day) return std::nullopt;
     const OEDateTime listed = DayOf(Stored(record));
+    present[ToNumber(*day)] = true;
     if (std::tuple(listed.Year(), listed.Month(), listed.Day()) !=
         std::tuple(YearOf(*day), MonthOf(*day), DayOf(*day))) {
-      return std::nullopt;
+      mixed[ToNumber(*day)] = true;
     }
-    present[ToNumber(*day)] = true;
   }
-  std::vector<ONLINE_DATE_TYPE> days;
+  KeyedDays days;
   for (size_t day = 0; day < kDays; ++day) {
-    if (present[day]) days.push_back(static_cast<ONLINE_DATE_TYPE>(day));
+    if (present[day]) (mixed[day] ? days.mixed : days.own).push_back(static_cast<ONLINE_DATE_TYPE>(day));
   }
-  std::sort(days.begin(), days.end(), [](ONLINE_DATE_TYPE a, ONLINE_DATE_TYPE b) {
-    return std::tuple(YearOf(a), MonthOf(a), DayOf(a)) < std::tuple(YearOf(b), MonthOf(b), DayOf(b));
-  });
+  for (std::vector<ONLINE_DATE_TYPE>* each : {&days.own, &days.mixed}) {
+    std::sort(each->begin(), each->end(), [](ONLINE_DATE_TYPE a, ONLINE_DATE_TYPE b) {
+      return std::tuple(YearOf(a), MonthOf(a), DayOf(a)) < std::tuple(YearOf(b), MonthOf(b), DayOf(b));
+    });
+  }
   return days;
 }
 
@@ -248,15 +256,16 @@ std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool 
   return listed;
 }
 
-// Where every key holds the day that its transaction is listed under, a day's transactions lie under one
-// prefix in each state and source, and the twins of an import are among them. Otherwise the account is
-// listed whole. Only the days of new transactions can list a new one: a twin marks its download accepted,
-// never new, and is of its day.
+// A day's transactions lie under one prefix in each state and source, and the twins of an import are among
+// them, so the account is listed a day at a time. The few days whose keys also hold transactions listed on
+// another day are listed first and held, each of their transactions until its turn comes. Only where a key
+// holds no day is the account listed whole. Only the days of new transactions can list a new one: a twin
+// marks its download accepted, never new, and is of its day.
 bool HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
                                       const std::function<bool(ListedTransaction&&)>& take) {
   ZEB store;
   const std::optional<TransKeys> keys = TransKeys::For(store, account);
-  const std::optional<std::vector<ONLINE_DATE_TYPE>> days =
+  const std::optional<KeyedDays> days =
       keys ? ListedDays(store, *keys, new_only ? TxMatchValue::kNew : TxMatchValue::kAny) : std::nullopt;
   if (!days) {
     BankTransList list(account);
@@ -275,7 +284,7 @@ bool HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
     }
     return found;
   };
-  for (const ONLINE_DATE_TYPE day : *days) {
+  const auto list_day = [&](ONLINE_DATE_TYPE day, const std::function<bool(ListedTransaction &&)>& to) {
     BankTransList list(account);
     for (const TxMatchValue state : kStoredTxStates) {
       for (const SessionDataSrc source : kEverySessionDataSrc) {
@@ -284,7 +293,32 @@ bool HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
         }
       }
     }
-    if (!ListItems(store, list, new_only, take, &elsewhere)) return false;
+    return ListItems(store, list, new_only, to, &elsewhere);
+  };
+
+  std::vector<ListedTransaction> held;
+  for (const ONLINE_DATE_TYPE day : days->mixed) {
+    if (!list_day(day, [&](ListedTransaction&& entry) {
+          held.push_back(std::move(entry));
+          return true;
+        })) {
+      return false;
+    }
+  }
+  std::stable_sort(held.begin(), held.end(),
+                   [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
+  auto next_held = held.begin();
+  const auto take_in_turn = [&](ListedTransaction&& entry) {
+    for (; next_held != held.end() && ListOrder(*next_held) < ListOrder(entry); ++next_held) {
+      if (!take(std::move(*next_held))) return false;
+    }
+    return take(std::move(entry));
+  };
+  for (const ONLINE_DATE_TYPE day : days->own) {
+    if (!list_day(day, take_in_turn)) return false;
+  }
+  for (; next_held != held.end(); ++next_held) {
+    if (!take(std::move(*next_held))) return false;
   }
   return true;
 }

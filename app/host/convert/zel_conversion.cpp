@@ -203,6 +203,7 @@ Outcome RunConverter(Host& host, const WorkFolder& work, Progress& progress) {
   Host::ResetCaches();
 
   if (InterruptGuard::WasInterrupted()) return Failure{"It was cancelled.", EBStatus::kCancelled};
+  if (!opened && !progress.errors.empty()) return Failure{progress.errors.back()};
   if (!opened) return Failure{"It is no ZEL file, or it is cut short."};
   if (done) {
     // What the engine could pass over without losing anything that the user keeps.

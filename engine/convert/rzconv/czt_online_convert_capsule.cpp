@@ -121,8 +121,23 @@ void CZTOnlineConvertCapsule::NoteUnreadable(RecordType type) {
   m_context->fatal = true;
 }
 
+// A damaged index would pass over some of the records, and the rest would be converted as though they were
+// all, so a file is read only once it is known to be whole.
+bool CZTOnlineConvertCapsule::IsWhole() {
+  const std::pair<RZStore*, std::string_view> files[] = {{m_context->main_store.get(), "It"},
+                                                         {m_context->fi_list_store.get(), "Its FILIST.ZFI"}};
+  for (const auto& [store, name] : files) {
+    if (store == nullptr) continue;
+    if (const std::string damage = store->Damage(); !damage.empty()) {
+      m_context->ZelError(fmt::format("{} is damaged: {}.", name, damage));
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CZTOnlineConvertCapsule::Init() {
-  if (!m_context) return false;
+  if (!m_context || !IsWhole()) return false;
   // The three questions need to know whether the file is scrambled.
   for (const RZRecord& version : ReadRecords(*m_context->main_store, {zel::kFileVersion})) {
     m_context->SetVersion(version.name.key);

@@ -32,6 +32,8 @@ class CZTOnlineConvertCapsule {
   bool ForEachConverter(Step step);
   RecordConverter& ConverterOf(RecordType type) const;
   bool Stop(const char* reason) const;
+  // Whether the files' structure and indexes are whole; the error names the damage where they are not.
+  bool IsWhole();
 
   bool NotifyPreConvert();
   bool NotifyPostConvert();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -210,6 +211,13 @@ bool RZStore::DeleteCurrentRecord() {
 
 bool RZStore::Check() {
   return IsOpen() && m_file.lock()->CheckFile().IsOk();
+}
+
+std::string RZStore::Damage() {
+  if (!IsOpen()) return "it is not open";
+  std::string damage;
+  std::ignore = m_file.lock()->CheckFile(damage);
+  return damage;
 }
 
 int32_t RZStore::CountRecords() {

@@ -57,6 +57,8 @@ class RZStore {
 
   // Check looks at the file's structure; Validate also reads and counts every record.
   [[nodiscard]] bool Check();
+  // What Check finds wrong, in words; empty for a whole file.
+  std::string Damage();
   [[nodiscard]] bool Validate();
 
   // Replaces the file with one made from what can still be read, and notes the outcome in the rebuild log and

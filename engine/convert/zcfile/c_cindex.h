@@ -20,6 +20,7 @@ class CCindex {
   CindexStatus CreateFile() { return recorddb::dbcreate(m_block, m_path); }
   CindexStatus CloseFile();
   CindexStatus CheckFile() { return recorddb::bcheck(m_block); }
+  CindexStatus CheckFile(std::string& damage) { return recorddb::bcheck(m_block, damage); }
   CindexStatus SetCustomData(std::string_view text) { return recorddb::csetcust(m_block, text); }
 
   CindexStatus AddRecord(const recorddb::Row& row) { return recorddb::dadd(m_block, row); }

@@ -216,17 +216,34 @@ TransCorrections& BankTransList::KeptCorrections(ZEB& store) {
   return *kept;
 }
 
+// Only the FITIDs that the download has, as its own or as those that its corrections name, are ever asked
+// about, so only theirs are kept: the memory follows the download, not the account.
 BankTransList::StoredFitids& BankTransList::FitidPlaces(ZEB& store) {
   std::optional<StoredFitids>& stored = m_download->stored_fitids;
   if (stored) return *stored;
+  std::unordered_set<std::string> asked;
+  for (int i = 0; i < GetNumTrans(); ++i) {
+    const BankTrans* item = GetDownloadedTrans(i);
+    if (item == nullptr) continue;
+    if (!item->GetFITId().IsEmpty()) asked.insert(item->GetFITId().Str());
+    if (IsCorrection(*item)) asked.insert(item->GetCorrectFITId().Str());
+  }
   stored.emplace();
+  std::string probe;
+  const auto is_asked = [&](std::string_view fitid) {
+    probe.assign(fitid);
+    return !fitid.empty() && asked.contains(probe);
+  };
   for (const TxMatchValue state : kStoredTxStates) {
     for (const StoredRecord& record : store.Walk(m_keys->Under(state))) {
       const std::string_view fitid = BankTrans::FITIDOf(record.Items());
-      const std::optional<TransIdentity> day = m_keys->SourceAndDayOf(record.name.key);
-      if (!fitid.empty() && day) AddPlace(stored->places[std::string(fitid)], *day);
+      if (is_asked(fitid)) {
+        if (const std::optional<TransIdentity> day = m_keys->SourceAndDayOf(record.name.key)) {
+          AddPlace(stored->places[std::string(fitid)], *day);
+        }
+      }
       const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
-      if (!corrected.empty()) stored->replaced.emplace(corrected);
+      if (is_asked(corrected)) stored->replaced.emplace(corrected);
     }
   }
   return *stored;

@@ -210,19 +210,20 @@ bool BankTransList::IsKeyStored(ZEB& store, const TransIdentity& identity) {
   if (keys == nullptr) return false;
   if (!m_download || identity.posted == TransIdentity::kAnyDate) return keys->Find(store, identity);
 
-  const std::unordered_set<std::string>& day_keys = StoredOnDay(store, identity).keys;
-  return std::ranges::any_of(
-      kStoredTxStates, [&](TxMatchValue state) { return day_keys.contains(keys->Exact(state, identity)); });
+  return StoredOnDay(store, identity).keys_after_day.contains(keys->AfterDay(identity));
 }
 
+// A download asks about many days around each of its transactions, so a day is found by its number.
 const BankTransList::StoredDay& BankTransList::StoredOnDay(ZEB& store, const TransIdentity& identity) {
   const TransIdentity day{.source = identity.source, .posted = identity.posted};
-  const auto [found, is_new] = m_download->days.try_emplace(m_keys->Prefix(TxMatchValue::kNew, day));
+  const auto [found, is_new] = m_download->days.try_emplace(
+      static_cast<uint32_t>(ToNumber(identity.source)) << 16 | ToNumber(identity.posted));
   StoredDay& stored = found->second;
   if (!is_new) return stored;
+  const size_t day_length = m_keys->Prefix(TxMatchValue::kNew, day).size();
   for (const TxMatchValue state : kStoredTxStates) {
     for (const StoredRecord& record : store.Walk(m_keys->Under(state, day))) {
-      stored.keys.insert(record.name.key);
+      stored.keys_after_day.insert(record.name.key.substr(day_length));
       const std::string_view corrected = BankTrans::CorrectedFITIDOf(record.Items());
       if (!corrected.empty()) stored.replaced.emplace(corrected);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,15 +35,15 @@ class MatchPool {
 
 // In both states.
 struct BankTransList::StoredDay {
-  std::unordered_set<std::string> keys;
-  std::unordered_set<std::string> replaced;  // The FITIDs that the day's stored replacements name.
+  std::unordered_set<std::string> keys_after_day;  // As TransKeys::AfterDay gives them.
+  std::unordered_set<std::string> replaced;        // The FITIDs that the day's stored replacements name.
 };
 
-// Where the account's transactions of each FITID are stored, on any day, read once when a download first
-// needs to look beyond a day, and kept up to date while it stores.
+// Where the account's transactions of each FITID that the download has are stored, on any day, read once
+// when the download first needs to look beyond a day, and kept up to date while it stores.
 struct BankTransList::StoredFitids {
   std::unordered_map<std::string, std::vector<TransIdentity>> places;  // Source and day; no FITID.
-  std::unordered_set<std::string> replaced;  // The FITIDs that stored replacements name.
+  std::unordered_set<std::string> replaced;  // Those of the FITIDs that stored replacements name.
 };
 
 struct BankTransList::Download {
@@ -55,7 +56,7 @@ struct BankTransList::Download {
   // By key, and read before the download adds anything under that key.
   std::unordered_map<std::string, std::unordered_set<std::string>> long_fitids;
   // What is stored of each day and source, read the first time that the day is asked about.
-  std::unordered_map<std::string, StoredDay> days;
+  std::unordered_map<uint32_t, StoredDay> days;
   std::unordered_map<std::string, MatchPool> anonymous;
   std::optional<MatchPool> former_provider;
   // The FITIDs that the download's corrections name.

@@ -35,6 +35,17 @@ std::string TransKeys::DayPrefix(TxMatchValue state, const TransIdentity& identi
 std::string TransKeys::Exact(TxMatchValue state, const TransIdentity& identity) const {
   if (state == TxMatchValue::kAny) return m_account_text;
   std::string key = DayPrefix(state, identity);
+  AppendAfterDay(key, identity);
+  return key;
+}
+
+std::string TransKeys::AfterDay(const TransIdentity& identity) const {
+  std::string end;
+  AppendAfterDay(end, identity);
+  return end;
+}
+
+void TransKeys::AppendAfterDay(std::string& key, const TransIdentity& identity) const {
   // Widths count bytes.
   if (!identity.fitid.empty()) {
     key += identity.fitid.substr(0, m_fitid_length);
@@ -44,7 +55,6 @@ std::string TransKeys::Exact(TxMatchValue state, const TransIdentity& identity) 
     key.append(kSequenceStringWidth - std::min(kSequenceStringWidth, identity.sequence_string.size()), ' ');
     key += identity.sequence_string;
   }
-  return key;
 }
 
 std::string TransKeys::Prefix(TxMatchValue state, const TransIdentity& identity) const {

@@ -47,6 +47,8 @@ class TransKeys {
 
   // The key of one transaction; for kAny, the account's text alone.
   std::string Exact(TxMatchValue state, const TransIdentity& identity) const;
+  // What that key holds after the prefix of its state, source and day, which is as long in either state.
+  std::string AfterDay(const TransIdentity& identity) const;
   // The same, but an identity without FITID or sequence gives what the keys of its source and day begin with,
   // and one without a date what those of the state begin with.
   std::string Prefix(TxMatchValue state, const TransIdentity& identity = {}) const;
@@ -66,6 +68,7 @@ class TransKeys {
       : m_account_text(std::move(account_text)), m_fitid_length(fitid_length) {}
 
   std::string DayPrefix(TxMatchValue state, const TransIdentity& identity) const;
+  void AppendAfterDay(std::string& key, const TransIdentity& identity) const;
 
   std::string m_account_text;
   size_t m_fitid_length;
