@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "app/cli/command.h"
@@ -68,11 +66,7 @@ Outcome Remove(Host& host, const Arguments& arguments) {
   if (!*agreed) return kDone;
   TellOfPaymentsToCome(host.GetTerminal(), *account);
   // A bank goes with its last account.
-  const BID bank = EBCache::AcctRefToBID(*account);
-  const bool last_at_bank =
-      std::ranges::count_if(EBCache::GetAcctInfoList(), [&](const AcctInfoListItem& other) {
-        return EBCache::AcctRefToBID(other.acct_ref) == bank;
-      }) == 1;
+  const bool last_at_bank = HostAccounts::CountAtBank(EBCache::AcctRefToBID(*account)) == 1;
   const Outcome removed = HostAccounts::Remove(host, *account);
   if (!removed) return removed;
   if (item && last_at_bank) {

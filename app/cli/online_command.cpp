@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/command.h"
+#include "app/host/accounts/host_accounts.h"
 #include "app/host/host.h"
 #include "app/host/online/interrupt_guard.h"
 #include "app/host/online/online_run.h"
@@ -22,9 +23,10 @@ Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
     // A bank whose accounts came from files alone has none set up to go online.
     if (banks.empty()) {
       return Failure{fmt::format(
-          "{} has no account that goes online; its accounts came from imported files. Set one up with "
-          "`zentor account add --bank {}`.",
-          named->name, ShellWord(named->name))};
+          "{} has no account that goes online{}. Set one up with `zentor account add --bank {}`.",
+          named->name,
+          HostAccounts::CountAtBank(named->bid) != 0 ? "; its accounts came from imported files" : "",
+          ShellWord(named->name))};
     }
   }
   if (banks.empty()) {

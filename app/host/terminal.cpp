@@ -77,7 +77,8 @@ class Asking {
 
   static void EndLine(int signal) {
     constexpr char kLineEnd = '\n';
-    (void)!write(STDERR_FILENO, &kLineEnd, 1);
+    // Nothing more can be done in a handler where it cannot be written.
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, &kLineEnd, 1);
     RestoreActions();
     // Blocked until this handler returns, and then handled as before.
     std::raise(signal);

@@ -184,6 +184,10 @@ TEST_F(Banks, OneIsRemovedOnlyWithoutAccountsAndItsBIDIsNotUsedAgain) {
   EXPECT_EQ(asked.exit_code, 1) << asked;
   EXPECT_THAT(asked.err, AllOf(HasSubstr("still has accounts"), Not(HasSubstr("[y/N]"))));
   Do({"bank", "add", "Second", "--url", m_bank.Url()});
+  EXPECT_THAT(
+      Fail({"online", "Second"}),
+      HasSubstr(
+          "Second has no account that goes online. Set one up with `zentor account add --bank Second`."));
   // Declining leaves the bank, and is no failure.
   const ProcessResult declined = m_client.RunOnTerminal({"bank", "remove", "second"}, "n\n");
   EXPECT_EQ(declined.exit_code, 0) << declined;

@@ -231,6 +231,12 @@ std::vector<AccountSummary> HostAccounts::List() {
   return accounts;
 }
 
+size_t HostAccounts::CountAtBank(BID bank) {
+  return static_cast<size_t>(std::ranges::count_if(
+      EBCache::GetAcctInfoList(),
+      [bank](const AcctInfoListItem& item) { return EBCache::AcctRefToBID(item.acct_ref) == bank; }));
+}
+
 Result<AcctRef> HostAccounts::Named(std::string_view reference) {
   const Result<int64_t> number = ReadReference(reference, "account");
   if (!number) return number.Error();

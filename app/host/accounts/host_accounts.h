@@ -71,6 +71,8 @@ class HostAccounts {
   static Outcome Remove(Host& host, AcctRef account);
   // In the order of their references.
   static std::vector<AccountSummary> List();
+  // How many accounts the bank has, whether they go online or came from files.
+  static size_t CountAtBank(BID bank);
   // The account whose reference the user gave.
   static Result<AcctRef> Named(std::string_view reference);
   // A reference that no account has had; kAccountNotFound when none is left.
