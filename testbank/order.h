@@ -86,6 +86,7 @@ The rest are the bank's own doing, for its first customer unless `as` names anot
   forget-payees               Forgets its payees, and hands out their list ids from L1 again.
   mail SUBJECT TEXT [ACCOUNT] Sends a message about the checking account, or the account of that number; \n in
                               either is a line break.
+  notice SUBJECT TEXT         Sends a message about none of the accounts, as general mail.
   lose-sync                   Forgets its history, so that a client that has not seen all of it gets LOSTSYNC.
   lose-every-sync             Answers every synchronisation with LOSTSYNC until it asks for a refresh.
   replay                      Sends its whole history again in the next synchronisation of each kind.

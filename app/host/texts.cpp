@@ -212,12 +212,22 @@ constexpr Text kTexts[] = {
      "Check with your bank what it will do."},
     {TextId::kStatusAnswerForAnotherInstruction,
      "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
-     "answer: %%5. Nothing was changed: the instruction stays as it was until a later run settles it. Go "
-     "online again later; if the error comes back, contact your bank."},
+     "answer: %%5. Nothing was changed here: the instruction stays as it was until a later run settles it. "
+     "Go online again later; if the error comes back, contact your bank."},
     {TextId::kStatusOneTimePaymentNotCancelled,
      "Your bank did not cancel this payment: it answered as if it were a repeating payment that was "
      "cancelled "
      "already, which it is not. The payment stands and will be made. Contact your bank if it must not be."},
+    {TextId::kStatusAnswerNamesAnotherPayment,
+     "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
+     "answer: %%5. That server id is payment %%2 here, %%3, which your bank may have %%4. Neither payment "
+     "was changed here, and both stay listed as they were: check both with your bank (`zentor payment "
+     "inquire %%2` asks it about payment %%2)."},
+    {TextId::kStatusAnswerNamesAnotherTransfer,
+     "Your bank answered a request with what it holds for another instruction (error %%1). In the bank's "
+     "answer: %%5. That server id is transfer %%2 here, %%3, which your bank may have changed, or made in "
+     "place of this one. Neither transfer was changed here, and both stay listed as they were: check both "
+     "with your bank."},
     {TextId::kStatusAnswerForAnotherUser,
      "The bank answered your sign-on with the reply for another user (error %%1). None of it was used, and "
      "what was sent is kept to be sent again. Go online again later; if the error comes back, contact your "

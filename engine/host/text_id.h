@@ -117,9 +117,13 @@ enum class TextId : uint16_t {
   kStatusAcknowledgementNotKept = 22159,       // %%1 status
   kStatusAnswerForAnotherInstruction = 22160,  // %%1 status, %%5 what the answer says
   kStatusOneTimePaymentNotCancelled = 22161,
-  kStatusAnswerForAnotherUser = 22165,       // %%1 status
-  kStatusAnswerContradicts = 22166,          // %%1 status, %%5 the replies that disagree
-  kStatusReplyOfEarlierInstruction = 22167,  // %%1 status
+  // %%1 status, %%2 the other's id, %%3 its terms, %%4 what the bank may have done to it, %%5 what the answer
+  // says
+  kStatusAnswerNamesAnotherPayment = 22162,
+  kStatusAnswerNamesAnotherTransfer = 22163,  // The same, without %%4
+  kStatusAnswerForAnotherUser = 22165,        // %%1 status
+  kStatusAnswerContradicts = 22166,           // %%1 status, %%5 the replies that disagree
+  kStatusReplyOfEarlierInstruction = 22167,   // %%1 status
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "engine/core/conversions.h"
 #include "engine/core/dates.h"
@@ -14,6 +15,7 @@
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_online_instruction.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -72,9 +74,38 @@ std::string AnotherAccountText(AcctRef asked, std::string_view named) {
                   TrimString(named));
 }
 
-std::string AnotherInstructionText(std::string_view answered) {
-  const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherInstruction);
-  return FillText(TextId::kStatusAnswerForAnotherInstruction, std::to_string(status), "", "", "", answered);
+NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
+                          std::string_view server_id) {
+  const ZEBOnlineInstruction::Found found = asking.FindAnswered(store, {}, server_id, /*is_news=*/false);
+  const std::unique_ptr<OnlineInstruction> other = store.NewOnlineInstruction();
+  if (found.match != ZEBOnlineInstruction::Match::kByServerID || found.id == asking.GetTxRegisterIDFrom() ||
+      !other || !store.Get(found.id, *other)) {
+    return {};
+  }
+  NamedRecord named{.kind = NamedRecord::Kind::kTransfer,
+                    .id = found.id,
+                    .terms = TheAppUtil().FormatAmount(other->GetAmount()),
+                    .may_be_cancelled = asking.GetTxAction() == INSTRUCTION_ACTION::kDelete};
+  if (const BpPayment* payment = BpPayment::DynamicCast(*other)) {
+    named.kind = NamedRecord::Kind::kPayment;
+    if (const std::string_view payee = Trim(payment->GetPayeeName().View()); !payee.empty()) {
+      named.terms += " to " + std::string(payee);
+    }
+  }
+  return named;
+}
+
+std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named) {
+  const std::string status = std::to_string(static_cast<uint16_t>(EBStatus::kAnswerForAnotherInstruction));
+  if (named.id == kNoRegisterID) {
+    return FillText(TextId::kStatusAnswerForAnotherInstruction, status, "", "", "", answered);
+  }
+  const std::string id = std::to_string(named.id);
+  if (named.kind == NamedRecord::Kind::kTransfer) {
+    return FillText(TextId::kStatusAnswerNamesAnotherTransfer, status, id, named.terms, "", answered);
+  }
+  return FillText(TextId::kStatusAnswerNamesAnotherPayment, status, id, named.terms,
+                  named.may_be_cancelled ? "cancelled" : "changed", answered);
 }
 
 TimeValue LatestDownloadStart(TimeValue server_time) {

@@ -43,8 +43,24 @@ AcctRef PaymentAccountNamed(std::string_view number);
 // the account numbered `named`.
 std::string AnotherAccountText(AcctRef asked, std::string_view named);
 
-// The summary's text for EBStatus::kAnswerForAnotherInstruction, quoting what the answer says.
-std::string AnotherInstructionText(std::string_view answered);
+// The record here that holds the server id which an answer names, where that is another instruction than the
+// one that the request was about. The bank may have acted on that one, so the summary names it.
+struct NamedRecord {
+  enum class Kind { kPayment, kTransfer };
+  Kind kind = Kind::kPayment;
+  RegisterID id = kNoRegisterID;  // None holds it.
+  std::string terms;              // Its amount, and a payment's payee, as it is listed.
+  bool may_be_cancelled = false;  // The request was a cancellation.
+};
+
+// The record other than `asking`'s own that the one lookup finds by the server id alone, for an answer about
+// `asking` that clashes. None where no other record holds it, or it cannot be read.
+NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
+                          std::string_view server_id);
+
+// The summary's text for EBStatus::kAnswerForAnotherInstruction, quoting what the answer says, and naming the
+// other record that the answer speaks of, if there is one.
+std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named = {});
 
 // The latest time from which the next download may ask: now, or the server's own clock when an answer gave
 // one that is earlier (0 when it gave none). An answer that claims to reach further would have every later

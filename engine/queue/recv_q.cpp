@@ -165,7 +165,8 @@ std::unique_ptr<OnlineQItem> RecvQ::MakeTranItem(OETagID tag) const {
 OnlineQItem* RecvQ::NewSyncItem(OETagID tag) {
   if (std::ranges::find(kSyncResponses, tag) == std::end(kSyncResponses)) return nullptr;
   const bool lite_sync = OEHelper(GetBID()).IsSyncModeOne(tag);
-  return AddToSession(TheAppClass().NewOnlineQItemDataSync(tag, GetBID(), kNoAccount, {}, lite_sync));
+  return AddToSession(TheAppClass().NewOnlineQItemDataSync(tag, GetBID(), kNoAccount,
+                                                           GetUserID(m_session_handle), lite_sync));
 }
 
 OnlineQItem* RecvQ::AddToSession(std::unique_ptr<OnlineQItem> item) {

@@ -339,9 +339,12 @@ bool Customer::Obey(const Order& order, std::string_view user) {
     if (!m_ledger.AddAccount(info, from)) return false;
     m_bill_pay.Enrol(from);
     DoUnasked(request);
-  } else if (order.Is("mail", 2, 1)) {
-    OEDataObj request(kBankMailRq);
-    if (!m_ledger.AddAccount(request, order.Argument(2, m_ledger.CheckingNumber()))) return false;
+  } else if (order.Is("mail", 2, 1) || order.Is("notice", 2)) {
+    // A notice is general mail, about none of the customer's accounts.
+    const bool is_notice = order.Is("notice", 2);
+    OEDataObj request(is_notice ? kMailRq : kBankMailRq);
+    if (!is_notice && !m_ledger.AddAccount(request, order.Argument(2, m_ledger.CheckingNumber())))
+      return false;
     OEDataObj& mail = request.AddChild(kMail)
                           .Set(kUserId, user)
                           .Set(kDtCreated, m_bank.today)

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -90,6 +91,23 @@ TEST_F(ReferenceStore, PayeeIdsComeFromOneCounter) {
   EXPECT_EQ(ZEB().GetNextRPXPayeeId(), 1);
   EXPECT_EQ(OlGetNextAutoID(RecordType::kPayee), 2);
   EXPECT_EQ(ZEB().GetNextRPXPayeeId(), 3);
+}
+
+// Data folders of one customer that were made apart, such as a desktop's and a laptop's, go to a hub under
+// ids of their own: each counter, of payments and of repeating payments, starts where its new folder drew it.
+TEST(NewDataFolders, StartEachCounterOfHubIdsWhereTheyDrawIt) {
+  std::set<int32_t> payments;
+  std::set<int32_t> repeating;
+  for (int folder = 0; folder < 3; ++folder) {
+    const ScratchHost host;
+    payments.insert(ZEB().GetNextRPXId(0, 0).first);
+    repeating.insert(ZEB().GetNextRPXModelId(0, 0));
+  }
+  // Three folders of 15,000 starts each all meet about once in 225 million.
+  for (const std::set<int32_t>* ids : {&payments, &repeating}) {
+    EXPECT_GT(ids->size(), 1U);
+    EXPECT_THAT(*ids, testing::Each(testing::AllOf(testing::Ge(1), testing::Le(15'000))));
+  }
 }
 
 TEST_F(ReferenceStore, ProtectedTextShowsNothingAndCannotBeAltered) {

@@ -124,17 +124,20 @@ TEST_F(Records, ThePaymentsThatTheBankReportedAreEachToldOnce) {
 }
 
 // The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
-// false amount: it is news of a payment of that server id, until the answer to the second payment's own
-// TRNUID corrects it. The first payment is never touched.
-TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidGivesWayToTheTrueOne) {
+// false amount: it is news of a payment of that server id. The answer to the second payment's own TRNUID
+// names that server id too, but news of another amount cannot be the payment's copy, so the run says what
+// each holds, and both stay listed. The first payment is never touched.
+TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidIsToldBesideTheTrueOne) {
   Pay("11.00");
   Do({"online"});
   Pay("14.00");
   m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
   EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment"));
   EXPECT_THAT(Payments(), Contains("Gas Co 11.00 accepted P1"));
-  Do({"online"});
-  EXPECT_THAT(Payments(), ElementsAre("Gas Co 11.00 accepted P1", "Gas Co 14.00 accepted P2"));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("In the bank's answer: P2, 14.00 to Gas Co"),
+                                      HasSubstr("That server id is payment 3 here, 99.00 to Gas Co")));
+  EXPECT_THAT(Payments(),
+              ElementsAre("Gas Co 11.00 accepted P1", "Gas Co 14.00 sent ", "Gas Co 99.00 accepted P2"));
   EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 11.00", "P2 Gas Co 14.00"));
 }
 
@@ -154,17 +157,29 @@ TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
 
 // The answer to a change or a cancellation of payment 2 names another server id: one that payment 1 holds,
 // or one that none does, whether the bank acted on payment 2 or on the other. Payment 2 keeps its server id,
-// nothing is changed here, and the request is left to be settled.
+// nothing is changed here, and the request is left to be settled; the run does not claim that the bank
+// changed nothing.
 struct OtherPaymentsAnswer {
   std::vector<std::string> queue;  // What is asked of payment 2.
   const char* order;
   const char* quoted;                // What the run quotes of the bank's answer.
+  const char* said;                  // What it says of the payment that the answer names.
   std::vector<std::string> at_bank;  // After the run.
 
   friend std::ostream& operator<<(std::ostream& out, const OtherPaymentsAnswer& test) {
     return out << test.order;
   }
 };
+
+// The bank may have acted on payment 1, so the run says that it might have, and how to find out.
+constexpr const char* kMayHaveChangedP1 =
+    "That server id is payment 1 here, 10.00 to Gas Co, which your bank may have changed. Neither payment "
+    "was "
+    "changed here, and both stay listed as they were: check both with your bank (`zentor payment inquire 1` "
+    "asks it about payment 1)";
+constexpr const char* kMayHaveCancelledP1 =
+    "That server id is payment 1 here, 10.00 to Gas Co, which your bank may have cancelled. Neither payment "
+    "was changed here";
 
 class AnswerToAChange : public Records, public testing::WithParamInterface<OtherPaymentsAnswer> {};
 
@@ -175,7 +190,8 @@ TEST_P(AnswerToAChange, ThatNamesAnotherServerIdChangesNoPayment) {
   Do({"online"});
   Do(test.queue);
   m_bank.Order(test.order);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(kAnothersAnswer), HasSubstr(test.quoted)));
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr(kAnothersAnswer), HasSubstr(test.quoted), HasSubstr(test.said)));
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 accepted P1", "Gas Co 20.00 sent P2"));
   EXPECT_THAT(BankStates(), ElementsAreArray(test.at_bank));
 
@@ -189,26 +205,32 @@ INSTANTIATE_TEST_SUITE_P(Orders, AnswerToAChange,
                          testing::Values(OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
                                                              "alter PMTMODRS SRVRTID P1",
                                                              "P1, 25.00 to Gas Co",
+                                                             kMayHaveChangedP1,
                                                              {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
                                          OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
                                                              "alter PMTMODRQ SRVRTID P1",
                                                              "P1, 25.00 to Gas Co",
+                                                             kMayHaveChangedP1,
                                                              {"P1 25.00 scheduled", "P2 20.00 scheduled"}},
                                          OtherPaymentsAnswer{{"payment", "change", "2", "--amount", "25.00"},
                                                              "alter PMTMODRS SRVRTID P999",
                                                              "P999",
+                                                             "Nothing was changed here",
                                                              {"P1 10.00 scheduled", "P2 25.00 scheduled"}},
                                          OtherPaymentsAnswer{{"payment", "cancel", "2"},
                                                              "alter PMTCANCRS SRVRTID P1",
                                                              "P1",
+                                                             kMayHaveCancelledP1,
                                                              {"P1 10.00 scheduled", "P2 20.00 cancelled"}},
                                          OtherPaymentsAnswer{{"payment", "cancel", "2"},
                                                              "alter PMTCANCRQ SRVRTID P1",
                                                              "P1",
+                                                             kMayHaveCancelledP1,
                                                              {"P1 10.00 cancelled", "P2 20.00 scheduled"}},
                                          OtherPaymentsAnswer{{"payment", "cancel", "2"},
                                                              "alter PMTCANCRS SRVRTID P999",
                                                              "P999",
+                                                             "Nothing was changed here",
                                                              {"P1 10.00 scheduled", "P2 20.00 cancelled"}}));
 
 // The bank reported a payment of its own, P2, pending or since processed or cancelled, and this folder's new

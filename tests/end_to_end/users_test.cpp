@@ -506,5 +506,94 @@ TEST(TwoUsers, KeepTheSameNoticeForEachUserAndAccount) {
   });
 }
 
+// "state from subject" of each message, in the order of their ids.
+std::vector<std::string> MailIn(const ZentorClient& client) {
+  std::vector<std::string> mail;
+  for (const auto& row : client.Run({"mail", "list"}).Rows()) {
+    mail.push_back(row.at(2) + " " + row.at(3) + " " + row.at(4));
+  }
+  return mail;
+}
+
+// Sets up another data folder of both users, in the same order as the first.
+void SetUpAsTheFirst(const TwoUsers& users, ZentorClient& folder) {
+  folder.Trust(users.m_bank);
+  EXPECT_EQ(folder.Run({"bank", "add", kBankName, "--url", users.m_bank.Url()}).exit_code, 0);
+  const bool bob_first = std::string_view(users.bobs_checking) == "1";
+  for (const bool bob : {bob_first, !bob_first}) {
+    EXPECT_EQ(folder
+                  .Run({"account", "add", "--bank", kBankName, "--user", bob ? "bob" : "alice"},
+                       bob ? "panda456\n" : "tiger123\n")
+                  .exit_code,
+              0);
+  }
+}
+
+// Each user synchronises mail and payment mail under a token of their own, whoever goes first. Other data
+// folders of the two then receive each user's payment mail, the messages about two payments of one amount in
+// the same words as two, and each user's notice, which names no account, as a message of its own: a folder
+// that has the payments when their mail comes, and one that gets the mail first. Going online again brings
+// none twice.
+TEST(TwoUsers, EachReceivesTheirOwnMailAndNoticesInAnotherFolder) {
+  InBothOrders([](TwoUsers& users) {
+    users.AddPayee("Gas Co");
+    users.Pay(users.alices_checking, "1.00");
+    users.Pay(users.alices_checking, "1.00");
+    users.Pay(users.bobs_checking, "3.00");
+    users.Do({"online"});
+    ZentorClient laptop;
+    SetUpAsTheFirst(users, laptop);
+    EXPECT_EQ(laptop.Run({"online"}, TwoUsers::kPins).exit_code, 0);
+
+    // The payments' ids here, in the order in which they were made.
+    for (const char* payment : {"1", "2", "3"}) {
+      users.Do({"mail", "send", "--payment", payment, "--subject", "Late?", "--body", "Where is it?"});
+    }
+    users.m_bank.Order("notice Hours \"We close at noon\"");
+    users.m_bank.Order("as bob notice Hours \"We close at noon\"");
+    users.Do({"online"});
+    EXPECT_THAT(MailIn(users.m_client), Contains("received Customer service Hours").Times(2));
+
+    const std::vector<std::string> expected{"received alice Late?", "received alice Late?",
+                                            "received bob Late?", "received Customer service Hours",
+                                            "received Customer service Hours"};
+    // The laptop sends no mail, so each request of those kinds is a synchronisation.
+    const std::map<std::string, int> each{{"alice", 1}, {"bob", 1}};
+    ZentorClient tablet;
+    SetUpAsTheFirst(users, tablet);
+    for (const ZentorClient* folder : {&laptop, &tablet}) {
+      (void)users.NewRequests();
+      for (int run = 0; run < 2; ++run) {
+        const ProcessResult online = folder->Run({"online"}, TwoUsers::kPins);
+        EXPECT_EQ(online.exit_code, 0) << online;
+        const std::vector<std::string> requests = users.NewRequests();
+        for (const std::string_view tag : {"<MAILSYNCRQ>", "<PMTMAILSYNCRQ>"}) {
+          EXPECT_EQ(CountByUser(requests, tag), each) << tag;
+        }
+        EXPECT_THAT(MailIn(*folder), UnorderedElementsAreArray(expected))
+            << (folder == &laptop ? "laptop" : "tablet") << " after run " << run + 1;
+      }
+    }
+  });
+}
+
+// Alice has the same notice from two banks: a message from each. She is the other bank's third customer, so
+// that her accounts there have numbers of their own.
+TEST(TwoUsers, KeepTheSameNoticeFromEachBank) {
+  TwoUsers users(/*bob_first=*/false);
+  const std::string notice = "notice Hours \"We close at noon\"";
+  users.m_bank.Order(notice);
+  users.Do({"online"});
+  const TestBankProcess other(
+      {"--user", "dora", "--order", "user erin panda456", "--order", "user alice tiger123"});
+  other.Order("as alice " + notice);
+  users.m_client.Trust(other);
+  users.Do({"bank", "add", "Other Bank", "--url", other.Url()});
+  users.Do({"account", "add", "--bank", "Other Bank", "--user", "alice"}, "tiger123\n");
+  for (int run = 0; run < 2; ++run) users.Do({"online", "Other Bank"}, "tiger123\n");
+  EXPECT_THAT(MailIn(users.m_client),
+              ElementsAre("received Customer service Hours", "received Customer service Hours"));
+}
+
 }  // namespace
 }  // namespace zentor

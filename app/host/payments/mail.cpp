@@ -32,10 +32,16 @@ std::string AboutOf(const EbAcctMessage& message) {
                      Trim(message.account_number));
 }
 
-// A payment's message names its payment, which is of one account.
-std::string AboutOf(const EbPIMessage& message) {
-  return fmt::format("{}\t{}\t{}\t{}", Trim(message.user_id), Trim(message.account_number),
-                     message.register_id, message.trans_id);
+std::string AboutOf(const EbAcctMessage& message, uint32_t /*id*/) {
+  return AboutOf(message);
+}
+
+// A payment's message names its payment, which is of one account. One that came before its payment was known
+// here names none, and could be another payment's of the same words: it is a message of its own.
+std::string AboutOf(const EbPIMessage& message, uint32_t id) {
+  const bool names_payment = message.register_id != 0 || message.trans_id != 0;
+  return fmt::format("{}\t{}\t{}\t{}{}", Trim(message.user_id), Trim(message.account_number),
+                     message.register_id, message.trans_id, names_payment ? "" : fmt::format("\t#{}", id));
 }
 
 template <typename Message>
@@ -43,7 +49,8 @@ Mail MailOf(const StoredRecord& record, RecordType type) {
   Message message;
   message << record.Items();
   const std::optional<TagItem> refusal = record.Items().Find(kRefusalTag);
-  return {StringToUID(record.name.key),
+  const uint32_t id = StringToUID(record.name.key);
+  return {id,
           type,
           message.status,
           message.creation_time,
@@ -52,7 +59,7 @@ Mail MailOf(const StoredRecord& record, RecordType type) {
           message.subject,
           message.body,
           refusal ? std::string(refusal->Text()) : "",
-          AboutOf(message)};
+          AboutOf(message, id)};
 }
 
 template <typename Message>

@@ -258,8 +258,9 @@ bool IsAcctSyncTag(OETagID sync) {
   return sync != kAcctSyncRq && sync != kMailSyncRq && sync != kPayeeSyncRq && sync != kPmtMailSyncRq;
 }
 
+// A bank sends each user mail of their own, which another user's token would never bring.
 bool IsUserSyncTag(OETagID sync) {
-  return sync == kPayeeSyncRq;
+  return sync == kPayeeSyncRq || sync == kMailSyncRq || sync == kPmtMailSyncRq;
 }
 
 EBStatus MapOFXStatus(int32_t code) {

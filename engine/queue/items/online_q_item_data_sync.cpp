@@ -14,6 +14,7 @@
 #include "engine/protocol/send_buff.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
+#include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/zeb.h"
 #include "platform/ofx/objects/oe_envelopes.h"
@@ -114,10 +115,10 @@ void OnlineQItemDataSync::ResetSyncErrorShown() {
   g_sync_error_shown = false;
 }
 
-std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store) const {
+std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store, std::string_view user) const {
   const std::optional<std::string> owner =
       IsAcctSyncTag(GetMsgID()) ? EBCache::GetAcctEncDescriptor(&store, m_account, RecordType::kSyncToken)
-                                : fmt::sprintf("%d%s", static_cast<int32_t>(m_bid), m_user_id.Str());
+                                : fmt::sprintf("%d%s", static_cast<int32_t>(m_bid), std::string(user));
   if (!owner) return std::nullopt;
   std::string key = store.EncryptPIIString(fmt::sprintf("%s %02u", *owner, ToNumber(GetMsgID())));
   if (key.size() > kMaxKeyLength) return std::nullopt;
@@ -126,7 +127,7 @@ std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store) const {
 
 bool OnlineQItemDataSync::SaveToken() {
   ZEB store;
-  const std::optional<std::string> key = TokenKey(store);
+  const std::optional<std::string> key = TokenKey(store, m_user_id.View());
   if (!key) return false;
   TagBuff body;
   body.Write(TokenTag::kToken, m_token.View());
@@ -134,11 +135,25 @@ bool OnlineQItemDataSync::SaveToken() {
   return store.Save({RecordType::kSyncToken, kAnyId, *key}, body, ZEB_SEARCH_METHOD::kReplaceByKey);
 }
 
+// A store may hold a mail token of the whole bank, under the key of no user. Only the bank's first user
+// synchronised mail under it, so it is that user's.
+std::optional<StoredRecord> OnlineQItemDataSync::LoadToken(ZEB& store) const {
+  const std::optional<std::string> key = TokenKey(store, m_user_id.View());
+  if (!key) return std::nullopt;
+  if (std::optional<StoredRecord> record = store.Load({RecordType::kSyncToken, kAnyId, key})) return record;
+  const bool kept_for_the_bank = GetMsgID() == OETagID::kMailSyncRq || GetMsgID() == OETagID::kPmtMailSyncRq;
+  const OLAccountList accounts(m_bid);
+  if (!kept_for_the_bank || m_user_id.IsEmpty() ||
+      EBCache::SSNFromAcctRef(accounts.GetAcctRef(0)) != m_user_id.View()) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> banks = TokenKey(store, {});
+  return banks ? store.Load({RecordType::kSyncToken, kAnyId, *banks}) : std::nullopt;
+}
+
 bool OnlineQItemDataSync::RestoreToken() {
   ZEB store;
-  const std::optional<std::string> key = TokenKey(store);
-  if (!key) return false;
-  const std::optional<StoredRecord> record = store.Load({RecordType::kSyncToken, kAnyId, key});
+  const std::optional<StoredRecord> record = LoadToken(store);
   if (!record) return false;
   for (const TagItem& item : record->Items()) {
     switch (item.Tag<TokenTag>()) {

@@ -10,6 +10,7 @@ namespace zentor {
 
 class OESyncRs;
 class ZEB;
+struct StoredRecord;
 
 // Asks an OFX bank for everything of one kind that changed since the token that it gave last time. The token
 // is kept in the store: for each account, user or bank, as the kind demands.
@@ -43,7 +44,9 @@ class OnlineQItemDataSync : public OnlineQItem {
   static void ResetSyncErrorShown();
 
  private:
-  std::optional<std::string> TokenKey(ZEB& store) const;
+  // The key of the token of the item's kind, account and bank, for `user` where the kind is kept for each.
+  std::optional<std::string> TokenKey(ZEB& store, std::string_view user) const;
+  std::optional<StoredRecord> LoadToken(ZEB& store) const;
   EBStatus KeepToken(const OESyncRs& response, std::string_view token);
 
   OEString m_token;

@@ -341,6 +341,8 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
     ConnLog(LogLevel::kError, "Passed over a payment {} under the TRNUID {}, which is another payment's",
             answer.TextOf(OETagID::kSrvrTid), GetTransUID());
     m_anothers = DescribeAnswer(answer);
+    ZEBBillPay store;
+    m_named = NamedRecordOf(store, payment, answer.TextOf(OETagID::kSrvrTid));
     return EBStatus::kAnswerForAnotherInstruction;
   }
   const bool known = found != Match::kNew;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/online_q_item.h"
 #include "engine/store/instructions/zeb_online_instruction.h"
 
@@ -24,7 +25,6 @@ class OEPaymentModifyRs;
 class OEPaymentRq;
 class OEPaymentRs;
 class OnlineInstructionList;
-class RequestedTerms;
 
 // The list's visible instruction at `index`. Null without a list, and when that is no payment.
 BpPayment* VisiblePayment(const OnlineInstructionList* list, int index);
@@ -110,8 +110,9 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
 
   // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
   std::vector<std::string> m_differences;
-  // What an answer said that is another payment's, in the bank's words.
+  // What an answer said that is another payment's, in the bank's words, and the record here that it names.
   std::string m_anothers;
+  NamedRecord m_named;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.

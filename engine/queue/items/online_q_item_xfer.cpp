@@ -237,6 +237,7 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
     const OEXferInfo* info = answer.GetXferInfo();
     m_anothers = server_id.Str();
     if (info != nullptr) m_anothers += ", " + TheAppUtil().FormatAmount(info->GetTranAmount());
+    m_named = NamedRecordOf(store, *m_transfer, server_id);
     return EBStatus::kAnswerForAnotherInstruction;
   }
   if (match != Match::kOwn && match != Match::kByServerID &&
@@ -300,7 +301,7 @@ std::string OnlineQItemXfer::FailureText() const {
       }
       return text;
     }
-    case EBStatus::kAnswerForAnotherInstruction: return AnotherInstructionText(m_anothers);
+    case EBStatus::kAnswerForAnotherInstruction: return AnotherInstructionText(m_anothers, m_named);
     default: return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/dates.h"
+#include "engine/queue/answer_checks.h"
 #include "engine/queue/online_q_item.h"
 #include "platform/ofx/values/oe_precision_integer.h"
 
@@ -73,8 +74,9 @@ class OnlineQItemXfer : public OnlineQItem {
   std::vector<std::string> m_differences;
   // False when the acknowledgement names an account that is not set up here, which the transfer cannot take.
   bool m_kept = true;
-  // What an answer said that is another transfer's, in the bank's words.
+  // What an answer said that is another transfer's, in the bank's words, and the record here that it names.
   std::string m_anothers;
+  NamedRecord m_named;
 };
 
 // A transfer between two accounts at one bank, which is the kind that both protocols carry.

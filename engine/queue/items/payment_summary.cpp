@@ -281,7 +281,8 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
       block.in_error ? summary.Errors() : summary.List(CategoryOfSuccess(*payment, IsReceivedOnly()));
   if (reason == EBStatus::kAnswerForAnotherInstruction) {
     // A recovery's answer and the run's own can bring the same, which told twice would read as two payments.
-    list.AddEntry(AnotherInstructionText(m_anothers), {}, fmt::format("{} {}", GetTransUID(), m_anothers));
+    list.AddEntry(AnotherInstructionText(m_anothers, m_named), {},
+                  fmt::format("{} {}", GetTransUID(), m_anothers));
   } else {
     // Each piece of news of a payment in one run tells of it: only the last says how it stands.
     const bool is_news = !block.in_error && IsReceivedOnly();

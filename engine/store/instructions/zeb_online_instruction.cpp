@@ -335,10 +335,11 @@ bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
   // Register ids are handed out in order, so a record that was stored before the user's was not brought of
   // it.
   if (copy->GetCreationDate().IsValidDate() || reported < sender) return false;
-  // The amount is not compared: a bank's answer under another request's TRNUID can misstate it, and the
-  // instruction's own answer then corrects it.
+  // Another instruction of the same accounts and payee, of the bank's own or another folder's, that came in
+  // the meantime differs in its amount at least; folded, it would be hidden while the bank carries it out. A
+  // bank that misstates the amount is told as a clash, which leaves both listed.
   if (copy->GetAccountFrom() != original->GetAccountFrom() ||
-      copy->GetAccountTo() != original->GetAccountTo()) {
+      copy->GetAccountTo() != original->GetAccountTo() || copy->GetAmount() != original->GetAmount()) {
     return false;
   }
   const BpPayment* const copied_payment = BpPayment::DynamicCast(*copy);

@@ -173,8 +173,8 @@ class ZEBOnlineInstruction : public ZEB {
   void MarkOwnCacheDirty();
 
   // Whether the `reported` record, which a bank's news made, can be the copy of the `sender` record that a
-  // synchronisation brought after the answer to it was lost: one of the same accounts and payee, stored after
-  // it. One that cannot be read is not.
+  // synchronisation brought after the answer to it was lost: one of the same accounts, payee and amount,
+  // stored after it. One that cannot be read is not.
   bool IsCopyOf(RegisterID reported, RegisterID sender);
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);

@@ -123,6 +123,33 @@ TEST_F(Downloads, TokenIsKeptForEachAccountAndSurvivesARejection) {
   EXPECT_EQ(StoredToken(m_savings), "none");
 }
 
+// A store may hold one token of the bank's mail, under the key of no user, which only the bank's first user
+// went on from. Each user now keeps their own, and the first user starts from that one.
+TEST_F(Downloads, MailTokenIsKeptForEachUserAndAStoresTokenOfTheBankIsTheFirstUsers) {
+  const auto mail_sync = [this](std::string_view user) {
+    return std::make_unique<OnlineQItemDataSync>(OETagID::kMailSyncRq, m_bid, kNoAccount, user,
+                                                 /*lite_sync=*/false);
+  };
+  const auto token_of = [&](std::string_view user) {
+    const auto item = mail_sync(user);
+    return item->RestoreToken() ? item->GetToken().Str() : "none";
+  };
+  const auto answer = [&](std::string_view user, std::string_view token) {
+    Await(mail_sync(user));
+    EXPECT_EQ(Answer(Wrapped("EMAILMSGSRSV1", Wrapped("MAILSYNCRS", fmt::format("<TOKEN>{}", token)))),
+              EBStatus::kOk);
+  };
+  constexpr std::string_view kOtherUser = "987654321";
+  answer("", "42");
+  EXPECT_EQ(token_of(kUser), "42");
+  EXPECT_EQ(token_of(kOtherUser), "none");
+
+  answer(kOtherUser, "7");
+  answer(kUser, "43");
+  EXPECT_EQ(token_of(kUser), "43");
+  EXPECT_EQ(token_of(kOtherUser), "7");
+}
+
 TEST_F(Downloads, LostSyncAsksForARefreshAndIsReportedOnce) {
   OnlineQItemDataSync::ResetSyncErrorShown();
   EXPECT_EQ(AnswerSync("<TOKEN>17<LOSTSYNC>Y"), EBStatus::kLostSyncOnRefresh);

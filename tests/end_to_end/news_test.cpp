@@ -1,0 +1,370 @@
+// News of an instruction, and the answer to one of this folder's own that names the news's server id, through
+// the real `zentor` and the test bank. The news is the instruction's copy only where it can be: one that the
+// bank brought back after the instruction's answer was lost, of the same accounts, payee and amount. Any
+// other (the bank's own, another data folder's, or one that the bank carried out with other terms) is a
+// clash: neither record is folded into the other or deleted, both are listed as the bank reported them, and
+// the run says what each side holds. Each case runs for alice and for bob, who share the folder and the bank.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "platform/os/text.h"
+#include "tests/support/programs.h"
+
+namespace zentor {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::Not;
+using testing::UnorderedElementsAreArray;
+
+constexpr const char* kBankName = "Test Bank";
+constexpr std::string_view kPins = "tiger123\npanda456\n";
+
+// A customer of the bank, and the references that the shared folder gives their accounts. Alice's accounts
+// are set up first.
+struct User {
+  const char* id;
+  const char* pin;
+  const char* checking;
+  const char* savings;
+  const char* card;
+  int customer;  // The bank numbers the customer's accounts after it.
+
+  // The reference ("C", "S" or "K") as the folder lists it, or as the bank numbers it.
+  std::string Reference(char account) const {
+    return account == 'C' ? checking : account == 'S' ? savings : card;
+  }
+  std::string Number(char account) const {
+    return account == 'K' ? fmt::format("400000000{}000003", customer)
+                          : fmt::format("{}00000{}", customer, account == 'C' ? 1 : 2);
+  }
+};
+
+constexpr User kAlice{"alice", "tiger123", "1", "2", "3", 1};
+constexpr User kBob{"bob", "panda456", "4", "5", "6", 2};
+
+enum class Source { kBanksOwn, kAnotherFolder, kLostAnswer };
+
+// One piece of news, and what the lists say after the run whose answer names it. Ours is a payment of 5.00
+// to Gas Co from checking, after one of 10.00 (P1) that was made before, or a transfer of 6.00 from checking
+// to savings. In the lists "C", "S" and "K" stand for the user's checking, savings and card accounts.
+struct NewsCase {
+  const char* name;
+  bool is_payment;
+  Source source;
+  // The other instruction: the payee (or the account that a transfer goes to) and the amount. For a lost
+  // answer, the amount that the bank carried ours out with.
+  const char* other_payee_or_to;
+  const char* other_amount;
+  bool is_copy;
+  // What the bank's answer says, as the run quotes it; empty for a copy.
+  const char* answered;
+  // The user's payments as `payment list` shows them ("payee amount state server-id"), or transfers as
+  // `transfer list` does ("from to amount state"), in the order of their ids; and as the bank holds them
+  // ("server-id payee amount", or "server-id from to amount").
+  std::vector<std::string> listed;
+  std::vector<std::string> at_bank;
+
+  friend std::ostream& operator<<(std::ostream& out, const NewsCase& test) { return out << test.name; }
+};
+
+class NewsOfAnInstruction : public testing::TestWithParam<std::tuple<NewsCase, User>> {
+ protected:
+  NewsOfAnInstruction() {
+    m_client.Trust(m_bank);
+    Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+    Do({"account", "add", "--bank", kBankName, "--user", "alice"}, "tiger123\n");
+    Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+    AddPayee(m_client, "Gas Co", "111");
+  }
+
+  static const NewsCase& Case() { return std::get<0>(GetParam()); }
+  static const User& TheUser() { return std::get<1>(GetParam()); }
+
+  ProcessResult Run(const std::vector<std::string>& arguments, std::string_view pins = kPins) const {
+    return m_client.Run(arguments, pins);
+  }
+  ProcessResult Do(const std::vector<std::string>& arguments, std::string_view pins = kPins) const {
+    ProcessResult result = Run(arguments, pins);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+    return result;
+  }
+
+  static void AddPayee(const ZentorClient& client, const std::string& name, const std::string& number) {
+    const ProcessResult result =
+        client.Run({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem",
+                    "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    EXPECT_EQ(result.exit_code, 0) << result;
+  }
+
+  // The line with the letters of the user's accounts put in, as references or as the bank's numbers.
+  std::string Accounts(const std::string& line, bool as_numbers) const {
+    std::string text;
+    for (const std::string_view word : Split(line, ' ')) {
+      const bool is_letter = word == "C" || word == "S" || word == "K";
+      const User& user = TheUser();
+      if (!text.empty()) text += ' ';
+      text += !is_letter ? std::string(word) : as_numbers ? user.Number(word[0]) : user.Reference(word[0]);
+    }
+    return text;
+  }
+
+  // The user's instructions as the folder lists them.
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> listed;
+    const User& user = TheUser();
+    if (Case().is_payment) {
+      for (const auto& row : Do({"payment", "list"}).Rows()) {
+        if (row.at(1) == user.checking)
+          listed.push_back(fmt::format("{} {} {} {}", row[2], row[3], row[5], row[6]));
+      }
+    } else {
+      for (const auto& row : Do({"transfer", "list"}).Rows()) {
+        if (row.at(1) == user.checking)
+          listed.push_back(fmt::format("{} {} {} {}", row[1], row[2], row[3], row[5]));
+      }
+    }
+    return listed;
+  }
+
+  // The user's instructions as the bank holds them.
+  std::vector<std::string> AtBank() const {
+    std::vector<std::string> held;
+    const std::string checking = TheUser().Number('C');
+    for (const std::string& line : Case().is_payment ? m_bank.Payments() : m_bank.Transfers()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(1) != checking) continue;
+      held.push_back(Case().is_payment
+                         ? fmt::format("{} {} {}", fields[0], fields[2], fields[3])
+                         : fmt::format("{} {} {} {}", fields[0], fields[1], fields[2], fields[3]));
+    }
+    return held;
+  }
+
+  std::vector<std::string> Expected(const std::vector<std::string>& lines, bool as_numbers) const {
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) expected.push_back(Accounts(line, as_numbers));
+    return expected;
+  }
+
+  // Queues this folder's own instruction.
+  void QueueOurs() const {
+    const User& user = TheUser();
+    if (Case().is_payment) {
+      Do({"payment", "add", "--from", user.checking, "--payee", "Gas Co", "--amount", "5.00"});
+    } else {
+      Do({"transfer", "add", "--from", user.checking, "--to", user.savings, "--amount", "6.00"});
+    }
+  }
+
+  // Another data folder of the user's makes the other instruction, and sends it.
+  void MakeInAnotherFolder() const {
+    const User& user = TheUser();
+    ZentorClient desktop;
+    desktop.Trust(m_bank);
+    const std::string pin = std::string(user.pin) + "\n";
+    ASSERT_EQ(desktop.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+    ASSERT_EQ(desktop.Run({"account", "add", "--bank", kBankName, "--user", user.id}, pin).exit_code, 0);
+    const std::string other = Case().other_payee_or_to;
+    if (Case().is_payment) {
+      AddPayee(desktop, other, other == "Gas Co" ? "111" : "222");
+      ASSERT_EQ(
+          desktop.Run({"payment", "add", "--from", "1", "--payee", other, "--amount", Case().other_amount})
+              .exit_code,
+          0);
+    } else {
+      // The desktop has the user's accounts alone, as the first three.
+      const std::string to = other == "S" ? "2" : "3";
+      ASSERT_EQ(desktop.Run({"transfer", "add", "--from", "1", "--to", to, "--amount", Case().other_amount})
+                    .exit_code,
+                0);
+    }
+    const ProcessResult sent = desktop.Run({"online"}, pin);
+    ASSERT_EQ(sent.exit_code, 0) << sent;
+  }
+
+  TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};
+  ZentorClient m_client;
+};
+
+TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
+  const NewsCase& test = Case();
+  const User& user = TheUser();
+  const std::string as_user = std::string("as ") + user.id + " ";
+  const char* const request = test.is_payment ? "PMTRQ" : "INTRARQ";
+  if (test.is_payment) {
+    Do({"payment", "add", "--from", user.checking, "--payee", "Gas Co", "--amount", "10.00"});
+    Do({"online"});
+  }
+  QueueOurs();
+
+  switch (test.source) {
+    case Source::kBanksOwn:
+      if (std::string_view(test.other_payee_or_to) != "Gas Co") {
+        m_bank.Order(as_user + "payee \"" + test.other_payee_or_to + "\" 222");
+      }
+      m_bank.Order(fmt::format("{}payment \"{}\" {}", as_user, test.other_payee_or_to, test.other_amount));
+      m_bank.Order("alter PMTRS SRVRTID P2");
+      break;
+    case Source::kAnotherFolder:
+      MakeInAnotherFolder();
+      m_bank.Order(test.is_payment ? "alter PMTRS SRVRTID P2" : "alter INTRARS SRVRTID X1");
+      break;
+    case Source::kLostAnswer: {
+      // The bank carries it out, the answer is lost, and then so is the bank's synchronisation: it brings the
+      // instruction back without the TRNUID, before its own answer comes again.
+      const std::string ours_amount = test.is_payment ? "5.00" : "6.00";
+      if (test.other_amount != ours_amount) {
+        m_bank.Order(fmt::format("alter {} TRNAMT {}", request, test.other_amount));
+      }
+      m_bank.Order(fmt::format("fault drop-after {}", request));
+      EXPECT_EQ(Run({"online"}).exit_code, 1);
+      m_bank.Order(as_user + "lose-sync");
+      EXPECT_EQ(Run({"online"}).exit_code, 1);
+      break;
+    }
+  }
+
+  const ProcessResult run = Run({"online"});
+  EXPECT_EQ(run.exit_code, test.is_copy ? 0 : 1) << run;
+  EXPECT_THAT(Listed(), ElementsAreArray(Expected(test.listed, /*as_numbers=*/false)));
+  EXPECT_THAT(AtBank(), UnorderedElementsAreArray(Expected(test.at_bank, /*as_numbers=*/true)));
+  if (!test.is_copy) {
+    // The other side is the record that holds the server id which the answer names, as it is listed.
+    std::string other;
+    if (test.is_payment) {
+      for (const auto& row : Do({"payment", "list"}).Rows()) {
+        if (row.at(1) == user.checking && row.at(6) == Split(test.answered, ',').at(0)) {
+          // The payee of a payment that another folder made is known here by the host's list alone.
+          other = fmt::format("payment {} here, {}", row[0], row[3]);
+        }
+      }
+    } else {
+      const std::vector<std::vector<std::string>> rows = Do({"transfer", "list"}).Rows();
+      for (const auto& row : rows) {
+        if (row.at(1) == user.checking && row.at(5) == "accepted") {
+          other = fmt::format("transfer {} here, {}", row[0], row[3]);
+        }
+      }
+    }
+    EXPECT_THAT(run.err, AllOf(HasSubstr(std::string("In the bank's answer: ") + test.answered),
+                               HasSubstr("That server id is " + other), Not(HasSubstr("Amount asked for"))));
+  }
+
+  // A later run hides nothing that the bank holds.
+  (void)Run({"online"});
+  const std::vector<std::string> listed = Listed();
+  for (const std::string& held : AtBank()) {
+    const std::string_view amount = Split(held, ' ').back();
+    EXPECT_THAT(listed, testing::Contains(HasSubstr(fmt::format(" {} ", amount)))) << held;
+  }
+}
+
+const NewsCase kCases[] = {
+    {"PaymentOfTheBanksOwnOfAnotherAmount",
+     true,
+     Source::kBanksOwn,
+     "Gas Co",
+     "9.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 9.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 9.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfTheBanksOwnToAnotherPayee",
+     true,
+     Source::kBanksOwn,
+     "Power Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Power Co 5.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Power Co 5.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfAnotherFolderOfAnotherAmount",
+     true,
+     Source::kAnotherFolder,
+     "Gas Co",
+     "7.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 7.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 7.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfAnotherFolderToAnotherPayee",
+     true,
+     Source::kAnotherFolder,
+     "Power Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Power Co 5.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Power Co 5.00", "P3 Gas Co 5.00"}},
+    {"PaymentWhoseAnswerWasLost",
+     true,
+     Source::kLostAnswer,
+     "Gas Co",
+     "5.00",
+     true,
+     "",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 5.00"}},
+    {"PaymentThatTheBankMadeOfAnotherAmountWhileItsAnswerWasLost",
+     true,
+     Source::kLostAnswer,
+     "Gas Co",
+     "9.00",
+     false,
+     "P2, 9.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 9.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 9.00"}},
+    {"TransferOfAnotherFolderOfAnotherAmount",
+     false,
+     Source::kAnotherFolder,
+     "S",
+     "5.00",
+     false,
+     "X1, 6.00",
+     {"C S 6.00 sent", "C S 5.00 accepted"},
+     {"X1 C S 5.00", "X2 C S 6.00"}},
+    {"TransferOfAnotherFolderToAnotherAccount",
+     false,
+     Source::kAnotherFolder,
+     "K",
+     "6.00",
+     false,
+     "X1, 6.00",
+     {"C S 6.00 sent", "C K 6.00 accepted"},
+     {"X1 C K 6.00", "X2 C S 6.00"}},
+    {"TransferWhoseAnswerWasLost",
+     false,
+     Source::kLostAnswer,
+     "S",
+     "6.00",
+     true,
+     "",
+     {"C S 6.00 accepted"},
+     {"X1 C S 6.00"}},
+    {"TransferThatTheBankMadeOfAnotherAmountWhileItsAnswerWasLost",
+     false,
+     Source::kLostAnswer,
+     "S",
+     "9.00",
+     false,
+     "X1, 9.00",
+     {"C S 6.00 sent", "C S 9.00 accepted"},
+     {"X1 C S 9.00"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewsOfAnInstruction,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(kAlice, kBob)),
+                         [](const testing::TestParamInfo<std::tuple<NewsCase, User>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).id;
+                         });
+
+}  // namespace
+}  // namespace zentor
