@@ -243,7 +243,9 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
     const char* damage;
   } kCases[] = {{{"brand protocol 7"}, "(VARN.RPXFLAG 7)"},
                 {{"brand url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
-                 "(VARN.PROFILEURL, not a secure address)"}};
+                 "(VARN.PROFILEURL, not a secure address)"},
+                {{"brand move-url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
+                 "(VARN.SPPROFILEURL, not a secure address)"}};
   NameBrandingServer();
   m_bank.Order("brand protocol 7");
   EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
@@ -268,9 +270,10 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
     }
     m_bank.Order("brand protocol 0");
     m_bank.Order("brand url " + m_bank.Url());
+    m_bank.Order("brand move-url \"\"");
     m_bank.Order("brand move \"\"");
   }
-  EXPECT_THAT(m_bank.Payments(), SizeIs(6));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(9));
   EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
   EXPECT_EQ(OnlineInDays(day + 2), EBStatus::kOk) << m_said;
@@ -617,6 +620,89 @@ TEST_F(MovingBank, DropsNoQueuedPayment) {
   EXPECT_THAT(m_bank.Payments(), IsEmpty());
   EXPECT_THAT(List("payee"), IsEmpty()) << "no other bank knew it";
   EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
+}
+
+// The new server numbers its transfers from X1 again, so the old server's X1 names nothing there. A transfer
+// that went out before the move stays with the old server; one that was queued goes to the new one.
+TEST_F(MovingBank, ToAnotherServerTakesItsAnswersForWhatWasSentThereAlone) {
+  enum TransferColumn { kState = 5, kReason = 6 };
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "10.00"});
+  Do({"online"});
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "11.00"});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_THAT(List("transfer"), ElementsAre(Contains("accepted"), Contains("queued")));
+  // The new server has none of the old one's synchronisations, and says so, naming no status.
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                              AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t"))));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    const std::vector<Row> transfers = List("transfer");
+    ASSERT_THAT(transfers, SizeIs(2));
+    for (const Row& transfer : transfers) EXPECT_EQ(transfer.at(kState), "accepted");
+    EXPECT_THAT(transfers.at(0).at(kAmount), "10.00");
+    EXPECT_THAT(transfers.at(1).at(kAmount), "11.00");
+  }
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), ElementsAre(HasSubstr("<TRNAMT>10.00"), HasSubstr("<TRNAMT>11.00")));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
+}
+
+// One server under a new name: the branding gives the new address, and the profile there still names the old.
+TEST_F(MovingBank, ToTheSameServerUnderANewAddressIsMadeOnceThatAddressAnswers) {
+  Pay(kChecking, "1.00", 3);
+  Do({"online"});
+  std::string renamed = m_bank.Url();
+  renamed.replace(renamed.find("127.0.0.1"), std::string_view("127.0.0.1").size(), "localhost");
+  m_bank.Order("brand move \"Same house, new name.\"");
+  m_bank.Order("brand url " + renamed);
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  for (int day = 4; day < 6; ++day) {
+    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+  }
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t1.00\t")));
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(1));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(renamed)));
+}
+
+// A bank of the hub that has moved to OFX moves back. The payments queued on the OFX road each take an id of
+// the folder's counter before the hub first sees them, so that the hub makes each once and answers each.
+TEST_F(Banks, MovingBackToTheHubGivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
+  NameBrandingServer();
+  Do({"bank", "add", "--bid", "7001"});
+  for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
+    Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+        number, "--type", type, "--bill-pay"});
+  }
+  AddPayee();
+  const auto pay = [this](const char* amount) {
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
+  };
+  pay("13.00");
+  Do({"online"});
+  m_bank.Order("brand protocol 0 7001");
+  Fail({"online"});  // Finds the move.
+  Do({"online"});
+  pay("18.00");
+  pay("21.00");
+  m_bank.Order("brand protocol 1 7001");
+  m_bank.Order("brand move \"Back to the hub.\" 7001");
+  for (int day = 2; day < 5; ++day) {
+    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+  }
+  const std::vector<std::string> made = m_bank.Payments();
+  ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+  EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
+  EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
+  EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
+  EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
 }
 
 }  // namespace
