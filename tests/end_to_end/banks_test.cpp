@@ -705,5 +705,42 @@ TEST_F(Banks, MovingBackToTheHubGivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
   EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
 }
 
+// A profile that names an address that is not https is damaged news, whether or not it names a new provider:
+// it moves nothing, each run says once that it was not used and asks for it again, and a mended one is taken.
+TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMended) {
+  const std::string insecure = "http://" + m_bank.Url().substr(std::string_view("https://").size());
+  constexpr std::string_view kNotice = "names an address that is not https, so it was not used";
+  Do({"online"});
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> banks = List("bank");
+  const std::vector<std::vector<std::string>> kCases = {{}, {"profile provider \"New Services\""}};
+  size_t paid = 0;
+  for (const std::vector<std::string>& orders : kCases) {
+    SCOPED_TRACE(orders.empty() ? "same provider" : "new provider");
+    m_bank.Order("profile url " + insecure);
+    for (const std::string& order : orders) m_bank.Order(order);
+    for (int run = 0; run < 3; ++run) {
+      Pay(kChecking, "3.00", 3);
+      const ProcessResult result = m_client.RunOnTerminal({"online"}, "tiger123\ny\ny\n");
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_EQ(Occurrences(result.err, kNotice), run == 0 ? 0 : 1) << result;
+      EXPECT_THAT(result.err, Not(HasSubstr("Make the change")));
+      EXPECT_THAT(m_bank.Payments(), SizeIs(++paid));
+      EXPECT_EQ(List("payee"), payees);
+      EXPECT_EQ(List("bank"), banks);
+      EXPECT_THAT(DumpedSettings(), AllOf(Not(HasSubstr("New Services")), Not(HasSubstr("in progress")),
+                                          Not(HasSubstr("changed"))));
+    }
+    m_bank.Order("profile url " + m_bank.Url());
+    m_bank.Order("profile provider \"Test Bank Services\"");
+    for (int run = 0; run < 2; ++run) {
+      const ProcessResult result = m_client.RunOnTerminal({"online"}, "tiger123\n");
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.err, Not(HasSubstr(kNotice)));
+    }
+    EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
+  }
+}
+
 }  // namespace
 }  // namespace zentor
