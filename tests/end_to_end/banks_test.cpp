@@ -14,6 +14,7 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/online/online_run.h"
 #include "app/host/terminal.h"
+#include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
@@ -82,6 +83,33 @@ class Banks : public OnlineTest {
     record->SetMigrationType(SPMigrationType::kToOFX);
     record->SetMigrationStatus(SPChangeStatus::kInProgress);
     ASSERT_TRUE(record->WriteToZEB());
+  }
+
+  // Has the first bank's branding asked for at the next run, as when a day has passed.
+  void MakeBrandingDue() const {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const std::unique_ptr<Host> host =
+        std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
+    OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(ListBanks().front().bid);
+    ASSERT_NE(brand, nullptr);
+    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+    ASSERT_TRUE(OlBrandList::TheOlBrandList().SaveAllDirty());
+  }
+
+  void AddHubBank() const {
+    NameBrandingServer();
+    Do({"bank", "add", "--bid", "7001"});
+    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
+      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
+          "--number", number, "--type", type, "--bill-pay"});
+    }
+    AddPayee();
+  }
+
+  void PayGasCo(const char* amount) const {
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
   }
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
@@ -673,36 +701,90 @@ TEST_F(MovingBank, ToTheSameServerUnderANewAddressIsMadeOnceThatAddressAnswers) 
 
 // A bank of the hub that has moved to OFX moves back. The payments queued on the OFX road each take an id of
 // the folder's counter before the hub first sees them, so that the hub makes each once and answers each.
-TEST_F(Banks, MovingBackToTheHubGivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
-  NameBrandingServer();
-  Do({"bank", "add", "--bid", "7001"});
-  for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
-    Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
-        number, "--type", type, "--bill-pay"});
+class MovingBackToTheHub : public Banks {
+ protected:
+  // The hub has made 13.00; 18.00 and 21.00 were queued while the bank was on OFX, and are not sent yet.
+  void QueueOnOfxAndMoveBackToTheHub() const {
+    AddHubBank();
+    PayGasCo("13.00");
+    Do({"online"});
+    m_bank.Order("brand protocol 0 7001");
+    Fail({"online"});  // Finds the move.
+    Do({"online"});
+    PayGasCo("18.00");
+    PayGasCo("21.00");
+    m_bank.Order("brand protocol 1 7001");
+    m_bank.Order("brand move \"Back to the hub.\" 7001");
   }
-  AddPayee();
-  const auto pay = [this](const char* amount) {
-    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
-  };
-  pay("13.00");
-  Do({"online"});
-  m_bank.Order("brand protocol 0 7001");
-  Fail({"online"});  // Finds the move.
-  Do({"online"});
-  pay("18.00");
-  pay("21.00");
-  m_bank.Order("brand protocol 1 7001");
-  m_bank.Order("brand move \"Back to the hub.\" 7001");
+
+  // Each of the three payments made once by the hub, under an id of its own, and told.
+  void ExpectEachMadeOnceAndAccepted() const {
+    const std::vector<std::string> made = m_bank.Payments();
+    ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
+    EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
+    EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
+    EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
+  }
+};
+
+TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
+  QueueOnOfxAndMoveBackToTheHub();
   for (int day = 2; day < 5; ++day) {
     EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
     EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
   }
-  const std::vector<std::string> made = m_bank.Payments();
-  ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
-  EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
-  EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
-  EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
-  EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
+  ExpectEachMadeOnceAndAccepted();
+}
+
+// Killed at any step of the run that first reaches the hub again, the next run settles it, and the one after
+// sends nothing again.
+TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
+  QueueOnOfxAndMoveBackToTheHub();
+  MakeBrandingDue();
+  const TemporaryFolder backup;
+  BackUp(backup);
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    ExpectEachMadeOnceAndAccepted();
+                    const size_t sent = RequestsWith("CR").size();
+                    Do({"online"});
+                    EXPECT_EQ(RequestsWith("CR").size(), sent);
+                    ExpectEachMadeOnceAndAccepted();
+                  });
+}
+
+// Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
+// once, by the server that it went to, and is listed as accepted.
+TEST_F(MovingBank, AKillAnywhereInAMoveToAnotherServerMakesEachTransferOnce) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "10.00"});
+  Do({"online"});
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "11.00"});
+  const TemporaryFolder backup;
+  BackUp(backup);
+  const auto expect_each_once = [this] {
+    EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                                AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t"))));
+    EXPECT_THAT(OnlineTest::Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  };
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    expect_each_once();
+                    EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+                    const size_t sent = RequestsWith("<INTRARQ>").size();
+                    Do({"online"});
+                    EXPECT_EQ(RequestsWith("<INTRARQ>").size(), sent);
+                    expect_each_once();
+                  },
+                  // The new server has none of the old one's synchronisations, and the first run that it
+                  // answers says so.
+                  [&] {
+                    std::ignore = m_client.Run({"online"}, kPin);
+                    Do({"online"});
+                  });
 }
 
 // A profile that names an address that is not https is damaged news, whether or not it names a new provider:
