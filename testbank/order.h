@@ -68,7 +68,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               url URL, timeout SECONDS.
   brand KEY VALUE [BID]       Changes what the branding server says of a bank, the OFX bank (9500) by default or
                               the hub's (7001, 7002): name NAME, url URL, protocol 0-3, marketing URL, move
-                              MESSAGE (announces a new provider). While a hub's bank is named OFX, the hub
+                              MESSAGE (announces a new provider), move-url URL (the new provider's profile
+                              address, if not the url). While a hub's bank is named OFX, the hub
                               turns its requests away with HTTP 400. The OFX bank has a second server to move
                               to at /ofx2, whose profile stays as it was at first.
   advance DAYS                Moves the bank's calendar on.

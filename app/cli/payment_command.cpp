@@ -29,6 +29,13 @@ Outcome Add(Host& host, const Arguments& arguments) {
 // What the columns cannot say; empty for most payments.
 std::string Remark(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
+  if (IsLeftUnanswered(payment)) {
+    return fmt::format(
+        "Payment {} went to the bank's earlier provider, which never answered for it, so it may have been "
+        "made. "
+        "Check with the bank.",
+        id);
+  }
   if (const std::string refusal = payment.Refusal(); !refusal.empty()) {
     return payment.Standing() == InstructionStanding::kFailed
                ? fmt::format("Payment {} failed. {}", id, refusal)

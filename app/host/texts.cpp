@@ -534,6 +534,9 @@ constexpr Text kTexts[] = {
     {TextId::kBrandingValueOutOfRange,
      "The branding server's news of %%1 is damaged (%%2), so the bank's settings are kept as they were."},
     {TextId::kBrandingWithoutName, "The branding server gave %%1 no name, so the bank keeps its name."},
+    {TextId::kProfileAddressInsecure,
+     "The profile that %%1 sent names an address that is not https, so it was not used: the bank's settings "
+     "are kept as they were, and its profile is asked for again."},
 };
 
 static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &Text::id) == std::end(kTexts),

@@ -340,6 +340,7 @@ enum class TextId : uint16_t {
   // Branding that the engine does not take.
   kBrandingValueOutOfRange = 22540,  // %%1 bank, %%2 the element and its value
   kBrandingWithoutName = 22541,      // %%1 bank
+  kProfileAddressInsecure = 22542,   // %%1 bank
 };
 
 }  // namespace zentor

@@ -47,7 +47,7 @@ void Describe(const BrandingServer::Brand& brand, OEDataObj& details) {
   }
   if (brand.move_message.empty()) return;
   details.AddChild(kVarnSpChange)
-      .Set(kVarnSpProfileUrl, brand.profile_url)
+      .Set(kVarnSpProfileUrl, brand.move_url.empty() ? brand.profile_url : brand.move_url)
       .Set(kVarnSpCleanMsg, brand.move_message)
       .Set(kVarnSpDirtyMsg, brand.move_message);
 }
@@ -80,7 +80,7 @@ bool BrandingServer::Change(std::string_view key, std::string_view value, uint32
   static constexpr std::pair<std::string_view, std::string Brand::*> kKeys[] = {
       {"name", &Brand::name},         {"url", &Brand::profile_url},
       {"protocol", &Brand::protocol}, {"marketing", &Brand::marketing_url},
-      {"move", &Brand::move_message},
+      {"move", &Brand::move_message}, {"move-url", &Brand::move_url},
   };
   const auto* const found = std::ranges::find(kKeys, key, [](const auto& entry) { return entry.first; });
   const auto brand_of_bid = std::ranges::find(m_brands, bid, &Brand::bid);

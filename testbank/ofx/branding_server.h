@@ -24,6 +24,7 @@ class BrandingServer {
     std::string protocol = "0";
     std::string marketing_url{};
     std::string move_message{};  // While it is set, a change of provider is announced.
+    std::string move_url{};      // The new provider's profile address, when it is not profile_url.
     OEDateTime updated{2024, 1, 1};
   };
 

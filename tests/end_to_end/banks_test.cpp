@@ -14,6 +14,7 @@
 #include "app/host/interfaces/host_date.h"
 #include "app/host/online/online_run.h"
 #include "app/host/terminal.h"
+#include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
@@ -82,6 +83,33 @@ class Banks : public OnlineTest {
     record->SetMigrationType(SPMigrationType::kToOFX);
     record->SetMigrationStatus(SPChangeStatus::kInProgress);
     ASSERT_TRUE(record->WriteToZEB());
+  }
+
+  // Has the first bank's branding asked for at the next run, as when a day has passed.
+  void MakeBrandingDue() const {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const std::unique_ptr<Host> host =
+        std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
+    OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(ListBanks().front().bid);
+    ASSERT_NE(brand, nullptr);
+    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+    ASSERT_TRUE(OlBrandList::TheOlBrandList().SaveAllDirty());
+  }
+
+  void AddHubBank() const {
+    NameBrandingServer();
+    Do({"bank", "add", "--bid", "7001"});
+    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
+      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
+          "--number", number, "--type", type, "--bill-pay"});
+    }
+    AddPayee();
+  }
+
+  void PayGasCo(const char* amount) const {
+    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
   }
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
@@ -247,7 +275,9 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
     const char* damage;
   } kCases[] = {{{"brand protocol 7"}, "(VARN.RPXFLAG 7)"},
                 {{"brand url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
-                 "(VARN.PROFILEURL, not a secure address)"}};
+                 "(VARN.PROFILEURL, not a secure address)"},
+                {{"brand move-url http://127.0.0.1:1/ofx", "brand move \"Moving.\""},
+                 "(VARN.SPPROFILEURL, not a secure address)"}};
   NameBrandingServer();
   m_bank.Order("brand protocol 7");
   EXPECT_THAT(Fail({"bank", "add", "--bid", "9500"}), HasSubstr("(VARN.RPXFLAG 7)"));
@@ -272,9 +302,10 @@ TEST_F(Banks, ABrandedOneKeepsWhatIsStoredWhileTheBrandingIsDamaged) {
     }
     m_bank.Order("brand protocol 0");
     m_bank.Order("brand url " + m_bank.Url());
+    m_bank.Order("brand move-url \"\"");
     m_bank.Order("brand move \"\"");
   }
-  EXPECT_THAT(m_bank.Payments(), SizeIs(6));
+  EXPECT_THAT(m_bank.Payments(), SizeIs(9));
   EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
   EXPECT_THAT(List("transaction"), SizeIs(11));
   EXPECT_EQ(OnlineInDays(day + 2), EBStatus::kOk) << m_said;
@@ -621,6 +652,180 @@ TEST_F(MovingBank, DropsNoQueuedPayment) {
   EXPECT_THAT(m_bank.Payments(), IsEmpty());
   EXPECT_THAT(List("payee"), IsEmpty()) << "no other bank knew it";
   EXPECT_THAT(DumpedSettings(), Not(HasSubstr("changed")));
+}
+
+// The new server numbers its transfers from X1 again, so the old server's X1 names nothing there. A transfer
+// that went out before the move stays with the old server; one that was queued goes to the new one.
+TEST_F(MovingBank, ToAnotherServerTakesItsAnswersForWhatWasSentThereAlone) {
+  enum TransferColumn { kState = 5, kReason = 6 };
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "10.00"});
+  Do({"online"});
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "11.00"});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_THAT(List("transfer"), ElementsAre(Contains("accepted"), Contains("queued")));
+  // The new server has none of the old one's synchronisations, and says so, naming no status.
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                              AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t"))));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    const std::vector<Row> transfers = List("transfer");
+    ASSERT_THAT(transfers, SizeIs(2));
+    for (const Row& transfer : transfers) EXPECT_EQ(transfer.at(kState), "accepted");
+    EXPECT_THAT(transfers.at(0).at(kAmount), "10.00");
+    EXPECT_THAT(transfers.at(1).at(kAmount), "11.00");
+  }
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), ElementsAre(HasSubstr("<TRNAMT>10.00"), HasSubstr("<TRNAMT>11.00")));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
+}
+
+// One server under a new name: the branding gives the new address, and the profile there still names the old.
+TEST_F(MovingBank, ToTheSameServerUnderANewAddressIsMadeOnceThatAddressAnswers) {
+  Pay(kChecking, "1.00", 3);
+  Do({"online"});
+  std::string renamed = m_bank.Url();
+  renamed.replace(renamed.find("127.0.0.1"), std::string_view("127.0.0.1").size(), "localhost");
+  m_bank.Order("brand move \"Same house, new name.\"");
+  m_bank.Order("brand url " + renamed);
+  EXPECT_EQ(OnlineInDays(2), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(3), EBStatus::kOk) << m_said;
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  for (int day = 4; day < 6; ++day) {
+    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("provider")));
+  }
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t1.00\t")));
+  EXPECT_THAT(RequestsWith("<PMTRQ>"), SizeIs(1));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(renamed)));
+}
+
+// A bank of the hub that has moved to OFX moves back. The payments queued on the OFX road each take an id of
+// the folder's counter before the hub first sees them, so that the hub makes each once and answers each.
+class MovingBackToTheHub : public Banks {
+ protected:
+  // The hub has made 13.00; 18.00 and 21.00 were queued while the bank was on OFX, and are not sent yet.
+  void QueueOnOfxAndMoveBackToTheHub() const {
+    AddHubBank();
+    PayGasCo("13.00");
+    Do({"online"});
+    m_bank.Order("brand protocol 0 7001");
+    Fail({"online"});  // Finds the move.
+    Do({"online"});
+    PayGasCo("18.00");
+    PayGasCo("21.00");
+    m_bank.Order("brand protocol 1 7001");
+    m_bank.Order("brand move \"Back to the hub.\" 7001");
+  }
+
+  // Each of the three payments made once by the hub, under an id of its own, and told.
+  void ExpectEachMadeOnceAndAccepted() const {
+    const std::vector<std::string> made = m_bank.Payments();
+    ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
+    EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
+    EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
+    EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
+  }
+};
+
+TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
+  QueueOnOfxAndMoveBackToTheHub();
+  for (int day = 2; day < 5; ++day) {
+    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+  }
+  ExpectEachMadeOnceAndAccepted();
+}
+
+// Killed at any step of the run that first reaches the hub again, the next run settles it, and the one after
+// sends nothing again.
+TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
+  QueueOnOfxAndMoveBackToTheHub();
+  MakeBrandingDue();
+  const TemporaryFolder backup;
+  BackUp(backup);
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    ExpectEachMadeOnceAndAccepted();
+                    const size_t sent = RequestsWith("CR").size();
+                    Do({"online"});
+                    EXPECT_EQ(RequestsWith("CR").size(), sent);
+                    ExpectEachMadeOnceAndAccepted();
+                  });
+}
+
+// Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
+// once, by the server that it went to, and is listed as accepted.
+TEST_F(MovingBank, AKillAnywhereInAMoveToAnotherServerMakesEachTransferOnce) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "10.00"});
+  Do({"online"});
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "11.00"});
+  const TemporaryFolder backup;
+  BackUp(backup);
+  const auto expect_each_once = [this] {
+    EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                                AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t"))));
+    EXPECT_THAT(OnlineTest::Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  };
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    expect_each_once();
+                    EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+                    const size_t sent = RequestsWith("<INTRARQ>").size();
+                    Do({"online"});
+                    EXPECT_EQ(RequestsWith("<INTRARQ>").size(), sent);
+                    expect_each_once();
+                  },
+                  // The new server has none of the old one's synchronisations, and the first run that it
+                  // answers says so.
+                  [&] {
+                    std::ignore = m_client.Run({"online"}, kPin);
+                    Do({"online"});
+                  });
+}
+
+// A profile that names an address that is not https is damaged news, whether or not it names a new provider:
+// it moves nothing, each run says once that it was not used and asks for it again, and a mended one is taken.
+TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMended) {
+  const std::string insecure = "http://" + m_bank.Url().substr(std::string_view("https://").size());
+  constexpr std::string_view kNotice = "names an address that is not https, so it was not used";
+  Do({"online"});
+  const std::vector<Row> payees = List("payee");
+  const std::vector<Row> banks = List("bank");
+  const std::vector<std::vector<std::string>> kCases = {{}, {"profile provider \"New Services\""}};
+  size_t paid = 0;
+  for (const std::vector<std::string>& orders : kCases) {
+    SCOPED_TRACE(orders.empty() ? "same provider" : "new provider");
+    m_bank.Order("profile url " + insecure);
+    for (const std::string& order : orders) m_bank.Order(order);
+    for (int run = 0; run < 3; ++run) {
+      Pay(kChecking, "3.00", 3);
+      const ProcessResult result = m_client.RunOnTerminal({"online"}, "tiger123\ny\ny\n");
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_EQ(Occurrences(result.err, kNotice), run == 0 ? 0 : 1) << result;
+      EXPECT_THAT(result.err, Not(HasSubstr("Make the change")));
+      EXPECT_THAT(m_bank.Payments(), SizeIs(++paid));
+      EXPECT_EQ(List("payee"), payees);
+      EXPECT_EQ(List("bank"), banks);
+      EXPECT_THAT(DumpedSettings(), AllOf(Not(HasSubstr("New Services")), Not(HasSubstr("in progress")),
+                                          Not(HasSubstr("changed"))));
+    }
+    m_bank.Order("profile url " + m_bank.Url());
+    m_bank.Order("profile provider \"Test Bank Services\"");
+    for (int run = 0; run < 2; ++run) {
+      const ProcessResult result = m_client.RunOnTerminal({"online"}, "tiger123\n");
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_THAT(result.err, Not(HasSubstr(kNotice)));
+    }
+    EXPECT_THAT(List("payment"), testing::Each(Contains("accepted")));
+  }
 }
 
 }  // namespace

@@ -804,6 +804,10 @@ TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
               HasSubstr("had not answered for payments 1, which it may have made"));
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
   ExpectANewPaymentAtTheNewServerOnly("sent");
+  EXPECT_THAT(
+      Do({"payment", "list"}).err,
+      HasSubstr("Payment 1 went to the bank's earlier provider, which never answered for it, so it may "
+                "have been made. Check with the bank."));
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 

@@ -58,11 +58,14 @@ class OnlineTest : public testing::Test {
   }
 
   // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.
-  // After each kill one more run must settle it; `check` is told how much has been queued so far.
-  void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check) const {
+  // After each kill `settle` must settle it, by default with one more run that succeeds; `check` is told how
+  // much has been queued so far.
+  void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check,
+                       std::function<void()> settle = {}) const {
     // A run has far more: fewer would mean that the tracing no longer sees them.
     constexpr int kFewestSteps = 15;
-    Do({"online"});  // So that every run that follows has the same steps.
+    if (!settle) settle = [this] { Do({"online"}); };
+    settle();  // So that every run that follows has the same steps.
     int step = 0;
     for (bool killed = true; killed && !HasFailure();) {
       SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
@@ -71,7 +74,7 @@ class OnlineTest : public testing::Test {
       killed = run.KillAtStep(step);
       const ProcessResult result = run.Wait();
       if (killed) {
-        Do({"online"});
+        settle();
       } else {
         EXPECT_EQ(result.exit_code, 0) << result;
       }

@@ -177,14 +177,18 @@ Result<bool> IsStillAnnounced(BID bid, const HostProfBrand::Visit& visit) {
   // still go to the old one.
   const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bid);
   const OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(bid);
-  const bool new_server_heard = profile == nullptr || brand == nullptr ||
-                                profile->IsProfileOf(brand->ProfileURL().View()) || heard.profile_came ||
-                                visit.FoundNewProvider();
+  const bool moves_address =
+      profile != nullptr && brand != nullptr && !profile->IsProfileOf(brand->ProfileURL().View());
+  const bool new_server_heard = !moves_address || heard.profile_came || visit.FoundNewProvider();
   if (!new_server_heard) {
     return Failure{"The bank's new server did not answer, so nothing was moved to it. Go online again later.",
                    heard.status != EBStatus::kOk ? heard.status : EBStatus::kNoProfile};
   }
-  if (visit.FoundNewProvider() || (heard.branding_came && announced)) return true;
+  // The profile was asked for at the address that the announcement gives, and came from there. It may name
+  // the same provider and its old address, as one server under a new name does, and its coming has the
+  // branding asked for afresh, so the branding cannot be taken to have been heard.
+  const bool heard_at_new_address = moves_address && heard.profile_came && heard.status == EBStatus::kOk;
+  if (visit.FoundNewProvider() || (announced && (heard.branding_came || heard_at_new_address))) return true;
   if (!heard.branding_came || !heard.profile_came) {
     return Failure{
         "The bank could not be asked whether its change of service provider still stands, so nothing was "

@@ -79,6 +79,10 @@ void NoteRefusedAdd(const BankRefusal& refusal, OnlineInstruction& stored, Instr
 
 }  // namespace
 
+bool IsLeftUnanswered(const OnlineInstruction& instruction) {
+  return IsObsolete(instruction) && instruction.WasSent() && !instruction.WasAcked();
+}
+
 std::string_view StandingName(InstructionStanding standing) {
   switch (standing) {
     case InstructionStanding::kQueued: return "queued";
@@ -298,6 +302,10 @@ InstructionStanding HostTransfer::Standing() const {
 }
 
 std::string HostTransfer::Refusal() const {
+  if (IsLeftUnanswered(*this)) {
+    return "The bank's earlier provider never answered for it, so it may have been made. Check with the "
+           "bank.";
+  }
   if (NoCurrentRsErrors()) return {};
   return m_notes.refusal.empty() ? "The bank refused it, and gave no reason." : m_notes.refusal;
 }

@@ -42,6 +42,10 @@ struct InstructionNotes {
   bool was_duplicate = false;
 };
 
+// Whether the instruction went to the bank's old provider, which had not answered when the bank moved. The
+// answer will never come, so only the bank can say whether it was made.
+bool IsLeftUnanswered(const OnlineInstruction& instruction);
+
 class HostPayment final : public BpPayment {
  public:
   // Null when there is no such payment.

@@ -7,8 +7,11 @@
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_prof_brand.h"
+#include "engine/host/app_ui.h"
 #include "engine/host/conn_log.h"
+#include "engine/host/host_text.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/objects/oe_data_obj_factory.h"
 #include "platform/os/text.h"
 
@@ -47,6 +50,20 @@ EBStatus CheckURL(const OEString& url) {
     return EBStatus::kMissingUrl;
   }
   return CheckSecureURL(url.View());
+}
+
+// kOk for a profile, or none, whose every message set has an address that the engine sends to.
+EBStatus CheckURLs(const OlProfileRs* profile) {
+  const OEMessageSetList* sets = profile != nullptr ? profile->GetMessageSetList() : nullptr;
+  if (sets == nullptr) return EBStatus::kOk;
+  for (const OEMessageSetProfile* set : sets->MessageSets()) {
+    for (const OEMessageSetVersion* version : set->Versions()) {
+      const OEMessageSetCore* core = version->GetMessageSetCore();
+      const EBStatus status = core != nullptr ? CheckURL(core->GetURL()) : EBStatus::kOk;
+      if (status != EBStatus::kOk) return status;
+    }
+  }
+  return EBStatus::kOk;
 }
 
 }  // namespace
@@ -98,8 +115,17 @@ void OlFIInfo::MarkForcedUpdate() {
 
 EBStatus OlFIInfo::NewProfileResponse(std::unique_ptr<OlProfileRs> response) {
   if (!response) return EBStatus::kMissingObject;
-  const EBStatus status =
-      m_profile ? TheAppProfBrand().NewProfileInfo(*m_profile, *response, m_bid, m_user_id) : EBStatus::kOk;
+  // A bank in use keeps the addresses that it is reached at: taken, an address that the engine does not send
+  // to would stop every run, and a change of provider that the profile names would move the bank to nowhere.
+  // A new bank's profile is refused where the bank is added.
+  const bool in_use = m_profile && !m_temporary;
+  EBStatus status = in_use ? CheckURLs(response.get()) : EBStatus::kOk;
+  if (status != EBStatus::kOk) {
+    TheAppUI().ShowNoticeMessage(FillText(TextId::kProfileAddressInsecure,
+                                          EBCache::MapBIDToBankName(m_bid).value_or(GetName().Str())));
+  } else if (m_profile) {
+    status = TheAppProfBrand().NewProfileInfo(*m_profile, *response, m_bid, m_user_id);
+  }
   if (status != EBStatus::kOk) {
     m_retired_profiles.push_back(std::move(response));
     MarkForcedUpdate();
@@ -116,16 +142,7 @@ void OlFIInfo::SetProfileRs(std::unique_ptr<OlProfileRs> profile) {
 }
 
 EBStatus OlFIInfo::CheckSecureURL() const {
-  const OEMessageSetList* sets = m_profile ? m_profile->GetMessageSetList() : nullptr;
-  if (sets == nullptr) return EBStatus::kOk;
-  for (const OEMessageSetProfile* set : sets->MessageSets()) {
-    for (const OEMessageSetVersion* version : set->Versions()) {
-      const OEMessageSetCore* core = version->GetMessageSetCore();
-      const EBStatus status = core != nullptr ? CheckURL(core->GetURL()) : EBStatus::kOk;
-      if (status != EBStatus::kOk) return status;
-    }
-  }
-  return EBStatus::kOk;
+  return CheckURLs(m_profile.get());
 }
 
 bool OlFIInfo::IsProfileOf(std::string_view url) const {

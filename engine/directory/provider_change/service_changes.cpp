@@ -16,6 +16,7 @@
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 
 namespace zentor {
 namespace {
@@ -90,7 +91,11 @@ EBStatus AppProfBrand::SwitchToRPXOFX(BID bid) {
 
 EBStatus AppProfBrand::SwitchToOFX(BID bid) {
   if (const EBStatus status = MoveUsersAndPayees(bid); status != EBStatus::kOk) return status;
-  const bool marked = !EBCache::IdentifyServices(bid).bill_pay || ZEBBillPay().MarkExistingPmtsObsolete(bid);
+  // Each kind is numbered afresh by the new provider. A transfer that never went out has nothing at the old
+  // one, and goes to the new; a queued payment has stopped the change before this.
+  const bool marked =
+      (!EBCache::IdentifyServices(bid).bill_pay || ZEBBillPay().MarkExistingPmtsObsolete(bid)) &&
+      ZEBXfer().MarkObsolete(bid, ZEBOnlineInstruction::LeftBehind::kSent);
   return marked ? EBStatus::kOk : EBStatus::kOutOfResources;
 }
 

@@ -361,6 +361,9 @@ bool BpPayment::LoadPaymentByTransUID(std::string_view trans_uid) {
 }
 
 bool BpPayment::AddUniqueID(int32_t rpx_id) {
+  // One queued while its bank was on OFX holds a TRNUID, which the hub does not read: left, it would go out
+  // under the id 0, as every other such payment would.
+  if (WasNeverSent() && !IsRPXTransUID(GetTransUID().View())) SetTransUID({});
   if (!AddUniqueID(std::string_view())) return false;
   SetRPXTransUID(rpx_id);
   return true;

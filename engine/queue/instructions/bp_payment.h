@@ -129,7 +129,8 @@ class BpPayment : public OnlineInstruction {
   // set up here.
   void TakeNamedAccount(AcctRef named);
 
-  // Gives an add its RPX transaction id. False for any other action, and when it has a UID already.
+  // Gives an add its RPX transaction id. False for any other action, and when it has an RPX id already or
+  // was sent under another UID.
   bool AddUniqueID(int32_t rpx_id);
   using OnlineInstruction::AddUniqueID;
 

@@ -6,17 +6,21 @@
 #include <utility>
 
 #include "engine/core/conversions.h"
+#include "engine/host/app_util.h"
 #include "engine/host/host_text.h"
 #include "engine/host/text_id.h"
 #include "engine/protocol/rpx/rpx_files.h"
 #include "engine/protocol/rpx/rpx_log.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/rpx/rpx_send_buff.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/hub/hub_reply.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 #include "engine/store/payees/zeb_epay.h"
 
 namespace zentor {
@@ -34,6 +38,10 @@ class PaymentIds {
   [[nodiscard]] bool OfferTo(OnlineQItem& item) {
     if (!item.AddUniqueID(static_cast<int16_t>(m_range.first + m_used))) return true;
     ++m_used;
+    const auto* payment = dynamic_cast<const OnlineQItemPmt*>(&item);
+    if (payment != nullptr && payment->GetPayment() != nullptr && !m_store.Put(*payment->GetPayment())) {
+      return false;
+    }
     return m_used < m_range.free || (TakeUsed() && Peek());
   }
 
@@ -115,6 +123,10 @@ bool RpxNetSession::Carries(const OnlineQItem& item) const {
 }
 
 bool RpxNetSession::WriteItems() {
+  // An instruction keeps the id that it is given in the transaction that takes the id from the folder's
+  // counter. Left without it, one that had gone out under that id, and that a restored copy of the folder
+  // still holds as queued, would be given another and made again.
+  const CachedTransactions batch;
   PaymentIds ids;
   if (!ids.Peek()) return false;
   AppendRelatedItems();
@@ -135,7 +147,10 @@ bool RpxNetSession::WriteItems() {
       block.Close();
       // One that went out before keeps its identifier, by which the bank can tell that it has it.
       auto* transfer = dynamic_cast<OnlineQItemXfer*>(&item);
-      if (transfer != nullptr && transfer->GetUniqueID() == 0) transfer->GenerateRPXXferID();
+      if (transfer != nullptr && transfer->GetUniqueID() == 0) {
+        transfer->GenerateRPXXferID();
+        if (transfer->GetUniqueID() != 0 && !ZEBXfer().Put(*transfer->GetTransfer())) return false;
+      }
       WriteItem(item);
     }
   }

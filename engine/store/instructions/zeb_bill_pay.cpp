@@ -112,30 +112,11 @@ bool ZEBBillPay::SetStdMerchantInfo(const STD_MERCHANT_INFO& info) {
 }
 
 bool ZEBBillPay::MarkExistingPmtsObsolete() {
-  return MarkObsolete(std::nullopt);
+  return MarkObsolete(kNoBID, LeftBehind::kAll);
 }
 
 bool ZEBBillPay::MarkExistingPmtsObsolete(BID bank) {
-  return MarkObsolete(bank);
-}
-
-bool ZEBBillPay::MarkObsolete(std::optional<BID> bank) {
-  const std::unique_ptr<OnlineInstruction> obsolete = NewOnlineInstruction();
-  if (!obsolete) return false;
-  obsolete->MarkObsolete();
-
-  bool all_marked = true;
-  for (const StoredRecord& record : Walk(RecordType::kPayment)) {
-    const std::unique_ptr<OnlineInstruction> payment = NewOnlineInstruction();
-    if (!payment) return false;
-    if (!payment->GetLatestEvent(record.Items())) continue;
-    if (bank && EBCache::AcctRefToBPBID(payment->GetAccountFrom()) != *bank) continue;
-
-    TagBuff history;
-    all_marked &= payment->CopyEvents(record.Items(), history, 0, OnlineInstruction::kAllEvents) &&
-                  payment->PutLatestEvent(history, obsolete.get()) && PutTagBuffInRecord(*payment, history);
-  }
-  return all_marked;
+  return MarkObsolete(bank, LeftBehind::kAll);
 }
 
 bool ZEBBillPay::ConvertPmtsV5ToV6() {

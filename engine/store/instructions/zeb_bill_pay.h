@@ -71,7 +71,6 @@ class ZEBBillPay : public ZEBOnlineInstruction {
  private:
   std::string BuildRecDescInitialCheckNum(BankHandle bank, std::string_view account_number,
                                           EBAccountType type);
-  [[nodiscard]] bool MarkObsolete(std::optional<BID> bank);
   [[nodiscard]] bool ConvertPayment(uint32_t rpx_id, RegisterID id, ByteSpan old_history);
 };
 

@@ -197,6 +197,27 @@ bool ZEBOnlineInstruction::ChangeTxUID(RegisterID old_id, RegisterID new_id) {
   return PutRecord(name, record->body, ZEB_SEARCH_METHOD::kReplaceByKey) && Delete(old_id);
 }
 
+bool ZEBOnlineInstruction::MarkObsolete(BID bank, LeftBehind which) {
+  const std::unique_ptr<OnlineInstruction> obsolete = NewOnlineInstruction();
+  if (!obsolete) return false;
+  obsolete->MarkObsolete();
+
+  bool all_marked = true;
+  for (const StoredRecord& record : Walk(GetStorageType())) {
+    const std::unique_ptr<OnlineInstruction> instruction = NewOnlineInstruction();
+    if (!instruction) return false;
+    if (!instruction->GetLatestEvent(record.Items())) continue;
+    if (bank != kNoBID && BankOfAccount(instruction->GetAccountFrom()) != bank) continue;
+    if (which == LeftBehind::kSent && instruction->WasNeverSent()) continue;
+
+    TagBuff history;
+    all_marked &= instruction->CopyEvents(record.Items(), history, 0, OnlineInstruction::kAllEvents) &&
+                  instruction->PutLatestEvent(history, obsolete.get()) &&
+                  PutTagBuffInRecord(*instruction, history);
+  }
+  return all_marked;
+}
+
 bool ZEBOnlineInstruction::PutTagBuffInRecord(const OnlineInstruction& instruction, const TagBuff& history) {
   if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
   MarkOwnCacheDirty();

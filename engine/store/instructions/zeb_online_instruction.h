@@ -73,6 +73,16 @@ class ZEBOnlineInstruction : public ZEB {
   [[nodiscard]] virtual bool Delete(RegisterID id);
   [[nodiscard]] virtual bool Delete(const OnlineInstruction& instruction);
 
+  // Which of a bank's instructions stay with its old provider when it moves.
+  enum class LeftBehind {
+    kAll,
+    kSent,  // Those that never went out move with the bank, and go to the new provider.
+  };
+  // Leaves those instructions of `bank` with the local state of a new obsolete one: the old provider's server
+  // ids that they hold then name nothing that the new one answers about (FindAnswered). False when one
+  // could not be rewritten; the others still are.
+  [[nodiscard]] bool MarkObsolete(BID bank, LeftBehind which);
+
   // Moves a record to another key. The register id inside its events stays as it was.
   [[nodiscard]] virtual bool ChangeTxUID(RegisterID old_id, RegisterID new_id);
 
