@@ -108,27 +108,81 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
 }
 
-// What a bank sends back may repeat the request, or quote a PIN in a message, for either user.
-TEST_F(Online, KeepsEveryPinOutOfEveryLogWhateverTheBankRepeats) {
-  constexpr std::string_view kPins = "tiger123\npanda456\n";
-  m_bank.Order("user bob panda456");
-  SetUpAccounts();
-  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+// What a bank sends back may repeat the request, or quote a PIN or the new PIN in a message, for any user, in
+// any form in which a bank writes text. Whatever quotes a secret is blanked whole in every output; with a PIN
+// of digits, nothing else is blanked that holds the same digits, such as a date or an account number.
+TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) {
+  const std::pair<const char*, const char*> users[] = {
+      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"},
+      {"dave", "tiger*12"},  {"erin", "2026"},    {"frank", "0001"},
+  };
+  // Each as typed, and as a bank may write it back: escaped once or twice, in Windows-1252, upper-cased.
+  const std::vector<std::string> forms = {
+      "tiger123",
+      "TIGER123",
+      "tig&er<1",
+      "tig&amp;er&lt;1",
+      "tig&amp;amp;er&amp;lt;1",
+      "P\u00e4ssw\u00f6rd9",
+      "P\xe4ssw\xf6rd9",
+      "P\u00c4SSW\u00d6RD9",
+      "tiger*12",
+      "TIGER*12",
+      "lion7890",
+      "Other99",
+  };
+  std::string pins;
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  for (const auto& [user, pin] : users) {
+    if (std::string_view(user) != "alice") m_bank.Order("user " + std::string(user) + " " + pin);
+    Do({"account", "add", "--bank", kBankName, "--user", user}, std::string(pin) + "\n");
+    pins += std::string(pin) + "\n";
+  }
+  const auto expect_no_form = [&](const std::string& text, std::string_view where) {
+    for (const std::string& form : forms)
+      EXPECT_EQ(text.find(form), std::string::npos) << form << " in " << where;
+  };
 
+  // The oracle: an ordinary run, in which only the PINs' own fields are blanked.
+  const ProcessResult ordinary = m_client.Run({"online"}, pins);
+  ASSERT_EQ(ordinary.exit_code, 0) << ordinary;
+  const std::string ofx_log = Do({"log", "ofx"}).out;
+  EXPECT_EQ(Count(ofx_log, "XXXX"), Count(ofx_log, "<USERPASS>XXXX")) << ofx_log;
+  EXPECT_THAT(ofx_log, AllOf(HasSubstr("<DTSERVER>2026"), HasSubstr("<ACCTID>1000001")));
+  EXPECT_THAT(Do({"log", "connection"}).out, Not(HasSubstr("XXXX")));
+  EXPECT_THAT(ordinary.err + ordinary.out, Not(HasSubstr("XXXX")));
+
+  const std::string cut_off = std::string(248, 'x') + " tiger123 is wrong";
   const std::pair<std::string, std::string> cases[] = {
-      {"echo <USERID>alice", "&lt;USERPASS&gt;XXXX"},
-      {"echo <USERID>bob", "&lt;USERPASS&gt;XXXX"},
-      {"refuse STMTRQ 2000 \"PINs tiger123 and panda456 are wrong\"", "PINs XXXX and XXXX are wrong"},
+      {"echo <USERID>bob", "<MESSAGE>XXXX"},
+      {"echo <USERID>carol", "<MESSAGE>XXXX"},
+      {"echo <USERID>erin", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN tig&er<1 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PINs TIGER*12 and P\u00c4SSW\u00d6RD9 are wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PIN 2026 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"" + cut_off + "\"", "<MESSAGE>XXXX"},
       {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
        "<SEVERITY>INFO<USERPASS>XXXX\n"},
   };
   for (const auto& [order, logged] : cases) {
+    SCOPED_TRACE(order);
     m_bank.Order(order);
-    m_client.Run({"online"}, kPins);
-    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged)) << order;
+    const ProcessResult run = m_client.Run({"online"}, pins);
+    expect_no_form(run.err + run.out, "the run's output");
+    EXPECT_THAT(run.err, Not(HasSubstr("xxx ti")));
+    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged));
   }
-  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("PINs XXXX and XXXX are wrong"));
-  for (const char* secret : {"tiger123", "panda456", "Other99"}) ExpectInNoFile(secret);
+
+  m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
+  std::string changes = "tiger123\nlion7890\n";
+  for (size_t i = 1; i < std::size(users); ++i) changes += std::string(users[i].second) + "\nkoala321\n";
+  const ProcessResult change = m_client.Run({"online", "--change-pin"}, changes);
+  EXPECT_THAT(change.err, HasSubstr("(status 335)"));
+  expect_no_form(change.err + change.out, "the PIN change's output");
+
+  for (const std::string_view log : {"ofx", "connection"})
+    expect_no_form(Do({"log", std::string(log)}).out, log);
+  for (const std::string& form : forms) ExpectInNoFile(form);
 }
 
 // The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/app_util.h"
 #include "engine/host/conn_log.h"
 #include "engine/host/host_text.h"
@@ -125,7 +126,8 @@ EBStatus MapHubError(const HubError& error) {
 
 EBStatus ProcessHubErrorReply(const OEBuffer& reply) {
   const std::string_view text = UpToNul(AsText(HubReplyBody(reply)));
-  ConnLog(LogLevel::kError, "{}{}", DODGS(TextId::kHubErrorLogPrefix), Cut(text, kMaxLoggedLength));
+  ConnLog(LogLevel::kError, "{}{}", DODGS(TextId::kHubErrorLogPrefix),
+          LogMask::Received(text, kMaxLoggedLength));
   return MapHubError(ParseHubErrorText(text));
 }
 
