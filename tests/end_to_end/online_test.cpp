@@ -294,16 +294,23 @@ TEST_F(Online, AFailureSaysWhatToCheckAndNothingUntrue) {
     std::vector<std::string> command;
     std::string said;
     std::vector<std::string> untrue;
+    std::string order;
   } cases[] = {
       {{"bank", "add", "Down", "--url", "https://127.0.0.1:9/ofx"},
        "The server could not be reached",
        {"securely", "computer's date"}},
       {{"bank", "add", "Elsewhere", "--url", unserved}, "Check the bank's URL", {"Go online again"}},
       {{"online"}, "Test Bank refused the sign-on of alice", {"other users"}},
+      // Only a profile is asked for, which the bank cannot have acted on.
+      {{"bank", "add", "Silent", "--url", m_bank.Url()},
+       "Only the bank's details were asked for",
+       {"whether your bank received", "Go online again"},
+       "fault drop-before PROFRQ"},
   };
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
   Do({"account", "add", "--bank", kBankName, "--user", "alice"});
   for (const auto& test : cases) {
+    if (!test.order.empty()) m_bank.Order(test.order);
     const ProcessResult result = m_client.Run(test.command, "wrong99\n");
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_THAT(result.err, HasSubstr(test.said)) << result;
@@ -347,6 +354,11 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   EXPECT_THAT(Fail({"online"}), HasSubstr("nothing was sent"));
   EXPECT_THAT(ZentorClient().Run({"bank", "add", kBankName, "--url", m_bank.Url()}).err,
               HasSubstr("(status 245)"));
+  const TestBankProcess early({"--not-yet-valid"});
+  ZentorClient trusting;
+  trusting.Trust(early);
+  EXPECT_THAT(trusting.Run({"bank", "add", kBankName, "--url", early.Url()}).err,
+              AllOf(HasSubstr("is not yet valid"), HasSubstr("(status 246)")));
   EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
 
   const std::pair<std::string, const char*> servers[] = {

@@ -80,6 +80,20 @@ bool IsInstruction(const OnlineQItem& item) {
   }
 }
 
+Failure DescribeFailedFetch(const SessionMgr& manager) {
+  Failure failure = DescribeFailure(manager);
+  const EBStatus status = manager.GetLastOnlineError();
+  const char* what = status == EBStatus::kTimedOut ? "The server did not answer in time"
+                     : status == EBStatus::kPostFailed || status == EBStatus::kAnswerIncomplete
+                         ? "The connection was lost before the server had answered"
+                         : nullptr;
+  if (what != nullptr) {
+    failure.message = fmt::format(
+        "{}. Only the bank's details were asked for, so nothing was done there: try again later.", what);
+  }
+  return failure;
+}
+
 Failure CancelledRun() {
   return {"Cancelled. Go online again to finish.", EBStatus::kCancelled};
 }
