@@ -28,7 +28,10 @@ std::vector<Form>& Forms() {
 
 // As SGML and XML writers escape a text; a server that quotes a request escapes its escapes once more.
 std::string Escaped(std::string_view text) {
+  constexpr size_t kLongestEntity = 6;
   std::string escaped;
+  // Room enough from the start, so that no copy of a secret is left behind where the text grew.
+  escaped.reserve(text.size() * kLongestEntity);
   for (const char c : text) {
     switch (c) {
       case '&': escaped += "&amp;"; break;
@@ -74,7 +77,7 @@ void AddForm(std::string_view text) {
   }
   const bool digits_alone = IsAllDigits(folded);
   forms.push_back({std::move(folded), digits_alone});
-  // The longest first, so that a form that holds another is found whole.
+  // The longest first, so that of two that begin at one place the one that holds the other is found.
   std::sort(forms.begin(), forms.end(),
             [](const Form& a, const Form& b) { return a.folded.size() > b.folded.size(); });
 }
@@ -109,21 +112,44 @@ struct Match {
   size_t end = 0;
 };
 
-// Every place where a form of a secret stands for itself, by where it begins.
-std::vector<Match> FindSecrets(std::string_view text) {
-  std::vector<Match> matches;
-  if (Forms().empty()) return matches;
-  std::string folded = ToLower(text);
-  for (const Form& form : Forms()) {
-    for (size_t at = folded.find(form.folded); at != kNotFound; at = folded.find(form.folded, at + 1)) {
-      const size_t end = at + form.folded.size();
-      if (!form.digits_alone || StandsAlone(text, at, end)) matches.push_back({at, end});
-    }
+// The places where a form of a secret stands for itself, by where they begin. They are found as they are
+// asked for, so that a text that is full of them takes no more memory than one that has none.
+class SecretFinder {
+ public:
+  explicit SecretFinder(std::string_view text) : m_text(text), m_folded(ToLower(text)) {
+    for (size_t i = 0; i < Forms().size(); ++i) m_next.push_back(Find(i, 0));
   }
-  WipeText(folded);
-  std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.begin < b.begin; });
-  return matches;
-}
+  SecretFinder(const SecretFinder&) = delete;
+  SecretFinder& operator=(const SecretFinder&) = delete;
+  ~SecretFinder() { WipeText(m_folded); }
+
+  std::optional<Match> Next() {
+    size_t earliest = m_next.size();
+    for (size_t i = 0; i < m_next.size(); ++i) {
+      if (m_next[i] && (earliest == m_next.size() || m_next[i]->begin < m_next[earliest]->begin))
+        earliest = i;
+    }
+    if (earliest == m_next.size()) return std::nullopt;
+    const Match match = *m_next[earliest];
+    m_next[earliest] = Find(earliest, match.begin + 1);
+    return match;
+  }
+
+ private:
+  std::optional<Match> Find(size_t form_index, size_t from) const {
+    const Form& form = Forms()[form_index];
+    for (size_t at = m_folded.find(form.folded, from); at != kNotFound;
+         at = m_folded.find(form.folded, at + 1)) {
+      const size_t end = at + form.folded.size();
+      if (!form.digits_alone || StandsAlone(m_text, at, end)) return Match{at, end};
+    }
+    return std::nullopt;
+  }
+
+  std::string_view m_text;
+  std::string m_folded;
+  std::vector<std::optional<Match>> m_next;  // Of each form.
+};
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -189,8 +215,8 @@ Value ValueAround(std::string_view text, const Match& match, size_t floor) {
       value.begin = line;
     }
     if (!ends_in_tag) {
-      const size_t line_end = text.find_first_of("\r\n", match.end);
-      if (line_end != kNotFound && line_end < value.end) value.end = line_end;
+      const size_t line_end = text.substr(0, value.end).find_first_of("\r\n", match.end);
+      if (line_end != kNotFound) value.end = line_end;
     }
   }
   const bool within_one_value =
@@ -241,7 +267,7 @@ void LogMask::ForgetSecrets() {
 }
 
 bool LogMask::Quotes(std::string_view text) {
-  return !FindSecrets(text).empty();
+  return !Forms().empty() && SecretFinder(text).Next().has_value();
 }
 
 std::string LogMask::Received(std::string_view text, size_t shown_length) {
@@ -250,14 +276,15 @@ std::string LogMask::Received(std::string_view text, size_t shown_length) {
 }
 
 std::string LogMask::Apply(std::string_view text) {
-  const std::vector<Match> matches = FindSecrets(text);
+  if (Forms().empty()) return std::string(text);
+  SecretFinder finder(text);
   std::string masked;
   masked.reserve(text.size());
   size_t copied = 0;
   size_t passed = 0;
-  for (const Match& match : matches) {
-    if (match.end <= passed) continue;
-    const Value value = ValueAround(text, match, passed);
+  while (const std::optional<Match> match = finder.Next()) {
+    if (match->end <= passed) continue;
+    const Value value = ValueAround(text, *match, passed);
     passed = value.end;
     if (value.is_data) continue;
     const size_t begin = std::max(value.begin, copied);

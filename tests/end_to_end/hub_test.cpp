@@ -902,19 +902,6 @@ TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
               AllOf(HasSubstr("have it already"), HasSubstr("*8431"), Not(HasSubstr("371449635398431"))));
 }
 
-// The card service takes no PIN, but a run that signs on to a bank as well knows one, which an issuer may
-// quote in what it sends; the card log keeps the line without it.
-TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
-  AddCard();
-  AddBank("7001");
-  Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
-      "70010001", "--type", "checking"});
-  m_bank.Order("card-merchant \"Refund for PIN tiger123\"");
-  Do({"online"});
-  EXPECT_THAT(Do({"log", "card"}).out,
-              AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));
-}
-
 TEST_F(CardService, FetchesOnlyTheCycleAfterTheLastStatement) {
   AddCard({"--statement-file"});
   Deliver({.closing_date = "021425", .count = "0"});
@@ -981,6 +968,19 @@ TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
   EXPECT_THAT(told, AllOf(HasSubstr("too large"), Not(HasSubstr("connection failed"))));
   Do({"online"});
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
+// The card service takes no PIN, but a run that signs on to a bank as well knows one, which an issuer may
+// quote in what it sends; the card log keeps the line without it.
+TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
+  AddCard();
+  AddBank("7001");
+  Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+      "70010001", "--type", "checking"});
+  m_bank.Order("card-merchant \"Refund for PIN tiger123\"");
+  Do({"online"});
+  EXPECT_THAT(Do({"log", "card"}).out,
+              AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));
 }
 
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {

@@ -80,20 +80,6 @@ bool IsInstruction(const OnlineQItem& item) {
   }
 }
 
-Failure DescribeFailedFetch(const SessionMgr& manager) {
-  Failure failure = DescribeFailure(manager);
-  const EBStatus status = manager.GetLastOnlineError();
-  const char* what = status == EBStatus::kTimedOut ? "The server did not answer in time"
-                     : status == EBStatus::kPostFailed || status == EBStatus::kAnswerIncomplete
-                         ? "The connection was lost before the server had answered"
-                         : nullptr;
-  if (what != nullptr) {
-    failure.message = fmt::format(
-        "{}. Only the bank's details were asked for, so nothing was done there: try again later.", what);
-  }
-  return failure;
-}
-
 Failure CancelledRun() {
   return {"Cancelled. Go online again to finish.", EBStatus::kCancelled};
 }
@@ -135,6 +121,20 @@ Failure DescribeFailure(const SessionMgr& manager) {
     message += " The other users' work was done.";
   }
   return {message, manager.GetLastOnlineError()};
+}
+
+Failure DescribeFailedFetch(const SessionMgr& manager) {
+  Failure failure = DescribeFailure(manager);
+  const EBStatus status = manager.GetLastOnlineError();
+  const char* what = status == EBStatus::kTimedOut ? "The server did not answer in time"
+                     : status == EBStatus::kPostFailed || status == EBStatus::kAnswerIncomplete
+                         ? "The connection was lost before the server had answered"
+                         : nullptr;
+  if (what != nullptr) {
+    failure.message = fmt::format(
+        "{}. Only the bank's details were asked for, so nothing was done there: try again later.", what);
+  }
+  return failure;
 }
 
 Failure DescribeFailedRun(const SessionMgr& manager) {
