@@ -253,6 +253,10 @@ TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
 
   m_bank.Order("refuse PINCHRQ 15503 \"Too easy to guess\"");
   EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\n1234\n"), HasSubstr("Too easy to guess"));
+  // A refusal that quotes the new PIN is shown whole as the mask.
+  m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
+  EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\nlion7890\n"),
+              AllOf(HasSubstr("(15503): XXXX"), Not(HasSubstr("lion7890"))));
   Do({"online"});
 }
 
