@@ -18,6 +18,8 @@ namespace {
 
 // Wide enough for tests that move the clock.
 constexpr long kValidSeconds = 10L * 365 * 24 * 60 * 60;
+// A certificate that is not yet valid becomes so in a day.
+constexpr long kNotYetValidSeconds = 24L * 60 * 60;
 
 struct Extension {
   int id;
@@ -40,12 +42,13 @@ Certificates::Key NewKey(Certificates::ServerKey kind = Certificates::ServerKey:
 
 // Without an issuer, the certificate is its own.
 Certificates::Certificate Issue(std::string_view name, EVP_PKEY& key, X509* issuer, EVP_PKEY& issuer_key,
-                                std::initializer_list<Extension> extensions) {
+                                std::initializer_list<Extension> extensions,
+                                long valid_from = -kValidSeconds) {
   Certificates::Certificate owner(X509_new(), &X509_free);
   X509* const certificate = owner.get();
   Require(certificate != nullptr && X509_set_version(certificate, X509_VERSION_3) == 1 &&
           ASN1_INTEGER_set(X509_get_serialNumber(certificate), issuer != nullptr ? 2 : 1) == 1 &&
-          X509_gmtime_adj(X509_getm_notBefore(certificate), -kValidSeconds) != nullptr &&
+          X509_gmtime_adj(X509_getm_notBefore(certificate), valid_from) != nullptr &&
           X509_gmtime_adj(X509_getm_notAfter(certificate), kValidSeconds) != nullptr &&
           X509_set_pubkey(certificate, &key) == 1 &&
           X509_NAME_add_entry_by_NID(X509_get_subject_name(certificate), NID_commonName, MBSTRING_ASC,
@@ -71,7 +74,7 @@ std::string ToPem(X509& certificate) {
 
 }  // namespace
 
-Certificates Certificates::Make(const std::string& names, ServerKey server_key) {
+Certificates Certificates::Make(const std::string& names, ServerKey server_key, bool valid_yet) {
   const Key authority_key = NewKey();
   // Each bank's authority has a name of its own, so that a client may trust several banks at once.
   const std::string authority_name = "Zentor test bank authority " + std::to_string(getpid());
@@ -80,7 +83,8 @@ Certificates Certificates::Make(const std::string& names, ServerKey server_key) 
             {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
   Key key = NewKey(server_key);
   Certificate certificate = Issue("Zentor test bank", *key, authority.get(), *authority_key,
-                                  {{NID_subject_alt_name, names.c_str()}, {NID_ext_key_usage, "serverAuth"}});
+                                  {{NID_subject_alt_name, names.c_str()}, {NID_ext_key_usage, "serverAuth"}},
+                                  valid_yet ? -kValidSeconds : kNotYetValidSeconds);
   return {ToPem(*authority), std::move(key), std::move(certificate)};
 }
 

@@ -15,8 +15,10 @@ struct Certificates {
   // The ciphers of old servers need an RSA key.
   enum class ServerKey : bool { kEc, kRsa };
 
-  // `names` are the server's, as in "DNS:localhost,IP:127.0.0.1".
-  static Certificates Make(const std::string& names, ServerKey server_key = ServerKey::kEc);
+  // `names` are the server's, as in "DNS:localhost,IP:127.0.0.1". A server certificate that is not valid yet
+  // becomes so tomorrow.
+  static Certificates Make(const std::string& names, ServerKey server_key = ServerKey::kEc,
+                           bool valid_yet = true);
 
   std::string authority_pem;
   Key server_key;

@@ -28,6 +28,7 @@ struct Options {
   uint16_t port = 0;
   Hub::Options customer{.user = "alice", .pin = "tiger123"};
   bool wrong_host = false;
+  bool not_yet_valid = false;
   std::string tls;
   std::vector<std::string> orders;
 };
@@ -81,7 +82,8 @@ int Serve(Options options, bool customer_given, bool port_given) {
 
   const Certificates certificates =
       Certificates::Make(options.wrong_host ? "DNS:elsewhere.example" : "DNS:localhost,IP:127.0.0.1",
-                         options.tls.empty() ? Certificates::ServerKey::kEc : Certificates::ServerKey::kRsa);
+                         options.tls.empty() ? Certificates::ServerKey::kEc : Certificates::ServerKey::kRsa,
+                         !options.not_yet_valid);
   HttpsServer server(certificates);
   if (!options.tls.empty() && !server.OfferOnly(options.tls)) {
     Complain(fmt::format("--tls {} is not understood. See --help.", options.tls));
@@ -141,6 +143,7 @@ int Main(int argc, char** argv) {
   parser.add_option("--user", options.customer.user, "The customer's user ID")->capture_default_str();
   parser.add_option("--pin", options.customer.pin, "The customer's PIN")->capture_default_str();
   parser.add_flag("--wrong-host", options.wrong_host, "Show a certificate that names another host");
+  parser.add_flag("--not-yet-valid", options.not_yet_valid, "Show a certificate that is valid from tomorrow");
   parser.add_option("--tls", options.tls,
                     "Offer only tls1.0, tls1.1, no-forward-secrecy (AES128-SHA) or null-cipher");
   parser.add_option("--order", options.orders, "An order, as below; may be repeated")

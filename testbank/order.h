@@ -24,14 +24,15 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               transfers.tsv up to date. A TAG of "=TEXT" stands for that text, which a fetch
                               holds in its path.
   hub-error ERROR [=TEXT]     The hub refuses the next request that holds TEXT, with "code:subcode:message:".
-  hub-echo [=TEXT]            The hub refuses the next request that holds TEXT, with the request itself as the
-                              message of "100000:0:message:".
+  hub-echo [=TEXT [body]]     The hub refuses the next request that holds TEXT, with the request itself, or its
+                              body without the hub's envelope, as the message of "100000:0:message:".
   card-fault KIND             short-list announces more cycles than it sends; cut-cycle cuts the older one once;
                               other-card answers for the older one once with another card's number;
                               future-cycle lists a cycle that closes in 2037 from now on; repeat-charge gives
                               the newest charge twice in each interval from now on; reuse-sequence gives
                               another charge under its sequence text once; oversize makes the interval once
                               larger than a client takes in.
+  card-merchant TEXT          Names the newest charge's merchant TEXT from now on, as an issuer that quotes.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); the next with two statement details in a row

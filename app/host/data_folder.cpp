@@ -82,6 +82,22 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
                      folder, ShellWord(folder));
 }
 
+// Reading a pipe that stands in a file's place would wait for a writer that never comes; a link is the link
+// check's.
+Outcome CheckOwnFilesAreFiles(const std::string& folder, std::initializer_list<std::string_view> own_files) {
+  for (const std::string_view name : own_files) {
+    const std::string file = fmt::format("{}/{}", folder, name);
+    struct stat status {};
+    if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      return Failure{fmt::format(
+          "The data folder's file {} is not a file but a pipe, a device or a folder, which Zentor does not "
+          "open. Put the file itself there, or remove it.",
+          file)};
+    }
+  }
+  return kDone;
+}
+
 }  // namespace
 
 Result<DataFolder> DataFolder::Open(std::string_view path,
@@ -99,6 +115,7 @@ Result<DataFolder> DataFolder::Open(std::string_view path,
   if (!lock) return CannotOpen(folder);
   Result<std::string> warning = CheckMode(folder, lock);
   if (!warning) return warning.Error();
+  if (const Outcome files = CheckOwnFilesAreFiles(folder, own_files); !files) return files.Error();
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
     return Failure{fmt::format(
         "The data folder {} is in use by another process. Try again when that has finished.", folder)};

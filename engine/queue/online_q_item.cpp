@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
@@ -103,7 +104,8 @@ EBStatus OnlineQItem::MapStatus(const OEStatus& status) {
   const EBStatus mapped = MapOFXStatus(status);
   if (mapped == EBStatus::kOk) return mapped;
 
-  const OEString message(status.GetShownMessage());
+  // The message is masked whole before it is cut, or a cut might leave part of a PIN that it quotes.
+  const OEString message(LogMask::Received(status.GetMessage().View(), status.GetShownMessage().size()));
   if (!message.IsEmpty()) TheAppUtil().AddConnLogMsg(message, LogLevel::kError, {});
   if (status.GetSeverity() == OESeverity::kError) {
     m_fi_error_text = message;

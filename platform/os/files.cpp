@@ -35,10 +35,16 @@ size_t FileDescriptor::Write(std::string_view bytes) const {
   return done;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t most) {
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t most, WholeFile kind) {
+  // Opening a pipe would wait for its writer.
+  const int waits = kind == WholeFile::kRegular ? O_NONBLOCK : 0;
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | waits));
   struct stat status {};
   if (!file || fstat(file.Get(), &status) != 0) return std::nullopt;
+  if (kind == WholeFile::kRegular && !S_ISREG(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
+  }
 
   std::string content;
   content.reserve(std::min(static_cast<size_t>(std::max<off_t>(status.st_size, 0)), most));

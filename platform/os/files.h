@@ -8,9 +8,14 @@
 
 namespace zentor {
 
-// nullopt, with errno set, when the file cannot be read to its end. Reading stops after `most` bytes, so that
-// a stream that never ends is read no further.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t most = SIZE_MAX);
+// What a whole file may be. A pipe or a device is read only where a stream is asked for: in the place of a
+// file, it would hang its reader or feed it without end.
+enum class WholeFile : uint8_t { kRegular, kOrStream };
+
+// nullopt, with errno set, when the file cannot be read to its end, or is not of the kind asked for. Reading
+// stops after `most` bytes, so that a stream that never ends is read no further.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t most = SIZE_MAX,
+                                         WholeFile kind = WholeFile::kRegular);
 
 // Gives the file this content, for its owner only, never through a symbolic link. It is on disk on return,
 // and after a failure or a crash the file is either the old one or the new one.

@@ -73,19 +73,21 @@ int32_t BalanceAt(int32_t date) {
   return cents;
 }
 
-std::string Entry(const Charge& charge) {
-  return Number(charge.date) + Number(0) + Text(charge.merchant) + Number(charge.cents) +
-         Number(charge.sic_code) + Text(charge.sequence);
+std::string Entry(const Charge& charge, std::string_view merchant = {}) {
+  return Number(charge.date) + Number(0) + Text(merchant.empty() ? charge.merchant : merchant) +
+         Number(charge.cents) + Number(charge.sic_code) + Text(charge.sequence);
 }
 
-// Their count, and the charges after `from` up to `to`, then `extra`.
-std::string ChargesBetween(int32_t from, int32_t to, const Charge* extra = nullptr) {
+// Their count, and the charges after `from` up to `to`, the newest under `newest_merchant` if one is given,
+// then `extra`.
+std::string ChargesBetween(int32_t from, int32_t to, const Charge* extra = nullptr,
+                           std::string_view newest_merchant = {}) {
   int32_t count = 0;
   std::string entries;
   for (const Charge& charge : kCharges) {
     if (charge.date <= from || charge.date > to) continue;
     ++count;
-    entries += Entry(charge);
+    entries += Entry(charge, &charge == &std::end(kCharges)[-1] ? newest_merchant : std::string_view());
   }
   if (extra != nullptr) {
     ++count;
@@ -136,8 +138,8 @@ std::string CardService::Interval(int32_t from, int32_t to) {
   const Charge* extra = fault == Fault::kRepeatCharge    ? &kRepeatedCharge
                         : fault == Fault::kReuseSequence ? &kChargeUnderTakenSequence
                                                          : nullptr;
-  std::string interval =
-      Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) + ChargesBetween(from, to, extra);
+  std::string interval = Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) +
+                         ChargesBetween(from, to, extra, m_newest_merchant);
   if (fault == Fault::kOversizeReply) interval.resize(kOversizeReply, '\0');
   return interval;
 }

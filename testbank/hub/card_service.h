@@ -22,6 +22,8 @@ class CardService {
   // False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
 
+  void SetNewestMerchant(std::string_view merchant) { m_newest_merchant = merchant; }
+
   // Nothing for a request that is malformed, or is not this card's and its holder's.
   std::optional<std::string> Answer(std::string_view service, std::string_view request);
 
@@ -43,6 +45,7 @@ class CardService {
 
   std::string m_tax_id;
   Fault m_fault = Fault::kNone;
+  std::string m_newest_merchant;
 };
 
 }  // namespace zentor::testbank

@@ -56,6 +56,10 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::Transf
 
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
+  if (order.Is("card-merchant", 1)) {
+    m_cards.SetNewestMerchant(order.Argument(0));
+    return true;
+  }
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
   for (const auto& [name, alter] :
        {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {
@@ -63,8 +67,10 @@ bool Hub::Obey(const Order& order) {
     const std::optional<int32_t> offset = order.Number(1, 0);
     return offset && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(*offset), order.Argument(2));
   }
-  if (order.Is("hub-echo", 0, 1)) {
+  if (order.Is("hub-echo", 0, 2)) {
+    if (!order.Argument(1).empty() && order.Argument(1) != "body") return false;
     m_echo_trigger = Slice(order.Argument(0), 1);
+    m_echo_body = order.Argument(1) == "body";
     return true;
   }
   if (!order.Is("hub-error", 1, 1)) return false;
@@ -79,8 +85,9 @@ std::string Hub::Answer(std::string_view request) {
   }
   if (m_echo_trigger && request.find(*m_echo_trigger) != std::string_view::npos) {
     m_echo_trigger.reset();
-    // As a hub that quotes, whole, what it will not take.
-    return Refusal(fmt::format("{}{}:", kQuotedMessage, request));
+    // As a hub that quotes, whole, what it will not take, or the bank's part of it.
+    const std::optional<Request> quoted = m_echo_body ? Unwrap(request) : std::nullopt;
+    return Refusal(fmt::format("{}{}:", kQuotedMessage, quoted ? quoted->body : request));
   }
   const std::optional<Request> inner = Unwrap(request);
   if (!inner) return Refusal(kBadMessage);

@@ -38,6 +38,7 @@ class Hub {
   std::string m_next_error;
   std::string m_error_trigger;
   std::optional<std::string> m_echo_trigger;
+  bool m_echo_body = false;
   RpxBank m_rpx;
   CardService m_cards;
 };

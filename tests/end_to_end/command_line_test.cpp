@@ -390,6 +390,23 @@ TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   EXPECT_TRUE(std::filesystem::is_empty(client.Folder().Path()));
 }
 
+// A pipe in a file's place would wait for a writer that never comes; the command is refused at once.
+TEST(DataFolder, APipeOrAFolderInPlaceOfItsFileIsRefusedAndHangsNothing) {
+  for (const char* file : {"settings.ini", "zentor.key", "zentor.db"}) {
+    for (const bool is_pipe : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (is_pipe ? " as a pipe" : " as a folder"));
+      const ZentorClient client;
+      const std::string path = client.Folder().PathOf(file);
+      ASSERT_EQ(is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+      const ProcessResult result =
+          Process({"timeout", "30", ZentorProgram(), "--data", client.Folder().Path(), "bank", "list"})
+              .Wait();
+      EXPECT_EQ(result.exit_code, 1) << result;
+      EXPECT_THAT(result.err, HasSubstr(path + " is not a file"));
+    }
+  }
+}
+
 TEST(DataFolder, WhatCannotBeWrittenIsNotCalledDamaged) {
   const ZentorClient client;
   ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);

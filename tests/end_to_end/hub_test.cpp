@@ -557,11 +557,26 @@ TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
 }
 
-// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal.
-TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhenTheHubRepeatsTheSignOn) {
-  m_bank.Order("hub-echo");
-  Fail({"online", "--change-pin"}, "tiger123\nlion456\nlion456\n");
+// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal, or the PIN or the new PIN
+// in its error's text.
+TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhateverTheHubQuotes) {
+  constexpr std::string_view kChange = "tiger123\nlion456\nlion456\n";
+  const std::pair<const char*, std::string_view> cases[] = {
+      {"hub-echo", kChange},
+      {"hub-echo = body", kChange},
+      {"hub-error \"100000:0:PIN tiger123 is wrong:\"", kPin},
+      {"hub-error \"100000:0:New PIN lion456 is too easy:\"", kChange},
+  };
+  for (const auto& [order, input] : cases) {
+    SCOPED_TRACE(order);
+    m_bank.Order(order);
+    std::vector<std::string> command{"online"};
+    if (input == kChange) command.emplace_back("--change-pin");
+    const std::string told = Fail(command, input);
+    for (const char* pin : {"tiger123", "lion456"}) EXPECT_THAT(told, Not(HasSubstr(pin)));
+  }
   EXPECT_THAT(Do({"log", "rpx"}).out, HasSubstr("100000:0:"));
+  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("100000:0:XXXX"));
   for (const char* pin : {"tiger123", "lion456"}) {
     ExpectInNoFile(pin);
     const std::optional<RpxPinBlock> block = RpxEncrypt("alice", pin);
@@ -965,6 +980,19 @@ TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
   EXPECT_THAT(told, AllOf(HasSubstr("too large"), Not(HasSubstr("connection failed"))));
   Do({"online"});
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+}
+
+// The card service takes no PIN, but a run that signs on to a bank as well knows one, which an issuer may
+// quote in what it sends; the card log keeps the line without it.
+TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
+  AddCard();
+  AddBank("7001");
+  Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+      "70010001", "--type", "checking"});
+  m_bank.Order("card-merchant \"Refund for PIN tiger123\"");
+  Do({"online"});
+  EXPECT_THAT(Do({"log", "card"}).out,
+              AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));
 }
 
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {

@@ -108,27 +108,81 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
   for (const char* pin : {"tiger123", "lion7890", "panda456", "koala321"}) ExpectInNoFile(pin);
 }
 
-// What a bank sends back may repeat the request, or quote a PIN in a message, for either user.
-TEST_F(Online, KeepsEveryPinOutOfEveryLogWhateverTheBankRepeats) {
-  constexpr std::string_view kPins = "tiger123\npanda456\n";
-  m_bank.Order("user bob panda456");
-  SetUpAccounts();
-  Do({"account", "add", "--bank", kBankName, "--user", "bob"}, "panda456\n");
+// What a bank sends back may repeat the request, or quote a PIN or the new PIN in a message, for any user, in
+// any form in which a bank writes text. Whatever quotes a secret is blanked whole in every output; with a PIN
+// of digits, nothing else is blanked that holds the same digits, such as a date or an account number.
+TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) {
+  const std::pair<const char*, const char*> users[] = {
+      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"},
+      {"dave", "tiger*12"},  {"erin", "2026"},    {"frank", "0001"},
+  };
+  // Each as typed, and as a bank may write it back: escaped once or twice, in Windows-1252, upper-cased.
+  const std::vector<std::string> forms = {
+      "tiger123",
+      "TIGER123",
+      "tig&er<1",
+      "tig&amp;er&lt;1",
+      "tig&amp;amp;er&amp;lt;1",
+      "P\u00e4ssw\u00f6rd9",
+      "P\xe4ssw\xf6rd9",
+      "P\u00c4SSW\u00d6RD9",
+      "tiger*12",
+      "TIGER*12",
+      "lion7890",
+      "Other99",
+  };
+  std::string pins;
+  Do({"bank", "add", kBankName, "--url", m_bank.Url()});
+  for (const auto& [user, pin] : users) {
+    if (std::string_view(user) != "alice") m_bank.Order("user " + std::string(user) + " " + pin);
+    Do({"account", "add", "--bank", kBankName, "--user", user}, std::string(pin) + "\n");
+    pins += std::string(pin) + "\n";
+  }
+  const auto expect_no_form = [&](const std::string& text, std::string_view where) {
+    for (const std::string& form : forms)
+      EXPECT_EQ(text.find(form), std::string::npos) << form << " in " << where;
+  };
 
+  // The oracle: an ordinary run, in which only the PINs' own fields are blanked.
+  const ProcessResult ordinary = m_client.Run({"online"}, pins);
+  ASSERT_EQ(ordinary.exit_code, 0) << ordinary;
+  const std::string ofx_log = Do({"log", "ofx"}).out;
+  EXPECT_EQ(Count(ofx_log, "XXXX"), Count(ofx_log, "<USERPASS>XXXX")) << ofx_log;
+  EXPECT_THAT(ofx_log, AllOf(HasSubstr("<DTSERVER>2026"), HasSubstr("<ACCTID>1000001")));
+  EXPECT_THAT(Do({"log", "connection"}).out, Not(HasSubstr("XXXX")));
+  EXPECT_THAT(ordinary.err + ordinary.out, Not(HasSubstr("XXXX")));
+
+  const std::string cut_off = std::string(248, 'x') + " tiger123 is wrong";
   const std::pair<std::string, std::string> cases[] = {
-      {"echo <USERID>alice", "&lt;USERPASS&gt;XXXX"},
-      {"echo <USERID>bob", "&lt;USERPASS&gt;XXXX"},
-      {"refuse STMTRQ 2000 \"PINs tiger123 and panda456 are wrong\"", "PINs XXXX and XXXX are wrong"},
+      {"echo <USERID>bob", "<MESSAGE>XXXX"},
+      {"echo <USERID>carol", "<MESSAGE>XXXX"},
+      {"echo <USERID>erin", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN tig&er<1 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PINs TIGER*12 and P\u00c4SSW\u00d6RD9 are wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PIN 2026 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"" + cut_off + "\"", "<MESSAGE>XXXX"},
       {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
        "<SEVERITY>INFO<USERPASS>XXXX\n"},
   };
   for (const auto& [order, logged] : cases) {
+    SCOPED_TRACE(order);
     m_bank.Order(order);
-    m_client.Run({"online"}, kPins);
-    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged)) << order;
+    const ProcessResult run = m_client.Run({"online"}, pins);
+    expect_no_form(run.err + run.out, "the run's output");
+    EXPECT_THAT(run.err, Not(HasSubstr("xxx ti")));
+    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged));
   }
-  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("PINs XXXX and XXXX are wrong"));
-  for (const char* secret : {"tiger123", "panda456", "Other99"}) ExpectInNoFile(secret);
+
+  m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
+  std::string changes = "tiger123\nlion7890\n";
+  for (size_t i = 1; i < std::size(users); ++i) changes += std::string(users[i].second) + "\nkoala321\n";
+  const ProcessResult change = m_client.Run({"online", "--change-pin"}, changes);
+  EXPECT_THAT(change.err, HasSubstr("(status 335)"));
+  expect_no_form(change.err + change.out, "the PIN change's output");
+
+  for (const std::string_view log : {"ofx", "connection"})
+    expect_no_form(Do({"log", std::string(log)}).out, log);
+  for (const std::string& form : forms) ExpectInNoFile(form);
 }
 
 // The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of
@@ -199,6 +253,10 @@ TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
 
   m_bank.Order("refuse PINCHRQ 15503 \"Too easy to guess\"");
   EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\n1234\n"), HasSubstr("Too easy to guess"));
+  // A refusal that quotes the new PIN is shown whole as the mask.
+  m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
+  EXPECT_THAT(Fail({"online", "--change-pin"}, "tiger123\nlion7890\n"),
+              AllOf(HasSubstr("(15503): XXXX"), Not(HasSubstr("lion7890"))));
   Do({"online"});
 }
 
@@ -240,16 +298,23 @@ TEST_F(Online, AFailureSaysWhatToCheckAndNothingUntrue) {
     std::vector<std::string> command;
     std::string said;
     std::vector<std::string> untrue;
+    std::string order;
   } cases[] = {
       {{"bank", "add", "Down", "--url", "https://127.0.0.1:9/ofx"},
        "The server could not be reached",
        {"securely", "computer's date"}},
       {{"bank", "add", "Elsewhere", "--url", unserved}, "Check the bank's URL", {"Go online again"}},
       {{"online"}, "Test Bank refused the sign-on of alice", {"other users"}},
+      // Only a profile is asked for, which the bank cannot have acted on.
+      {{"bank", "add", "Silent", "--url", m_bank.Url()},
+       "Only the bank's details were asked for",
+       {"whether your bank received", "Go online again"},
+       "fault drop-before PROFRQ"},
   };
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
   Do({"account", "add", "--bank", kBankName, "--user", "alice"});
   for (const auto& test : cases) {
+    if (!test.order.empty()) m_bank.Order(test.order);
     const ProcessResult result = m_client.Run(test.command, "wrong99\n");
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_THAT(result.err, HasSubstr(test.said)) << result;
@@ -293,6 +358,11 @@ TEST_F(Online, SendsNoPinToAServerThatItCannotTrust) {
   EXPECT_THAT(Fail({"online"}), HasSubstr("nothing was sent"));
   EXPECT_THAT(ZentorClient().Run({"bank", "add", kBankName, "--url", m_bank.Url()}).err,
               HasSubstr("(status 245)"));
+  const TestBankProcess early({"--not-yet-valid"});
+  ZentorClient trusting;
+  trusting.Trust(early);
+  EXPECT_THAT(trusting.Run({"bank", "add", kBankName, "--url", early.Url()}).err,
+              AllOf(HasSubstr("is not yet valid"), HasSubstr("(status 246)")));
   EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
 
   const std::pair<std::string, const char*> servers[] = {

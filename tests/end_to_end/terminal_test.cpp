@@ -22,12 +22,6 @@ using testing::StartsWith;
 
 class WhatTheUserSees : public OnlineTest {};
 
-size_t Count(std::string_view text, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 TEST_F(WhatTheUserSees, EveryPinIsLoggedAsTheSameMask) {
   m_bank.Order("user bob 123456789012");
   SetUpAccounts();  // alice's PIN has 8 characters

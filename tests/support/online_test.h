@@ -20,6 +20,13 @@ inline void CopyFolder(const TemporaryFolder& from, const TemporaryFolder& to) {
   std::filesystem::copy(from.Path(), to.Path(), std::filesystem::copy_options::recursive);
 }
 
+// How often the part stands in the text, overlaps counted.
+inline size_t Count(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A user of the real `zentor`, and the real test bank.
 
 class OnlineTest : public testing::Test {

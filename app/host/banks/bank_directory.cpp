@@ -23,7 +23,7 @@ Result<std::vector<BankInfoListRecord>> DownloadBankDirectory(const Host& host) 
   if (status == EBStatus::kUnreadableRecord) {
     return Failure{"The server's list of banks is damaged. Try again later.", status};
   }
-  if (status != EBStatus::kOk) return DescribeFailure(manager);
+  if (status != EBStatus::kOk) return DescribeFailedFetch(manager);
 
   std::vector<BankInfoListRecord> banks;
   for (size_t i = 0; i < list.GetNumBankRecords(); ++i) {

@@ -55,7 +55,7 @@ Outcome FetchBrandAndProfile(BID bid) {
   if (!former) return kNotStored;
 
   SessionMgr manager;
-  if (manager.GetInitialBrandAndProfile(bid, {}) != EBStatus::kOk) return DescribeFailure(manager);
+  if (manager.GetInitialBrandAndProfile(bid, {}) != EBStatus::kOk) return DescribeFailedFetch(manager);
   return SetConnections(*former) ? Outcome(kDone) : kNotStored;
 }
 

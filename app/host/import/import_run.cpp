@@ -89,7 +89,8 @@ class StreamCopy {
 
   // Gives the copy's path.
   Result<std::string> Make(const std::string& stream) {
-    const std::optional<std::string> content = ReadWholeFile(stream, kMaxOfxFileBytes + 1);
+    const std::optional<std::string> content =
+        ReadWholeFile(stream, kMaxOfxFileBytes + 1, WholeFile::kOrStream);
     if (!content) return Failure{fmt::format("It cannot be read: {}.", std::strerror(errno))};
     if (const Outcome size = CheckSize(content->size()); !size) return size.Error();
     if (!ReplaceFile(m_path, *content)) {

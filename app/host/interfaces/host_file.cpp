@@ -18,12 +18,19 @@ namespace zentor {
 std::unique_ptr<HostFile> HostFile::Open(const std::string& path, std::string_view mode, Database& database) {
   const bool read_only = mode.starts_with('r') && mode.find('+') == std::string_view::npos;
   // A file that is written is the folder's own: a link put in its place could send the data anywhere.
-  int flags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR | O_NOFOLLOW);
+  // Nor is anything but a file opened: a pipe would hang the run, waiting for its other end.
+  int flags = O_CLOEXEC | O_NONBLOCK | (read_only ? O_RDONLY : O_RDWR | O_NOFOLLOW);
   if (mode.starts_with('w')) flags |= O_CREAT | O_TRUNC;
   if (mode.starts_with('a')) flags |= O_CREAT;
 
   const int descriptor = open(path.c_str(), flags, S_IRUSR | S_IWUSR);
   if (descriptor < 0) return nullptr;
+  struct stat status {};
+  // On a file, not waiting changes nothing.
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return nullptr;
+  }
   std::FILE* const file = fdopen(descriptor, read_only ? "rb" : "r+b");
   if (file == nullptr) {
     close(descriptor);

@@ -39,7 +39,10 @@ void AddHeader(HeaderList& headers, const char* line) {
 // libcurl has one code for every certificate that it refuses; only its message tells why.
 OENetStatus CertificateStatus(std::string_view message) {
   if (message.find("subject name") != std::string_view::npos) return OENetStatus::kCertificateWrongHost;
-  if (message.find("expired") != std::string_view::npos) return OENetStatus::kCertificateExpired;
+  if (message.find("expired") != std::string_view::npos ||
+      message.find("not yet valid") != std::string_view::npos) {
+    return OENetStatus::kCertificateExpired;
+  }
   return OENetStatus::kCertificateUntrusted;
 }
 

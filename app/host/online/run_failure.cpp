@@ -138,6 +138,20 @@ Failure DescribeFailure(const SessionMgr& manager) {
   return {message, manager.GetLastOnlineError()};
 }
 
+Failure DescribeFailedFetch(const SessionMgr& manager) {
+  Failure failure = DescribeFailure(manager);
+  const EBStatus status = manager.GetLastOnlineError();
+  const char* what = status == EBStatus::kTimedOut ? "The server did not answer in time"
+                     : status == EBStatus::kPostFailed || status == EBStatus::kAnswerIncomplete
+                         ? "The connection was lost before the server had answered"
+                         : nullptr;
+  if (what != nullptr) {
+    failure.message = fmt::format(
+        "{}. Only the bank's details were asked for, so nothing was done there: try again later.", what);
+  }
+  return failure;
+}
+
 Failure DescribeFailedRun(const SessionMgr& manager) {
   Failure failure = DescribeFailure(manager);
   OnlineSummary& summary = *TheAppSession().GetOnlineSummary();

@@ -18,6 +18,10 @@ Failure WithoutRepeatsOf(const Failure& failure, const Failure& told);
 // Only when it has recorded a status, and before any other manager is made or destroyed.
 Failure DescribeFailure(const SessionMgr& manager);
 
+// The same for a request that asked only for what a bank publishes, such as its profile: an answer that did
+// not come leaves nothing at the bank to find out about.
+Failure DescribeFailedFetch(const SessionMgr& manager);
+
 // The same for a run that sent the user's work. When an error ended the bank's answer part-way, what the bank
 // did before it is added to the run's summary, and the failure says what remains unknown.
 Failure DescribeFailedRun(const SessionMgr& manager);

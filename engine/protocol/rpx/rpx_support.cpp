@@ -113,7 +113,7 @@ std::optional<RpxPinBlock> RpxEncrypt(std::string_view user_id, std::string_view
   std::transform(digits.begin(), digits.begin() + key.size(), key.begin(), ReverseBits);
   const RpxPinBlock pin_block = des(deskey(key, DesDirection::kEncrypt), block);
   // The block stands for the PIN, and is kept out of the logs as the PIN is.
-  LogMask::AddSecret(AsText(pin_block));
+  LogMask::AddPinBlock(AsText(pin_block));
   return pin_block;
 }
 

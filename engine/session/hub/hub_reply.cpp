@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/app_util.h"
 #include "engine/host/conn_log.h"
 #include "engine/host/host_text.h"
@@ -125,7 +126,11 @@ EBStatus MapHubError(const HubError& error) {
 
 EBStatus ProcessHubErrorReply(const OEBuffer& reply) {
   const std::string_view text = UpToNul(AsText(HubReplyBody(reply)));
-  ConnLog(LogLevel::kError, "{}{}", DODGS(TextId::kHubErrorLogPrefix), Cut(text, kMaxLoggedLength));
+  // The codes stay readable; the hub's words are masked whole where they quote a secret.
+  const std::vector<std::string_view> parts = Split(text, ':', kPiecesOfAnError);
+  const size_t codes = parts.size() > 2 ? parts[0].size() + 1 + parts[1].size() + 1 : 0;
+  ConnLog(LogLevel::kError, "{}{}", DODGS(TextId::kHubErrorLogPrefix),
+          Cut(std::string(text.substr(0, codes)) + LogMask::Received(text.substr(codes)), kMaxLoggedLength));
   return MapHubError(ParseHubErrorText(text));
 }
 

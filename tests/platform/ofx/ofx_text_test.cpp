@@ -17,6 +17,7 @@
 #include "platform/ofx/schema/oe_schema.h"
 #include "platform/ofx/text/oe_builder.h"
 #include "platform/ofx/text/oe_parse_logger.h"
+#include "platform/ofx/text/oe_scanner.h"
 #include "platform/ofx/text/oe_simple_parser.h"
 #include "platform/ofx/values/oe_buffer.h"
 
@@ -322,6 +323,19 @@ TEST(OfxParser, MakesAndCopiesObjectsThroughTheFilesFactory) {
   file.reset();
   ExpectTheStatement(copy);
   EXPECT_EQ(StatementIn(copy).GetBankTransactionList()->CountOfClass<OwnTransaction>(), 2U);
+}
+
+// What the search for end tags keeps and makes is charged to the reader's budget, so that a text of nothing
+// but empty elements and their end tags cannot take many times its size.
+TEST(OfxScanner, FindsTheTagsThatAreClosedWithinTheReadersBudget) {
+  constexpr std::string_view kText = "<A><B><C>1<D></A><E></E>";
+  ReaderBudget budget(kText.size());
+  EXPECT_THAT(FindClosedTags(kText, budget), testing::Optional(testing::ElementsAre(0, 17)));
+
+  std::string closed;
+  for (int i = 0; i < 400'000; ++i) closed += "<A></A>";
+  ReaderBudget small(closed.size());
+  EXPECT_EQ(FindClosedTags(closed, small), std::nullopt);
 }
 
 TEST(OfxRoundTrip, KeepsPrivateElementsPlainTreesAndMarkup) {
