@@ -176,6 +176,13 @@ EBStatus RecvQ::ProcessCritical(RpxRecvBuff& reader) {
     }
   }
 
+  // Nothing is taken from such an answer, so that all that it held is asked for again.
+  if (const std::string& misplaced = reader.GetRecordOutOfOrder(); !misplaced.empty()) {
+    ConnLog(LogLevel::kError,
+            "Refused the hub's answer: a record of type {} stands out of the layout's order", misplaced);
+    return EBStatus::kMalformedRecord;
+  }
+
   const CachedTransactions together;
   ReportFailure(ProcessPayments(reader));
   return ProcessTransfers(reader);

@@ -63,6 +63,8 @@ bool Hub::Obey(const Order& order) {
     const int64_t offset = LeadingNumber(order.Argument(1));
     return offset >= 0 && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(offset), order.Argument(2));
   }
+  if (order.Is("rpx-swap", 1)) return m_rpx.SwapReply(order.Argument(0));
+  if (order.Is("rpx-insert", 2)) return m_rpx.InsertReply(order.Argument(0), order.Argument(1));
   if (order.Is("hub-echo", 0, 1)) {
     m_echo_trigger = Slice(order.Argument(0), 1);
     return true;

@@ -166,6 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Fields, DamagedRpxStatementField,
                                          "rpx-reply SD 29 \"        \"", "rpx-reply SD 2 \"     \"",
                                          "rpx-reply ST 24 \"          \"", "rpx-reply ST 34 \"          \""));
 
+// The hub's answer with its records out of the order that the layout gives: a statement's detail before its
+// header, a record of no known type inside a statement, a trailer or a transfer's reply after the record that
+// should follow it.
+class RpxAnswerOutOfOrder : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RpxAnswerOutOfOrder, IsRefusedWholeAndAskedForAgainFromWhereItStood) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}),
+              HasSubstr("could not be completed. Try again; if the error comes back, contact "
+                        "your bank. (status 52)"));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), IsEmpty());
+  EXPECT_THAT(Balances(), ElementsAre("", ""));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("sent"));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+  EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+  EXPECT_THAT(RequestsWith("\r\nDR").at(1), HasSubstr("70010001              00000\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RpxAnswerOutOfOrder,
+                         testing::Values("rpx-swap SH", "rpx-insert SD ZZ0001", "rpx-insert ST ZZ0001",
+                                         "rpx-swap ST", "rpx-swap FR"));
+
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
   AddPayee();
   Pay(kChecking, "1.00");

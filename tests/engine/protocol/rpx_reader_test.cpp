@@ -144,6 +144,37 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   EXPECT_EQ(reader.GetStatementTrailer(trailer, RpxKeep::kNo), kBadRecord);
 }
 
+// A reply's and a statement's records stand within their block, in its order; other records anywhere.
+TEST(RpxReader, NamesTheFirstRecordOutOfTheLayoutsOrder) {
+  const std::string header = StatementHeader("01", "1001");
+  const std::string detail = Detail(1, 'D', 100, "Grocer");
+  const std::string trailer = TrailerStart("01", "1001", "+000012345") + "\r\n";
+  const std::string reply = "TR000421007A2503070001255000\r\n";
+  const std::string block = "HR1001          \r\n" + reply + reply + "SR1001          002002A\r\n";
+  const std::string unknown = "ZZ0001\r\n";
+  const struct {
+    std::string response;
+    std::string out_of_order;
+  } cases[] = {
+      {Signon() + block + header + detail + detail + trailer + trailer + header + trailer + unknown, ""},
+      {Signon() + header + "SD1\r\n" + detail + trailer, ""},  // A cut detail is the statement's to refuse.
+      {Signon() + detail + header + detail + trailer, "SD"},
+      {Signon() + header + unknown + detail + trailer, "SD"},
+      {Signon() + header + detail + unknown + trailer, "ST"},
+      {Signon() + header + detail + trailer + detail, "SD"},
+      {Signon() + reply + block, "TR"},
+      {Signon() + "HR1001          \r\n" + unknown + reply + "SR1001          001001A\r\n", "TR"},
+      {Signon() + block + "SR1001          002002A\r\n", "SR"},
+  };
+  for (const auto& test : cases) {
+    RpxRecvBuff reader(AsBytes(test.response));
+    EXPECT_EQ(reader.GetRecordOutOfOrder(), test.out_of_order) << test.response;
+    RPX_SIGNON_RESP signon;
+    EXPECT_EQ(reader.GetSignonResponse(signon, RpxKeep::kNo), kOk)
+        << "the check leaves the reader at the start";
+  }
+}
+
 TEST(RpxReader, ReadsMailWithinItsBounds) {
   RpxRecvBuff reader(
       AsBytes(BankMail("Hello\rOne\rTwo\r\n") + BankMail("Long\r" + std::string(2300, 'x') + "\r\n") +
