@@ -45,6 +45,10 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               TEXT at OFFSET with it written there, and answers accordingly.
   rpx-reply TYPE OFFSET TEXT  Writes TEXT at OFFSET in the next record of that type in an RPX answer, such as SD
                               or TR, that does not hold it there, on its way out. The bank keeps its answer.
+  rpx-swap TYPE               Has the next record of that type in an RPX answer change places with the record
+                              after it, on its way out. The bank keeps its answer.
+  rpx-insert TYPE RECORD      Puts RECORD before the next record of that type in an RPX answer, on its way out.
+                              The bank keeps its answer.
   alter TAG ELEMENT VALUE     Gives ELEMENT that value in the next request of that kind that has another one,
                               before carrying it out (a TAG such as PMTRQ), or in such an answer (STMTRS).
   refuse TAG CODE [MESSAGE]   Refuses the next transaction of that kind, such as PMTRQ, with that OFX status,

@@ -53,22 +53,26 @@ EBStatus ForEachRecord(RpxRecvBuff& reader, RpxRecordType type, Handler handle) 
   return found == RPX_RETCD::kEndOfBuffer ? EBStatus::kOk : RPXToEB(found);
 }
 
-// The same for records that `parse` reads. One that cannot be read is passed over.
-template <typename Record, typename Handler>
-EBStatus ForEachParsed(RpxRecvBuff& reader, RpxRecordType type,
-                       RPX_RETCD (RpxRecvBuff::*parse)(Record&, RpxKeep), Handler handle) {
-  return ForEachRecord(reader, type, [&] {
-    if (Record record; (reader.*parse)(record, RpxKeep::kYes) == RPX_RETCD::kOk) handle(record);
-    return EBStatus::kOk;
-  });
-}
-
 // A failure that does not end the processing must still reach the user.
 void ReportFailure(EBStatus status) {
   OnlineSummary* summary = TheAppSession().GetOnlineSummary();
   if (status != EBStatus::kOk && summary != nullptr) {
     summary->SetSessionErrorText(BuildOnlineErrorText(status));
   }
+}
+
+// The same for records that `parse` reads. One that cannot be read is passed over, and reported: what it
+// told stays unknown.
+template <typename Record, typename Handler>
+EBStatus ForEachParsed(RpxRecvBuff& reader, RpxRecordType type,
+                       RPX_RETCD (RpxRecvBuff::*parse)(Record&, RpxKeep), Handler handle) {
+  return ForEachRecord(reader, type, [&] {
+    Record record;
+    const RPX_RETCD read = (reader.*parse)(record, RpxKeep::kYes);
+    if (read == RPX_RETCD::kOk) handle(record);
+    ReportFailure(RPXToEB(read));
+    return EBStatus::kOk;
+  });
 }
 
 // Quotes both, as the bank wrote them.
@@ -170,6 +174,13 @@ EBStatus RecvQ::ProcessCritical(RpxRecvBuff& reader) {
         !TheAppTest().ContinueCallOnSignonError()) {
       return signon;
     }
+  }
+
+  // Nothing is taken from such an answer, so that all that it held is asked for again.
+  if (const std::string& misplaced = reader.GetRecordOutOfOrder(); !misplaced.empty()) {
+    ConnLog(LogLevel::kError,
+            "Refused the hub's answer: a record of type {} stands out of the layout's order", misplaced);
+    return EBStatus::kMalformedRecord;
   }
 
   const CachedTransactions together;
@@ -309,7 +320,11 @@ EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
   return ForEachRecord(reader, RpxRecordType::kTransfer, [&] {
     const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
     if (!reply) return EBStatus::kOutOfResources;
-    if (reader.GetTransferResponse(*reply, RpxKeep::kYes) != RPX_RETCD::kOk) return EBStatus::kOk;
+    // The transfer stays as it was, sent and unsettled, until a reply that can be read tells of it.
+    if (const RPX_RETCD read = reader.GetTransferResponse(*reply, RpxKeep::kYes); read != RPX_RETCD::kOk) {
+      ReportFailure(RPXToEB(read));
+      return EBStatus::kOk;
+    }
 
     for (const auto& item : *this) {
       if (item->WantsResponse(*reply) && LetProcess(*item, reader) == EBStatus::kOk) return EBStatus::kOk;

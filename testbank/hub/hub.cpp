@@ -67,6 +67,8 @@ bool Hub::Obey(const Order& order) {
     const std::optional<int32_t> offset = order.Number(1, 0);
     return offset && (m_rpx.*alter)(order.Argument(0), static_cast<size_t>(*offset), order.Argument(2));
   }
+  if (order.Is("rpx-swap", 1)) return m_rpx.SwapReply(order.Argument(0));
+  if (order.Is("rpx-insert", 2)) return m_rpx.InsertReply(order.Argument(0), order.Argument(1));
   if (order.Is("hub-echo", 0, 2)) {
     if (!order.Argument(1).empty() && order.Argument(1) != "body") return false;
     m_echo_trigger = Slice(order.Argument(0), 1);

@@ -212,7 +212,7 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);
     answer->second += std::exchange(m_merchant_news, {});
   }
-  return WithReplyAlterations(WithFault(answer->second));
+  return WithReordering(WithReplyAlterations(WithFault(answer->second)));
 }
 
 bool RpxBank::SetFault(std::string_view name) {
@@ -306,6 +306,43 @@ bool RpxBank::AlterReply(std::string_view type, size_t offset, std::string_view 
   if (!IsAlteration(type, offset, text)) return false;
   m_reply_alterations.push_back({std::string(type), offset, std::string(text)});
   return true;
+}
+
+bool RpxBank::SwapReply(std::string_view type) {
+  if (type.size() != 2) return false;
+  m_reorderings.push_back({std::string(type), std::nullopt});
+  return true;
+}
+
+bool RpxBank::InsertReply(std::string_view type, std::string_view record) {
+  if (type.size() != 2 || record.find_first_of("\r\n") != std::string_view::npos) return false;
+  m_reorderings.push_back({std::string(type), std::string(record) + "\r\n"});
+  return true;
+}
+
+// As WithReplyAlterations, record by record.
+std::string RpxBank::WithReordering(std::string answer) {
+  std::erase_if(m_reorderings, [&answer](const Reordering& reordering) {
+    for (size_t start = 0; start < answer.size();) {
+      const size_t end = std::min(answer.find("\r\n", start), answer.size()) + 2;
+      const size_t next_end = std::min(answer.find("\r\n", end), answer.size()) + 2;
+      if (answer.compare(start, reordering.type.size(), reordering.type) != 0) {
+        start = end;
+      } else if (reordering.inserted) {
+        answer.insert(start, *reordering.inserted);
+        return true;
+      } else if (end < answer.size()) {
+        const std::string record = answer.substr(start, end - start);
+        answer.insert(next_end, record);
+        answer.erase(start, end - start);
+        return true;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  });
+  return answer;
 }
 
 // The answer's records each end with CR LF, and none holds a CR LF of its own.

@@ -63,6 +63,13 @@ class RpxBank {
   // way that does not hold it there. The bank keeps its own answer as it was. False as for Alter.
   [[nodiscard]] bool AlterReply(std::string_view type, size_t offset, std::string_view text);
 
+  // Has the next record of the type, in an answer on its way, change places with the record after it. The
+  // bank keeps its own answer as it was. False for a type that is not two letters.
+  [[nodiscard]] bool SwapReply(std::string_view type);
+  // Has `record`, followed by CR LF, stand before the next record of the type in an answer on its way. False
+  // as for SwapReply, or for a record that holds a line end.
+  [[nodiscard]] bool InsertReply(std::string_view type, std::string_view record);
+
   static std::string WithoutPins(std::string_view request);
 
  private:
@@ -97,6 +104,7 @@ class RpxBank {
   Account* FindAccount(std::string_view number);
   std::string WithFault(std::string answer);
   std::string WithReplyAlterations(std::string answer);
+  std::string WithReordering(std::string answer);
   std::string WithoutFirstStatement(std::string answer);
   std::string WithPaymentFault(std::string answer);
   std::string AnswerRecord(std::string_view record);
@@ -124,6 +132,11 @@ class RpxBank {
   };
   std::vector<Alteration> m_alterations;
   std::vector<Alteration> m_reply_alterations;
+  struct Reordering {
+    std::string type;
+    std::optional<std::string> inserted;  // Nothing for a swap with the next record.
+  };
+  std::vector<Reordering> m_reorderings;
 
   // While a request is answered.
   std::string m_block_account;

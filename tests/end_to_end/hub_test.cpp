@@ -1,6 +1,7 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -161,7 +162,39 @@ INSTANTIATE_TEST_SUITE_P(Fields, DamagedRpxStatementField,
                          testing::Values("rpx-reply SD 29 +0250000", "rpx-reply SD 29 -0001234",
                                          "rpx-reply SD 29 a01234", "rpx-reply SD 29 \"0025 000\"",
                                          "rpx-reply SD 20 X", "rpx-reply SD 8 250230",
-                                         "rpx-reply ST 24 +0002487x6", "rpx-reply ST 24 x000248766"));
+                                         "rpx-reply ST 24 +0002487x6", "rpx-reply ST 24 x000248766",
+                                         "rpx-reply SD 29 \"        \"", "rpx-reply SD 2 \"     \"",
+                                         "rpx-reply ST 24 \"          \"", "rpx-reply ST 34 \"          \""));
+
+// The hub's answer with its records out of the order that the layout gives: a statement's detail before its
+// header, a record of no known type inside a statement, a trailer or a transfer's reply after the record that
+// should follow it.
+class RpxAnswerOutOfOrder : public RpxBank, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RpxAnswerOutOfOrder, IsRefusedWholeAndAskedForAgainFromWhereItStood) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order(GetParam());
+  EXPECT_THAT(Fail({"online"}),
+              HasSubstr("could not be completed. Try again; if the error comes back, contact "
+                        "your bank. (status 52)"));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  EXPECT_THAT(Amounts(kSavings), IsEmpty());
+  EXPECT_THAT(Balances(), ElementsAre("", ""));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("sent"));
+
+  Do({"online"});
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
+  EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+  EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+  EXPECT_THAT(RequestsWith("\r\nDR").at(1), HasSubstr("70010001              00000\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RpxAnswerOutOfOrder,
+                         testing::Values("rpx-swap SH", "rpx-insert SD ZZ0001", "rpx-insert ST ZZ0001",
+                                         "rpx-swap ST", "rpx-swap FR"));
 
 TEST_F(RpxBank, PaymentsTravelInOneRequestWithABlockForEachAccount) {
   AddPayee();
@@ -335,6 +368,84 @@ INSTANTIATE_TEST_SUITE_P(Actions, RpxReplyUnderAnotherPaymentsId,
                                              "Amount asked for: 2.00; in the bank's answer: 5.00",
                                              {"accepted", "accepted"},
                                              {"5.00", "5.00"}}));
+
+// A reply of the hub's to each action with its status letter or a value that it needs damaged on the way:
+// a letter that the hub does not write, a blank, a byte of Windows-1252, an amount of blanks.
+struct UnreadableRpxReply {
+  const char* action;  // payment, change, cancel, transfer or inquiry.
+  const char* order;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadableRpxReply& reply) {
+  return out << reply.action << " with " << reply.order;
+}
+
+class UnreadableRpxReplyTest : public RpxBank, public testing::WithParamInterface<UnreadableRpxReply> {};
+
+TEST_P(UnreadableRpxReplyTest, LeavesTheInstructionSentAndTheNextRunSettlesIt) {
+  const std::string action = GetParam().action;
+  AddPayee();
+  if (action != "payment" && action != "transfer") {
+    Pay(kChecking, "1.00");
+    Do({"online"});
+  }
+  if (action == "payment") Pay(kChecking, "1.00");
+  if (action == "change") Do({"payment", "change", "1", "--amount", "2.00"});
+  if (action == "cancel") Do({"payment", "cancel", "1"});
+  if (action == "inquiry") Do({"payment", "inquire", "1"});
+  if (action == "transfer")
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  m_bank.Order(GetParam().order);
+
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 52"), Not(HasSubstr("Your bank cancelled")),
+                    Not(HasSubstr("Your bank accepted")), Not(HasSubstr("Your bank processed"))));
+  // What the hub did is not known here until it says so readably.
+  const std::string before =
+      action == "transfer" ? Column({"transfer", "list"}, 5).at(0) : PaymentStates().at(0);
+  EXPECT_EQ(before, action == "inquiry" ? "accepted" : "sent");
+
+  Do({"online"});
+  if (action == "transfer") {
+    EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+    EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+    EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
+    return;
+  }
+  const std::map<std::string, std::pair<std::string, std::string>> settled = {
+      {"payment", {"accepted", "paid"}},
+      {"change", {"accepted", "paid"}},
+      {"cancel", {"cancelled", "cancelled"}},
+      {"inquiry", {"processed", "paid"}},
+  };
+  EXPECT_THAT(PaymentStates(), ElementsAre(settled.at(action).first));
+  const std::string amount = action == "change" ? "2.00" : "1.00";
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre(amount));
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("\t" + amount + "\t"), EndsWith(settled.at(action).second))));
+  EXPECT_THAT(Amounts(kChecking), Contains("-1.00").Times(1));
+}
+
+std::vector<UnreadableRpxReply> UnreadableRpxReplies() {
+  std::vector<UnreadableRpxReply> replies;
+  for (const char* action : {"payment", "change", "cancel"}) {
+    for (const char* order : {"rpx-reply TR 11 X", "rpx-reply TR 11 \" \"", "rpx-reply TR 11 \xE9",
+                              "rpx-reply TR 18 \"        \""}) {
+      replies.push_back({action, order});
+    }
+  }
+  for (const char* order : {"rpx-reply IR 37 X", "rpx-reply IR 37 \" \"", "rpx-reply IR 37 \xE9",
+                            "rpx-reply IR 37 U", "rpx-reply IR 50 \"        \""}) {
+    replies.push_back({"inquiry", order});
+  }
+  for (const char* order : {"rpx-reply FR 109 X", "rpx-reply FR 109 \" \"", "rpx-reply FR 109 \xE9",
+                            "rpx-reply FR 99 \"          \"", "rpx-reply FR 40 \"          \""}) {
+    replies.push_back({"transfer", order});
+  }
+  return replies;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnreadableRpxReplyTest, testing::ValuesIn(UnreadableRpxReplies()));
 
 // The hub moves the payment to another day, and says so.
 TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {

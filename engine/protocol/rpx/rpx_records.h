@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/dates.h"
 #include "engine/core/eb_types.h"
@@ -123,6 +124,8 @@ struct RPX_PMTSUM_INFO {
 // "TR": the answer to one payment.
 struct RPX_PMTRQST_RESP {
   static constexpr char kRejected = 'E';
+  // The action carried out, as the request's letters go, or kRejected. The hub writes no other.
+  static constexpr std::string_view kStatusLetters = "ACDE";
 
   int32_t trans_uid = 0;
   char status = 0;
@@ -134,6 +137,9 @@ struct RPX_PMTRQST_RESP {
 
 // "IR": the answer to a payment inquiry.
 struct RPX_PMTINQY_INFO {
+  // Cancelled, processed, or waiting to be. The hub writes no other.
+  static constexpr std::string_view kStatusLetters = "DPW";
+
   std::string bank_account_id;
   int32_t trans_uid = 0;
   int32_t check_number = 0;
@@ -165,6 +171,9 @@ struct RPX_FUNDSXFER_RESP {
     std::string account_number;
     int32_t balance = 0;
   };
+
+  // Cancelled, refused, or carried out. The hub writes no other.
+  static constexpr std::string_view kStatusLetters = "DEI";
 
   int32_t trans_uid = 0;
   Account from;

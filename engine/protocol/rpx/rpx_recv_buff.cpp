@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 
 #include "engine/host/app_ui.h"
@@ -32,6 +33,23 @@ RpxRecordType TypeOf(std::string_view record) {
                                         : RpxRecordType{RpxLetters(record[0], record[1])};
 }
 
+// Whether a record of the type may follow one of `previous`: a payment block's replies and summary follow its
+// header, and a statement's details and trailers follow its header, each other or a trailer. Other records
+// may stand anywhere.
+bool MayFollow(RpxRecordType type, RpxRecordType previous) {
+  using enum RpxRecordType;
+  const auto after = [previous](std::initializer_list<RpxRecordType> types) {
+    return std::ranges::find(types, previous) != types.end();
+  };
+  switch (type) {
+    case kPayment:
+    case kPaymentBlockSummary: return after({kPaymentBlockHeader, kPayment, kRepeatingPayment});
+    case kStatementDetail: return after({kStatementHeader, kStatementDetail});
+    case kStatementTrailer: return after({kStatementHeader, kStatementDetail, kStatementTrailer});
+    default: return true;
+  }
+}
+
 std::optional<size_t> RpxLengthField(std::string_view field) {
   if (!field.starts_with('0') && !field.starts_with('+')) return std::nullopt;
   return std::abs(LeadingNumber(field.substr(1)));
@@ -41,6 +59,22 @@ std::optional<size_t> RpxLengthField(std::string_view field) {
 
 RpxRecvBuff::RpxRecvBuff(std::span<const uint8_t> response) : m_response(AsText(response)) {
   CountRecords();
+  FindRecordOutOfOrder();
+}
+
+// A damaged record counts by its letters, as the statement pass takes it.
+void RpxRecvBuff::FindRecordOutOfOrder() {
+  RpxRecordType previous = RpxRecordType::kNone;
+  while (ReadRecord() != kEndOfBuffer) {
+    m_released = true;
+    const RpxRecordType type = TypeOf(Current());
+    if (!MayFollow(type, previous)) {
+      m_out_of_order = std::string(Slice(Current(), 0, rpx::kTypeSize));
+      break;
+    }
+    previous = type;
+  }
+  SetOffset(0);
 }
 
 void RpxRecvBuff::CountRecords() {

@@ -75,6 +75,11 @@ class RpxRecvBuff final : public RecvBuff {
   // the last, and for a reply whose request is not known.
   std::optional<RPX_STMTHDR_RESP_TAG> GetStatementAsked(size_t index) const;
 
+  // The type of the first record that does not stand where the layout puts it, such as a statement's detail
+  // before its header; empty when every record does. Such a response is not to be taken at all: what it is
+  // missing or has added cannot be told.
+  const std::string& GetRecordOutOfOrder() const { return m_out_of_order; }
+
   // The account number of the payment block whose header was read last; empty before the first.
   const std::string& GetPaymentBlock() const { return m_payment_block; }
 
@@ -91,6 +96,7 @@ class RpxRecvBuff final : public RecvBuff {
   RPX_RETCD TakeRecord(std::string_view letters, RpxKeep keep);
   bool NextRecordIs(RpxRecordType type) const;
   void CountRecords();
+  void FindRecordOutOfOrder();
   std::string_view Current() const;
 
   std::string m_response;
@@ -103,6 +109,7 @@ class RpxRecvBuff final : public RecvBuff {
   int m_messages = 0;
   std::vector<RPX_STMTHDR_RESP_TAG> m_statements_asked;  // Their status letters are 0.
   std::string m_payment_block;
+  std::string m_out_of_order;
 };
 
 }  // namespace zentor

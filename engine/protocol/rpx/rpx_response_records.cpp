@@ -48,22 +48,27 @@ class Fields {
     return letters.find(letter) != std::string_view::npos ? letter : Refuse('\0');
   }
 
-  // Digits after any blanks; a field of blanks is 0.
+  // Digits after any blanks. A count or an id that is not given is a field of blanks, which is 0.
   int32_t Number(rpx::Field field) {
+    return TrimStringLeadingChar(Raw(field), ' ').empty() ? 0 : Value(field);
+  }
+
+  // The same for money, a sequence or a balance, which a field of blanks does not give: 0.00 would be taken
+  // for what the hub holds.
+  int32_t Value(rpx::Field field) {
     const std::string_view digits = TrimStringLeadingChar(Raw(field), ' ');
-    if (digits.empty()) return 0;
-    return IsAllDigits(digits) ? LeadingNumber(digits) : Refuse(0);
+    return !digits.empty() && IsAllDigits(digits) ? LeadingNumber(digits) : Refuse(0);
   }
 
   // A number too large for the field's type is kept as 0.
-  uint16_t ShortNumber(rpx::Field field) {
-    const int32_t number = Number(field);
-    return number <= std::numeric_limits<uint16_t>::max() ? static_cast<uint16_t>(number) : 0;
-  }
+  uint16_t ShortNumber(rpx::Field field) { return Short(Number(field)); }
+
+  // A sequence number must be there.
+  uint16_t Sequence(rpx::Field field) { return Short(Value(field)); }
 
   // A sign and the digits of the amount.
   int32_t SignedAmount(rpx::Field field) {
-    const int32_t magnitude = Number({field.offset + 1, field.width - 1});
+    const int32_t magnitude = Value({field.offset + 1, field.width - 1});
     switch (Letter(field)) {
       case '-': return -magnitude;
       case '+':
@@ -102,10 +107,14 @@ class Fields {
   }
 
  private:
-  template <typename Value>
-  Value Refuse(Value empty) {
+  template <typename Empty>
+  Empty Refuse(Empty empty) {
     m_all_read = false;
     return empty;
+  }
+
+  static uint16_t Short(int32_t number) {
+    return number <= std::numeric_limits<uint16_t>::max() ? static_cast<uint16_t>(number) : 0;
   }
 
   std::string_view m_record;
@@ -201,10 +210,10 @@ RPX_RETCD RpxRecvBuff::GetPaymentResponse(RPX_PMTRQST_RESP& out, RpxKeep keep) {
   if (const RPX_RETCD code = TakeRecord(Layout::kType, keep); code != kOk) return code;
   Fields fields(Current());
   RPX_PMTRQST_RESP reply{.trans_uid = fields.Number(Layout::kTransUid),
-                         .status = fields.Letter(Layout::kStatus),
+                         .status = fields.OneOf(Layout::kStatus, RPX_PMTRQST_RESP::kStatusLetters),
                          .check_number = fields.Number(Layout::kCheckNumber),
                          .date = fields.Date(Layout::kDate),
-                         .amount = fields.Number(Layout::kAmount)};
+                         .amount = fields.Value(Layout::kAmount)};
   const auto error_code = static_cast<int16_t>(fields.Number(Layout::kErrorCode));
   if (reply.status == RPX_PMTRQST_RESP::kRejected) reply.error_code = error_code;
   return Hand(fields, reply, out);
@@ -218,11 +227,11 @@ RPX_RETCD RpxRecvBuff::GetInquiryResponse(RPX_PMTINQY_INFO& out, RpxKeep keep) {
               RPX_PMTINQY_INFO{.bank_account_id = fields.Text(Layout::kBankAccountId),
                                .trans_uid = fields.Number(Layout::kTransUid),
                                .check_number = fields.Number(Layout::kCheckNumber),
-                               .status = fields.Letter(Layout::kStatus),
+                               .status = fields.OneOf(Layout::kStatus, RPX_PMTINQY_INFO::kStatusLetters),
                                .response_time = fields.Time(Layout::kTime),
                                .payment_date = fields.Date(Layout::kPaymentDate),
                                .posting_date = fields.Date(Layout::kPostingDate),
-                               .amount = fields.Number(Layout::kAmount)},
+                               .amount = fields.Value(Layout::kAmount)},
               out);
 }
 
@@ -235,7 +244,7 @@ RPX_RETCD RpxRecvBuff::GetBillingDebit(RPX_DEBIT_RESP& out, RpxKeep keep) {
                              .bank_account_id = fields.Text(Layout::kBankAccountId),
                              .check_number = fields.Number(Layout::kCheckNumber),
                              .date = fields.Date(Layout::kDate),
-                             .amount = fields.Number(Layout::kAmount),
+                             .amount = fields.Value(Layout::kAmount),
                              .payee_name = fields.Text(Layout::kPayeeName),
                              .memo = fields.Text(Layout::kMemo),
                              .remark = fields.Text(Layout::kRemark)},
@@ -298,7 +307,7 @@ RPX_RETCD RpxRecvBuff::GetStatementDetail(RPX_STMTDTL_RESP& out, RpxKeep keep) {
   const bool debit = fields.OneOf(Layout::kDebitCredit, kDebitCreditLetters) == kDebitLetter;
   const int32_t check_number = fields.Number(Layout::kCheckNumber);
   return Hand(fields,
-              RPX_STMTDTL_RESP{.sequence_number = fields.ShortNumber(Layout::kSequenceNumber),
+              RPX_STMTDTL_RESP{.sequence_number = fields.Sequence(Layout::kSequenceNumber),
                                .transaction_type = type >= '0' && type <= kLastKnownTransactionType
                                                        ? type - '0'
                                                        : RPX_STMTDTL_RESP::kUnknownType,
@@ -306,7 +315,7 @@ RPX_RETCD RpxRecvBuff::GetStatementDetail(RPX_STMTDTL_RESP& out, RpxKeep keep) {
                                .transaction_date = fields.Date(Layout::kTransactionDate),
                                .posting_date = fields.Date(Layout::kPostingDate),
                                .check_number = check_number > 0 ? std::to_string(check_number) : "",
-                               .amount = fields.Number(Layout::kAmount),
+                               .amount = fields.Value(Layout::kAmount),
                                .name = fields.Text(Layout::kName),
                                .memo = fields.Text(Layout::kMemo),
                                .sic_code = fields.Text(Layout::kSicCode)},
@@ -339,7 +348,7 @@ RPX_RETCD RpxRecvBuff::GetTransferResponse(OlXfer& out, RpxKeep keep) {
                                  .to = fields.TransferAccount(Layout::kTo, Layout::kToBalance),
                                  .posting_date = fields.Date(Layout::kPostingDate),
                                  .amount = fields.SignedAmount(Layout::kAmount),
-                                 .status = fields.Letter(Layout::kStatus)};
+                                 .status = fields.OneOf(Layout::kStatus, RPX_FUNDSXFER_RESP::kStatusLetters)};
   if (!fields.AllRead()) return kBadRecord;
   out << reply;
   return kOk;
@@ -397,7 +406,7 @@ RPX_RETCD RpxRecvBuff::GetPIEmail(RPX_PIEMAIL_INFO& out, RpxKeep keep) {
   mail.check_number = fields.Number(Layout::kCheckNumber);
   mail.bank_account_id = fields.Text(Layout::kBankAccountId);
   mail.date = fields.Date(Layout::kDate);
-  mail.amount = fields.Number(Layout::kAmount);
+  mail.amount = fields.Value(Layout::kAmount);
   if (const RPX_RETCD code = Hand(fields, std::move(mail), out); code != kOk) return code;
   if (out.payee != nullptr) out.payee->SetName(fields.Text(Layout::kPayee.name));
   return kOk;

@@ -123,6 +123,7 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   std::string card = TrailerStart("03", "4111", "-000012345");
   card.resize(406, ' ');
   card.replace(52, 6, "250228").replace(66, 10, "+000002500").replace(144, 5, "01999");
+  for (const size_t amount : {102, 266, 316, 376}) card.replace(amount, 10, "+000000000");
   card.replace(386, 10, " 000000777").replace(396, 10, "0000050000");
   RpxRecvBuff reader(
       AsBytes(Detail(7, 'D', 1234, "Grocer", '9', 1234) + card + "\r\n" + card.substr(0, 405) + "\r\n"));
@@ -143,6 +144,37 @@ TEST(RpxReader, ReadsStatementDetailsAndCardTrailers) {
   EXPECT_EQ(reader.GetStatementTrailer(trailer, RpxKeep::kNo), kBadRecord);
 }
 
+// A reply's and a statement's records stand within their block, in its order; other records anywhere.
+TEST(RpxReader, NamesTheFirstRecordOutOfTheLayoutsOrder) {
+  const std::string header = StatementHeader("01", "1001");
+  const std::string detail = Detail(1, 'D', 100, "Grocer");
+  const std::string trailer = TrailerStart("01", "1001", "+000012345") + "\r\n";
+  const std::string reply = "TR000421007A2503070001255000\r\n";
+  const std::string block = "HR1001          \r\n" + reply + reply + "SR1001          002002A\r\n";
+  const std::string unknown = "ZZ0001\r\n";
+  const struct {
+    std::string response;
+    std::string out_of_order;
+  } cases[] = {
+      {Signon() + block + header + detail + detail + trailer + trailer + header + trailer + unknown, ""},
+      {Signon() + header + "SD1\r\n" + detail + trailer, ""},  // A cut detail is the statement's to refuse.
+      {Signon() + detail + header + detail + trailer, "SD"},
+      {Signon() + header + unknown + detail + trailer, "SD"},
+      {Signon() + header + detail + unknown + trailer, "ST"},
+      {Signon() + header + detail + trailer + detail, "SD"},
+      {Signon() + reply + block, "TR"},
+      {Signon() + "HR1001          \r\n" + unknown + reply + "SR1001          001001A\r\n", "TR"},
+      {Signon() + block + "SR1001          002002A\r\n", "SR"},
+  };
+  for (const auto& test : cases) {
+    RpxRecvBuff reader(AsBytes(test.response));
+    EXPECT_EQ(reader.GetRecordOutOfOrder(), test.out_of_order) << test.response;
+    RPX_SIGNON_RESP signon;
+    EXPECT_EQ(reader.GetSignonResponse(signon, RpxKeep::kNo), kOk)
+        << "the check leaves the reader at the start";
+  }
+}
+
 TEST(RpxReader, ReadsMailWithinItsBounds) {
   RpxRecvBuff reader(
       AsBytes(BankMail("Hello\rOne\rTwo\r\n") + BankMail("Long\r" + std::string(2300, 'x') + "\r\n") +
@@ -160,13 +192,14 @@ TEST(RpxReader, ReadsMailWithinItsBounds) {
 
 // What the layout lets a field of a reply record hold.
 enum class Holds {
-  kText,         // Anything; an account type code too, which reads as unknown when it is none.
-  kLetter,       // Any one character.
-  kNumber,       // Digits after any blanks, or only blanks.
-  kAmount,       // A sign, or a blank or zero, and the digits of a number, or only blanks.
-  kDate,         // YYMMDD of a day that the calendar has, or blanks or zeros.
-  kTime,         // YYMMDDhhmmss of such a day, or blanks.
-  kDebitCredit,  // D or C.
+  kText,    // Anything; an account type code too, which reads as unknown when it is none.
+  kLetter,  // Any one character.
+  kNumber,  // Digits after any blanks, or only blanks: a count or an id, which may be left out.
+  kValue,   // Digits after any blanks: money or a sequence, which blanks do not give.
+  kAmount,  // A sign, or a blank or zero, and the digits of a value.
+  kDate,    // YYMMDD of a day that the calendar has, or blanks or zeros.
+  kTime,    // YYMMDDhhmmss of such a day, or blanks.
+  kOneOf,   // One of the letters that the record's layout names.
 };
 
 struct ReplyField {
@@ -235,7 +268,7 @@ std::vector<ReplyRecord> EveryReplyRecord() {
                                            {95, 4, kNumber},
                                            {99, 14, kText},
                                            {113, 6, kDate},
-                                           {119, 8, kNumber},
+                                           {119, 8, kValue},
                                            {160, 32, kText}});
   return {
       {"LR",
@@ -267,9 +300,9 @@ std::vector<ReplyRecord> EveryReplyRecord() {
        },
        {{2, 5, kNumber},
         {7, 4, kNumber},
-        {11, 1, kLetter},
+        {11, 1, kOneOf},
         {12, 6, kDate},
-        {18, 8, kNumber},
+        {18, 8, kValue},
         {26, 2, kNumber}}},
       {"IR",
        "IR1001          000421007250307091500P25030725031000012550\r\n",
@@ -281,10 +314,10 @@ std::vector<ReplyRecord> EveryReplyRecord() {
         {16, 5, kNumber},
         {21, 4, kNumber},
         {25, 12, kTime},
-        {37, 1, kLetter},
+        {37, 1, kOneOf},
         {38, 6, kDate},
         {44, 6, kDate},
-        {50, 8, kNumber}}},
+        {50, 8, kValue}}},
       {"BD",
        fmt::format("BDFEE000001 1001          099925030100000495{:11}{:<32}{:<32}{:32}\r\n", "", "Bank",
                    "Fee", ""),
@@ -296,7 +329,7 @@ std::vector<ReplyRecord> EveryReplyRecord() {
         {12, 14, kText},
         {26, 4, kNumber},
         {30, 6, kDate},
-        {36, 8, kNumber},
+        {36, 8, kValue},
         {55, 32, kText},
         {87, 32, kText},
         {119, 32, kText}}},
@@ -320,13 +353,13 @@ std::vector<ReplyRecord> EveryReplyRecord() {
          RPX_STMTDTL_RESP out;
          return reader.GetStatementDetail(out, RpxKeep::kNo);
        },
-       {{2, 5, kNumber},
+       {{2, 5, kValue},
         {7, 1, kLetter},
         {8, 6, kDate},
         {14, 6, kDate},
-        {20, 1, kDebitCredit},
+        {20, 1, kOneOf},
         {21, 8, kNumber},
-        {29, 8, kNumber},
+        {29, 8, kValue},
         {37, 32, kText},
         {69, 65, kText},
         {134, 6, kText}}},
@@ -360,7 +393,7 @@ std::vector<ReplyRecord> EveryReplyRecord() {
         {83, 10, kAmount},
         {93, 6, kDate},
         {99, 10, kAmount},
-        {109, 1, kLetter}}},
+        {109, 1, kOneOf}}},
       {"MA",
        fmt::format("MAA00042MER000000422{:<32}{:<32}{:<32}{:<20}ME{:<11}2075550142{:22}\r\n", "City Power",
                    "PO Box 42", "", "Augusta", "04330", ""),
@@ -412,14 +445,19 @@ TEST_F(RpxReplyFields, EveryFieldOfEveryRecordIsReadAsItsLayoutSaysOrTheRecordIs
   const Damage damages[] = {
       {"a sign",
        [](std::string field) { return At(field, 1, '-'); },
-       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
+       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
       {"a letter",
        [](std::string field) { return At(field, field.size() - 1, 'x'); },
-       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
+       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+      {"a high byte",
+       [](std::string field) { return At(field, field.size() - 1, '\xE9'); },
+       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
       {"a blank inside",
        [](std::string field) { return At(field, field.size() - 1, ' '); },
-       {kNumber, kAmount, kDate, kTime, kDebitCredit}},
-      {"only blanks", [](std::string field) { return std::string(field.size(), ' '); }, {kDebitCredit}},
+       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+      {"only blanks",
+       [](std::string field) { return std::string(field.size(), ' '); },
+       {kValue, kAmount, kOneOf}},
       {"an impossible date",
        [](std::string field) { return field.size() < 6 ? field : field.replace(0, 6, "250230"); },
        {kAmount, kDate, kTime}},
@@ -437,6 +475,27 @@ TEST_F(RpxReplyFields, EveryFieldOfEveryRecordIsReadAsItsLayoutSaysOrTheRecordIs
         EXPECT_EQ(test.parse(reader), refused ? kBadRecord : kOk)
             << test.name << " at " << field.offset << " with " << damage.name << ": \"" << damaged << '"';
       }
+    }
+  }
+}
+
+// Only the hub's own letters say what became of an instruction; any other byte leaves its reply unread.
+TEST_F(RpxReplyFields, StatusLetterIsOneOfTheHubsOrTheRecordIsRefused) {
+  const struct {
+    const char* name;
+    size_t offset;
+    std::string_view letters;
+  } statuses[] = {{"TR", 11, "ACDE"}, {"IR", 37, "DPW"}, {"FR", 109, "DEI"}, {"SD", 20, "DC"}};
+  const std::vector<ReplyRecord> records = EveryReplyRecord();
+  for (const auto& status : statuses) {
+    const auto* test = &*std::ranges::find(records, std::string_view(status.name), &ReplyRecord::name);
+    for (int byte = 1; byte < 256; ++byte) {
+      if (byte == '\r' || byte == '\n') continue;
+      std::string record = test->record;
+      record[status.offset] = static_cast<char>(byte);
+      RpxRecvBuff reader(AsBytes(record));
+      const bool hubs = status.letters.find(static_cast<char>(byte)) != std::string_view::npos;
+      EXPECT_EQ(test->parse(reader), hubs ? kOk : kBadRecord) << status.name << " with byte " << byte;
     }
   }
 }
