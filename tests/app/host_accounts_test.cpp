@@ -89,22 +89,24 @@ TEST_F(Accounts, TheImportWhoseFitidWasDownloadedIsTheTwinWhateverItsDay) {
   EXPECT_EQ(HostAccounts::Transactions(m_checking).back().name, "LATER");
 }
 
-// A key holds the year in seven bits, which read as 2085 for 1985: the transactions of 1985 and 2085 share
-// their keys' day, and each is listed in its turn, the twin of one still once, new or not.
+// A key holds the year in seven bits, which read as 2085 for 1985 and as 1990 for 2090: the transactions of
+// 1985 and 2085 share their keys' day, and each is listed in its turn, the twin of one still once, new or
+// not.
 TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
   Deliver(SessionDataSrc::eDataSrcDirect, {{"2003"},
                                            {"1985", -2500, "GROCER", "", {1985, 7, 16}},
                                            {"2085", -2500, "GROCER", "", {2085, 7, 16}},
+                                           {"2090", -2500, "GROCER", "", {2090, 1, 5}},
                                            {"2084", -2500, "GROCER", "", {2084, 7, 16}}});
   Deliver(SessionDataSrc::eDataSrcBrowser, {{"WEB-1985", -2500, "GROCER", "", {1985, 7, 16}}});
-  EXPECT_THAT(Listed(), ElementsAre("1985", "2003", "2084", "2085"));
+  EXPECT_THAT(Listed(), ElementsAre("1985", "2003", "2084", "2085", "2090"));
   ASSERT_TRUE(HostAccounts::Accept(GetHost(), m_checking));
 
   Deliver(SessionDataSrc::eDataSrcDirect, {{"1984", -100, "CAFE", "", {1984, 2, 1}},
                                            {"2004", -100, "CAFE", "", {2004, 2, 1}},
                                            {"1985-B", -100, "CAFE", "", {1985, 7, 16}}});
   EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("1984", "1985-B", "2004"));
-  EXPECT_THAT(Listed(), ElementsAre("1984", "1985", "1985-B", "2003", "2004", "2084", "2085"));
+  EXPECT_THAT(Listed(), ElementsAre("1984", "1985", "1985-B", "2003", "2004", "2084", "2085", "2090"));
 }
 
 // Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
