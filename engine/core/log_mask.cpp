@@ -110,6 +110,7 @@ bool StandsAlone(std::string_view text, size_t begin, size_t end) {
 struct Match {
   size_t begin = 0;
   size_t end = 0;
+  bool digits_alone = false;  // Only such a form can stand in a date or a number by chance.
 };
 
 // The places where a form of a secret stands for itself, by where they begin. They are found as they are
@@ -141,7 +142,7 @@ class SecretFinder {
     for (size_t at = m_folded.find(form.folded, from); at != kNotFound;
          at = m_folded.find(form.folded, at + 1)) {
       const size_t end = at + form.folded.size();
-      if (!form.digits_alone || StandsAlone(m_text, at, end)) return Match{at, end};
+      if (!form.digits_alone || StandsAlone(m_text, at, end)) return Match{at, end, form.digits_alone};
     }
     return std::nullopt;
   }
@@ -221,7 +222,8 @@ Value ValueAround(std::string_view text, const Match& match, size_t floor) {
   }
   const bool within_one_value =
       text.substr(match.begin, match.end - match.begin).find_first_of("<>") == kNotFound;
-  value.is_data = within_one_value && !starts_in_tag && !ends_in_tag && !tag.empty() && HoldsData(tag);
+  value.is_data = match.digits_alone && within_one_value && !starts_in_tag && !ends_in_tag && !tag.empty() &&
+                  HoldsData(tag);
   // The line break that ends a value is layout, and stays.
   while (value.end > match.end && IsSpace(text[value.end - 1])) --value.end;
   return value;
@@ -282,11 +284,15 @@ std::string LogMask::Apply(std::string_view text) {
   masked.reserve(text.size());
   size_t copied = 0;
   size_t passed = 0;
+  size_t data_end = 0;  // Of the last value that held a PIN's digits as data, where other forms still count.
   while (const std::optional<Match> match = finder.Next()) {
-    if (match->end <= passed) continue;
+    if (match->end <= passed || (match->digits_alone && match->end <= data_end)) continue;
     const Value value = ValueAround(text, *match, passed);
+    if (value.is_data) {
+      data_end = value.end;
+      continue;
+    }
     passed = value.end;
-    if (value.is_data) continue;
     const size_t begin = std::max(value.begin, copied);
     masked.append(text.substr(copied, begin - copied)).append(kMask);
     copied = value.end;
