@@ -29,6 +29,8 @@ left over is refused.
                               the newest charge twice in each interval from now on; reuse-sequence gives
                               another charge under its sequence text once; oversize makes the interval once
                               larger than a client takes in.
+  card-entry FIELD VALUE      Gives the first entry of the next card reply that has any that value once, as its
+                              date (seconds since 1970), reference or merchant.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); the next with two statement details in a row

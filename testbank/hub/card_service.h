@@ -19,6 +19,16 @@ class CardService {
 
   explicit CardService(std::string_view user);
 
+  // Has the first entry of the next reply that has any give `value` as that field: "date" (seconds since
+  // 1970, which may be negative), "reference" or "merchant" (texts, any bytes). False for another field, or a
+  // date that is no number.
+  [[nodiscard]] bool AlterEntry(std::string_view field, std::string_view value);
+
+  struct EntryAlteration {
+    std::string field;
+    std::string value;
+  };
+
   // False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
 
@@ -43,6 +53,7 @@ class CardService {
 
   std::string m_tax_id;
   Fault m_fault = Fault::kNone;
+  std::optional<EntryAlteration> m_entry_alteration;
 };
 
 }  // namespace zentor::testbank

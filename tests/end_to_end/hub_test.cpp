@@ -1036,6 +1036,39 @@ TEST_F(CardService, CycleForAnotherCardIsNotStored) {
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
 }
 
+// The first charge of the newest cycle, the card's payment, with a date that is none, or with no reference:
+// were it passed over, the next exchange would start after it and it would be lost for good.
+class UnreadableCardEntry : public CardService,
+                            public testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(UnreadableCardEntry, RefusesItsReplyNamingItAndTheNextRunStoresIt) {
+  AddCard();
+  m_bank.Order(GetParam().at(0));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 378"), HasSubstr("\"Payment, thank you\""),
+                                      HasSubstr(GetParam().at(1))));
+  EXPECT_THAT(Amounts("1"), Not(Contains("-42.50")));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Column({"transaction", "list", "--account", "1"}, 1),
+              ElementsAre("2025-01-21", "2025-02-08", "2025-02-26", "2025-03-03"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnreadableCardEntry,
+    testing::Values(std::vector<const char*>{"card-entry date -1", "whose date is none"},
+                    std::vector<const char*>{"card-entry date 0", "whose date is none"},
+                    std::vector<const char*>{"card-entry date 2147483647", "whose date is none"},
+                    std::vector<const char*>{"card-entry reference \"\"", "which has no reference"}));
+
+// As the hub's texts on its other road: a byte to a character in Windows-1252.
+TEST_F(CardService, MerchantInWindows1252IsReadAsItsLetters) {
+  AddCard();
+  m_bank.Order("card-entry merchant \"Caf\xE9 du Port\"");
+  Do({"online"});
+  EXPECT_THAT(Column({"transaction", "list", "--account", "1"}, 4), Contains("Caf\u00e9 du Port"));
+}
+
 TEST_F(CardService, ChargeGivenTwiceIsStoredOnce) {
   AddCard();
   m_bank.Order("card-fault repeat-charge");
