@@ -438,14 +438,60 @@ std::vector<UnreadableRpxReply> UnreadableRpxReplies() {
                             "rpx-reply IR 37 U", "rpx-reply IR 50 \"        \""}) {
     replies.push_back({"inquiry", order});
   }
-  for (const char* order : {"rpx-reply FR 109 X", "rpx-reply FR 109 \" \"", "rpx-reply FR 109 \xE9",
-                            "rpx-reply FR 99 \"          \"", "rpx-reply FR 40 \"          \""}) {
+  for (const char* order :
+       {"rpx-reply FR 109 X", "rpx-reply FR 109 \" \"", "rpx-reply FR 109 \xE9",
+        "rpx-reply FR 99 \"          \"", "rpx-reply FR 99 -", "rpx-reply FR 40 \"          \""}) {
     replies.push_back({"transfer", order});
   }
   return replies;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, UnreadableRpxReplyTest, testing::ValuesIn(UnreadableRpxReplies()));
+
+// The hub changes payment 1, and its reply comes under payment 2's id with payment 1's check number: it is no
+// reply to payment 2, which keeps what it has, and payment 1 waits for its own.
+TEST_F(RpxBank, ReplyUnderAnotherPaymentsIdWithAnotherCheckNumberIsNotTakenForIt) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Do({"online"});
+  const std::vector<std::string> made = m_bank.Payments();
+  ASSERT_THAT(made, SizeIs(2));
+  Do({"payment", "change", "1", "--amount", "5.00"});
+  m_bank.Order("rpx-reply TR 2 " + made.at(1).substr(0, 5));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
+  EXPECT_THAT(PaymentStates(), ElementsAre("sent", "accepted"));
+  EXPECT_EQ(Column({"payment", "list"}, 3).at(1), "2.00");
+
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("5.00", "2.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t2.00\t")));
+}
+
+// The answer to payment 1's change is lost, and when the next run recovers it, it comes under payment 2's id
+// and check number, while a change of payment 2 waits to be sent: it is no reply to that change.
+TEST_F(RpxBank, RecoveredReplyUnderTheIdOfAPaymentWhoseChangeWaitsIsNotTakenForIt) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Pay(kChecking, "2.00");
+  Do({"online"});
+  const std::vector<std::string> made = m_bank.Payments();
+  ASSERT_THAT(made, SizeIs(2));
+  const std::string first_id = made.at(0).substr(0, 5);
+  const std::string second_id = made.at(1).substr(0, 5);
+  Do({"payment", "change", "1", "--amount", "5.00"});
+  m_bank.Order("fault drop-after =CR" + first_id);
+  Fail({"online"});
+  Do({"payment", "change", "2", "--amount", "7.00"});
+  m_bank.Order("rpx-reply TR 2 " + second_id + "5002");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
+
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("5.00", "7.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t7.00\t")));
+}
 
 // The hub moves the payment to another day, and says so.
 TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {
@@ -477,7 +523,17 @@ TEST_F(RpxBank, PayeeOfTheLongestNameAndAddressWithAccentsIsPaidUnderThemWhole) 
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t" + name + "\t")));
   // One byte a character, as the fields' widths count them.
-  EXPECT_THAT(RequestsWith("\r\nCR"), ElementsAre(HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12")));
+  EXPECT_THAT(RequestsWith("\r\nCR"),
+              ElementsAre(AllOf(HasSubstr("Soci\xE9t\xE9 G\xE9n\xE9rale des Eaux M\xE9nag\xE8"),
+                                HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12"))));
+}
+
+// Mail goes as a payee's name does, a byte to a character where Windows-1252 has them all.
+TEST_F(RpxBank, MailOfAccentedLettersReachesTheHubAByteToACharacter) {
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fr\u00e9quence", "--body",
+      "D\u00e9j\u00e0 pay\u00e9?"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nEMHB"), ElementsAre(HasSubstr("Fr\xE9quence\rD\xE9j\xE0 pay\xE9?\r\n")));
 }
 
 TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
@@ -587,6 +643,24 @@ TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyMakesNoNewTransfer) {
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
   EXPECT_THAT(Balances(), ElementsAre("2287.66", "5200.00"));
+}
+
+// The hub makes a second transfer of other terms, and its reply comes under the first's id: it is not folded
+// into the first, and the second waits for its own.
+TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyWithOtherTermsIsReported) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  Do({"online"});
+  ASSERT_THAT(m_bank.Transfers(), SizeIs(1));
+  const std::string first_id = m_bank.Transfers().at(0).substr(0, 5);
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "200.00"});
+  m_bank.Order("rpx-reply FR 2 " + first_id);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 366"), HasSubstr("FR" + first_id)));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "sent"));
+  EXPECT_THAT(Column({"transfer", "list"}, 3), ElementsAre("100.00", "200.00"));
+
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
 }
 
 // The hub makes the transfer to the card, which is not set up here, and says so.

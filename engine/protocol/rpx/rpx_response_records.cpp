@@ -344,7 +344,8 @@ RPX_RETCD RpxRecvBuff::GetTransferResponse(OlXfer& out, RpxKeep keep) {
                                  .posting_date = fields.Date(Layout::kPostingDate),
                                  .amount = fields.SignedAmount(Layout::kAmount),
                                  .status = fields.OneOf(Layout::kStatus, RPX_FUNDSXFER_RESP::kStatusLetters)};
-  if (!fields.AllRead()) return kBadRecord;
+  // A transfer moves its sum from the one account to the other: one below 0 is none that was asked for.
+  if (!fields.AllRead() || reply.amount < 0) return kBadRecord;
   out << reply;
   return kOk;
 }
