@@ -59,6 +59,18 @@ class RpxBank : public HubTest {
   }
 
   std::vector<std::string> PaymentStates() const { return Column({"payment", "list"}, 5); }
+
+  // Has the hub make payments 1 and 2, of 1.00 and 2.00, and gives their ids there.
+  std::vector<std::string> MakeTwoPayments() const {
+    AddPayee();
+    Pay(kChecking, "1.00");
+    Pay(kChecking, "2.00");
+    Do({"online"});
+    std::vector<std::string> ids;
+    for (const std::string& made : m_bank.Payments()) ids.push_back(made.substr(0, 5));
+    EXPECT_THAT(ids, SizeIs(2));
+    return ids;
+  }
 };
 
 TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
@@ -338,15 +350,10 @@ class RpxReplyUnderAnotherPaymentsId : public RpxBank,
 
 TEST_P(RpxReplyUnderAnotherPaymentsId, IsTakenForThatPaymentAndTheAskedOneIsSentAgain) {
   const RpxReplyForAnotherPayment& test = GetParam();
-  AddPayee();
-  Pay(kChecking, "1.00");
-  Pay(kChecking, "2.00");
-  Do({"online"});
-  const std::vector<std::string> made = m_bank.Payments();
-  ASSERT_THAT(made, SizeIs(2));
-  const std::string first_id = made.at(0).substr(0, 5);
+  const std::vector<std::string> ids = MakeTwoPayments();
+  const std::string& first_id = ids.at(0);
   Do(test.asked);
-  m_bank.Order("rpx-alter CR 2 " + made.at(1).substr(0, 5));
+  m_bank.Order("rpx-alter CR 2 " + ids.at(1));
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(test.told), HasSubstr("has not answered for every payment")));
   EXPECT_THAT(PaymentStates(), ElementsAre("sent", test.states.at(1)));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("1.00", test.amounts.at(1)));
@@ -451,14 +458,9 @@ INSTANTIATE_TEST_SUITE_P(Replies, UnreadableRpxReplyTest, testing::ValuesIn(Unre
 // The hub changes payment 1, and its reply comes under payment 2's id with payment 1's check number: it is no
 // reply to payment 2, which keeps what it has, and payment 1 waits for its own.
 TEST_F(RpxBank, ReplyUnderAnotherPaymentsIdWithAnotherCheckNumberIsNotTakenForIt) {
-  AddPayee();
-  Pay(kChecking, "1.00");
-  Pay(kChecking, "2.00");
-  Do({"online"});
-  const std::vector<std::string> made = m_bank.Payments();
-  ASSERT_THAT(made, SizeIs(2));
+  const std::vector<std::string> ids = MakeTwoPayments();
   Do({"payment", "change", "1", "--amount", "5.00"});
-  m_bank.Order("rpx-reply TR 2 " + made.at(1).substr(0, 5));
+  m_bank.Order("rpx-reply TR 2 " + ids.at(1));
   EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
   EXPECT_THAT(PaymentStates(), ElementsAre("sent", "accepted"));
   EXPECT_EQ(Column({"payment", "list"}, 3).at(1), "2.00");
@@ -472,19 +474,12 @@ TEST_F(RpxBank, ReplyUnderAnotherPaymentsIdWithAnotherCheckNumberIsNotTakenForIt
 // The answer to payment 1's change is lost, and when the next run recovers it, it comes under payment 2's id
 // and check number, while a change of payment 2 waits to be sent: it is no reply to that change.
 TEST_F(RpxBank, RecoveredReplyUnderTheIdOfAPaymentWhoseChangeWaitsIsNotTakenForIt) {
-  AddPayee();
-  Pay(kChecking, "1.00");
-  Pay(kChecking, "2.00");
-  Do({"online"});
-  const std::vector<std::string> made = m_bank.Payments();
-  ASSERT_THAT(made, SizeIs(2));
-  const std::string first_id = made.at(0).substr(0, 5);
-  const std::string second_id = made.at(1).substr(0, 5);
+  const std::vector<std::string> ids = MakeTwoPayments();
   Do({"payment", "change", "1", "--amount", "5.00"});
-  m_bank.Order("fault drop-after =CR" + first_id);
+  m_bank.Order("fault drop-after =CR" + ids.at(0));
   Fail({"online"});
   Do({"payment", "change", "2", "--amount", "7.00"});
-  m_bank.Order("rpx-reply TR 2 " + second_id + "5002");
+  m_bank.Order("rpx-reply TR 2 " + ids.at(1) + "5002");
   EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
 
   Do({"online"});
