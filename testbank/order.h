@@ -32,7 +32,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               the newest charge twice in each interval from now on; reuse-sequence gives
                               another charge under its sequence text once; oversize makes the interval once
                               larger than a client takes in.
-  card-merchant TEXT          Names the newest charge's merchant TEXT from now on, as an issuer that quotes.
+  card-entry FIELD VALUE      Gives the first entry of the next card reply that has any that value once, as its
+                              date (seconds since 1970), reference or merchant.
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); the next with two statement details in a row

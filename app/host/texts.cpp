@@ -240,6 +240,10 @@ constexpr Text kTexts[] = {
      "the same number (error %%1), as happens when a data folder has been restored from a backup. This "
      "instruction may not have been made. It is kept as you gave it and will not be sent again: check with "
      "your bank before you make it again."},
+    {TextId::kStatusCardEntryUnreadable,
+     "The card statement for %%2 holds an entry that Zentor cannot read: %%5 (error %%1). None of that part "
+     "of the statement was stored. Go online again later; if the error comes back, contact the card's "
+     "issuer."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

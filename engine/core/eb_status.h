@@ -226,6 +226,9 @@ enum class EBStatus : int32_t {
   kOneTimePaymentNotCancelled = 367,   // Refused as a repeating payment cancelled already, which it is not.
   kAnswerForAnotherUser = 368,  // A hub's sign-on reply names another user; none of the answer is used.
   kAnswerContradicts = 369,     // Two replies of one answer disagree; the first is kept.
+  // A card statement's entry without its reference, or with a date that no day has; none of its reply is
+  // used.
+  kCardEntryUnreadable = 378,
   // A hub's reply to a new instruction that names other terms: the reply to one that the hub carried out
   // before under the same id. The instruction keeps its own terms and is not sent again.
   kReplyOfEarlierInstruction = 379,

@@ -193,6 +193,7 @@ constexpr StatusText kStatusTexts[] = {
     {kInvestmentPositionsUnavailable, TextId::kBankRefusedRequest},
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},
     {kSecurityNotFound, TextId::kBankRefusedRequest},
+    {kCardEntryUnreadable, TextId::kStatusCardEntryUnreadable},
     {kReplyOfEarlierInstruction, TextId::kStatusReplyOfEarlierInstruction},
     {kHtmlNotAllowed, kCannotGetMailUrl, TextId::kUseGeneralError},
     {kSyncAccountInvalid, TextId::kSessionFailure},

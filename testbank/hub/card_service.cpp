@@ -73,21 +73,30 @@ int32_t BalanceAt(int32_t date) {
   return cents;
 }
 
-std::string Entry(const Charge& charge, std::string_view merchant = {}) {
-  return Number(charge.date) + Number(0) + Text(merchant.empty() ? charge.merchant : merchant) +
-         Number(charge.cents) + Number(charge.sic_code) + Text(charge.sequence);
+std::string Entry(const Charge& charge) {
+  return Number(charge.date) + Number(0) + Text(charge.merchant) + Number(charge.cents) +
+         Number(charge.sic_code) + Text(charge.sequence);
 }
 
-// Their count, and the charges after `from` up to `to`, the newest under `newest_merchant` if one is given,
-// then `extra`.
-std::string ChargesBetween(int32_t from, int32_t to, const Charge* extra = nullptr,
-                           std::string_view newest_merchant = {}) {
+// The first of the charges with the alteration, which is then used up.
+Charge Altered(Charge charge, std::optional<CardService::EntryAlteration>& alteration) {
+  if (!alteration) return charge;
+  if (alteration->field == "date") charge.date = static_cast<int32_t>(LeadingNumber(alteration->value));
+  if (alteration->field == "reference") charge.sequence = alteration->value;
+  if (alteration->field == "merchant") charge.merchant = alteration->value;
+  return charge;
+}
+
+// Their count, and the charges after `from` up to `to`, then `extra`.
+std::string ChargesBetween(int32_t from, int32_t to, std::optional<CardService::EntryAlteration>& alteration,
+                           const Charge* extra = nullptr) {
   int32_t count = 0;
   std::string entries;
   for (const Charge& charge : kCharges) {
     if (charge.date <= from || charge.date > to) continue;
     ++count;
-    entries += Entry(charge, &charge == &std::end(kCharges)[-1] ? newest_merchant : std::string_view());
+    entries += Entry(Altered(charge, alteration));
+    alteration.reset();
   }
   if (extra != nullptr) {
     ++count;
@@ -100,6 +109,14 @@ std::string ChargesBetween(int32_t from, int32_t to, const Charge* extra = nullp
 
 CardService::CardService(std::string_view user) : m_tax_id(user) {
   std::erase(m_tax_id, '-');
+}
+
+bool CardService::AlterEntry(std::string_view field, std::string_view value) {
+  const bool is_date =
+      field == "date" && (IsAllDigits(value) || (value.starts_with('-') && IsAllDigits(value.substr(1))));
+  if (!is_date && field != "reference" && field != "merchant") return false;
+  m_entry_alteration = EntryAlteration{std::string(field), std::string(value)};
+  return true;
 }
 
 bool CardService::SetFault(std::string_view name) {
@@ -139,7 +156,7 @@ std::string CardService::Interval(int32_t from, int32_t to) {
                         : fault == Fault::kReuseSequence ? &kChargeUnderTakenSequence
                                                          : nullptr;
   std::string interval = Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) +
-                         ChargesBetween(from, to, extra, m_newest_merchant);
+                         ChargesBetween(from, to, m_entry_alteration, extra);
   if (fault == Fault::kOversizeReply) interval.resize(kOversizeReply, '\0');
   return interval;
 }
@@ -161,7 +178,7 @@ std::optional<std::string> CardService::Cycle(int32_t date) {
                       Number(BalanceAt(opened)) + Number(BalanceAt(date)) + Number(kMinimumPayment) +
                       Number(next - 3 * kDay) + Text("Test Card Services") + Text("PO Box 12") +
                       Text("Portland, ME 04101") + Text("") + Text("") + Number(next) + Number(kAccountOpen) +
-                      ChargesBetween(opened, date);
+                      ChargesBetween(opened, date, m_entry_alteration);
   if (m_fault == Fault::kCutFirstCycle && date == kFirstClosing) {
     m_fault = Fault::kNone;
     cycle.pop_back();

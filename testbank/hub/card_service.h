@@ -19,10 +19,18 @@ class CardService {
 
   explicit CardService(std::string_view user);
 
+  // Has the first entry of the next reply that has any give `value` as that field: "date" (seconds since
+  // 1970, which may be negative), "reference" or "merchant" (texts, any bytes). False for another field, or a
+  // date that is no number.
+  [[nodiscard]] bool AlterEntry(std::string_view field, std::string_view value);
+
+  struct EntryAlteration {
+    std::string field;
+    std::string value;
+  };
+
   // False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
-
-  void SetNewestMerchant(std::string_view merchant) { m_newest_merchant = merchant; }
 
   // Nothing for a request that is malformed, or is not this card's and its holder's.
   std::optional<std::string> Answer(std::string_view service, std::string_view request);
@@ -45,7 +53,7 @@ class CardService {
 
   std::string m_tax_id;
   Fault m_fault = Fault::kNone;
-  std::string m_newest_merchant;
+  std::optional<EntryAlteration> m_entry_alteration;
 };
 
 }  // namespace zentor::testbank

@@ -56,10 +56,7 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::Transf
 
 bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
-  if (order.Is("card-merchant", 1)) {
-    m_cards.SetNewestMerchant(order.Argument(0));
-    return true;
-  }
+  if (order.Is("card-entry", 2)) return m_cards.AlterEntry(order.Argument(0), order.Argument(1));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
   for (const auto& [name, alter] :
        {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {

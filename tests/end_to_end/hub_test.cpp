@@ -59,6 +59,18 @@ class RpxBank : public HubTest {
   }
 
   std::vector<std::string> PaymentStates() const { return Column({"payment", "list"}, 5); }
+
+  // Has the hub make payments 1 and 2, of 1.00 and 2.00, and gives their ids there.
+  std::vector<std::string> MakeTwoPayments() const {
+    AddPayee();
+    Pay(kChecking, "1.00");
+    Pay(kChecking, "2.00");
+    Do({"online"});
+    std::vector<std::string> ids;
+    for (const std::string& made : m_bank.Payments()) ids.push_back(made.substr(0, 5));
+    EXPECT_THAT(ids, SizeIs(2));
+    return ids;
+  }
 };
 
 TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
@@ -338,15 +350,10 @@ class RpxReplyUnderAnotherPaymentsId : public RpxBank,
 
 TEST_P(RpxReplyUnderAnotherPaymentsId, IsTakenForThatPaymentAndTheAskedOneIsSentAgain) {
   const RpxReplyForAnotherPayment& test = GetParam();
-  AddPayee();
-  Pay(kChecking, "1.00");
-  Pay(kChecking, "2.00");
-  Do({"online"});
-  const std::vector<std::string> made = m_bank.Payments();
-  ASSERT_THAT(made, SizeIs(2));
-  const std::string first_id = made.at(0).substr(0, 5);
+  const std::vector<std::string> ids = MakeTwoPayments();
+  const std::string& first_id = ids.at(0);
   Do(test.asked);
-  m_bank.Order("rpx-alter CR 2 " + made.at(1).substr(0, 5));
+  m_bank.Order("rpx-alter CR 2 " + ids.at(1));
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr(test.told), HasSubstr("has not answered for every payment")));
   EXPECT_THAT(PaymentStates(), ElementsAre("sent", test.states.at(1)));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("1.00", test.amounts.at(1)));
@@ -438,14 +445,48 @@ std::vector<UnreadableRpxReply> UnreadableRpxReplies() {
                             "rpx-reply IR 37 U", "rpx-reply IR 50 \"        \""}) {
     replies.push_back({"inquiry", order});
   }
-  for (const char* order : {"rpx-reply FR 109 X", "rpx-reply FR 109 \" \"", "rpx-reply FR 109 \xE9",
-                            "rpx-reply FR 99 \"          \"", "rpx-reply FR 40 \"          \""}) {
+  for (const char* order :
+       {"rpx-reply FR 109 X", "rpx-reply FR 109 \" \"", "rpx-reply FR 109 \xE9",
+        "rpx-reply FR 99 \"          \"", "rpx-reply FR 99 -", "rpx-reply FR 40 \"          \""}) {
     replies.push_back({"transfer", order});
   }
   return replies;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, UnreadableRpxReplyTest, testing::ValuesIn(UnreadableRpxReplies()));
+
+// The hub changes payment 1, and its reply comes under payment 2's id with payment 1's check number: it is no
+// reply to payment 2, which keeps what it has, and payment 1 waits for its own.
+TEST_F(RpxBank, ReplyUnderAnotherPaymentsIdWithAnotherCheckNumberIsNotTakenForIt) {
+  const std::vector<std::string> ids = MakeTwoPayments();
+  Do({"payment", "change", "1", "--amount", "5.00"});
+  m_bank.Order("rpx-reply TR 2 " + ids.at(1));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
+  EXPECT_THAT(PaymentStates(), ElementsAre("sent", "accepted"));
+  EXPECT_EQ(Column({"payment", "list"}, 3).at(1), "2.00");
+
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("5.00", "2.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t2.00\t")));
+}
+
+// The answer to payment 1's change is lost, and when the next run recovers it, it comes under payment 2's id
+// and check number, while a change of payment 2 waits to be sent: it is no reply to that change.
+TEST_F(RpxBank, RecoveredReplyUnderTheIdOfAPaymentWhoseChangeWaitsIsNotTakenForIt) {
+  const std::vector<std::string> ids = MakeTwoPayments();
+  Do({"payment", "change", "1", "--amount", "5.00"});
+  m_bank.Order("fault drop-after =CR" + ids.at(0));
+  Fail({"online"});
+  Do({"payment", "change", "2", "--amount", "7.00"});
+  m_bank.Order("rpx-reply TR 2 " + ids.at(1) + "5002");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("error 366"));
+
+  Do({"online"});
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("5.00", "7.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t5.00\t"), HasSubstr("\t7.00\t")));
+}
 
 // The hub moves the payment to another day, and says so.
 TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {
@@ -477,7 +518,17 @@ TEST_F(RpxBank, PayeeOfTheLongestNameAndAddressWithAccentsIsPaidUnderThemWhole) 
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t" + name + "\t")));
   // One byte a character, as the fields' widths count them.
-  EXPECT_THAT(RequestsWith("\r\nCR"), ElementsAre(HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12")));
+  EXPECT_THAT(RequestsWith("\r\nCR"),
+              ElementsAre(AllOf(HasSubstr("Soci\xE9t\xE9 G\xE9n\xE9rale des Eaux M\xE9nag\xE8"),
+                                HasSubstr("Rue de l'\xC9glise Saint-\xC9tienne 12"))));
+}
+
+// Mail goes as a payee's name does, a byte to a character where Windows-1252 has them all.
+TEST_F(RpxBank, MailOfAccentedLettersReachesTheHubAByteToACharacter) {
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fr\u00e9quence", "--body",
+      "D\u00e9j\u00e0 pay\u00e9?"});
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("\r\nEMHB"), ElementsAre(HasSubstr("Fr\xE9quence\rD\xE9j\xE0 pay\xE9?\r\n")));
 }
 
 TEST_F(RpxBank, StandardMerchantIsPaidByNumberOnceTheBankHasToldOfIt) {
@@ -587,6 +638,24 @@ TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyMakesNoNewTransfer) {
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
   EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
   EXPECT_THAT(Balances(), ElementsAre("2287.66", "5200.00"));
+}
+
+// The hub makes a second transfer of other terms, and its reply comes under the first's id: it is not folded
+// into the first, and the second waits for its own.
+TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyWithOtherTermsIsReported) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "100.00"});
+  Do({"online"});
+  ASSERT_THAT(m_bank.Transfers(), SizeIs(1));
+  const std::string first_id = m_bank.Transfers().at(0).substr(0, 5);
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "200.00"});
+  m_bank.Order("rpx-reply FR 2 " + first_id);
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 366"), HasSubstr("FR" + first_id)));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "sent"));
+  EXPECT_THAT(Column({"transfer", "list"}, 3), ElementsAre("100.00", "200.00"));
+
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(2));
 }
 
 // The hub makes the transfer to the card, which is not set up here, and says so.
@@ -1063,6 +1132,39 @@ TEST_F(CardService, CycleForAnotherCardIsNotStored) {
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
 }
 
+// The first charge of the newest cycle, the card's payment, with a date that is none, or with no reference:
+// were it passed over, the next exchange would start after it and it would be lost for good.
+class UnreadableCardEntry : public CardService,
+                            public testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(UnreadableCardEntry, RefusesItsReplyNamingItAndTheNextRunStoresIt) {
+  AddCard();
+  m_bank.Order(GetParam().at(0));
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 378"), HasSubstr("\"Payment, thank you\""),
+                                      HasSubstr(GetParam().at(1))));
+  EXPECT_THAT(Amounts("1"), Not(Contains("-42.50")));
+
+  Do({"online"});
+  EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
+  EXPECT_THAT(Column({"transaction", "list", "--account", "1"}, 1),
+              ElementsAre("2025-01-21", "2025-02-08", "2025-02-26", "2025-03-03"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnreadableCardEntry,
+    testing::Values(std::vector<const char*>{"card-entry date -1", "whose date is none"},
+                    std::vector<const char*>{"card-entry date 0", "whose date is none"},
+                    std::vector<const char*>{"card-entry date 2147483647", "whose date is none"},
+                    std::vector<const char*>{"card-entry reference \"\"", "which has no reference"}));
+
+// As the hub's texts on its other road: a byte to a character in Windows-1252.
+TEST_F(CardService, MerchantInWindows1252IsReadAsItsLetters) {
+  AddCard();
+  m_bank.Order("card-entry merchant \"Caf\xE9 du Port\"");
+  Do({"online"});
+  EXPECT_THAT(Column({"transaction", "list", "--account", "1"}, 4), Contains("Caf\u00e9 du Port"));
+}
+
 TEST_F(CardService, ChargeGivenTwiceIsStoredOnce) {
   AddCard();
   m_bank.Order("card-fault repeat-charge");
@@ -1100,7 +1202,7 @@ TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
   AddBank("7001");
   Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
       "70010001", "--type", "checking"});
-  m_bank.Order("card-merchant \"Refund for PIN tiger123\"");
+  m_bank.Order("card-entry merchant \"Refund for PIN tiger123\"");
   Do({"online"});
   EXPECT_THAT(Do({"log", "card"}).out,
               AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));

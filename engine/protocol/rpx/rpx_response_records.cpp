@@ -6,12 +6,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/protocol/hub_text.h"
 #include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/protocol/rpx/rpx_support.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/payees/bp_payee.h"
-#include "platform/ofx/text/oe_charset.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -22,11 +22,6 @@ using enum RPX_RETCD;
 constexpr char kLastKnownTransactionType = '6';
 constexpr char kDebitLetter = 'D';
 constexpr std::string_view kDebitCreditLetters = "DC";
-
-// A hub writes text in Windows-1252, as requests go, or in UTF-8.
-std::string FromTheWire(std::string_view text) {
-  return ToUtf8(text, DetectCharset(text));
-}
 
 // The fields of one record, each read as its layout says. Whatever lies past its end reads as empty. A field
 // that holds what its layout does not allow, such as a sign inside a number or a day that the calendar lacks,
@@ -39,7 +34,7 @@ class Fields {
   bool AllRead() const { return m_all_read; }
 
   std::string_view Raw(rpx::Field field) const { return Slice(m_record, field.offset, field.width); }
-  std::string Text(rpx::Field field) const { return FromTheWire(TrimString(UpToNul(Raw(field)))); }
+  std::string Text(rpx::Field field) const { return HubText(Raw(field)); }
   char Letter(rpx::Field field) const { return Raw(field).empty() ? '\0' : Raw(field).front(); }
 
   // One of `letters`.
@@ -124,7 +119,7 @@ class Fields {
 // The rest of a record as lines that each end with LF. On the wire they end with CR, the last with the
 // record's.
 std::string LinesOf(std::string_view rest) {
-  std::string lines = FromTheWire(Cut(UpToNul(rest.substr(0, rest.find('\n'))), rpx::kMaxBodyLength));
+  std::string lines = FromHub(Cut(UpToNul(rest.substr(0, rest.find('\n'))), rpx::kMaxBodyLength));
   std::ranges::replace(lines, '\r', '\n');
   return lines;
 }
@@ -141,7 +136,7 @@ RPX_RETCD ReadMail(std::string_view record, Fields& fields, Mail& out) {
   out.time = fields.Time(Layout::kTime);
   out.to = fields.Text(Layout::kCustomerName);
   out.from = fields.Text(Layout::kInstitutionName);
-  out.subject = FromTheWire(UpToNul(rest.substr(0, subject_length)));
+  out.subject = FromHub(UpToNul(rest.substr(0, subject_length)));
   out.body = LinesOf(rest.substr(subject_length + 1));
   return kOk;
 }
@@ -349,7 +344,8 @@ RPX_RETCD RpxRecvBuff::GetTransferResponse(OlXfer& out, RpxKeep keep) {
                                  .posting_date = fields.Date(Layout::kPostingDate),
                                  .amount = fields.SignedAmount(Layout::kAmount),
                                  .status = fields.OneOf(Layout::kStatus, RPX_FUNDSXFER_RESP::kStatusLetters)};
-  if (!fields.AllRead()) return kBadRecord;
+  // A transfer moves its sum from the one account to the other: one below 0 is none that was asked for.
+  if (!fields.AllRead() || reply.amount < 0) return kBadRecord;
   out << reply;
   return kOk;
 }

@@ -1,5 +1,6 @@
 #include "engine/protocol/zac/zac_reply_reader.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "engine/core/dates.h"
 #include "engine/host/app_class.h"
 #include "engine/host/globals.h"
+#include "engine/protocol/hub_text.h"
 #include "engine/protocol/zac/zac_amounts.h"
 #include "engine/protocol/zac/zac_codec.h"
 #include "engine/protocol/zac/zac_log.h"
@@ -31,6 +33,10 @@ constexpr size_t kSmallestTransaction = 26;  // Four numbers and two empty texts
 
 // Marks the one kind of entry that has no sequence text.
 constexpr int32_t kUnsequencedSicCode = -900;
+
+// The clock's first and last second, which no charge was made on: a field that holds one is no date.
+constexpr int32_t kNoDateBefore = 0;
+constexpr int32_t kNoDateAfter = std::numeric_limits<int32_t>::max();
 
 }  // namespace
 
@@ -76,6 +82,13 @@ bool ReadTrimmedText(ZacFieldReader& fields, size_t max_length, std::string& tex
   return text.size() <= max_length;
 }
 
+// A text for the user to read, as the hub's texts on its other road are.
+bool ReadShownText(ZacFieldReader& fields, size_t max_length, std::string& text) {
+  if (!ReadTrimmedText(fields, max_length, text)) return false;
+  text = HubText(text);
+  return true;
+}
+
 // Nothing for a number that is too long.
 std::optional<std::string> ReadAccountNumber(ZacFieldReader& fields, const char* format) {
   std::string number;
@@ -103,9 +116,9 @@ void ReadDatesAndBalances(ZacFieldReader& fields, CCStatementClosing& closing) {
 }
 
 EBStatus ReadBankAddress(ZacFieldReader& fields, BankAddrInfo& bank) {
-  if (!ReadTrimmedText(fields, BankAddrInfo::kMaxNameLength, bank.name)) return kCardBankNameTooLong;
+  if (!ReadShownText(fields, BankAddrInfo::kMaxNameLength, bank.name)) return kCardBankNameTooLong;
   for (std::string& line : bank.lines) {
-    if (!ReadTrimmedText(fields, BankAddrInfo::kMaxLineLength, line)) return kCardAddressTooLong;
+    if (!ReadShownText(fields, BankAddrInfo::kMaxLineLength, line)) return kCardAddressTooLong;
   }
   return kOk;
 }
@@ -115,11 +128,28 @@ EBStatus ReadTransaction(ZacFieldReader& fields, Transaction& entry) {
   fields.GetZacField(entry.posting_date);
   if (entry.posting_date == 0) entry.posting_date = entry.date;
   if (!ReadText(fields, entry.merchant)) return kCardMerchantTooLong;
-  entry.merchant.resize(Cut(TrimString(entry.merchant), kMaxMerchant).size());
+  entry.merchant = std::string(Cut(HubText(entry.merchant), kMaxMerchant));
   fields.GetZacField(entry.amount);
   fields.GetZacField(entry.sic_code);
   if (!ReadTrimmedText(fields, kMaxSequenceText, entry.sequence)) return kCardSequenceTooLong;
   return fields.Failed() ? kHubBadMessage : kOk;
+}
+
+bool IsDate(int32_t time) {
+  return time > kNoDateBefore && time < kNoDateAfter;
+}
+
+// What is wrong with an entry that cannot be stored as it stands, named so that the user can find it; nothing
+// when it can be. A posting date of 0 is the transaction's own.
+std::optional<std::string> WhyUnreadable(const Transaction& entry) {
+  const std::string named =
+      entry.sequence.empty() ? fmt::format("\"{}\"", entry.merchant)
+                             : fmt::format("\"{}\" under the reference {}", entry.merchant, entry.sequence);
+  if (entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode)
+    return named + ", which has no reference";
+  if (!IsDate(entry.date) || !IsDate(entry.posting_date))
+    return named + ", whose date is none that a day has";
+  return std::nullopt;
 }
 
 bool AddTransaction(const Transaction& entry, ZACBankTransList& list, ZEB* store) {
@@ -233,15 +263,17 @@ EBStatus ZacReplyReader::ParseTransactions(ZacFieldReader& fields, int32_t count
   std::vector<Transaction> entries(static_cast<size_t>(count));
   for (Transaction& entry : entries) {
     if (const EBStatus status = ReadTransaction(fields, entry); status != kOk) return status;
+    // Were it passed over, what it told would be lost for good: the next exchange starts after it.
+    if (std::optional<std::string> why = WhyUnreadable(entry)) {
+      ZacLogPrintf("The entry %s cannot be read; the reply is not used", *why);
+      m_unreadable_entry = std::move(*why);
+      return kCardEntryUnreadable;
+    }
   }
   if (const EBStatus status = CheckSequences(entries); status != kOk) return status;
 
   const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
   for (const Transaction& entry : entries) {
-    if (entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode) {
-      ZacLogPrintf("Sequence # of 0 is not legal. Merchant: %s", entry.merchant);
-      continue;
-    }
     // The very same charge again, in this reply or an earlier one, is the one charge.
     if (!entry.sequence.empty() && !m_charges.emplace(entry.sequence, Particulars(entry)).second) continue;
     if (!AddTransaction(entry, m_transactions, store.get())) return kCannotStore;

@@ -24,7 +24,8 @@ class ZacFieldReader;
 // Each parser takes a reply without the hub's status byte, answers kHubBadMessage for one that is cut short,
 // and kAnswerForAnotherAccount, taking nothing of it, for one that names another card. A reply with two
 // different charges under one sequence text, or with one that an earlier reply gave otherwise, is
-// kCardSequenceReused and is not taken either; the very same charge given again is taken once. A cycle that
+// kCardSequenceReused and is not taken either; the very same charge given again is taken once. One with an
+// entry that has no reference, or no date that a day has, is kCardEntryUnreadable and not taken. A cycle that
 // closes after today gives its charges, but never becomes the closing.
 class ZacReplyReader {
  public:
@@ -59,6 +60,9 @@ class ZacReplyReader {
   // The sequence text that the last kCardSequenceReused was for; empty before one.
   const std::string& GetReusedSequence() const { return m_reused_sequence; }
 
+  // The entry that the last kCardEntryUnreadable was for, and what it lacks; empty before one.
+  const std::string& GetUnreadableEntry() const { return m_unreadable_entry; }
+
   struct Transaction;
 
  private:
@@ -77,6 +81,7 @@ class ZacReplyReader {
   std::string m_answered_account;
   std::unordered_map<std::string, std::string> m_charges;  // Of each sequence text taken, its charge.
   std::string m_reused_sequence;
+  std::string m_unreadable_entry;
 };
 
 }  // namespace zentor

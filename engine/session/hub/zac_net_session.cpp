@@ -279,10 +279,12 @@ void ZacNetSession::AddToSummary(OnlineSummary* summary, EBStatus /*status*/) {
   } else if (m_status == kAnswerForAnotherAccount) {
     const std::string named = MaskAllButLastFour(m_replies->GetAnsweredAccount());
     summary->SetSessionErrorText(AnotherAccountText(m_account, named));
-  } else if (m_status == kCardSequenceReused) {
+  } else if (m_status == kCardSequenceReused || m_status == kCardEntryUnreadable) {
+    const bool reused = m_status == kCardSequenceReused;
     summary->SetSessionErrorText(
-        FillText(TextId::kStatusCardSequenceReused, std::to_string(ToNumber(m_status)),
-                 GetAccountDescription(m_account), "", "", m_replies->GetReusedSequence()));
+        FillText(reused ? TextId::kStatusCardSequenceReused : TextId::kStatusCardEntryUnreadable,
+                 std::to_string(ToNumber(m_status)), GetAccountDescription(m_account), "", "",
+                 reused ? m_replies->GetReusedSequence() : m_replies->GetUnreadableEntry()));
   } else {
     summary->SetSessionErrorText(BuildOnlineErrorText(m_status, m_account));
   }

@@ -6,6 +6,8 @@
 
 #include "engine/protocol/ofx/oe_send_buff.h"
 #include "engine/protocol/rpx/rpx_send_buff.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/recovery/error_recovery.h"
 
@@ -92,8 +94,12 @@ RpxRecoverySession::RpxRecoverySession(BID bank, const OlAccessInfo& access) : R
 }
 
 // Any other item is settled only by an answer that names it. Mail has no identifier and gets no answer, so it
-// is known by its record; one that was written since the interruption waits for the next session.
+// is known by its record; one that was written since the interruption waits for the next session. So does a
+// payment whose change or cancellation was asked for since: the answer can name its id, but not that request.
 bool RpxRecoverySession::AdoptSentItem(OnlineQItem& item) {
+  if (const auto* payment = dynamic_cast<const OnlineQItemPmt*>(&item)) {
+    return payment->GetPayment() == nullptr || payment->GetPayment()->WasSent();
+  }
   if (!IsMail(item)) return true;
   RpxSendBuff record;
   const bool written = item.PrepareSendData(record) == EBStatus::kOk && !record.Bytes().empty();
