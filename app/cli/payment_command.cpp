@@ -31,9 +31,8 @@ std::string Remark(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
   if (IsLeftUnanswered(payment)) {
     return fmt::format(
-        "Payment {} went to the bank's earlier provider, which never answered for it, so it may have been "
-        "made. "
-        "Check with the bank.",
+        "Payment {} went to the bank's earlier provider, which never answered for it, so it may have "
+        "been made. Check with the bank.",
         id);
   }
   if (const std::string refusal = payment.Refusal(); !refusal.empty()) {

@@ -1,5 +1,6 @@
 // Adding and removing banks, the branding server, and a bank's change of provider.
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -71,31 +72,35 @@ class Banks : public OnlineTest {
 
   static OEDateTime Now() { return OEDateTime::FromLocalTimeT(std::time(nullptr)); }
 
-  // Records the first bank's change as the user's yes on a terminal would.
-  void AcceptTheChange() const {
+  // Runs `work` in this process on the data folder, as a command would, with no one to answer.
+  void InThisProcess(const std::function<void()>& work) const {
     std::istringstream in;
     std::ostringstream out;
     Terminal terminal(in, out, out);
     const std::unique_ptr<Host> host =
         std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
-    std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(ListBanks().front().bid);
-    ASSERT_TRUE(record);
-    record->SetMigrationType(SPMigrationType::kToOFX);
-    record->SetMigrationStatus(SPChangeStatus::kInProgress);
-    ASSERT_TRUE(record->WriteToZEB());
+    work();
+  }
+
+  // Records the first bank's change as the user's yes on a terminal would.
+  void AcceptTheChange() const {
+    InThisProcess([] {
+      std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(ListBanks().front().bid);
+      ASSERT_TRUE(record);
+      record->SetMigrationType(SPMigrationType::kToOFX);
+      record->SetMigrationStatus(SPChangeStatus::kInProgress);
+      ASSERT_TRUE(record->WriteToZEB());
+    });
   }
 
   // Has the first bank's branding asked for at the next run, as when a day has passed.
   void MakeBrandingDue() const {
-    std::istringstream in;
-    std::ostringstream out;
-    Terminal terminal(in, out, out);
-    const std::unique_ptr<Host> host =
-        std::move(*Host::Open({m_client.Folder().Path(), m_bank.CaFile()}, terminal));
-    OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(ListBanks().front().bid);
-    ASSERT_NE(brand, nullptr);
-    brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
-    ASSERT_TRUE(OlBrandList::TheOlBrandList().SaveAllDirty());
+    InThisProcess([] {
+      OlBrandInfo* brand = OlBrandList::TheOlBrandList().GetBrandInfo(ListBanks().front().bid);
+      ASSERT_NE(brand, nullptr);
+      brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+      ASSERT_TRUE(OlBrandList::TheOlBrandList().SaveAllDirty());
+    });
   }
 
   void AddHubBank() const {

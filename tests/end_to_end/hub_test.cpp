@@ -1006,6 +1006,23 @@ TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
   EXPECT_EQ(Do({"bank", "list"}).Rows(), banks);
 }
 
+// A transfer whose answer was lost is left with the hub in the same way, and its list says what is known of
+// it.
+TEST_P(HubBankMovingToOfx, LeavesATransferWhoseAnswerWasLostWithTheHub) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "7.00"});
+  m_bank.Order("fault cut =FT");
+  Fail({"online"});
+  Move();
+  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
+  std::ignore = m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n");
+  for (int run = 0; run < 2; ++run) Do({"online"});
+  EXPECT_THAT(Do({"transfer", "list"}).Rows(),
+              ElementsAre(AllOf(Contains("7.00"), Contains("sent"),
+                                Contains(HasSubstr("it may have been made. Check with the bank")))));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t7.00\t")));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), IsEmpty());
+}
+
 // The run that finds the move says so, and the next makes it. The new provider knows nothing of the hub's
 // payments, so a change of one is refused here and not sent.
 TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {

@@ -303,8 +303,8 @@ InstructionStanding HostTransfer::Standing() const {
 
 std::string HostTransfer::Refusal() const {
   if (IsLeftUnanswered(*this)) {
-    return "The bank's earlier provider never answered for it, so it may have been made. Check with the "
-           "bank.";
+    return "The bank's earlier provider never answered for it, so it may have been made. Check with "
+           "the bank.";
   }
   if (NoCurrentRsErrors()) return {};
   return m_notes.refusal.empty() ? "The bank refused it, and gave no reason." : m_notes.refusal;
