@@ -207,7 +207,10 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
   const std::string_view new_pin = signon.substr(kPinOffset + kPinSize, kPinSize);
   if (!TrimString(new_pin).empty()) m_pin_block = new_pin;
 
-  const auto [answer, is_new] = m_answers.try_emplace(WithoutPins(request), SignonReply(signon, 'A'));
+  // A hub tells a user's transmissions apart by their time: one sent under a time that it has seen is taken
+  // for that transmission again, whatever it holds, and gets its first answer.
+  const std::string transmission = fmt::format("{}{}", signon.substr(2, 10), signon.substr(61, 12));
+  const auto [answer, is_new] = m_answers.try_emplace(transmission, SignonReply(signon, 'A'));
   if (is_new) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);
     answer->second += std::exchange(m_merchant_news, {});

@@ -119,7 +119,7 @@ class RpxBank {
   TransferLog m_on_transfer;
   std::vector<Account> m_accounts;
   std::map<std::string, Payment, std::less<>> m_payments;
-  std::map<std::string, std::string> m_answers;           // By request, without its PINs.
+  std::map<std::string, std::string> m_answers;           // By user and time of the transmission.
   std::map<std::string, std::string> m_payment_replies;   // Of the payments made, by identifier.
   std::map<std::string, std::string> m_transfer_replies;  // Of the transfers made, by identifier.
   Fault m_fault = Fault::kNone;

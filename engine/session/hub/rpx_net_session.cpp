@@ -94,10 +94,11 @@ class RpxNetSession::PaymentBlock {
   bool m_all_closed = true;
 };
 
+// Sent no earlier than its time, which a run that is cut short could otherwise leave ahead of the clock for
+// the next run to take again.
 EBStatus RpxNetSession::Execute(OENetAccess& net) {
-  const EBStatus status = HubNetSession::Execute(net);
-  std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(GetSessionTime() + 1));
-  return status;
+  std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(GetSessionTime()));
+  return HubNetSession::Execute(net);
 }
 
 std::unique_ptr<SendBuff> RpxNetSession::CreateSendBuff() {

@@ -40,9 +40,10 @@ constexpr uint16_t kLongestTimeoutSeconds = 600;
 constexpr size_t kMinCertificateIDLength = 20;
 constexpr uint32_t kPostErrorStage = 200;
 
-// RPX tells a user's transmissions apart by their time, so no two sessions share one.
+// RPX tells a user's transmissions apart by their time, so no two sessions share one. The first takes the
+// second after this run's first need of one: a run cut short in that second may have sent under it.
 TimeValue NextSessionTime() {
-  static TimeValue last = 0;
+  static TimeValue last = std::time(nullptr);
   last = std::max<TimeValue>(std::time(nullptr), last + 1);
   return last;
 }
