@@ -244,6 +244,9 @@ constexpr Text kTexts[] = {
      "The card statement for %%2 holds an entry that Zentor cannot read: %%5 (error %%1). None of that part "
      "of the statement was stored. Go online again later; if the error comes back, contact the card's "
      "issuer."},
+    {TextId::kStatusCardNotKnown,
+     "The card service does not recognise %%2 (error %%1), so nothing was fetched for it. Check the card "
+     "number and the user given to `zentor account add`; if they are right, contact the card's issuer."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

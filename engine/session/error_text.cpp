@@ -11,6 +11,7 @@
 #include "engine/host/host_text.h"
 #include "engine/session/status_text.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/actrack/account_data.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/os/text.h"
@@ -59,7 +60,10 @@ std::string BuildOnlineErrorText(EBStatus status, AcctRef account) {
 std::string GetAccountDescription(AcctRef account) {
   const std::unique_ptr<ZEBBank> store = TheAppClass().NewZEBBank();
   const std::optional<AcctSetupInfo> setup = store ? store->GetAcctSetupInfo(account) : std::nullopt;
-  return setup ? FillText(TextId::kAccountDescription, setup->account_name, setup->account_number) : "";
+  if (!setup) return "";
+  return FillText(TextId::kAccountDescription,
+                  WholeAccountName(setup->account_name, setup->bid, setup->account_type),
+                  setup->account_number);
 }
 
 std::string ServerErrorParts::ApplyTo(std::string message) const {

@@ -1093,7 +1093,12 @@ class CardService : public HubTest {
 
 TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
   AddCard();
-  for (int run = 0; run < 2; ++run) EXPECT_EQ(m_client.Run({"online"}, "", {"TZ=UTC"}).exit_code, 0);
+  // The record keeps the account's name cut to its length; the summary names the bank whole.
+  const ProcessResult first = m_client.Run({"online"}, "", {"TZ=UTC"});
+  EXPECT_EQ(first.exit_code, 0) << first;
+  EXPECT_THAT(first.out, HasSubstr("  Credit Card at Test Card Service: 4 new transactions\n"));
+  EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Account Name: Credit Card at Test Card Servi\n"));
+  EXPECT_EQ(m_client.Run({"online"}, "", {"TZ=UTC"}).exit_code, 0);
   EXPECT_THAT(RequestsWith("ZACREG"), SizeIs(1));
   EXPECT_THAT(RequestsWith("ZACCHECK"), SizeIs(2));
   EXPECT_THAT(RequestsWith("ZACCYCLE"), SizeIs(2));
@@ -1103,13 +1108,56 @@ TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
               AllOf(HasSubstr("have it already"), HasSubstr("*8431"), Not(HasSubstr("371449635398431"))));
 }
 
-TEST_F(CardService, ACardThatItDoesNotKnowFailsTheRunSayingSoOnce) {
-  AddBank("7002");
+// Beside a card that it knows, and alone, so that the refused card's session is the run's last and its only.
+class UnknownCard : public CardService, public testing::WithParamInterface<bool> {};
+
+TEST_P(UnknownCard, FailsTheRunNamingTheCardOnceAndWhatToCheck) {
+  if (GetParam()) {
+    AddCard();
+  } else {
+    AddBank("7002");
+  }
   Do({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398432",
       "--type", "credit-card"});
-  const std::string said = Fail({"online"});
-  EXPECT_EQ(said.find("could not be completed"), said.rfind("could not be completed")) << said;
+  const ProcessResult run = m_client.Run({"online"});
+  EXPECT_EQ(run.exit_code, 1) << run;
+  const std::string card = fmt::format(
+      "does not recognise Credit Card{} at Test Card Service (account number 371449635398432), so "
+      "nothing was fetched for it",
+      GetParam() ? " 2" : "");
+  EXPECT_THAT(run.err, AllOf(HasSubstr(card),
+                             HasSubstr("Check the card number and the user given to `zentor account add`"),
+                             Not(HasSubstr("could not be completed"))));
+  EXPECT_EQ(run.err.find(card), run.err.rfind(card)) << run.err;
+  const std::string known = "  Credit Card at Test Card Service: 4 new transactions\n";
+  EXPECT_EQ(run.out.find(known) != std::string::npos, GetParam()) << run.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(BesideAKnownOne, UnknownCard, testing::Bool());
+
+// Only the service's word that the card's own request was a bad message blames the card.
+struct HubRefusal {
+  const char* order;
+  bool names_the_card;
+};
+
+class CardRefusedByTheHub : public CardService, public testing::WithParamInterface<HubRefusal> {};
+
+TEST_P(CardRefusedByTheHub, NamesTheCardOnlyWhereTheServiceDidNotTakeIt) {
+  AddCard();
+  m_bank.Order(GetParam().order);
+  const std::string said = Fail({"online"});
+  EXPECT_EQ(said.find("does not recognise Credit Card at Test Card Service (account") != std::string::npos,
+            GetParam().names_the_card)
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CardRefusedByTheHub,
+                         testing::Values(HubRefusal{"hub-error 100000:0:HUB: =ZACCHECK", true},
+                                         HubRefusal{"hub-echo =ZACREG body", true},
+                                         HubRefusal{"hub-error 100001:2:EBS: =ZACREG", false},
+                                         HubRefusal{"hub-error 100000:0:HUB: =ZACCYCLE", false},
+                                         HubRefusal{"card-fault short-list", false}));
 
 TEST_F(CardService, FetchesOnlyTheCycleAfterTheLastStatement) {
   AddCard({"--statement-file"});

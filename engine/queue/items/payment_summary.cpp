@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/conversions.h"
 #include "engine/core/dates.h"
 #include "engine/host/app_date.h"
 #include "engine/host/app_ui.h"
@@ -175,8 +176,7 @@ std::string RefusalText(const BpPayment& payment, EBStatus reason) {
   switch (reason) {
     case EBStatus::kRpxInvalidPaymentDate: return DODGS(TextId::kPaymentDateRefused);
     case EBStatus::kSourceAccountNotAuthorized:
-      return FillText(TextId::kPaymentAccountNotAuthorized,
-                      EBCache::AcctRefToAcctName(payment.GetAccountFrom()).value_or(""));
+      return FillText(TextId::kPaymentAccountNotAuthorized, GetBankAccountName(payment.GetAccountFrom()));
     case EBStatus::kDateTooSoon: return FillText(TextId::kDateTooSoon, "payment");
     case EBStatus::kDateTooFar: return FillText(TextId::kDateTooFar, "Payment");
     case EBStatus::kAlreadyCommitted:

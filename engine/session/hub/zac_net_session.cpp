@@ -21,6 +21,7 @@
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
 #include "engine/session/hub/hub_reply.h"
+#include "engine/session/session_error.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_interval.h"
@@ -40,6 +41,12 @@ constexpr TimeValue kIntervalOverlap = 4 * 24 * 60 * 60;
 
 constexpr size_t kMaxRequestBody = std::numeric_limits<uint16_t>::max();
 constexpr int kWholeProgressRange = 100;
+
+// The registration and the cycle check carry nothing of their own but the card's numbers, so a service that
+// calls one of them a bad message has not found the card.
+bool RefusesTheCard(EBStatus refusal) {
+  return refusal == kHubBadMessage;
+}
 
 }  // namespace
 
@@ -98,7 +105,12 @@ EBStatus ZacNetSession::Execute(OENetAccess& net) {
 
   const EBStatus status = Converse();
   if (IsAborted()) return m_status = kCancelled;
-  return NoteStatus(status);
+  NoteStatus(status);
+  // The run's own account of the failure names the card too, rather than the session's number alone.
+  if (m_card_refused) {
+    SessionError::TheSessionError().SetLastOnlineErrorString(CardRefusedText(), /*complete=*/true);
+  }
+  return status;
 }
 
 EBStatus ZacNetSession::Converse() {
@@ -153,7 +165,10 @@ EBStatus ZacNetSession::Register() {
   const OENetStatus posted =
       Post(BuildRegistrationRequest(), DODGS(TextId::kProgressCardRegistration), reply);
   ZacLogPrintf("ZAC Registration Returned, Status = %d", ToNumber(posted));
-  return posted == OENetStatus::kOk ? CheckHubReply(reply) : NetStatusToEBStatus(posted);
+  if (posted != OENetStatus::kOk) return NetStatusToEBStatus(posted);
+  const EBStatus status = CheckHubReply(reply);
+  m_card_refused = RefusesTheCard(status);
+  return status;
 }
 
 EBStatus ZacNetSession::CheckCycles() {
@@ -162,7 +177,9 @@ EBStatus ZacNetSession::CheckCycles() {
   const OEBuffer request = BuildStatementRequest(TextId::kHubServiceCardCycleCheck, 0, kEndOfTime);
   OEBuffer reply;
   const EBStatus status = Ask(request, DODGS(TextId::kProgressCardCycleCheck), reply);
-  return status == kOk ? m_replies->ParseCycleDates(HubReplyBody(reply)) : status;
+  if (status == kOk) return m_replies->ParseCycleDates(HubReplyBody(reply));
+  m_card_refused = m_line_failure == kOk && RefusesTheCard(status);
+  return status;
 }
 
 bool ZacNetSession::GetCycles() {
@@ -279,6 +296,8 @@ void ZacNetSession::AddToSummary(OnlineSummary* summary, EBStatus /*status*/) {
   } else if (m_status == kAnswerForAnotherAccount) {
     const std::string named = MaskAllButLastFour(m_replies->GetAnsweredAccount());
     summary->SetSessionErrorText(AnotherAccountText(m_account, named));
+  } else if (m_card_refused) {
+    summary->SetSessionErrorText(CardRefusedText());
   } else if (m_status == kCardSequenceReused || m_status == kCardEntryUnreadable) {
     const bool reused = m_status == kCardSequenceReused;
     summary->SetSessionErrorText(
@@ -306,6 +325,11 @@ void ZacNetSession::AddStatementToSummary(OnlineSummary& summary) const {
     summary.AddCardBalance();
     statements.AddParagraph(FillText(TextId::kStatementCardBalance, name));
   }
+}
+
+std::string ZacNetSession::CardRefusedText() const {
+  return FillText(TextId::kStatusCardNotKnown, std::to_string(ToNumber(m_status)),
+                  GetAccountDescription(m_account));
 }
 
 }  // namespace zentor

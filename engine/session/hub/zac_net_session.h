@@ -61,6 +61,7 @@ class ZacNetSession final : public HubNetSession {
   void CountStatement(ZEBBank& store, BankStatementInterval& interval) const;
   void ApplyMiniStatement(BankStatementInterval& interval) const;
   void AddStatementToSummary(OnlineSummary& summary) const;
+  std::string CardRefusedText() const;
 
   AcctRef m_account = kNoAccount;
   AcctSetupInfo m_setup;
@@ -74,6 +75,7 @@ class ZacNetSession final : public HubNetSession {
   int m_new_transactions = 0;
   bool m_cycle_check_done = false;
   bool m_statement_parsed = false;
+  bool m_card_refused = false;  // By the service, before it had given anything.
 };
 
 }  // namespace zentor

@@ -59,6 +59,11 @@ std::optional<TextId> TextOfType(EBAccountType type) {
   return std::nullopt;
 }
 
+std::string TypeName(EBAccountType type) {
+  const auto text = TextOfType(type);
+  return text ? DODGS(*text) : "";
+}
+
 }  // namespace
 
 std::string AccountData::GetName(size_t max_length) const {
@@ -98,8 +103,24 @@ std::string AccountData::FormatName() const {
 }
 
 std::string AccountData::FormatType() const {
-  const auto text = TextOfType(m_type);
-  return text ? DODGS(*text) : "";
+  return TypeName(m_type);
+}
+
+std::string WholeAccountName(const std::string& stored, BID bid, EBAccountType type) {
+  // A cut name fills the record, but for the blank that a cut between two words drops.
+  if (stored.size() + 1 < kMaxAcctNameLength) return stored;
+  const std::string bank = EBCache::MapBIDToBankName(bid).value_or("");
+  const std::string type_name = TypeName(type);
+  const auto cut_to_stored = [&](const std::string& whole) {
+    return whole.size() > kMaxAcctNameLength && ShortName(whole, kMaxAcctNameLength) == stored;
+  };
+  std::string whole = FormatText(TextId::kAccountName, type_name, bank);
+  if (whole == stored || cut_to_stored(whole)) return whole;
+  for (int n = kFirstNameNumber; n <= kLastNameNumber; ++n) {
+    whole = FormatText(TextId::kNumberedAccountName, type_name, n, bank);
+    if (cut_to_stored(whole)) return whole;
+  }
+  return stored;
 }
 
 AcctRef AccountData::CreateNewAccount() {

@@ -106,4 +106,8 @@ class AccountData {
   std::string m_currency;
 };
 
+// The name that the engine gave an account of `type` at `bid` when it was set up, whole, where `stored` is
+// that name cut to the length that the record keeps; any other name as it is stored.
+std::string WholeAccountName(const std::string& stored, BID bid, EBAccountType type);
+
 }  // namespace zentor

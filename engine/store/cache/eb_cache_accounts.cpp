@@ -9,6 +9,7 @@
 #include "engine/host/globals.h"
 #include "engine/host/host_library.h"
 #include "engine/host/host_text.h"
+#include "engine/store/actrack/account_data.h"
 #include "engine/store/cache/cache_support.h"
 #include "engine/store/cache/eb_cache.h"
 #include "platform/os/text.h"
@@ -120,7 +121,8 @@ std::optional<std::string> EBCache::AcctRefToAcctName(AcctRef account) {
 }
 
 std::string GetBankAccountName(AcctRef account) {
-  return EBCache::AcctRefToAcctName(account).value_or("");
+  const Account* item = FindAccount(WithRef(account));
+  return item != nullptr ? WholeAccountName(item->account_name, item->bid, item->account_type) : "";
 }
 
 BID EBCache::AcctRefToBID(AcctRef account) {
