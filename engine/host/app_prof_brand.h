@@ -176,6 +176,8 @@ class AppProfBrand {
   // Move every user of the bank over, once every user's checks allow it. The first failure is the result.
   [[nodiscard]] virtual EBStatus SwitchToOFX(BID bid);
   [[nodiscard]] virtual EBStatus SwitchToRPXOFX(BID bid);
+  // Leaves with the OFX provider every instruction of the bank that went to it, answered or not.
+  [[nodiscard]] virtual EBStatus SwitchToHub(BID bid);
 
   // The time of the newest branding or profile, and the time up to which the data file has followed them.
   virtual OEDateTime GetBrandUpdateTime();

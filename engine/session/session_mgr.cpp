@@ -6,6 +6,8 @@
 #include "engine/directory/profiles/ol_sign_on_info.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
+#include "engine/queue/instructions/bp_payment.h"
+#include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/recv_q.h"
@@ -15,6 +17,8 @@
 #include "engine/session/pin_list.h"
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 
 namespace zentor {
 namespace {
@@ -72,6 +76,30 @@ void RemoveItemsProcessedInSync(SendQ& queue) {
     }
     const std::unique_ptr<OnlineQItem> settled = queue.RemoveItem(i);
     if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) settled->AddToSummary(*summary);
+  }
+}
+
+bool IsLeftBehind(const OnlineQItem& item) {
+  LocalState stored = 0;
+  if (const auto* payment = dynamic_cast<const OnlineQItemPmtBase*>(&item);
+      payment != nullptr && payment->GetPayment() != nullptr) {
+    stored = ZEBBillPay::GetTxElectronicType(payment->GetPayment()->GetTxRegisterIDFrom());
+  } else if (const auto* transfer = dynamic_cast<const OnlineQItemXfer*>(&item);
+             transfer != nullptr && transfer->GetTransfer() != nullptr) {
+    stored = ZEBXfer::GetTxElectronicType(transfer->GetTransfer()->GetTxRegisterIDFrom());
+  }
+  return (stored & local_state::kObsolete) != 0;
+}
+
+// The queue was filled before the branding was asked for. A move that the branding brought leaves with the
+// old provider what went to it, and that must not go to the new one from the queue.
+void RemoveItemsLeftBehind(SendQ& queue) {
+  for (int i = 0; i < queue.NumItems();) {
+    if (IsLeftBehind(*queue.GetItem(i))) {
+      queue.DeleteItem(i);
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -215,6 +243,7 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
     const PmtDateModel date_model = EBCache::GetPmtDateModel(bank);
     const EBStatus status = DoPrelimBrandAndProf(bank, params);
     if (status != EBStatus::kOk || EBCache::GetPmtDateModel(bank) != date_model) return false;
+    RemoveItemsLeftBehind(queue);
   }
   if (!BuildSessionList(bank, queue)) return false;
   AssignPins(bank, pins);  // An item left without a PIN fails at its own sign-on.

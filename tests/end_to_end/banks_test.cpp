@@ -763,6 +763,81 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
                   });
 }
 
+// What went to the OFX server and was never answered stays with it when the bank moves back to the hub: the
+// server may have made it, so the hub is never sent it, and its list says so. What was never sent goes to the
+// hub.
+struct UnansweredOnOfx {
+  const char* kind;
+  const char* request;  // The OFX request whose answer is lost.
+  const char* record;   // What carries one to the hub.
+};
+
+class MovingBackToTheHubUnanswered : public MovingBackToTheHub,
+                                     public testing::WithParamInterface<UnansweredOnOfx> {
+ protected:
+  void Add(const char* amount) const {
+    if (GetParam().kind == std::string_view("payment")) {
+      PayGasCo(amount);
+    } else {
+      Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+    }
+  }
+
+  std::vector<std::string> Made() const {
+    return GetParam().kind == std::string_view("payment") ? m_bank.Payments() : m_bank.Transfers();
+  }
+
+  // Of the OFX server's requests and the hub's, those that carry an instruction of the kind.
+  std::pair<size_t, size_t> Carrying() const {
+    return {RequestsWith(std::string("<") + GetParam().request + ">").size(),
+            RequestsWith(GetParam().record).size()};
+  }
+};
+
+TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
+  const UnansweredOnOfx& test = GetParam();
+  AddHubBank();
+  m_bank.Order("brand protocol 0 7001");
+  Fail({"online"});  // Finds the move.
+  Do({"online"});
+  Add("18.00");
+  m_bank.Order(std::string("fault drop-after ") + test.request);
+  Fail({"online"});
+  ASSERT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t")));
+  Add("21.00");
+  m_bank.Order("brand protocol 1 7001");
+  m_bank.Order("brand move \"Back to the hub.\" 7001");
+  MakeBrandingDue();
+  const size_t sent_to_ofx = Carrying().first;
+  const std::vector<std::string> list{test.kind, "list"};
+  const auto expect_each_once = [&] {
+    EXPECT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_THAT(Column(list, 3), ElementsAre("18.00", "21.00"));
+    EXPECT_THAT(Column(list, 5), ElementsAre("sent", "accepted"));
+    const ProcessResult shown = Do(list);
+    EXPECT_THAT(shown.out + shown.err,
+                HasSubstr("never answered for it, so it may have been made. Check with the bank"));
+  };
+
+  // The old server turns the request away when it is sent again; the user gives it up, and the run goes on
+  // to find the move.
+  m_bank.Order(std::string("fault http-500 ") + test.request);
+  const ProcessResult moved = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\n");
+  EXPECT_EQ(moved.exit_code, 0) << moved.err;
+  expect_each_once();
+  const std::pair<size_t, size_t> carrying = Carrying();
+  EXPECT_EQ(carrying, std::pair(sent_to_ofx + 1, size_t{1}));
+  for (int run = 0; run < 2; ++run) {
+    Do({"online"});
+    expect_each_once();
+  }
+  EXPECT_EQ(Carrying(), carrying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
+                         testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR"},
+                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT"}));
+
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.
 TEST_F(MovingBank, AKillAnywhereInAMoveToAnotherServerMakesEachTransferOnce) {

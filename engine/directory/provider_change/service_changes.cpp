@@ -99,6 +99,14 @@ EBStatus AppProfBrand::SwitchToOFX(BID bid) {
   return marked ? EBStatus::kOk : EBStatus::kOutOfResources;
 }
 
+EBStatus AppProfBrand::SwitchToHub(BID bid) {
+  // The OFX server may have made what it was sent and never answered for, and the hub cannot know of it:
+  // given a hub id, it would be made twice. Only what never went out takes one.
+  using enum ZEBOnlineInstruction::LeftBehind;
+  const bool marked = ZEBBillPay().MarkObsolete(bid, kSent) && ZEBXfer().MarkObsolete(bid, kSent);
+  return marked ? EBStatus::kOk : EBStatus::kOutOfResources;
+}
+
 EBStatus AppProfBrand::MoveUsersAndPayees(BID bid) {
   const EBUserIDArray users(bid);
   if (users.GetNumUsers() == 0) return EBStatus::kMissingObject;

@@ -77,6 +77,10 @@ bool AppProfBrand::DumpRec(RecordType type, ByteSpan body, AppIO& out) {
 EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const OlBrandDetails& new_details,
                                        BID bid) {
   const OlProfileRs* profile = OlFIInfoList::TheOlFIInfoList().GetProfileRs(bid);
+  // Taken only once what stays with the OFX provider is marked, so that none of it reaches the hub.
+  if (old_details.GetVarnRPXFlag() == OEVarnRPXFlag::kOfx && IsHubProtocol(new_details.GetVarnRPXFlag())) {
+    return SwitchToHub(bid);
+  }
   const SPMigrationType type = AnnouncedMigration(old_details, new_details, profile);
   if (type == SPMigrationType::kNone) return EBStatus::kOk;
 
