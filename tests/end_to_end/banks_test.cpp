@@ -644,6 +644,46 @@ TEST_F(MovingBank, ToAnotherServerIsMadeOnceItAnswersAndSendsEverythingThere) {
   EXPECT_THAT(List("bank"), ElementsAre(Contains(other)));
 }
 
+// The branding names the new address from the run that finds the move on. Until the move is made the bank is
+// used where it was, and listed there: while the new server does not answer, while a queued payment holds the
+// move up, and while the branding that follows is damaged.
+TEST_F(MovingBank, IsListedWhereItIsUsedUntilTheMoveIsMade) {
+  Do({"online"});
+  const std::string old_url = m_bank.Url();
+  const std::string new_url = m_bank.Url() + "2";
+  Pay(kChecking, "5.00", m_move + 10);
+  const struct {
+    std::vector<std::string> orders;
+    std::optional<EBStatus> status;  // Nothing for a failure of any status.
+    bool damaged = false;
+  } kRuns[] = {
+      {{"brand move \"We are moving house.\"", "brand url https://127.0.0.1:1/ofx"},
+       EBStatus::kSPChangeDetected},
+      {{}, std::nullopt},
+      {{"brand url " + new_url}, EBStatus::kPaymentsBlockSPChange},
+      {{"brand url http://127.0.0.1:1/ofx"}, EBStatus::kPaymentsBlockSPChange, /*damaged=*/true},
+      {{"brand url " + new_url}, EBStatus::kPaymentsBlockSPChange},
+  };
+  for (const auto& [orders, status, damaged] : kRuns) {
+    SCOPED_TRACE(orders.empty() ? "again" : orders.back());
+    for (const std::string& order : orders) m_bank.Order(order);
+    const EBStatus ran = OnlineInDays(m_move);
+    if (status) EXPECT_EQ(ran, *status) << m_said;
+    if (!status) EXPECT_NE(ran, EBStatus::kOk) << m_said;
+    EXPECT_EQ(Occurrences(m_said, "(VARN.PROFILEURL, not a secure address)"), damaged ? 1 : 0) << m_said;
+    EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url)));
+    EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: in progress"));
+  }
+
+  Do({"payment", "cancel", Payment("5.00")[kID]});
+  // The new server has none of the old one's synchronisations, and says so, naming no status.
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(new_url)));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(new_url)));
+}
+
 TEST_F(MovingBank, DropsNoQueuedPayment) {
   Do({"online"});
   Pay(kChecking, "5.00", m_move + 10);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fmt/core.h>
 
 #include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/host/app_date.h"
 #include "engine/host/globals.h"
 #include "engine/store/cache/eb_cache.h"
@@ -24,6 +26,11 @@ Bank Describe(const OlBrandInfo& brand) {
   const OlBrandDetails* details = brand.GetBrandDetails();
   if (details == nullptr) return bank;
   bank.url = details->GetFIProfileURL().Str();
+  // The branding names the new address as soon as a move is announced; the bank stays where it was until the
+  // move is made.
+  if (const std::optional<SPChangeInfo> change = SPChangeInfo::FindSPChangeInfo(bank.bid)) {
+    if (!change->GetAddressInUse().IsEmpty()) bank.url = change->GetAddressInUse().Str();
+  }
   if (const OEFI* fi = details->GetFI()) {
     bank.identity = {.org = fi->GetOrg().Str(), .fid = fi->GetFId().Str()};
   }

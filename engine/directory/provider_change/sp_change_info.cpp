@@ -19,6 +19,7 @@ enum class ChangeTag : uint16_t {
   kMigrationStatus = 9,
   kMigrationType = 10,
   kLeavesTheHub = 19,  // Written only while it is set, so that older versions see the record as before.
+  kAddressInUse = 20,  // The same.
 };
 
 struct ServiceTags {
@@ -121,6 +122,7 @@ void SPChangeInfo::InitData() {
   m_migration_type = SPMigrationType::kNone;
   m_migration_status = SPChangeStatus::kNoChange;
   for (Service& service : m_services) service.status = SPServiceStatus::kNoChange;
+  m_address_in_use.Clear();
   m_dirty = true;
 }
 
@@ -181,6 +183,12 @@ void SPChangeInfo::SetLeavesTheHub(bool leaves) {
 
 void SPChangeInfo::SetMigrationStatus(SPChangeStatus status) {
   m_migration_status = status;
+  if (status == SPChangeStatus::kFinished) m_address_in_use.Clear();
+  m_dirty = true;
+}
+
+void SPChangeInfo::SetAddressInUse(std::string_view url) {
+  m_address_in_use = url;
   m_dirty = true;
 }
 
@@ -210,6 +218,7 @@ bool SPChangeInfo::SaveToTagBuff(TagBuff& body) const {
   }
   for (const ServiceTags& tags : kServiceTags) body.Write(tags.new_provider, GetNewSP(tags.service));
   if (m_leaves_the_hub) body.WriteFlag(ChangeTag::kLeavesTheHub, true);
+  if (!m_address_in_use.IsEmpty()) body.Write(ChangeTag::kAddressInUse, m_address_in_use);
   return body.IsIntact();
 }
 
@@ -225,6 +234,7 @@ void SPChangeInfo::RestoreFromTagBuff(TagBuff& body) {
   read(ChangeTag::kLastNagDate, m_last_nag_date);
   read(ChangeTag::kMigrationStatus, m_migration_status);
   read(ChangeTag::kLeavesTheHub, m_leaves_the_hub);
+  read(ChangeTag::kAddressInUse, m_address_in_use);
   for (const ServiceTags& tags : kServiceTags) {
     read(tags.provider, Of(tags.service).provider);
     read(tags.status, Of(tags.service).status);

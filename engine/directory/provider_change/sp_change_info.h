@@ -64,6 +64,10 @@ class SPChangeInfo {
   // announcement; the change is then as much a move as an announced one. Finishing the change clears it.
   bool LeavesTheHub() const { return m_leaves_the_hub; }
   void SetLeavesTheHub(bool leaves);
+  // Where the bank is used until the change is made, when its branding has given it another address since the
+  // change began; else empty. A change that is made, called off or begun afresh forgets it.
+  const OEString& GetAddressInUse() const { return m_address_in_use; }
+  void SetAddressInUse(std::string_view url);
 
   const OEString& GetSP(SPService service) const { return Of(service).provider; }
   const OEString& GetNewSP(SPService service) const { return Of(service).new_provider; }
@@ -123,6 +127,7 @@ class SPChangeInfo {
   SPMigrationType m_migration_type = SPMigrationType::kNone;
   SPChangeStatus m_migration_status = SPChangeStatus::kNoChange;
   bool m_leaves_the_hub = false;
+  OEString m_address_in_use;
   bool m_dirty = true;
 };
 

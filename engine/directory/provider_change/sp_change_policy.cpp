@@ -40,6 +40,22 @@ SPMigrationType AnnouncedMigration(const OlBrandDetails& before, const OlBrandDe
   return SPMigrationType::kNone;
 }
 
+bool IsUnderWay(const SPChangeInfo& record) {
+  return record.GetMigrationStatus() == SPChangeStatus::kFirstDetected ||
+         record.GetMigrationStatus() == SPChangeStatus::kInProgress;
+}
+
+// Until the change is made, the bank is still used where it was before the first branding that moved it, and
+// that address is stored nowhere else once the new details replace the old. False when nothing is kept.
+bool KeepAddressInUse(SPChangeInfo& record, const OlBrandDetails& before, const OlBrandDetails& after) {
+  const OEString& in_use = before.GetFIProfileURL();
+  if (!record.GetAddressInUse().IsEmpty() || in_use.IsEmpty() || in_use == after.GetFIProfileURL()) {
+    return false;
+  }
+  record.SetAddressInUse(in_use.View());
+  return true;
+}
+
 // The profile that named a new provider is refused until the change is finished, and so is compared with the
 // old one once more afterwards; by then the record's provider is the profile's, and nothing is left to move.
 bool IsMadeAlready(const SPChangeInfo& record, const SPServiceMessageSet& offer, const OlProfileRs& profile,
@@ -82,7 +98,13 @@ EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const 
     return SwitchToHub(bid);
   }
   const SPMigrationType type = AnnouncedMigration(old_details, new_details, profile);
-  if (type == SPMigrationType::kNone) return EBStatus::kOk;
+  if (type == SPMigrationType::kNone) {
+    std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
+    if (!record || !IsUnderWay(*record) || !KeepAddressInUse(*record, old_details, new_details)) {
+      return EBStatus::kOk;
+    }
+    return record->WriteToZEB() ? EBStatus::kOk : EBStatus::kOutOfResources;
+  }
 
   SPChangeInfo record = SPChangeInfo::FindOrInitFromProf(profile, bid);
   // A bank that was on OFX already, and that branding named a hub's only for a while, has nothing at the hub.
@@ -95,8 +117,8 @@ EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const 
   if (status == SPChangeStatus::kNoChange || status == SPChangeStatus::kFinished) {
     record.SetMigrationStatus(SPChangeStatus::kFirstDetected);
   }
-  std::ignore = record.WriteToZEB();
-  return EBStatus::kOk;
+  const bool kept = KeepAddressInUse(record, old_details, new_details);
+  return record.WriteToZEB() || !kept ? EBStatus::kOk : EBStatus::kOutOfResources;
 }
 
 EBStatus AppProfBrand::NewProfileInfo(const OlProfileRs& old_profile, const OlProfileRs& new_profile, BID bid,
@@ -169,10 +191,9 @@ PendingSPChange AppProfBrand::CheckForSPChange(BID bid) {
 bool AppProfBrand::IsLeavingTheHub(BID bid) {
   const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
   const OlBrandDetails* details = OlBrandList::TheOlBrandList().GetBrandDetails(bid);
-  const bool pending = record && (record->GetMigrationStatus() == SPChangeStatus::kFirstDetected ||
-                                  record->GetMigrationStatus() == SPChangeStatus::kInProgress);
-  return pending && record->LeavesTheHub() && record->GetMigrationType() == SPMigrationType::kToOFX &&
-         details != nullptr && details->GetVarnRPXFlag() == OEVarnRPXFlag::kOfx;
+  return record && IsUnderWay(*record) && record->LeavesTheHub() &&
+         record->GetMigrationType() == SPMigrationType::kToOFX && details != nullptr &&
+         details->GetVarnRPXFlag() == OEVarnRPXFlag::kOfx;
 }
 
 EBStatus AppProfBrand::CheckPendingSPChange(BID bid) {
