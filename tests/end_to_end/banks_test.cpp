@@ -810,6 +810,7 @@ struct UnansweredOnOfx {
   const char* kind;
   const char* request;  // The OFX request whose answer is lost.
   const char* record;   // What carries one to the hub.
+  bool announced;       // The move comes with an announcement, not by the protocol alone.
 };
 
 class MovingBackToTheHubUnanswered : public MovingBackToTheHub,
@@ -846,7 +847,7 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
   ASSERT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t")));
   Add("21.00");
   m_bank.Order("brand protocol 1 7001");
-  m_bank.Order("brand move \"Back to the hub.\" 7001");
+  if (test.announced) m_bank.Order("brand move \"Back to the hub.\" 7001");
   MakeBrandingDue();
   const size_t sent_to_ofx = Carrying().first;
   const std::vector<std::string> list{test.kind, "list"};
@@ -875,8 +876,10 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
-                         testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR"},
-                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT"}));
+                         testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR", true},
+                                         UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
+                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
+                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}));
 
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.
