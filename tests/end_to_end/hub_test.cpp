@@ -1208,6 +1208,8 @@ TEST_P(UnreadableCardEntry, RefusesItsReplyNamingItAndTheNextRunStoresIt) {
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 378"), HasSubstr("\"Payment, thank you\""),
                                       HasSubstr(GetParam().at(1))));
   EXPECT_THAT(Amounts("1"), Not(Contains("-42.50")));
+  EXPECT_THAT(Do({"log", "card"}).out,
+              AllOf(HasSubstr(GetParam().at(2)), HasSubstr("the reply is not used")));
 
   Do({"online"});
   EXPECT_THAT(Amounts("1"), ElementsAre("42.50", "-42.50", "12.50", "18.00"));
@@ -1217,10 +1219,12 @@ TEST_P(UnreadableCardEntry, RefusesItsReplyNamingItAndTheNextRunStoresIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, UnreadableCardEntry,
-    testing::Values(std::vector<const char*>{"card-entry date -1", "whose date is none"},
-                    std::vector<const char*>{"card-entry date 0", "whose date is none"},
-                    std::vector<const char*>{"card-entry date 2147483647", "whose date is none"},
-                    std::vector<const char*>{"card-entry reference \"\"", "which has no reference"}));
+    testing::Values(
+        std::vector<const char*>{"card-entry date -1", "whose date is none", "Payment, thank you"},
+        std::vector<const char*>{"card-entry date 0", "whose date is none", "Payment, thank you"},
+        std::vector<const char*>{"card-entry date 2147483647", "whose date is none", "Payment, thank you"},
+        std::vector<const char*>{"card-entry reference \"\"", "which has no reference",
+                                 "Sequence # of 0 is not legal. Merchant: Payment, thank you"}));
 
 // As the hub's texts on its other road: a byte to a character in Windows-1252.
 TEST_F(CardService, MerchantInWindows1252IsReadAsItsLetters) {

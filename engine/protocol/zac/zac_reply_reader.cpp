@@ -139,14 +139,17 @@ bool IsDate(int32_t time) {
   return time > kNoDateBefore && time < kNoDateAfter;
 }
 
+bool LacksReference(const Transaction& entry) {
+  return entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode;
+}
+
 // What is wrong with an entry that cannot be stored as it stands, named so that the user can find it; nothing
 // when it can be. A posting date of 0 is the transaction's own.
 std::optional<std::string> WhyUnreadable(const Transaction& entry) {
   const std::string named =
       entry.sequence.empty() ? fmt::format("\"{}\"", entry.merchant)
                              : fmt::format("\"{}\" under the reference {}", entry.merchant, entry.sequence);
-  if (entry.sequence.empty() && entry.sic_code != kUnsequencedSicCode)
-    return named + ", which has no reference";
+  if (LacksReference(entry)) return named + ", which has no reference";
   if (!IsDate(entry.date) || !IsDate(entry.posting_date))
     return named + ", whose date is none that a day has";
   return std::nullopt;
@@ -265,6 +268,7 @@ EBStatus ZacReplyReader::ParseTransactions(ZacFieldReader& fields, int32_t count
     if (const EBStatus status = ReadTransaction(fields, entry); status != kOk) return status;
     // Were it passed over, what it told would be lost for good: the next exchange starts after it.
     if (std::optional<std::string> why = WhyUnreadable(entry)) {
+      if (LacksReference(entry)) ZacLogPrintf("Sequence # of 0 is not legal. Merchant: %s", entry.merchant);
       ZacLogPrintf("The entry %s cannot be read; the reply is not used", *why);
       m_unreadable_entry = std::move(*why);
       return kCardEntryUnreadable;
