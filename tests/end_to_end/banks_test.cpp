@@ -1,6 +1,7 @@
 // Adding and removing banks, the branding server, and a bank's change of provider.
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -775,6 +776,18 @@ class MovingBackToTheHub : public Banks {
     EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
     EXPECT_THAT(RequestsWith("CR"), Not(Contains(HasSubstr("CR00000"))));
   }
+
+  // The hub takes a transmission under a time that it has seen for that one again, so only a resend may
+  // share one.
+  void ExpectNoTwoTransmissionsShareATime() const {
+    constexpr size_t kTimeOffset = 61;
+    std::map<std::string, std::string> by_time;
+    for (const std::string& request : RequestsWith("\r\nSO")) {
+      const size_t signon = request.find("\r\nSO") + 2;
+      const auto [first, is_new] = by_time.try_emplace(request.substr(signon + kTimeOffset, 12), request);
+      EXPECT_TRUE(is_new || first->second == request) << first->second << "\nand\n" << request;
+    }
+  }
 };
 
 TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
@@ -800,6 +813,7 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
                     Do({"online"});
                     EXPECT_EQ(RequestsWith("CR").size(), sent);
                     ExpectEachMadeOnceAndAccepted();
+                    ExpectNoTwoTransmissionsShareATime();
                   });
 }
 
