@@ -21,6 +21,10 @@ namespace {
 constexpr size_t kSignonSize = 75;
 constexpr size_t kPinOffset = 12;
 constexpr size_t kPinSize = 8;
+// Where the user and the transmission's time stand in a sign-on record.
+constexpr size_t kUserOffset = 2;
+constexpr size_t kTimeOffset = 61;
+constexpr size_t kTimeSize = 12;
 
 constexpr std::string_view kCardType = "03";
 constexpr std::string_view kMerchantName = "City Power";
@@ -209,7 +213,8 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
 
   // A hub tells a user's transmissions apart by their time: one sent under a time that it has seen is taken
   // for that transmission again, whatever it holds, and gets its first answer.
-  const std::string transmission = fmt::format("{}{}", signon.substr(2, 10), signon.substr(61, 12));
+  const std::string transmission = fmt::format("{}{}", signon.substr(kUserOffset, kPinOffset - kUserOffset),
+                                               signon.substr(kTimeOffset, kTimeSize));
   const auto [answer, is_new] = m_answers.try_emplace(transmission, SignonReply(signon, 'A'));
   if (is_new) {
     for (const std::string_view record : *records) answer->second += AnswerRecord(record);

@@ -780,11 +780,13 @@ class MovingBackToTheHub : public Banks {
   // The hub takes a transmission under a time that it has seen for that one again, so only a resend may
   // share one.
   void ExpectNoTwoTransmissionsShareATime() const {
-    constexpr size_t kTimeOffset = 61;
+    constexpr size_t kTimeOffset = 61;  // In the sign-on record, the time that tells transmissions apart.
+    constexpr size_t kTimeSize = 12;
     std::map<std::string, std::string> by_time;
     for (const std::string& request : RequestsWith("\r\nSO")) {
       const size_t signon = request.find("\r\nSO") + 2;
-      const auto [first, is_new] = by_time.try_emplace(request.substr(signon + kTimeOffset, 12), request);
+      const auto [first, is_new] =
+          by_time.try_emplace(request.substr(signon + kTimeOffset, kTimeSize), request);
       EXPECT_TRUE(is_new || first->second == request) << first->second << "\nand\n" << request;
     }
   }
