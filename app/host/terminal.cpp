@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "app/host/online/interrupt_guard.h"
 #include "engine/core/eb_types.h"
 #include "engine/core/log_mask.h"
 #include "platform/os/text.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr std::string_view kEraseLine = "\r\x1B[K";
 constexpr size_t kMaxProgressWidth = 78;
 
-// The signals that end a command, which a question must not let leave the terminal as the question had it.
-constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM};
+// A signal that ends a command must not leave the terminal as a question had it.
+constexpr auto& kEndingSignals = InterruptGuard::kEndingSignals;
 
 termios g_modes_found;
 struct sigaction g_actions_found[std::size(kEndingSignals)];

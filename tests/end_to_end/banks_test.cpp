@@ -669,8 +669,11 @@ TEST_F(MovingBank, IsListedWhereItIsUsedUntilTheMoveIsMade) {
     SCOPED_TRACE(orders.empty() ? "again" : orders.back());
     for (const std::string& order : orders) m_bank.Order(order);
     const EBStatus ran = OnlineInDays(m_move);
-    if (status) EXPECT_EQ(ran, *status) << m_said;
-    if (!status) EXPECT_NE(ran, EBStatus::kOk) << m_said;
+    if (status) {
+      EXPECT_EQ(ran, *status) << m_said;
+    } else {
+      EXPECT_NE(ran, EBStatus::kOk) << m_said;
+    }
     EXPECT_EQ(Occurrences(m_said, "(VARN.PROFILEURL, not a secure address)"), damaged ? 1 : 0) << m_said;
     EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url)));
     EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: in progress"));

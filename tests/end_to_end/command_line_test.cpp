@@ -1,3 +1,4 @@
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/process.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
 
@@ -277,7 +279,9 @@ TEST(CommandLine, ASignalThatEndsACommandThatOnlyReadsLeavesNoJournal) {
   ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
 
   const std::string journal = client.Folder().PathOf("zentor.db-wal");
-  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+  // A signal that the command did not end on would leave it waiting for good.
+  constexpr unsigned kTimeLimitSeconds = 120;
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
     // The list is longer than a pipe holds, so once it has begun the command waits for a reader until the
     // signal ends it.
     std::array<int, 2> output{};
@@ -288,6 +292,8 @@ TEST(CommandLine, ASignalThatEndsACommandThatOnlyReadsLeavesNoJournal) {
     arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      StartWithDefaultSignals(kTimeLimitSeconds);
       dup2(output[1], STDOUT_FILENO);
       execv(arguments[0], arguments.data());
       _exit(127);

@@ -361,9 +361,9 @@ const NewsCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewsOfAnInstruction,
                          testing::Combine(testing::ValuesIn(kCases), testing::Values(kAlice, kBob)),
-                         [](const testing::TestParamInfo<std::tuple<NewsCase, User>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).id;
+                         [](const testing::TestParamInfo<std::tuple<NewsCase, User>>& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).id;
                          });
 
 }  // namespace

@@ -489,16 +489,19 @@ TEST_F(Online, OneAccountsErrorLeavesTheRestOfTheAnswerToBeUsed) {
   EXPECT_THAT(Do({"transaction", "list"}).Rows(), SizeIs(kTransactionsInHistory + 4));
 }
 
-// A closed terminal and a kill end the run as Ctrl-C does.
+// Ctrl-\, a closed terminal and a kill end the run as Ctrl-C does.
 TEST_F(Online, CtrlCEndsAStalledExchangeAndTheNextRunFinishesIt) {
   SetUpAccounts();
-  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
     const size_t asked = RequestsWith("<STMTRQ>").size();
     m_bank.Order("fault stall-after STMTRQ");
     Process online(m_client.CommandLine({"online"}), kPin);
-    while (RequestsWith("<STMTRQ>").size() == asked) {
+    // Not a measure: a run that never asks is waited for no longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (RequestsWith("<STMTRQ>").size() == asked && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ASSERT_THAT(RequestsWith("<STMTRQ>"), SizeIs(asked + 1));
     online.Signal(signal);
 
     const ProcessResult cancelled = online.Wait();

@@ -3,12 +3,14 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
+#include "tests/support/statement_file.h"
 
 namespace zentor {
 namespace {
@@ -18,6 +20,7 @@ using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
+using testing::SizeIs;
 using testing::StartsWith;
 
 class WhatTheUserSees : public OnlineTest {};
@@ -72,32 +75,71 @@ TEST_F(WhatTheUserSees, InputEndedAtAPinPromptLeavesTheNextMessageOnALineOfItsOw
   EXPECT_THAT(run.err, HasSubstr("PIN for alice at Test Bank: \nzentor: ")) << run.err;
 }
 
-// However a command at the PIN prompt is ended, the user's terminal is as it was: the echo on, the prompt's
-// line ended, and no journal left to make the next command read the whole store.
-TEST_F(WhatTheUserSees, ASignalAtThePinPromptLeavesTheTerminalAndTheStoreAsTheyWere) {
+// However a command that waits for the user is ended, the user's terminal is as it was: the echo on, the
+// prompt's line ended, and no journal left to make the next command read the whole store.
+TEST_F(WhatTheUserSees, ASignalAtAPromptOrAQuestionLeavesTheTerminalAndTheStoreAsTheyWere) {
   SetUpAccounts();
+  const std::string statement =
+      m_client.Folder().Write("statement.ofx", StatementFile{.statements = {{}}}.Text());
+  const std::string pin_prompt = "PIN for alice at Test Bank: ";
+  const struct {
+    std::vector<std::string> command;
+    // What the terminal shows, and what is typed then; the last is where the signal comes.
+    std::vector<std::pair<std::string, std::string>> steps;
+    bool echo_off;
+  } kWaits[] = {
+      {{"online"}, {{pin_prompt, ""}}, true},
+      {{"account", "add", "--bank", kBankName, "--user", "alice"}, {{pin_prompt, ""}}, true},
+      {{"online", "--change-pin"},
+       {{pin_prompt, std::string(kPin)},
+        {"New PIN for alice at Test Bank: ", "lion4567\n"},
+        {"New PIN again for alice at Test Bank: ", ""}},
+       true},
+      {{"import", statement}, {{"Set it up? [Y/n] ", ""}}, false},
+  };
   const struct {
     const char* name;
     int signal;
-    bool typed;  // As Ctrl-C, to which the terminal answers with the signal.
-  } kCases[] = {{"Ctrl-C", SIGINT, true}, {"kill", SIGTERM, false}, {"hang-up", SIGHUP, false}};
-  for (const auto& test : kCases) {
-    SCOPED_TRACE(test.name);
-    TerminalSession session(m_client.CommandLine({"online"}));
-    const std::string prompt = "PIN for alice at Test Bank: ";
-    ASSERT_TRUE(session.AwaitShown(prompt));
-    ASSERT_FALSE(session.Echoes());
-    if (test.typed) {
-      session.Type("\x03");
-    } else {
-      session.Signal(test.signal);
+    const char* typed;  // To which the terminal answers with the signal.
+  } kEnds[] = {{"Ctrl-C", SIGINT, "\x03"},
+               {"Ctrl-\\", SIGQUIT, "\x1c"},
+               {"kill", SIGTERM, nullptr},
+               {"hang-up", SIGHUP, nullptr}};
+  for (const auto& wait : kWaits) {
+    for (const auto& end : kEnds) {
+      SCOPED_TRACE(testing::Message()
+                   << wait.command.front() << " at \"" << wait.steps.back().first << "\", " << end.name);
+      TerminalSession session(m_client.CommandLine(wait.command));
+      for (const auto& [shown, typed] : wait.steps) {
+        ASSERT_TRUE(session.AwaitShown(shown));
+        session.Type(typed);
+      }
+      EXPECT_EQ(session.Echoes(), !wait.echo_off);
+      if (end.typed != nullptr) {
+        session.Type(end.typed);
+      } else {
+        session.Signal(end.signal);
+      }
+      const ProcessResult run = session.Wait();
+      EXPECT_EQ(run.exit_code, 128 + end.signal) << run;
+      EXPECT_TRUE(session.Echoes());
+      EXPECT_THAT(run.err.substr(run.err.rfind(wait.steps.back().first)), EndsWith("\n")) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(m_client.Folder().PathOf("zentor.db-wal")));
     }
-    const ProcessResult run = session.Wait();
-    EXPECT_EQ(run.exit_code, 128 + test.signal) << run;
-    EXPECT_TRUE(session.Echoes());
-    EXPECT_THAT(run.err.substr(run.err.find(prompt)), EndsWith("\n")) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(m_client.Folder().PathOf("zentor.db-wal")));
   }
+  EXPECT_THAT(Do({"account", "list"}).Rows(), SizeIs(3));
+}
+
+// A closed pipe is reported where something writes to it; the signal itself ends nothing.
+TEST_F(WhatTheUserSees, ASigpipeAtThePinPromptEndsNothing) {
+  SetUpAccounts();
+  TerminalSession session(m_client.CommandLine({"online"}));
+  ASSERT_TRUE(session.AwaitShown("PIN for alice at Test Bank: "));
+  session.Signal(SIGPIPE);
+  session.Type(kPin);
+  const ProcessResult run = session.Wait();
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_TRUE(session.Echoes());
 }
 
 }  // namespace

@@ -59,7 +59,21 @@ void SetSanitizerExitCodes() {
   setenv("UBSAN_OPTIONS", "exitcode=99:print_stacktrace=1", 1);
 }
 
+// Longer than any program that a test leaves at a terminal needs, even under the sanitizers.
+constexpr unsigned kTerminalTimeLimitSeconds = 300;
+
 }  // namespace
+
+void StartWithDefaultSignals(unsigned time_limit_seconds) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // An alarm outlasts the program's start.
+  if (time_limit_seconds > 0) alarm(time_limit_seconds);
+}
 
 std::string ZentorProgram() {
   return BesideThisProgram("zentor");
@@ -99,6 +113,7 @@ Process::Process(std::vector<std::string> command, std::string_view input,
   if (m_pid != 0) return;
 
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  StartWithDefaultSignals();
   Redirect(STDIN_FILENO, input_path, O_RDONLY);
   Redirect(STDOUT_FILENO, m_streams.PathOf("out"), O_WRONLY | O_CREAT);
   if (output == Output::kReaderGone) {
@@ -216,6 +231,7 @@ TerminalSession::TerminalSession(std::vector<std::string> command, OnTerminal st
   if (m_pid < 0) Fatal("no process can be started");
   if (m_pid != 0) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  StartWithDefaultSignals(kTerminalTimeLimitSeconds);
   setsid();  // The terminal becomes the program's own, as it is a login's.
   const bool output_shown = streams == OnTerminal::kOutput;
   Redirect(STDIN_FILENO, device, O_RDWR);

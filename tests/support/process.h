@@ -18,6 +18,12 @@ std::string ZentorProgram();
 std::string TestBankProgram();
 std::string SourcePath(std::string_view relative_path);
 
+// For a program that a test starts: every signal as the system gives it to a login, whatever this process was
+// started with (under nohup, or as a background job), so that a test that sends one knows what it does. A
+// time limit above 0 ends the program with SIGALRM once that many seconds have passed, so that a test that
+// waits for its end cannot hang. Called in the new process, before the program is run.
+void StartWithDefaultSignals(unsigned time_limit_seconds = 0);
+
 struct ProcessResult {
   // The lines of standard output, split at their tabs.
   std::vector<std::vector<std::string>> Rows() const;

@@ -7,11 +7,15 @@ namespace zentor {
 
 class SessionMgr;
 
-// For its scope, Ctrl-C, a closed terminal (SIGHUP) or a kill (SIGTERM) cancels the manager's exchanges
-// instead of ending the process, so that the answers that have arrived are still stored. A second such signal
-// ends the process, which loses nothing either.
+// For its scope, a signal that ends a command cancels the manager's exchanges instead of ending the process,
+// so that the answers that have arrived are still stored. A second such signal ends the process, which loses
+// nothing either.
 class InterruptGuard {
  public:
+  // The signals that end a command: Ctrl-C, Ctrl-\ (SIGQUIT), a closed terminal and a kill. Whatever a
+  // command does when it is ended, it does for each of them alike.
+  static constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
   explicit InterruptGuard(SessionMgr& manager);
   // For other work, which asks WasInterrupted itself.
   InterruptGuard();
@@ -32,8 +36,6 @@ class InterruptGuard {
   static void RemoveEmptyJournalAtEnd(const char* journal);
 
  private:
-  static constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM};
-
   struct sigaction m_previous[std::size(kEndingSignals)]{};
 };
 
