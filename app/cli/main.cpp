@@ -123,6 +123,12 @@ Outcome RunOnHost(const Command& command, const Arguments& arguments, const std:
   }
   // A reader such as `head` may stop reading once it has what it wanted.
   if (outcome && !terminal.Flush() && !terminal.OutputClosed()) {
+    // A script that took a stored change for a failed one would make it again.
+    if ((*host)->GetDatabase().HasChanged()) {
+      terminal.Tell(
+          "zentor: The change was made, but what the command had to say of it could not be written.");
+      return outcome;
+    }
     return Failure{"The output could not be written."};
   }
   return outcome;

@@ -25,6 +25,10 @@ int SqlConnection::RowsChanged() const {
   return sqlite3_changes(m_handle.get());
 }
 
+int64_t SqlConnection::TotalRowsChanged() const {
+  return sqlite3_total_changes64(m_handle.get());
+}
+
 std::string SqlConnection::LastError() const {
   return sqlite3_errmsg(m_handle.get());
 }

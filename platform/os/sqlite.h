@@ -26,6 +26,8 @@ class SqlConnection {
   [[nodiscard]] bool Execute(const char* sql);
   // How many rows the last insert, update or delete touched.
   int RowsChanged() const;
+  // How many rows every insert, update and delete on this connection touched, undone ones included.
+  int64_t TotalRowsChanged() const;
   // Why the last operation failed.
   std::string LastError() const;
   bool LastErrorWasLock() const;

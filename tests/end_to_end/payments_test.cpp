@@ -2,6 +2,8 @@
 // process of its own, so whatever a test sees has survived a restart.
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -118,6 +120,42 @@ TEST_F(BillPay, UnsentPaymentIsEditedWithoutTheBank) {
   Do({"online"});
   EXPECT_THAT(Payments(), ElementsAre("3.50 accepted"));
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("3.50")));
+}
+
+// A script that took a stored change for a failed one would make it again, and the bank would pay twice.
+TEST_F(BillPay, AChangeThatWasStoredIsNoFailureWhereItsMessageCannotBeShown) {
+  const std::pair<const char*, const char*> kOutputs[] = {
+      {"full disk", "> /dev/full"}, {"closed descriptor", ">&-"}, {"closed pipe", "| true"}};
+  const auto run = [this](const std::vector<std::string>& arguments, const char* output) {
+    std::vector<std::string> shell{"bash", "-c", std::string("\"$@\" ") + output, "zentor"};
+    for (const std::string& word : m_client.CommandLine(arguments)) shell.push_back(word);
+    return Process(shell).Wait();
+  };
+  const auto expect_made = [&](const std::vector<std::string>& change, const char* output) {
+    const ProcessResult made = run(change, output);
+    EXPECT_EQ(made.exit_code, 0) << made;
+    if (std::string_view(output) != "| true") {
+      EXPECT_THAT(
+          made.err,
+          HasSubstr("The change was made, but what the command had to say of it could not be written."));
+    }
+  };
+  int payment = 0;
+  for (const auto& [name, output] : kOutputs) {
+    SCOPED_TRACE(name);
+    expect_made({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "1.00"}, output);
+    expect_made({"payment", "change", std::to_string(++payment), "--amount", "2.00"}, output);
+    expect_made({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"}, output);
+  }
+  expect_made({"payment", "cancel", "1"}, "> /dev/full");
+  EXPECT_THAT(Payments(), ElementsAre("2.00 queued", "2.00 queued"));
+  EXPECT_THAT(Do({"transfer", "list"}).Rows(), SizeIs(3));
+  // Where nothing was changed, what could not be shown is the command's failure.
+  for (const char* output : {"> /dev/full", ">&-"}) {
+    const ProcessResult listed = run({"payment", "list"}, output);
+    EXPECT_EQ(listed.exit_code, 1) << listed;
+    EXPECT_THAT(listed.err, HasSubstr("The output could not be written.")) << output;
+  }
 }
 
 TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {

@@ -365,18 +365,34 @@ bool Database::CopyCountersTo(Database& other) {
 }
 
 void Database::Begin() {
+  m_changes_at_begin.push_back(Changes());
   Execute("SAVEPOINT work");
 }
 
 void Database::Commit() {
-  if (m_failure || !Execute("RELEASE work")) RollBack();
+  if (m_failure || !Execute("RELEASE work")) return RollBack();
+  if (!m_changes_at_begin.empty()) m_changes_at_begin.pop_back();
 }
 
 void Database::RollBack() {
+  // Whatever was undone within this transaction's own is part of what it undoes.
+  if (!m_changes_at_begin.empty()) {
+    const ChangeCount at_begin = m_changes_at_begin.back();
+    m_changes_at_begin.pop_back();
+    m_undone_rows = at_begin.undone + (m_connection.TotalRowsChanged() - at_begin.rows);
+  }
   // After some errors SQLite has rolled the whole transaction back itself.
   if (m_connection.IsInTransaction()) Execute("ROLLBACK TO work; RELEASE work");
   // The block that the counter held may have been taken in what was undone.
   if (m_last_sequence && GetCounter(kSequenceCounter) != m_sequences_taken_to) m_last_sequence.reset();
+}
+
+Database::ChangeCount Database::Changes() const {
+  return {m_connection.TotalRowsChanged(), m_undone_rows};
+}
+
+bool Database::HasChanged() const {
+  return m_connection.TotalRowsChanged() > m_undone_rows;
 }
 
 Outcome Database::Check() {

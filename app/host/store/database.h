@@ -79,6 +79,9 @@ class Database {
   void Begin();
   void Commit();
   void RollBack();
+  // Whether this object has changed anything that is on disk now, or will be once the transaction in progress
+  // is committed: what was undone does not count.
+  bool HasChanged() const;
 
   // Reads and checks the whole file; damage becomes this object's failure.
   Outcome Check();
@@ -126,6 +129,15 @@ class Database {
   std::unique_ptr<SqlRows> m_cursor;
   std::optional<Failure> m_failure;
   std::vector<Watcher*> m_watchers;
+  // Rows changed, counted over the connection's life, by what was undone, and by both when each transaction
+  // in progress began.
+  struct ChangeCount {
+    int64_t rows = 0;
+    int64_t undone = 0;
+  };
+  ChangeCount Changes() const;
+  int64_t m_undone_rows = 0;
+  std::vector<ChangeCount> m_changes_at_begin;
 };
 
 bool Matches(const RecordQuery& query, const RecordRow& row);
