@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  zentor::Terminal terminal;
+  // A program of its own answers the engine's questions itself: given streams that are no terminal, the
+  // engine asks nothing, and an import sets up every account that the file names.
+  zentor::Terminal terminal(std::cin, std::cout, std::cerr);
   const auto host = zentor::Host::Open({.data_folder = argv[1]}, terminal);
   if (!host) {
     terminal.Report(host.Error());

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -584,6 +585,18 @@ TEST_F(ImportCommand, AQuestionThatGetsNoAnswerStopsTheImportAndChangesNothing) 
   EXPECT_THAT(result.err, HasSubstr("later.ofx was not imported either."));
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), IsEmpty());
   EXPECT_THAT(m_zentor.Run({"bank", "list"}).Rows(), IsEmpty());
+}
+
+// As scripts/check-install runs it from a terminal, with its output going to grep: a program that embeds the
+// engine is asked nothing on the user's terminal, which it may not even own.
+TEST_F(ImportCommand, TheExampleOfEmbeddingAsksNothingOnATerminal) {
+  const std::string example = std::filesystem::path(ZentorProgram()).replace_filename("embed");
+  const ProcessResult run =
+      RunOnTerminal({example, m_zentor.Folder().Path(), SourcePath("examples/statement.ofx")}, "\x04");
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_THAT(run.err, Not(HasSubstr("Set it up?")));
+  EXPECT_THAT(run.out, HasSubstr("Atelier Lumi\xC3\xA8re"));
+  EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), SizeIs(3));
 }
 
 // Whether this process, and so the programs that it tests, reserves its memory for the address sanitizer.
