@@ -25,8 +25,10 @@ MessageBoxAnswer AskAbortRetryIgnore() {
 }  // namespace
 
 MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content) {
-  if (g_handler) return g_handler(content);
+  return g_handler ? g_handler(content) : ShowMessageBoxOnStandardStreams(content);
+}
 
+MessageBoxAnswer ShowMessageBoxOnStandardStreams(const MessageBoxContent& content) {
   std::cerr << Printable(content.caption) << ": ";
   for (std::string_view line : Split(content.text, '\n')) std::cerr << Printable(line) << '\n';
   return content.buttons == MessageBoxButtons::kOk ? MessageBoxAnswer::kOk : AskAbortRetryIgnore();
@@ -34,6 +36,10 @@ MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content) {
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
   g_handler = std::move(handler);
+}
+
+bool HasMessageBoxHandler() {
+  return static_cast<bool>(g_handler);
 }
 
 }  // namespace zentor

@@ -20,9 +20,12 @@ struct MessageBoxContent {
 // Writes the message to standard error. A choice is asked for only on a terminal; without one the answer
 // is kIgnore, at once.
 MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content);
+// The same, whatever handler is set.
+MessageBoxAnswer ShowMessageBoxOnStandardStreams(const MessageBoxContent& content);
 
 // Lets an application or a test show the boxes itself. An empty handler restores the default.
 using MessageBoxHandler = std::function<MessageBoxAnswer(const MessageBoxContent&)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+bool HasMessageBoxHandler();
 
 }  // namespace zentor

@@ -582,6 +582,7 @@ TEST_F(ImportCommand, AQuestionThatGetsNoAnswerStopsTheImportAndChangesNothing) 
               HasSubstr("No answer came to whether to set up the savings account 2002, so nothing "
                         "was changed."));
   EXPECT_THAT(result.err, Not(HasSubstr("3003 is new")));
+  EXPECT_THAT(result.err, Not(HasSubstr("Import the file again")));
   EXPECT_THAT(result.err, HasSubstr("later.ofx was not imported either."));
   EXPECT_THAT(m_zentor.Run({"account", "list"}).Rows(), IsEmpty());
   EXPECT_THAT(m_zentor.Run({"bank", "list"}).Rows(), IsEmpty());

@@ -51,6 +51,7 @@ class FileImport {
     m_declined = true;
     m_unanswered |= answer == Answer::kNone;
   }
+  bool WasUnanswered() const { return m_unanswered; }
 
   // The first reason found for refusing the file.
   const std::optional<Failure>& GetFailure() const { return m_failure; }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/host/host.h"
+#include "app/host/import/file_import.h"
+#include "app/host/interfaces/host_session.h"
 #include "app/host/queue/summary_report.h"
 #include "app/host/terminal.h"
 #include "engine/core/conversions.h"
@@ -14,6 +16,27 @@ namespace {
 constexpr size_t kTicksPerUpdate = 250;
 
 }  // namespace
+
+HostUI::HostUI(Host& host) : m_host(host), m_shows_boxes(!HasMessageBoxHandler()) {
+  if (m_shows_boxes)
+    SetMessageBoxHandler([this](const MessageBoxContent& content) { return ShowBox(content); });
+}
+
+HostUI::~HostUI() {
+  if (m_shows_boxes) SetMessageBoxHandler(nullptr);
+}
+
+MessageBoxAnswer HostUI::ShowBox(const MessageBoxContent& content) {
+  // An import that a question got no answer to stores nothing, and says only that.
+  const FileImport* const import = m_host.GetSession().GetImport();
+  if (import != nullptr && import->WasUnanswered()) return MessageBoxAnswer::kIgnore;
+  Terminal& terminal = m_host.GetTerminal();
+  if (content.buttons != MessageBoxButtons::kOk && terminal.CanAsk()) {
+    return ShowMessageBoxOnStandardStreams(content);
+  }
+  terminal.Tell(fmt::format("{}: {}", content.caption, content.text));
+  return content.buttons == MessageBoxButtons::kOk ? MessageBoxAnswer::kOk : MessageBoxAnswer::kIgnore;
+}
 
 bool HostUI::AskYesNoByID(TextId question) {
   // Removing cannot be undone, so only a yes that was given removes.

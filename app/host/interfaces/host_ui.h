@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/host/app_ui.h"
+#include "platform/os/message_box.h"
 
 namespace zentor {
 
@@ -9,7 +10,12 @@ class Host;
 // The engine's messages, questions and progress, on the terminal.
 class HostUI final : public AppUI {
  public:
-  explicit HostUI(Host& host) : m_host(host) {}
+  // For its life, the boxes that the engine shows of itself are shown on the host's terminal too, unless the
+  // application shows them itself.
+  explicit HostUI(Host& host);
+  HostUI(const HostUI&) = delete;
+  HostUI& operator=(const HostUI&) = delete;
+  ~HostUI();
 
   std::string GetApplicationName() override { return "Zentor"; }
   // The run's summary tells the user of both.
@@ -55,7 +61,10 @@ class HostUI final : public AppUI {
   std::optional<std::string> GetMarketingIndexURL(BID) override { return std::nullopt; }
 
  private:
+  MessageBoxAnswer ShowBox(const MessageBoxContent& content);
+
   Host& m_host;
+  bool m_shows_boxes;
   std::string m_progress_text;
   int m_percent = 0;
   size_t m_count = 0;
