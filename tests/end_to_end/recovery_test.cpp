@@ -137,6 +137,20 @@ TEST_F(Recovery, ADamagedRequestIsExplainedAndNothingIsSent) {
   EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
 }
 
+TEST_F(Recovery, AnUnansweredOfferToGiveUpARequestThatCannotBeSentKeepsItAndSaysSo) {
+  Prepare();
+  LoseTheAnswerToAPayment();
+  std::filesystem::remove(m_client.Folder().PathOf(SavedRequestName()));
+
+  TerminalSession session(m_client.CommandLine({"online"}));
+  ASSERT_TRUE(session.AwaitShown("Give up the interrupted request and go on? [y/N] "));
+  session.Type("\x04");
+  const ProcessResult run = session.Wait();
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(run.err, HasSubstr("The interrupted request was kept, so nothing else was sent to Test Bank."));
+  EXPECT_THAT(Fail({"online"}), HasSubstr("missing or damaged"));
+}
+
 TEST_F(Recovery, ARestoredBackupPaysAndTransfersNothingTwice) {
   Prepare();
   QueuePayment();

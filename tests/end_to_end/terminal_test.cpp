@@ -130,6 +130,53 @@ TEST_F(WhatTheUserSees, ASignalAtAPromptOrAQuestionLeavesTheTerminalAndTheStoreA
   EXPECT_THAT(Do({"account", "list"}).Rows(), SizeIs(3));
 }
 
+// Ctrl-D, or a terminal whose input has ended, answers no, with words that say what was not done.
+TEST_F(WhatTheUserSees, AnInputThatEndsAtAPromptOrAQuestionIsNoWithWordsThatSaySo) {
+  SetUpAccounts();
+  const std::string statement =
+      m_client.Folder().Write("statement.ofx", StatementFile{.statements = {{}}}.Text());
+  const std::string pin_prompt = "PIN for alice at Test Bank: ";
+  const struct {
+    std::vector<std::string> command;
+    // What the terminal shows, and what is typed then; Ctrl-D follows the last.
+    std::vector<std::pair<std::string, std::string>> steps;
+    int exit_code;
+    std::string said;
+  } kEnds[] = {
+      {{"online"}, {{pin_prompt, ""}}, 1, "No PIN was given for alice at Test Bank, so nothing was sent."},
+      {{"online", "--change-pin"},
+       {{pin_prompt, std::string(kPin)}, {"New PIN for alice at Test Bank: ", ""}},
+       1,
+       "No new PIN was given for alice at Test Bank, so nothing was sent."},
+      {{"online", "--change-pin"},
+       {{pin_prompt, std::string(kPin)},
+        {"New PIN for alice at Test Bank: ", "lion4567\n"},
+        {"New PIN again for alice at Test Bank: ", ""}},
+       1,
+       "The new PIN was not given a second time for alice at Test Bank, so nothing was sent."},
+      {{"import", statement},
+       {{"Set it up? [Y/n] ", ""}},
+       0,
+       "No answer came to whether to set up the checking account 1001, so nothing was changed."},
+      {{"account", "remove", kChecking}, {{"[y/N] ", ""}}, 0, "was not removed."},
+  };
+  for (const auto& end : kEnds) {
+    SCOPED_TRACE(testing::Message() << end.command.front() << " at \"" << end.steps.back().first << "\"");
+    TerminalSession session(m_client.CommandLine(end.command));
+    for (const auto& [shown, typed] : end.steps) {
+      ASSERT_TRUE(session.AwaitShown(shown));
+      session.Type(typed);
+    }
+    session.Type("\x04");
+    const ProcessResult run = session.Wait();
+    EXPECT_EQ(run.exit_code, end.exit_code) << run;
+    EXPECT_THAT(run.out + run.err, AllOf(HasSubstr(end.said), Not(HasSubstr("differ"))));
+    EXPECT_TRUE(session.Echoes());
+  }
+  EXPECT_THAT(Do({"account", "list"}).Rows(), SizeIs(3));
+  EXPECT_THAT(Do({"online"}).err, Not(HasSubstr("interrupted")));
+}
+
 // A closed pipe is reported where something writes to it; the signal itself ends nothing.
 TEST_F(WhatTheUserSees, ASigpipeAtThePinPromptEndsNothing) {
   SetUpAccounts();

@@ -79,8 +79,13 @@ Outcome PinCollector::AskNewPin(PinListItem& entry) {
   if (const PinValidateStatus status = entry.ValidatePin(pin.View()); status != PinValidateStatus::kValid) {
     return Failure{fmt::format("The new PIN must {}. Nothing was sent.", BrokenRule(status, entry))};
   }
-  if (m_terminal.CanAsk() && Read("New PIN again", entry).View() != pin.View()) {
-    return Failure{"The two new PINs differ. Nothing was sent."};
+  if (m_terminal.CanAsk()) {
+    const Secret again = Read("New PIN again", entry);
+    if (!again.text) {
+      return Failure{
+          fmt::format("The new PIN was not given a second time for {}, so nothing was sent.", Whose(entry))};
+    }
+    if (again.View() != pin.View()) return Failure{"The two new PINs differ. Nothing was sent."};
   }
   entry.SetNewPin(pin.View());
   return kDone;

@@ -74,7 +74,10 @@ Outcome OfferToGiveUp(Host& host, const Bank& bank, const RecoveryInfo& info, Fa
     return failure;
   }
   terminal.Report(failure);
-  if (!terminal.AskYesNo("Give up the interrupted request and go on?")) return Failure{};
+  if (!terminal.AskYesNo("Give up the interrupted request and go on?")) {
+    return Failure{
+        fmt::format("The interrupted request was kept, so nothing else was sent to {}.", bank.name)};
+  }
   return GiveUp(bank, info);
 }
 
