@@ -76,6 +76,10 @@ Outcome Add(Host& host, const Arguments& arguments) {
   }
   const Result<Bank> bank = BankNamed(arguments.Get("--bank"));
   if (!bank) return bank.Error();
+  if (!HasAddress(*bank)) {
+    return Failure{fmt::format("{}, so no account can be set up to go online there. Nothing was changed.",
+                               NoAddressText(*bank))};
+  }
 
   if (NamesAccount(arguments)) {
     const Result<NewAccount> account = NamedAccount(*bank, arguments);

@@ -5,6 +5,7 @@
 
 #include "app/cli/command.h"
 #include "app/host/accounts/host_accounts.h"
+#include "app/host/banks/banks.h"
 #include "app/host/host.h"
 #include "app/host/online/interrupt_guard.h"
 #include "app/host/online/online_run.h"
@@ -14,11 +15,12 @@
 namespace zentor {
 namespace {
 
-Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
+Result<std::vector<Bank>> ChooseBanks(Terminal& terminal, const std::optional<std::string>& name) {
   std::vector<Bank> banks = ListOnlineBanks();
   if (name) {
     const Result<Bank> named = BankNamed(*name);
     if (!named) return named.Error();
+    if (!HasAddress(*named)) return Failure{NoAddressText(*named) + "."};
     std::erase_if(banks, [&](const Bank& bank) { return bank.bid != named->bid; });
     // A bank whose accounts came from files alone has none set up to go online.
     if (banks.empty()) {
@@ -29,6 +31,12 @@ Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
           ShellWord(named->name))};
     }
   }
+  // Accounts that an earlier version let be set up to go online there.
+  std::erase_if(banks, [&](const Bank& bank) {
+    if (HasAddress(bank)) return false;
+    terminal.Tell(fmt::format("zentor: {}, so it was passed over.", NoAddressText(bank)));
+    return true;
+  });
   if (banks.empty()) {
     return Failure{"There is no account to go online for. Set one up with `zentor account add`."};
   }
@@ -37,7 +45,7 @@ Result<std::vector<Bank>> ChooseBanks(const std::optional<std::string>& name) {
 
 // One bank's failure does not keep the others waiting.
 Outcome Online(Host& host, const Arguments& arguments) {
-  const Result<std::vector<Bank>> banks = ChooseBanks(arguments.Find("BANK"));
+  const Result<std::vector<Bank>> banks = ChooseBanks(host.GetTerminal(), arguments.Find("BANK"));
   if (!banks) return banks.Error();
 
   bool all_worked = true;

@@ -1,11 +1,17 @@
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "app/host/accounts/host_accounts.h"
+#include "app/host/banks/banks.h"
+#include "app/host/host.h"
+#include "app/host/terminal.h"
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
 
@@ -56,7 +62,7 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
   // Accounts that came from files do not go online, which is said of their bank by name.
   EXPECT_THAT(
       Fail({"online", "Banque du Phare"}),
-      HasSubstr("Banque du Phare has no account that goes online; its accounts came from imported files."));
+      HasSubstr("Banque du Phare is known only from statement files and has no address to go online at."));
   EXPECT_EQ(Do({"account", "remove", "2", "--yes"}).out, "Removed account 2.\n");
   EXPECT_EQ(Do({"account", "remove", "3", "--yes"}).out,
             "Removed account 3, and Banque du Phare, which had no other account.\n");
@@ -64,6 +70,42 @@ TEST_F(AccountCommands, AcceptingAndRemovingTouchOneAccountOnly) {
 }
 
 // What comes after a question starts on a line of its own, however the question was left.
+// Going online there would fail on every run, blamed on the bank, and the only way out would delete what was
+// imported.
+TEST_F(AccountCommands, ABankKnownOnlyFromStatementFilesGetsNoOnlineAccountAndIsPassedOver) {
+  SetUpAccounts();
+  Import();
+  const std::string bank = "Banque du Phare";
+  const std::vector<std::string> add{"account",   "add",       "--bank",   bank,  "--user", "alice",
+                                     "--routing", "011000015", "--number", "555", "--type", "checking"};
+  const std::string accounts = Do({"account", "list"}).out;
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"online", bank},
+                                                  add,
+                                                  {"account", "add", "--bank", bank, "--user", "alice"}}) {
+    const std::string said = Fail(command);
+    EXPECT_THAT(said, AllOf(HasSubstr(bank + " is known only from statement files and has no address to go "
+                                             "online at"),
+                            Not(HasSubstr("account add"))));
+  }
+  EXPECT_EQ(Do({"account", "list"}).out, accounts);
+
+  // As an earlier version let one be set up.
+  {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    const std::unique_ptr<Host> host = std::move(*Host::Open({m_client.Folder().Path()}, terminal));
+    ASSERT_TRUE(
+        HostAccounts::Add({FindBank(bank)->bid, EBAccountType::kChecking, "011000015", "555", "alice"}));
+  }
+  const ProcessResult run = m_client.Run({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_THAT(run.err, HasSubstr(bank + " is known only from statement files and has no address to go online "
+                                        "at, so it was passed over."));
+  EXPECT_THAT(run.out, HasSubstr("Checking at Test Bank"));
+  EXPECT_THAT(Fail({"online", bank}), HasSubstr("has no address to go online at."));
+}
+
 TEST_F(AccountCommands, AQuestionIsAskedAgainUntilItIsAnswered) {
   Import();
   const std::string all = Transactions();

@@ -97,6 +97,15 @@ std::optional<Bank> FindBank(std::string_view name) {
   return FirstBank([name](const Bank& bank) { return EqualsIgnoreCase(bank.name, name); });
 }
 
+bool HasAddress(const Bank& bank) {
+  // A bank from the branding server is reached through its profile or through the hub.
+  return !IsLocalBank(bank.bid) || !bank.url.empty();
+}
+
+std::string NoAddressText(const Bank& bank) {
+  return fmt::format("{} is known only from statement files and has no address to go online at", bank.name);
+}
+
 Result<Bank> BankNamed(std::string_view name) {
   if (std::optional<Bank> bank = FindBank(name)) return std::move(*bank);
   return Failure{fmt::format("There is no bank named {}. `zentor bank list` shows the banks.", name)};

@@ -34,6 +34,12 @@ struct Bank {
   BankIdentity identity;
 };
 
+// Whether the bank has an address to go online at. A bank that was made here for statement files has none,
+// and neither its accounts nor any that are added there can go online.
+bool HasAddress(const Bank& bank);
+// What to tell of a bank that has none.
+std::string NoAddressText(const Bank& bank);
+
 // In the order of their BIDs.
 std::vector<Bank> ListBanks();
 std::optional<Bank> FindBank(BID bid);
