@@ -93,6 +93,11 @@ TEST(CommandLine, AReferenceThatIsNotAPositiveNumberIsAWrongArgument) {
     EXPECT_EQ(result.exit_code, 2) << result;
     EXPECT_THAT(result.err, AllOf(HasSubstr(" is not a number of 1 or more. "), HasSubstr(list))) << result;
   }
+  const ProcessResult too_large = client.Run({"payment", "cancel", "99999999999999999999"});
+  EXPECT_EQ(too_large.exit_code, 2) << too_large;
+  EXPECT_THAT(
+      too_large.err,
+      HasSubstr(R"("99999999999999999999" is too large to be a number that `zentor payment list` shows.)"));
   for (const std::vector<std::string>& unknown : std::vector<std::vector<std::string>>{
            {"account", "remove", "7", "--yes"}, {"payment", "cancel", "7"}}) {
     const ProcessResult result = client.Run(unknown);

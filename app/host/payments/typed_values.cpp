@@ -1,5 +1,6 @@
 #include "app/host/payments/typed_values.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -57,7 +58,13 @@ Result<std::string> ReadLine(std::string_view label, std::string_view text, size
 }
 
 Result<int64_t> ReadReference(std::string_view text, std::string_view list) {
-  if (const std::optional<int64_t> number = ParseNumber(text); number && *number > 0) return *number;
+  const std::optional<int64_t> number = ParseNumber(text);
+  if (number && *number > 0) return *number;
+  // Digits alone that are no number are too many of them.
+  if (!number && !text.empty() && std::ranges::all_of(text, IsDigit)) {
+    return UsageFailure(
+        fmt::format("\"{}\" is too large to be a number that `zentor {} list` shows.", text, list));
+  }
   return UsageFailure(fmt::format(
       "\"{}\" is not a number of 1 or more. `zentor {} list` shows the numbers to give.", text, list));
 }
