@@ -1098,7 +1098,10 @@ TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
   EXPECT_EQ(first.exit_code, 0) << first;
   EXPECT_THAT(first.out, HasSubstr("  Credit Card at Test Card Service: 4 new transactions\n"));
   EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Account Name: Credit Card at Test Card Servi\n"));
-  EXPECT_EQ(m_client.Run({"online"}, "", {"TZ=UTC"}).exit_code, 0);
+  const ProcessResult again = m_client.Run({"online"}, "", {"TZ=UTC"});
+  EXPECT_EQ(again.exit_code, 0) << again;
+  // Nothing new comes, and no heading stands over nothing.
+  EXPECT_EQ(again.out, "") << again;
   EXPECT_THAT(RequestsWith("ZACREG"), SizeIs(1));
   EXPECT_THAT(RequestsWith("ZACCHECK"), SizeIs(2));
   EXPECT_THAT(RequestsWith("ZACCYCLE"), SizeIs(2));

@@ -30,6 +30,9 @@ void DropRepeats(OnlineSummary& summary) {
 void PrintSummary(Terminal& terminal, const TagBuff& items) {
   // A heading right under another heads a list whose entries have no first line of their own: it stands where
   // such a line would, and a blank line parts the entries.
+  // A heading is shown with the first line under it: one with none, as a run that brought nothing new has,
+  // would head nothing.
+  std::vector<std::string> headings;
   bool after_heading = false;
   bool under_subheading = false;
   bool entry_ended = false;
@@ -37,7 +40,8 @@ void PrintSummary(Terminal& terminal, const TagBuff& items) {
   for (const TagItem& item : items.Items()) {
     if (item.Is(SummaryTag::kHeading)) {
       under_subheading = after_heading;
-      terminal.Print(under_subheading ? "  " + std::string(item.Text()) : std::string(item.Text()));
+      if (!under_subheading) headings.clear();
+      headings.push_back(under_subheading ? "  " + std::string(item.Text()) : std::string(item.Text()));
       after_heading = true;
       entry_ended = entry_shown = false;
       continue;
@@ -49,6 +53,8 @@ void PrintSummary(Terminal& terminal, const TagBuff& items) {
       entry_ended = entry_shown;
       continue;
     }
+    for (const std::string& heading : headings) terminal.Print(heading);
+    headings.clear();
     if (under_subheading && entry_ended) terminal.Print("");
     entry_ended = false;
     entry_shown = true;
