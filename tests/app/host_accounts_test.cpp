@@ -107,6 +107,15 @@ TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
                                            {"1985-B", -100, "CAFE", "", {1985, 7, 16}}});
   EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("1984", "1985-B", "2004"));
   EXPECT_THAT(Listed(), ElementsAre("1984", "1985", "1985-B", "2003", "2004", "2084", "2085", "2090"));
+
+  // A reader that has gone, as `head` goes, is given nothing more: neither a held transaction nor one of its
+  // own day.
+  for (size_t wanted = 1; wanted < 8; ++wanted) {
+    size_t given = 0;
+    EXPECT_FALSE(HostAccounts::ForEachTransaction(m_checking, /*new_only=*/false,
+                                                  [&](ListedTransaction&&) { return ++given < wanted; }));
+    EXPECT_EQ(given, wanted);
+  }
 }
 
 // Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
