@@ -28,6 +28,7 @@
 #include "app/host/store/database.h"
 #include "app/host/store/sqlite_store.h"
 #include "app/host/terminal.h"
+#include "engine/core/log_file.h"
 #include "engine/core/log_mask.h"
 #include "engine/directory/branding/ol_tier_def_list.h"
 #include "engine/host/globals.h"
@@ -109,6 +110,7 @@ Host::~Host() {
   SessionError::TheSessionError().Reset();
   OnlineQItemSignon::ForgetGivenSessionCookies();
   LogMask::ForgetSecrets();
+  LogFile::ForgetFailures();
 }
 
 Outcome Host::CheckCaFile() const {

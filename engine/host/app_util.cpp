@@ -33,8 +33,8 @@ constexpr size_t kFormattedLogTextSize = 200;
 
 LogFile ConnectionLog() {
   AppFileClass& files = TheAppFileClass();
-  return {files.GetConnLogFileName(), files.GetOldConnLogFileName(), files.GetConnLogFileSize(),
-          files.OpenConnLogFileInExeDir()};
+  return {files.GetConnLogFileName(),      files.GetOldConnLogFileName(), files.GetConnLogFileSize(),
+          files.OpenConnLogFileInExeDir(), OlFile::Coding::kPlain,        /*marks_cut_entries=*/true};
 }
 
 bool UserAgreesToRemove(BID bid, bool has_accounts) {

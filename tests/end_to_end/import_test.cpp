@@ -588,6 +588,40 @@ TEST_F(ImportCommand, AQuestionThatGetsNoAnswerStopsTheImportAndChangesNothing) 
   EXPECT_THAT(m_zentor.Run({"bank", "list"}).Rows(), IsEmpty());
 }
 
+// A log that cannot take an entry is said to lack it, and an entry that was cut short is marked as such, so
+// that the next does not seem to go on from it.
+TEST_F(ImportCommand, ALogThatCannotBeWrittenIsSaidToAndACutEntryIsMarked) {
+  const std::string statement = SourcePath("examples/statement.ofx");
+  const std::string lacks =
+      "OFXLOG.TXT in the data folder could not be written, so it lacks some of what was done.";
+  ASSERT_EQ(m_zentor.Run({"bank", "list"}).exit_code, 0);
+  // A log just short of its size limit, on a disk that is full at 44 KiB: the log takes only a part of the
+  // entry, and the data file all that it needs.
+  m_zentor.Folder().Write("OFXLOG.TXT", std::string(44'000, '-') + "\r\n");
+  std::vector<std::string> import{"bash", "-c", "trap '' XFSZ; ulimit -f 44; exec \"$@\"", "zentor"};
+  for (const std::string& word : m_zentor.CommandLine({"import", statement})) import.push_back(word);
+  const ProcessResult cut = Process(import).Wait();
+  EXPECT_EQ(cut.exit_code, 0) << cut;
+  EXPECT_THAT(cut.err, HasSubstr(lacks));
+
+  const ProcessResult whole = m_zentor.Run({"import", statement});
+  EXPECT_EQ(whole.exit_code, 0) << whole;
+  EXPECT_THAT(whole.err, Not(HasSubstr(lacks)));
+  const std::string log = m_zentor.Run({"log", "ofx"}).out;
+  const size_t mark = log.find("The entry above was cut short");
+  ASSERT_NE(mark, std::string::npos) << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
+  EXPECT_EQ(log.find("*****\n\n<!-- ***** RECV from", mark), log.find("*****", mark + 1));
+  EXPECT_EQ(log.find("The entry above was cut short", mark + 1), std::string::npos);
+
+  // A log that is no file is passed over, but not in silence.
+  for (const char* log_file : {"OFXLOG.TXT", "OFXOLD.TXT"})
+    std::filesystem::remove(m_zentor.Folder().PathOf(log_file));
+  std::filesystem::create_directory(m_zentor.Folder().PathOf("OFXLOG.TXT"));
+  const ProcessResult passed_over = m_zentor.Run({"import", statement});
+  EXPECT_EQ(passed_over.exit_code, 0) << passed_over;
+  EXPECT_THAT(passed_over.err, HasSubstr(lacks));
+}
+
 // As scripts/check-install runs it from a terminal, with its output going to grep: a program that embeds the
 // engine is asked nothing on the user's terminal, which it may not even own.
 TEST_F(ImportCommand, TheExampleOfEmbeddingAsksNothingOnATerminal) {

@@ -27,8 +27,8 @@ bool EndsValue(char c) {
 
 LogFile OFXLog() {
   AppFileClass& files = TheAppFileClass();
-  return {files.GetOFXLogFileName(), files.GetOFXOldLogFileName(), files.GetOFXLogFileSize(),
-          files.OpenOFXFileInExeDir()};
+  return {files.GetOFXLogFileName(),   files.GetOFXOldLogFileName(), files.GetOFXLogFileSize(),
+          files.OpenOFXFileInExeDir(), OlFile::Coding::kScrambled,   /*marks_cut_entries=*/true};
 }
 
 // Where <OFX> begins, when it is the first tag and headers stand before it.
@@ -44,10 +44,12 @@ std::optional<size_t> FindBody(std::string_view text) {
 bool WriteLogEntry(const char* heading, std::string_view url, std::string_view text) {
   std::string entry = "\r\n" + fmt::sprintf(heading, url, GetTimeString(), GetDateString()) + "\r\n";
   const std::optional<size_t> body = FindBody(text);
-  if (body) entry.append("\r\n<!--\r\n").append(text.substr(0, *body)).append("-->\r\n");
-  const LogFile log = OFXLog();
-  if (!log.Append(entry, OlFile::Coding::kScrambled)) return false;
-  return body ? log.Append(text.substr(*body), OlFile::Coding::kScrambled) : text.empty();
+  if (body) {
+    entry.append("\r\n<!--\r\n").append(text.substr(0, *body)).append("-->\r\n");
+    entry.append(text.substr(*body)).append("\r\n");
+  }
+  // In one piece, so that a log that lacks it lacks all of it.
+  return OFXLog().Append(entry) && (body || text.empty());
 }
 
 // What a log or a copy for diagnosis shows of a text, sent or received.

@@ -21,7 +21,7 @@ namespace {
 LogFile RpxLog() {
   AppFileClass& files = TheAppFileClass();
   return {files.GetRPXLogFileName(), files.GetRPXOldLogFileName(), files.GetRPXLogFileSize(),
-          files.IsRPXErrorRecoveryInExe()};
+          files.IsRPXErrorRecoveryInExe(), OlFile::Coding::kScrambled};
 }
 
 std::string Heading(std::string_view what) {
@@ -80,7 +80,7 @@ std::string LoggedForm(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE 
 }
 
 bool AppendEntry(const std::string& heading, std::string_view data) {
-  return RpxLog().Append(heading + LogMask::Apply(data), OlFile::Coding::kScrambled);
+  return RpxLog().Append(heading + LogMask::Apply(data));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(HostDefaults, TheLogTakesOneCutLineForEachMessageOfItsLevel) {
 
 TEST_F(HostDefaults, TheLogRotatesWithTheLineThatReachesItsLimit) {
   Folder().Write("CONNOLD.TXT", "older");
-  Folder().Write("CONNLOG.TXT", std::string(45'000 - 2 * 24, '.'));
+  Folder().Write("CONNLOG.TXT", std::string(45'000 - 2 * 24 - 2, '.') + "\r\n");
   for (const char* text : {"one", "two", "new"}) {
     TheAppUtil().ConnLogPrintf(LogLevel::kError, "test", "%s", text);
   }

@@ -313,7 +313,7 @@ TEST_F(OfxProtocol, TheLogTakesOnlyOfxAndNeverAPin) {
   EXPECT_THAT(
       std::string(log.View()),
       testing::MatchesRegex("\r\n<!-- \\*+ SEND to https://a.example at [0-9:]{8} on [0-9]{8} \\*+ -->\r\n"
-                            "\r\n<!--\r\nVERSION:102\r\n-->\r\n<OFX><USERPASS>XXXX</OFX>"
+                            "\r\n<!--\r\nVERSION:102\r\n-->\r\n<OFX><USERPASS>XXXX</OFX>\r\n"
                             "\r\n<!-- \\*+ RECV from https://b.example [^<]*"));
 }
 
