@@ -1,4 +1,6 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,7 +371,8 @@ TEST(DataFolder, ItsMissingParentsAreMadeForTheOwnerOnly) {
 TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   const TemporaryFolder elsewhere;
   const std::string target = elsewhere.Write("target", "");
-  for (const char* file : {"zentor.db", "zentor.db-wal", "settings.ini", "zentor.key"}) {
+  for (const char* file :
+       {"zentor.db", "zentor.db-journal", "zentor.db-wal", "zentor.db-shm", "settings.ini", "zentor.key"}) {
     const ZentorClient client;
     std::filesystem::create_symlink(target, client.Folder().PathOf(file));
     const ProcessResult result = client.Run({"bank", "list"});
@@ -390,19 +393,37 @@ TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   EXPECT_TRUE(std::filesystem::is_empty(client.Folder().Path()));
 }
 
-// A pipe in a file's place would wait for a writer that never comes; the command is refused at once.
-TEST(DataFolder, APipeOrAFolderInPlaceOfItsFileIsRefusedAndHangsNothing) {
-  for (const char* file : {"settings.ini", "zentor.key", "zentor.db"}) {
-    for (const bool is_pipe : {true, false}) {
-      SCOPED_TRACE(std::string(file) + (is_pipe ? " as a pipe" : " as a folder"));
+// A pipe in a file's place would wait for a writer that never comes; the command is refused at once, naming
+// the file and what stands there. SQLite opens the store's side files as it opens the store.
+TEST(DataFolder, APipeAFolderOrASocketInPlaceOfItsFileIsRefusedAndHangsNothing) {
+  enum class Kind { kPipe, kFolder, kSocket };
+  const std::pair<Kind, const char*> kinds[] = {
+      {Kind::kPipe, "a pipe"}, {Kind::kFolder, "a folder"}, {Kind::kSocket, "a socket"}};
+  for (const char* file :
+       {"settings.ini", "zentor.key", "zentor.db", "zentor.db-journal", "zentor.db-wal", "zentor.db-shm"}) {
+    for (const auto& [kind, named] : kinds) {
+      SCOPED_TRACE(std::string(file) + " as " + named);
       const ZentorClient client;
+      ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
       const std::string path = client.Folder().PathOf(file);
-      ASSERT_EQ(is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
-      const ProcessResult result =
-          Process({"timeout", "30", ZentorProgram(), "--data", client.Folder().Path(), "bank", "list"})
-              .Wait();
-      EXPECT_EQ(result.exit_code, 1) << result;
-      EXPECT_THAT(result.err, HasSubstr(path + " is not a file"));
+      std::filesystem::remove(path);
+      const int socket_made = kind == Kind::kSocket ? socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+      if (kind == Kind::kSocket) {
+        sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        ASSERT_EQ(bind(socket_made, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+      } else {
+        ASSERT_EQ(kind == Kind::kPipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+      }
+      for (const std::vector<std::string>& command :
+           {std::vector<std::string>{"account", "list"}, std::vector<std::string>{"log", "ofx"}}) {
+        std::vector<std::string> line{"timeout", "30"};
+        for (const std::string& word : client.CommandLine(command)) line.push_back(word);
+        const ProcessResult result = Process(line).Wait();
+        EXPECT_EQ(result.exit_code, 1) << result;
+        EXPECT_THAT(result.err, HasSubstr(path + " is not a file but " + named)) << result;
+      }
+      if (socket_made >= 0) close(socket_made);
     }
   }
 }
