@@ -39,6 +39,7 @@
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
 #include "engine/store/payees/zeb_epay.h"
+#include "platform/os/system_state.h"
 
 namespace zentor {
 
@@ -69,6 +70,8 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
+  // Whatever the command, the host holds the key, and decrypted account numbers soon after.
+  KeepCoreFilesOut();
   const std::array<std::string, 3> side_files = SideFilesOf(kDataFile);
   Result<DataFolder> folder =
       DataFolder::Open(options.data_folder,

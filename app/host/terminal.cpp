@@ -1,8 +1,6 @@
 #include "app/host/terminal.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 
 #include "engine/core/eb_types.h"
 #include "engine/core/log_mask.h"
+#include "platform/os/system_state.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -93,14 +92,6 @@ class Asking {
 
   bool m_echo_off;
 };
-
-// A core file would hold the secret, and every copy of it that the process makes later. The process stays so
-// to its end, since the hard limit cannot be raised again without privilege.
-void KeepCoreFilesOut() {
-  const rlimit none{.rlim_cur = 0, .rlim_max = 0};
-  setrlimit(RLIMIT_CORE, &none);
-  prctl(PR_SET_DUMPABLE, 0);
-}
 
 // In the terminal's cells, of which an ideograph takes two and a combining accent none. The text is UTF-8
 // whatever the user's locale is.

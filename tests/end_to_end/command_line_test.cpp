@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tests/support/programs.h"
@@ -24,6 +27,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -426,6 +430,60 @@ TEST(DataFolder, APipeAFolderOrASocketInPlaceOfItsFileIsRefusedAndHangsNothing) 
       if (socket_made >= 0) close(socket_made);
     }
   }
+}
+
+// Every command holds the key, and soon the account numbers that it decrypts, so no signal that dumps core
+// leaves them in a file: whether at a question or in the middle of a listing, with core files allowed.
+TEST(DataFolder, NoCommandLeavesACoreFileThatHoldsTheKey) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  const std::string statement =
+      files.Write("statement", StatementFile{.statements = {{.transactions = Purchases(3'000)}}}.Text());
+  ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
+  const std::string key = client.Folder().Read("zentor.key");
+  const std::string other_statement = files.Write(
+      "other", StatementFile{.statements = {{.number = "2002", .transactions = Purchases(1)}}}.Text());
+  std::string pattern;
+  std::getline(std::ifstream("/proc/sys/kernel/core_pattern"), pattern);
+  // A core piped to a handler, or written to a folder of the system's, is out of the test's reach.
+  const bool core_lands_here =
+      !pattern.empty() && !pattern.starts_with('|') && pattern.find('/') == std::string::npos;
+
+  const struct {
+    std::vector<std::string> arguments;
+    OnTerminal streams;
+    std::string_view shown;
+    int signal;
+  } kCases[] = {
+      {{"import", other_statement}, OnTerminal::kErrors, "Set it up? [Y/n] ", SIGQUIT},
+      {{"store", "dump"}, OnTerminal::kOutput, "\n", SIGABRT},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.arguments.front());
+    const TemporaryFolder cores;
+    std::vector<std::string> command{
+        "bash", "-c",
+        R"(ulimit -c unlimited && cd "$1" && shift && ASAN_OPTIONS=$ASAN_OPTIONS:disable_coredump=0 exec "$@")",
+        "zentor", cores.Path()};
+    for (const std::string& word : client.CommandLine(test.arguments)) command.push_back(word);
+    TerminalSession session(command, test.streams);
+    ASSERT_TRUE(session.AwaitShown(test.shown));
+    std::ostringstream limits;
+    limits << std::ifstream(fmt::format("/proc/{}/limits", session.Id())).rdbuf();
+    EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
+    session.Signal(test.signal);
+    const ProcessResult run = session.Wait();
+    EXPECT_EQ(run.exit_code, 128 + test.signal);
+    if (!core_lands_here) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(cores.Path())) {
+      std::ifstream core(entry.path(), std::ios::binary);
+      const std::string content{std::istreambuf_iterator<char>(core), {}};
+      EXPECT_EQ(content.find(key), std::string::npos) << entry.path() << " holds the key";
+      EXPECT_EQ(content.size(), 0U) << entry.path();
+    }
+  }
+  if (!core_lands_here)
+    GTEST_SKIP() << "The system's core files, " << pattern << ", are not where a test reads.";
 }
 
 TEST(DataFolder, WhatCannotBeWrittenIsNotCalledDamaged) {
