@@ -145,6 +145,10 @@ void Terminal::Print(std::string_view text) {
   WriteLines(m_out, text);
 }
 
+void Terminal::PrintPart(std::string_view text) {
+  WriteLines(m_out, text, /*part=*/true);
+}
+
 void Terminal::Print(const Table& table) {
   std::vector<size_t> widths;
   Measure(table, widths);
@@ -271,14 +275,17 @@ bool Terminal::OutputClosed() const {
   return m_out_descriptor >= 0 && poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
 }
 
-void Terminal::WriteLines(std::ostream& stream, std::string_view text) {
+void Terminal::WriteLines(std::ostream& stream, std::string_view text, bool part) {
   ClearProgress();
   // A bank's words may stand in the text, and may quote a PIN.
   const std::string masked = LogMask::Apply(text);
   text = masked;
+  const bool ends_line = !part || text.ends_with('\n');
   if (text.ends_with('\n')) text.remove_suffix(1);
-  for (std::string_view line : Split(text, '\n')) {
-    stream << Printable(TrimStringTrailingChar(line, '\r')) << '\n';
+  const std::vector<std::string_view> lines = Split(text, '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    stream << Printable(TrimStringTrailingChar(lines[i], '\r'));
+    if (ends_line || i + 1 < lines.size()) stream << '\n';
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/core/ol_file.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
 
@@ -202,6 +204,83 @@ TEST(CommandLine, AListStopsReadingTheStoreOnceItsReaderHasGone) {
   const uint64_t stopped = read_calls(Process::Output::kReaderGone);
   EXPECT_LT(stopped * 5, whole * 4) << stopped << " reads for a reader that had gone, " << whole
                                     << " for the whole list";
+}
+
+// Writes a log of the folder as the engine does, scrambled.
+void WriteOfxLog(const ZentorClient& client, std::string_view name, std::string text) {
+  std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  ScrambleBytes(bytes);
+  client.Folder().Write(name, text);
+}
+
+// A log is read and shown a piece at a time. Whatever the pieces, what is shown is the log: its lines
+// whole however long, each in the letters that it stands for, the older half first.
+TEST(LogCommand, ShowsALogOfAnySizeAsItWasWritten) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  std::string tagged = "<OFX>";
+  for (int i = 0; i < 20'000; ++i) tagged += fmt::format("<NAME>Caf\xC3\xA9 {}", i);
+  std::string untagged;
+  for (int i = 0; i < 100'000; ++i) untagged += i % 7 == 0 ? "\xE2\x82\xAC" : "\xC3\xA9";
+  const std::string older = "\r\n \r\n<!-- SEND -->\r\n" + tagged + "\r\n";
+  const std::string newer = untagged + "\r\nM\xFCller\r\n\r\n<!-- RECV -->\r\n \r\n\r\n";
+  WriteOfxLog(client, "OFXOLD.TXT", older);
+  WriteOfxLog(client, "OFXLOG.TXT", newer);
+
+  const ProcessResult shown = client.Run({"log", "ofx"});
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+  const std::string expected =
+      "<!-- SEND -->\n" + tagged + "\n" + untagged + "\nM\xC3\xBCller\n\n<!-- RECV -->\n";
+  EXPECT_EQ(shown.out.size(), expected.size());
+  EXPECT_TRUE(shown.out == expected);
+}
+
+// `head` stops reading once it has its first lines, and so does the log.
+TEST(LogCommand, StopsReadingTheLogOnceItsReaderHasGone) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  std::string log;
+  for (int i = 0; log.size() < (2 << 20); ++i) {
+    log +=
+        fmt::format("<!-- ***** RECV from https://bank.example/ofx at 10:00 on {} ***** -->\r\n<OFX>\r\n", i);
+  }
+  WriteOfxLog(client, "OFXLOG.TXT", log);
+  const auto read_calls = [&](const char* kind, Process::Output output) {
+    Process showing(client.CommandLine({"log", kind}), {}, {}, Process::Tracing::kOff, output);
+    const uint64_t calls = showing.ReadCallsAtEnd();
+    const ProcessResult result = showing.Wait();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return calls;
+  };
+  // An empty log costs what the command costs to start.
+  const uint64_t starting = read_calls("rpx", Process::Output::kFile);
+  const uint64_t whole = read_calls("ofx", Process::Output::kFile) - starting;
+  const uint64_t stopped = read_calls("ofx", Process::Output::kReaderGone) - starting;
+  EXPECT_LT(stopped * 8, whole) << stopped << " reads of the log for a reader that had gone, " << whole
+                                << " for the whole log";
+}
+
+TEST(LogCommand, ALogThatIsNotAFileIsNamedForWhatItIs) {
+  const struct {
+    const char* command;
+    const char* file;
+    bool is_pipe;
+  } kCases[] = {
+      {"ofx", "OFXLOG.TXT", false}, {"connection", "CONNOLD.TXT", true}, {"card", "FDRLOG.TXT", true}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.file);
+    const ZentorClient client;
+    ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+    const std::string path = client.Folder().PathOf(test.file);
+    std::filesystem::remove(path);
+    ASSERT_EQ(test.is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+    std::vector<std::string> line{"timeout", "30"};
+    for (const std::string& word : client.CommandLine({"log", test.command})) line.push_back(word);
+    const ProcessResult result = Process(line).Wait();
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr(path + " is not a file but " + (test.is_pipe ? "a pipe" : "a folder")));
+  }
 }
 
 // The dump is printed a piece at a time; this one spans many pieces.
