@@ -260,6 +260,24 @@ TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
   Do({"online"});
 }
 
+// A sign-on carries no more than 32 characters of a PIN, so a longer one would be cut short or refused as
+// wrong; it is refused as it is typed, and nothing is sent.
+TEST_F(Online, RefusesAPinLongerThanASignOnCarriesAtThePrompt) {
+  SetUpAccounts();
+  const size_t requests = m_bank.Requests().size();
+  const std::string too_long = std::string(30, 'p') + "\u00e9\u00e9\u00e9";  // 33 characters
+  const std::pair<std::vector<std::string>, std::string> kCases[] = {
+      {{"online"}, too_long + "\n"},
+      {{"online", "--change-pin"}, "tiger123\n" + too_long + "\n"},
+  };
+  for (const auto& [command, typed] : kCases) {
+    EXPECT_THAT(Fail(command, typed), HasSubstr("PIN given for alice at Test Bank has more than the 32 "
+                                                "characters that a sign-on carries, so nothing was sent."));
+  }
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+  Do({"online"});
+}
+
 TEST_F(Online, HasTheFirstPinChangedWhereTheBankInsists) {
   m_bank.Order("profile change-pin-first Y");
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
