@@ -275,7 +275,7 @@ TEST(LogCommand, ALogThatIsNotAFileIsNamedForWhatItIs) {
     const std::string path = client.Folder().PathOf(test.file);
     std::filesystem::remove(path);
     ASSERT_EQ(test.is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
-    std::vector<std::string> line{"timeout", "30"};
+    std::vector<std::string> line{"timeout", "-k", "5", "30"};
     for (const std::string& word : client.CommandLine({"log", test.command})) line.push_back(word);
     const ProcessResult result = Process(line).Wait();
     EXPECT_EQ(result.exit_code, 1) << result;
@@ -500,7 +500,7 @@ TEST(DataFolder, APipeAFolderOrASocketInPlaceOfItsFileIsRefusedAndHangsNothing) 
       }
       for (const std::vector<std::string>& command :
            {std::vector<std::string>{"account", "list"}, std::vector<std::string>{"log", "ofx"}}) {
-        std::vector<std::string> line{"timeout", "30"};
+        std::vector<std::string> line{"timeout", "-k", "5", "30"};
         for (const std::string& word : client.CommandLine(command)) line.push_back(word);
         const ProcessResult result = Process(line).Wait();
         EXPECT_EQ(result.exit_code, 1) << result;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -449,6 +450,17 @@ TEST_F(Online, WritesNoCoreFileAndLetsNoProgramOfItsUserReadItsMemoryOnceItHasTh
   EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
   EXPECT_FALSE(CanOpenMemoryOf(run.Id(), user));
   run.Signal(SIGKILL);
+}
+
+// A run reads the usage file of the folder whole; a pipe in its place would wait for a writer that never
+// comes, and is passed over.
+TEST_F(Online, APipeInPlaceOfTheUsageFileHangsNoRun) {
+  SetUpAccounts();
+  ASSERT_EQ(mkfifo(m_client.Folder().PathOf("metrics.ini").c_str(), 0600), 0);
+  std::vector<std::string> command{"timeout", "-k", "5", "60"};
+  for (const std::string& word : m_client.CommandLine({"online"})) command.push_back(word);
+  const ProcessResult run = Process(command, kPin).Wait();
+  EXPECT_EQ(run.exit_code, 0) << run;
 }
 
 TEST_F(Online, SendsNothingOverOldOrWeakTls) {
