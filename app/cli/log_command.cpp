@@ -1,20 +1,21 @@
-#include <string>
+#include <string_view>
 
 #include "app/cli/command.h"
 #include "app/host/host.h"
 #include "app/host/online/transmission_logs.h"
 #include "app/host/terminal.h"
-#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
 
 template <LogKind kKind>
 Outcome Show(Host& host, const Arguments& /*arguments*/) {
-  const Result<std::string> log = ReadLog(kKind);
-  if (!log) return log.Error();
-  if (!log->empty()) host.GetTerminal().Print(Trim(*log));
-  return kDone;
+  Terminal& terminal = host.GetTerminal();
+  // No more is read for a reader, such as `head`, that has stopped reading.
+  return ReadLog(host.Folder(), kKind, [&terminal](std::string_view piece) {
+    terminal.PrintPart(piece);
+    return !terminal.OutputClosed();
+  });
 }
 
 }  // namespace

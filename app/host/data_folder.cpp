@@ -82,22 +82,6 @@ Result<std::string> CheckMode(const std::string& folder, const FileDescriptor& o
                      folder, ShellWord(folder));
 }
 
-// Reading a pipe that stands in a file's place would wait for a writer that never comes; a link is the link
-// check's.
-Outcome CheckOwnFilesAreFiles(const std::string& folder, std::initializer_list<std::string_view> own_files) {
-  for (const std::string_view name : own_files) {
-    const std::string file = fmt::format("{}/{}", folder, name);
-    struct stat status {};
-    if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
-      return Failure{fmt::format(
-          "The data folder's file {} is not a file but a pipe, a device or a folder, which Zentor does not "
-          "open. Put the file itself there, or remove it.",
-          file)};
-    }
-  }
-  return kDone;
-}
-
 }  // namespace
 
 Result<DataFolder> DataFolder::Open(std::string_view path,
@@ -115,20 +99,12 @@ Result<DataFolder> DataFolder::Open(std::string_view path,
   if (!lock) return CannotOpen(folder);
   Result<std::string> warning = CheckMode(folder, lock);
   if (!warning) return warning.Error();
-  if (const Outcome files = CheckOwnFilesAreFiles(folder, own_files); !files) return files.Error();
+  for (const std::string_view name : own_files) {
+    if (Outcome plain = CheckIsPlainFile(fmt::format("{}/{}", folder, name)); !plain) return plain.Error();
+  }
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
     return Failure{fmt::format(
         "The data folder {} is in use by another process. Try again when that has finished.", folder)};
-  }
-  for (const std::string_view name : own_files) {
-    const std::string file = fmt::format("{}/{}", folder, name);
-    struct stat status {};
-    if (lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      return Failure{fmt::format(
-          "The data folder's file {} is a symbolic link, which Zentor does not follow. Put the file itself "
-          "there.",
-          file)};
-    }
   }
   return DataFolder(std::move(folder), std::move(lock), std::move(*warning));
 }
@@ -161,6 +137,26 @@ void DataFolder::Withdraw(std::string_view path, bool made) {
 
 std::string DataFolder::Resolve(std::string_view name) const {
   return name.starts_with('/') ? std::string(name) : fmt::format("{}/{}", m_path, name);
+}
+
+Outcome CheckIsPlainFile(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return kDone;
+  if (S_ISLNK(status.st_mode)) {
+    return Failure{
+        fmt::format("The data folder's file {} is a symbolic link, which Zentor does not follow. Put the "
+                    "file itself there.",
+                    path)};
+  }
+  const std::string_view kind = S_ISDIR(status.st_mode)    ? "a folder"
+                                : S_ISFIFO(status.st_mode) ? "a pipe"
+                                : S_ISSOCK(status.st_mode) ? "a socket"
+                                                           : "a device";
+  return Failure{
+      fmt::format("The data folder's file {} is not a file but {}, which Zentor does not open. Put the file "
+                  "itself there, "
+                  "or remove it.",
+                  path, kind)};
 }
 
 std::string AbsolutePath(std::string_view path) {

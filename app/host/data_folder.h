@@ -14,8 +14,8 @@ class DataFolder {
  public:
   // Makes the folder and its missing parents, for their owner only, and gives an empty folder that mode.
   // Fails for a folder that cannot be written, for one that other users own or can change, and where one of
-  // `own_files` is a symbolic link, before anything is written. The path to the folder may pass through
-  // links; Path() is the folder's own, without them.
+  // `own_files` is not a plain file (CheckIsPlainFile), before anything is written. The path to the folder
+  // may pass through links; Path() is the folder's own, without them.
   static Result<DataFolder> Open(std::string_view path,
                                  std::initializer_list<std::string_view> own_files = {});
   // $ZENTOR_DATA, or else "zentor" under the XDG data home.
@@ -41,6 +41,11 @@ class DataFolder {
   FileDescriptor m_lock;
   std::string m_warning;
 };
+
+// Refuses a file of the folder that is a symbolic link, a folder, a pipe, a socket or a device, naming it and
+// what it is: a link would lead out of the folder, and opening a pipe would wait for a writer that never
+// comes. A missing file passes.
+Outcome CheckIsPlainFile(const std::string& path);
 
 // A path that the user gave, in a form that Resolve leaves alone.
 std::string AbsolutePath(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
 #include "engine/store/payees/zeb_epay.h"
+#include "platform/os/system_state.h"
 
 namespace zentor {
 
@@ -69,9 +71,12 @@ struct Host::Interfaces {
 };
 
 Result<std::unique_ptr<Host>> Host::Open(const Options& options, Terminal& terminal) {
-  const std::string journal = JournalOf(kDataFile);
+  // Whatever the command, the host holds the key, and decrypted account numbers soon after.
+  KeepCoreFilesOut();
+  const std::array<std::string, 3> side_files = SideFilesOf(kDataFile);
   Result<DataFolder> folder =
-      DataFolder::Open(options.data_folder, {kDataFile, journal, Settings::kFile, kKeyFile});
+      DataFolder::Open(options.data_folder,
+                       {kDataFile, side_files[0], side_files[1], side_files[2], Settings::kFile, kKeyFile});
   if (!folder) return folder.Error();
   if (!folder->Warning().empty()) terminal.Tell("zentor: " + folder->Warning());
   Result<Settings> settings = Settings::Load(*folder);

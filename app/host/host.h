@@ -33,6 +33,7 @@ class Host {
     std::string ca_file;  // The certificates to trust, in place of the system's.
   };
 
+  // From then on the process writes no core file: it holds the key, and soon what the key decrypts.
   static Result<std::unique_ptr<Host>> Open(const Options& options, Terminal& terminal);
 
   Host(const Host&) = delete;

@@ -1,8 +1,6 @@
 #include "app/host/terminal.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "app/host/online/interrupt_guard.h"
 #include "engine/core/eb_types.h"
 #include "engine/core/log_mask.h"
+#include "platform/os/system_state.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -95,14 +94,6 @@ class Asking {
   bool m_echo_off;
 };
 
-// A core file would hold the secret, and every copy of it that the process makes later. The process stays so
-// to its end, since the hard limit cannot be raised again without privilege.
-void KeepCoreFilesOut() {
-  const rlimit none{.rlim_cur = 0, .rlim_max = 0};
-  setrlimit(RLIMIT_CORE, &none);
-  prctl(PR_SET_DUMPABLE, 0);
-}
-
 // In the terminal's cells, of which an ideograph takes two and a combining accent none. The text is UTF-8
 // whatever the user's locale is.
 size_t Width(std::string_view text) {
@@ -153,6 +144,10 @@ Terminal::Terminal(std::istream& in, std::ostream& out, std::ostream& err)
 
 void Terminal::Print(std::string_view text) {
   WriteLines(m_out, text);
+}
+
+void Terminal::PrintPart(std::string_view text) {
+  WriteLines(m_out, text, /*part=*/true);
 }
 
 void Terminal::Print(const Table& table) {
@@ -281,14 +276,17 @@ bool Terminal::OutputClosed() const {
   return m_out_descriptor >= 0 && poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
 }
 
-void Terminal::WriteLines(std::ostream& stream, std::string_view text) {
+void Terminal::WriteLines(std::ostream& stream, std::string_view text, bool part) {
   ClearProgress();
   // A bank's words may stand in the text, and may quote a PIN.
   const std::string masked = LogMask::Apply(text);
   text = masked;
+  const bool ends_line = !part || text.ends_with('\n');
   if (text.ends_with('\n')) text.remove_suffix(1);
-  for (std::string_view line : Split(text, '\n')) {
-    stream << Printable(TrimStringTrailingChar(line, '\r')) << '\n';
+  const std::vector<std::string_view> lines = Split(text, '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    stream << Printable(TrimStringTrailingChar(lines[i], '\r'));
+    if (ends_line || i + 1 < lines.size()) stream << '\n';
   }
 }
 

@@ -31,6 +31,8 @@ class Terminal {
 
   // Results go to standard output.
   void Print(std::string_view text);
+  // A part of a text that is printed as it comes, which may end inside a line; the next part goes on with it.
+  void PrintPart(std::string_view text);
   // Aligned under a heading on a terminal; otherwise tab-separated, without one.
   void Print(const Table& table);
   // Whether tables are aligned, which needs the widths of all their rows before the first.
@@ -67,7 +69,8 @@ class Terminal {
   bool OutputClosed() const;
 
  private:
-  void WriteLines(std::ostream& stream, std::string_view text);
+  // Ends the text's last line unless `part` says that the text goes on.
+  void WriteLines(std::ostream& stream, std::string_view text, bool part = false);
 
   std::istream& m_in;
   std::ostream& m_out;

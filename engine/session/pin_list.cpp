@@ -15,8 +15,6 @@
 namespace zentor {
 namespace {
 
-constexpr size_t kMaxPinLengthWithoutProfile = 32;
-
 bool HasUsableProfile(BID bank) {
   const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bank);
   if (profile == nullptr) return false;
@@ -102,7 +100,7 @@ void PinListItem::SetPinStatus(bool change_required) {
 }
 
 size_t PinListItem::GetMaxPassword() const {
-  return HasUsableProfile(m_bank) ? m_rules.max_length : kMaxPinLengthWithoutProfile;
+  return HasUsableProfile(m_bank) ? m_rules.max_length : kMostPinCharacters;
 }
 
 PinValidateStatus PinListItem::ValidatePin(std::string_view pin) const {

@@ -60,6 +60,9 @@ class PinListItem {
   // As SetChangePinRequired, and stored for later runs.
   void SetPinStatus(bool change_required);
 
+  // The most characters of a PIN that a sign-on carries, whatever a bank's rules say.
+  static constexpr size_t kMostPinCharacters = 32;
+
   size_t GetMinPassword() const { return m_rules.min_length; }
   size_t GetMaxPassword() const;
   OECharacterType GetCharacterType() const { return m_rules.character_type; }

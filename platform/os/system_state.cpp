@@ -1,6 +1,8 @@
 #include "platform/os/system_state.h"
 
+#include <sys/prctl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cerrno>
@@ -54,6 +56,13 @@ bool GetRandomBytes(std::span<uint8_t> out) {
     if (size > 0) out = out.subspan(static_cast<size_t>(size));
   }
   return true;
+}
+
+void KeepCoreFilesOut() {
+  const rlimit none{.rlim_cur = 0, .rlim_max = 0};
+  setrlimit(RLIMIT_CORE, &none);
+  // Some core handlers that the kernel pipes to ignore the limit.
+  prctl(PR_SET_DUMPABLE, 0);
 }
 
 void BreakIntoDebugger() {

@@ -21,6 +21,10 @@ void SetKeyHeld(ModifierKey key, bool held);
 // Fills `out` from the kernel's random generator.
 [[nodiscard]] bool GetRandomBytes(std::span<uint8_t> out);
 
+// From now to the process's end it writes no core file, which would hold every secret that it has held, and
+// other users' processes cannot read its memory. The hard limit cannot be raised again without privilege.
+void KeepCoreFilesOut();
+
 // Stops in an attached debugger; does nothing when there is none.
 void BreakIntoDebugger();
 

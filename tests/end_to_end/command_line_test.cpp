@@ -1,5 +1,7 @@
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,14 +11,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tests/support/process.h"
+#include "engine/core/ol_file.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
 
@@ -24,6 +31,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -205,6 +213,83 @@ TEST(CommandLine, AListStopsReadingTheStoreOnceItsReaderHasGone) {
                                     << " for the whole list";
 }
 
+// Writes a log of the folder as the engine does, scrambled.
+void WriteOfxLog(const ZentorClient& client, std::string_view name, std::string text) {
+  std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  ScrambleBytes(bytes);
+  client.Folder().Write(name, text);
+}
+
+// A log is read and shown a piece at a time. Whatever the pieces, what is shown is the log: its lines
+// whole however long, each in the letters that it stands for, the older half first.
+TEST(LogCommand, ShowsALogOfAnySizeAsItWasWritten) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  std::string tagged = "<OFX>";
+  for (int i = 0; i < 20'000; ++i) tagged += fmt::format("<NAME>Caf\xC3\xA9 {}", i);
+  std::string untagged;
+  for (int i = 0; i < 100'000; ++i) untagged += i % 7 == 0 ? "\xE2\x82\xAC" : "\xC3\xA9";
+  const std::string older = "\r\n \r\n<!-- SEND -->\r\n" + tagged + "\r\n";
+  const std::string newer = untagged + "\r\nM\xFCller\r\n\r\n<!-- RECV -->\r\n \r\n\r\n";
+  WriteOfxLog(client, "OFXOLD.TXT", older);
+  WriteOfxLog(client, "OFXLOG.TXT", newer);
+
+  const ProcessResult shown = client.Run({"log", "ofx"});
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+  const std::string expected =
+      "<!-- SEND -->\n" + tagged + "\n" + untagged + "\nM\xC3\xBCller\n\n<!-- RECV -->\n";
+  EXPECT_EQ(shown.out.size(), expected.size());
+  EXPECT_TRUE(shown.out == expected);
+}
+
+// `head` stops reading once it has its first lines, and so does the log.
+TEST(LogCommand, StopsReadingTheLogOnceItsReaderHasGone) {
+  const ZentorClient client;
+  ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+  std::string log;
+  for (int i = 0; log.size() < (2 << 20); ++i) {
+    log +=
+        fmt::format("<!-- ***** RECV from https://bank.example/ofx at 10:00 on {} ***** -->\r\n<OFX>\r\n", i);
+  }
+  WriteOfxLog(client, "OFXLOG.TXT", log);
+  const auto read_calls = [&](const char* kind, Process::Output output) {
+    Process showing(client.CommandLine({"log", kind}), {}, {}, Process::Tracing::kOff, output);
+    const uint64_t calls = showing.ReadCallsAtEnd();
+    const ProcessResult result = showing.Wait();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return calls;
+  };
+  // An empty log costs what the command costs to start.
+  const uint64_t starting = read_calls("rpx", Process::Output::kFile);
+  const uint64_t whole = read_calls("ofx", Process::Output::kFile) - starting;
+  const uint64_t stopped = read_calls("ofx", Process::Output::kReaderGone) - starting;
+  EXPECT_LT(stopped * 8, whole) << stopped << " reads of the log for a reader that had gone, " << whole
+                                << " for the whole log";
+}
+
+TEST(LogCommand, ALogThatIsNotAFileIsNamedForWhatItIs) {
+  const struct {
+    const char* command;
+    const char* file;
+    bool is_pipe;
+  } kCases[] = {
+      {"ofx", "OFXLOG.TXT", false}, {"connection", "CONNOLD.TXT", true}, {"card", "FDRLOG.TXT", true}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.file);
+    const ZentorClient client;
+    ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
+    const std::string path = client.Folder().PathOf(test.file);
+    std::filesystem::remove(path);
+    ASSERT_EQ(test.is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+    std::vector<std::string> line{"timeout", "-k", "5", "30"};
+    for (const std::string& word : client.CommandLine({"log", test.command})) line.push_back(word);
+    const ProcessResult result = Process(line).Wait();
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_THAT(result.err, HasSubstr(path + " is not a file but " + (test.is_pipe ? "a pipe" : "a folder")));
+  }
+}
+
 // The dump is printed a piece at a time; this one spans many pieces.
 TEST(CommandLine, StoreDumpPrintsEveryRecordWholeAndLeavesNoCopyInTheClear) {
   const ZentorClient client;
@@ -380,7 +465,8 @@ TEST(DataFolder, ItsMissingParentsAreMadeForTheOwnerOnly) {
 TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   const TemporaryFolder elsewhere;
   const std::string target = elsewhere.Write("target", "");
-  for (const char* file : {"zentor.db", "zentor.db-wal", "settings.ini", "zentor.key"}) {
+  for (const char* file :
+       {"zentor.db", "zentor.db-journal", "zentor.db-wal", "zentor.db-shm", "settings.ini", "zentor.key"}) {
     const ZentorClient client;
     std::filesystem::create_symlink(target, client.Folder().PathOf(file));
     const ProcessResult result = client.Run({"bank", "list"});
@@ -401,21 +487,93 @@ TEST(DataFolder, OneThatIsNotTheUsersOwnOrHoldsALinkIsRefusedUntouched) {
   EXPECT_TRUE(std::filesystem::is_empty(client.Folder().Path()));
 }
 
-// A pipe in a file's place would wait for a writer that never comes; the command is refused at once.
-TEST(DataFolder, APipeOrAFolderInPlaceOfItsFileIsRefusedAndHangsNothing) {
-  for (const char* file : {"settings.ini", "zentor.key", "zentor.db"}) {
-    for (const bool is_pipe : {true, false}) {
-      SCOPED_TRACE(std::string(file) + (is_pipe ? " as a pipe" : " as a folder"));
+// A pipe in a file's place would wait for a writer that never comes; the command is refused at once, naming
+// the file and what stands there. SQLite opens the store's side files as it opens the store.
+TEST(DataFolder, APipeAFolderOrASocketInPlaceOfItsFileIsRefusedAndHangsNothing) {
+  enum class Kind { kPipe, kFolder, kSocket };
+  const std::pair<Kind, const char*> kinds[] = {
+      {Kind::kPipe, "a pipe"}, {Kind::kFolder, "a folder"}, {Kind::kSocket, "a socket"}};
+  for (const char* file :
+       {"settings.ini", "zentor.key", "zentor.db", "zentor.db-journal", "zentor.db-wal", "zentor.db-shm"}) {
+    for (const auto& [kind, named] : kinds) {
+      SCOPED_TRACE(std::string(file) + " as " + named);
       const ZentorClient client;
+      ASSERT_EQ(client.Run({"bank", "list"}).exit_code, 0);
       const std::string path = client.Folder().PathOf(file);
-      ASSERT_EQ(is_pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
-      const ProcessResult result =
-          Process({"timeout", "30", ZentorProgram(), "--data", client.Folder().Path(), "bank", "list"})
-              .Wait();
-      EXPECT_EQ(result.exit_code, 1) << result;
-      EXPECT_THAT(result.err, HasSubstr(path + " is not a file"));
+      std::filesystem::remove(path);
+      const int socket_made = kind == Kind::kSocket ? socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+      if (kind == Kind::kSocket) {
+        sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        ASSERT_EQ(bind(socket_made, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+      } else {
+        ASSERT_EQ(kind == Kind::kPipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+      }
+      for (const std::vector<std::string>& command :
+           {std::vector<std::string>{"account", "list"}, std::vector<std::string>{"log", "ofx"}}) {
+        std::vector<std::string> line{"timeout", "-k", "5", "30"};
+        for (const std::string& word : client.CommandLine(command)) line.push_back(word);
+        const ProcessResult result = Process(line).Wait();
+        EXPECT_EQ(result.exit_code, 1) << result;
+        EXPECT_THAT(result.err, HasSubstr(path + " is not a file but " + named)) << result;
+      }
+      if (socket_made >= 0) close(socket_made);
     }
   }
+}
+
+// Every command holds the key, and soon the account numbers that it decrypts, so no signal that dumps core
+// leaves them in a file: whether at a question or in the middle of a listing, with core files allowed.
+TEST(DataFolder, NoCommandLeavesACoreFileThatHoldsTheKey) {
+  const ZentorClient client;
+  const TemporaryFolder files;
+  const std::string statement =
+      files.Write("statement", StatementFile{.statements = {{.transactions = Purchases(3'000)}}}.Text());
+  ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
+  const std::string key = client.Folder().Read("zentor.key");
+  const std::string other_statement = files.Write(
+      "other", StatementFile{.statements = {{.number = "2002", .transactions = Purchases(1)}}}.Text());
+  std::string pattern;
+  std::getline(std::ifstream("/proc/sys/kernel/core_pattern"), pattern);
+  // A core piped to a handler, or written to a folder of the system's, is out of the test's reach.
+  const bool core_lands_here =
+      !pattern.empty() && !pattern.starts_with('|') && pattern.find('/') == std::string::npos;
+
+  const struct {
+    std::vector<std::string> arguments;
+    OnTerminal streams;
+    std::string_view shown;
+    int signal;
+  } kCases[] = {
+      {{"import", other_statement}, OnTerminal::kErrors, "Set it up? [Y/n] ", SIGQUIT},
+      {{"store", "dump"}, OnTerminal::kOutput, "\n", SIGABRT},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.arguments.front());
+    const TemporaryFolder cores;
+    std::vector<std::string> command{
+        "bash", "-c",
+        R"(ulimit -c unlimited && cd "$1" && shift && ASAN_OPTIONS=$ASAN_OPTIONS:disable_coredump=0 exec "$@")",
+        "zentor", cores.Path()};
+    for (const std::string& word : client.CommandLine(test.arguments)) command.push_back(word);
+    TerminalSession session(command, test.streams);
+    ASSERT_TRUE(session.AwaitShown(test.shown));
+    std::ostringstream limits;
+    limits << std::ifstream(fmt::format("/proc/{}/limits", session.Id())).rdbuf();
+    EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
+    session.Signal(test.signal);
+    const ProcessResult run = session.Wait();
+    EXPECT_EQ(run.exit_code, 128 + test.signal);
+    if (!core_lands_here) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(cores.Path())) {
+      std::ifstream core(entry.path(), std::ios::binary);
+      const std::string content{std::istreambuf_iterator<char>(core), {}};
+      EXPECT_EQ(content.find(key), std::string::npos) << entry.path() << " holds the key";
+      EXPECT_EQ(content.size(), 0U) << entry.path();
+    }
+  }
+  if (!core_lands_here)
+    GTEST_SKIP() << "The system's core files, " << pattern << ", are not where a test reads.";
 }
 
 TEST(DataFolder, WhatCannotBeWrittenIsNotCalledDamaged) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,24 @@ TEST_F(Online, KeepsTheOldPinWhenTheNewOneIsRefused) {
   Do({"online"});
 }
 
+// A sign-on carries no more than 32 characters of a PIN, so a longer one would be cut short or refused as
+// wrong; it is refused as it is typed, and nothing is sent.
+TEST_F(Online, RefusesAPinLongerThanASignOnCarriesAtThePrompt) {
+  SetUpAccounts();
+  const size_t requests = m_bank.Requests().size();
+  const std::string too_long = std::string(30, 'p') + "\u00e9\u00e9\u00e9";  // 33 characters
+  const std::pair<std::vector<std::string>, std::string> kCases[] = {
+      {{"online"}, too_long + "\n"},
+      {{"online", "--change-pin"}, "tiger123\n" + too_long + "\n"},
+  };
+  for (const auto& [command, typed] : kCases) {
+    EXPECT_THAT(Fail(command, typed), HasSubstr("PIN given for alice at Test Bank has more than the 32 "
+                                                "characters that a sign-on carries, so nothing was sent."));
+  }
+  EXPECT_THAT(m_bank.Requests(), SizeIs(requests));
+  Do({"online"});
+}
+
 TEST_F(Online, HasTheFirstPinChangedWhereTheBankInsists) {
   m_bank.Order("profile change-pin-first Y");
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
@@ -431,6 +450,17 @@ TEST_F(Online, WritesNoCoreFileAndLetsNoProgramOfItsUserReadItsMemoryOnceItHasTh
   EXPECT_THAT(limits.str(), ContainsRegex("Max core file size +0 +0 "));
   EXPECT_FALSE(CanOpenMemoryOf(run.Id(), user));
   run.Signal(SIGKILL);
+}
+
+// A run reads the usage file of the folder whole; a pipe in its place would wait for a writer that never
+// comes, and is passed over.
+TEST_F(Online, APipeInPlaceOfTheUsageFileHangsNoRun) {
+  SetUpAccounts();
+  ASSERT_EQ(mkfifo(m_client.Folder().PathOf("metrics.ini").c_str(), 0600), 0);
+  std::vector<std::string> command{"timeout", "-k", "5", "60"};
+  for (const std::string& word : m_client.CommandLine({"online"})) command.push_back(word);
+  const ProcessResult run = Process(command, kPin).Wait();
+  EXPECT_EQ(run.exit_code, 0) << run;
 }
 
 TEST_F(Online, SendsNothingOverOldOrWeakTls) {

@@ -2,8 +2,10 @@
 // text or adds lines of the bank's choosing.
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -55,17 +57,38 @@ TEST_F(WhatTheUserSees, ABanksTextCannotReorderTheLineOrAddOnesOfItsOwn) {
   EXPECT_THAT(shown, HasSubstr("Dear customer,\nwelcome."));
 }
 
-TEST_F(WhatTheUserSees, TheProgressWhileSendingCountsTheRequestsBytes) {
+// The request holds the PIN, so a count of its bytes would tell the PIN's length: two runs whose PINs differ
+// in length show the same counts, those of the answers.
+TEST_F(WhatTheUserSees, TheProgressCountsNoBytesThatTellThePinsLength) {
+  const auto totals = [](std::string_view shown) {
+    std::set<int64_t> counted;
+    constexpr std::string_view kOf = " of ";
+    for (size_t at = shown.find(kOf); at != std::string_view::npos; at = shown.find(kOf, at + 1)) {
+      const std::string_view rest = shown.substr(at + kOf.size());
+      const int64_t total = LeadingNumber(rest);
+      if (rest.substr(std::to_string(total).size()).starts_with(" bytes)")) counted.insert(total);
+    }
+    return counted;
+  };
   SetUpAccounts();
   const ProcessResult run = m_client.RunOnTerminal({"online"}, kPin);
   EXPECT_EQ(run.exit_code, 0) << run;
-  const std::string sending = "Sending the request (";
-  ASSERT_THAT(run.err, HasSubstr(sending));
-  const std::string counts = run.err.substr(run.err.rfind(sending) + sending.size());
-  // "N of N bytes" once it has all gone, which is the request's own length rather than the answer's.
-  const int64_t sent = LeadingNumber(counts);
-  EXPECT_THAT(counts, StartsWith(std::to_string(sent) + " of " + std::to_string(sent) + " bytes"));
-  EXPECT_THAT(run.err, HasSubstr("Receiving the answer ("));
+
+  constexpr std::string_view kLongerPin = "tiger123tiger123";
+  const TestBankProcess bank({"--pin", std::string(kLongerPin)});
+  ZentorClient client;
+  client.Trust(bank);
+  ASSERT_EQ(client.Run({"bank", "add", kBankName, "--url", bank.Url()}).exit_code, 0);
+  ASSERT_EQ(
+      client.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, std::string(kLongerPin) + "\n")
+          .exit_code,
+      0);
+  const ProcessResult longer = client.RunOnTerminal({"online"}, std::string(kLongerPin) + "\n");
+  EXPECT_EQ(longer.exit_code, 0) << longer;
+
+  EXPECT_THAT(run.err, AllOf(HasSubstr("Sending the request"), HasSubstr("Receiving the answer (")));
+  EXPECT_FALSE(totals(run.err).empty()) << run.err;
+  EXPECT_EQ(totals(run.err), totals(longer.err)) << run.err << longer.err;
 }
 
 TEST_F(WhatTheUserSees, InputEndedAtAPinPromptLeavesTheNextMessageOnALineOfItsOwn) {

@@ -55,6 +55,7 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
 
+  pid_t Id() const { return m_pid; }
   void Type(std::string_view input);
   // Waits until the terminal has shown `text`. False when the program ended first.
   bool AwaitShown(std::string_view text);

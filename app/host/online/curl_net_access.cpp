@@ -226,8 +226,8 @@ size_t CurlNetAccess::Request::OnData(char* data, size_t size, size_t count, voi
   return size * count;
 }
 
-// Called at least once a second, which gives the host its chance to cancel. The request's bytes are counted
-// while it goes out, and the answer's once it comes in.
+// Called at least once a second, which gives the host its chance to cancel. The answer's bytes are counted as
+// it comes in.
 int CurlNetAccess::Request::OnProgress(void* request, curl_off_t received_total, curl_off_t received,
                                        curl_off_t sent_total, curl_off_t sent) {
   Request& self = *static_cast<Request*>(request);
@@ -241,9 +241,10 @@ int CurlNetAccess::Request::OnProgress(void* request, curl_off_t received_total,
     details.total = static_cast<uint32_t>(total);
     report(OEOpCode::kProgress, details);
   };
-  // A small request leaves at once, and is still shown as sent before the answer comes in.
+  // A small request leaves at once, and is still shown as sent before the answer comes in. Its bytes are not
+  // counted: it holds the PIN, whose length they would tell.
   if (self.m_phase == OEOpCode::kConnecting || (sent_total > 0 && sent < sent_total)) {
-    show(OEOpCode::kSending, sent, sent_total);
+    if (std::exchange(self.m_phase, OEOpCode::kSending) != OEOpCode::kSending) report(OEOpCode::kSending, {});
   }
   if (received > 0 || (sent_total > 0 && sent >= sent_total))
     show(OEOpCode::kReceiving, received, received_total);

@@ -1,12 +1,14 @@
 #include "app/host/online/pin_collector.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "app/host/terminal.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -36,6 +38,15 @@ std::string BrokenRule(PinValidateStatus status, const PinListItem& entry) {
 
 Failure NotGiven(std::string_view what, const PinListItem& entry) {
   return {fmt::format("No {} was given for {}, so nothing was sent.", what, Whose(entry))};
+}
+
+// A bank would take such a PIN cut short, or refuse the sign-on without saying why.
+std::optional<Failure> TooLong(std::string_view what, std::string_view pin, const PinListItem& entry) {
+  if (CharacterCount(pin) <= PinListItem::kMostPinCharacters) return std::nullopt;
+  return Failure{
+      fmt::format("The {} given for {} has more than the {} characters that a sign-on carries, so "
+                  "nothing was sent.",
+                  what, Whose(entry), PinListItem::kMostPinCharacters)};
 }
 
 }  // namespace
@@ -69,13 +80,20 @@ Outcome PinCollector::AskPin(PinListItem& entry) {
   const auto known = std::find_if(m_known.rbegin(), m_known.rend(), [&](const OlAccessInfo& access) {
     return entry.MatchesUserID(access.GetUserID()) && entry.GetSignonRealm() == access.GetSignonRealm();
   });
-  entry.SetPin(known != m_known.rend() ? known->GetPin().View() : Read("PIN", entry).View());
+  if (known != m_known.rend()) {
+    entry.SetPin(known->GetPin().View());
+  } else {
+    const Secret pin = Read("PIN", entry);
+    if (std::optional<Failure> too_long = TooLong("PIN", pin.View(), entry)) return *too_long;
+    entry.SetPin(pin.View());
+  }
   return entry.GetPin().IsEmpty() ? Outcome(NotGiven("PIN", entry)) : kDone;
 }
 
 Outcome PinCollector::AskNewPin(PinListItem& entry) {
   const Secret pin = Read("New PIN", entry);
   if (pin.View().empty()) return NotGiven("new PIN", entry);
+  if (std::optional<Failure> too_long = TooLong("new PIN", pin.View(), entry)) return *too_long;
   if (const PinValidateStatus status = entry.ValidatePin(pin.View()); status != PinValidateStatus::kValid) {
     return Failure{fmt::format("The new PIN must {}. Nothing was sent.", BrokenRule(status, entry))};
   }

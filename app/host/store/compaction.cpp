@@ -25,9 +25,10 @@ std::vector<uint32_t> EveryPaymentId() {
   return ids;
 }
 
+// A journal left by an earlier copy would be taken for this one's.
 void RemoveWorkFile(const std::string& path) {
   std::remove(path.c_str());
-  std::remove(JournalOf(path).c_str());
+  for (const std::string& side_file : SideFilesOf(path)) std::remove(side_file.c_str());
 }
 
 Outcome CopyToWorkFile(Host& host) {

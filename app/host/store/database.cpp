@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "app/host/data_folder.h"
 #include "platform/os/files.h"
 #include "platform/os/system_state.h"
 
@@ -83,6 +84,10 @@ std::string JournalOf(std::string_view path) {
   return std::string(path) + "-wal";
 }
 
+std::array<std::string, 3> SideFilesOf(std::string_view path) {
+  return {std::string(path) + "-journal", JournalOf(path), std::string(path) + "-shm"};
+}
+
 namespace {
 
 Failure CannotWrite(const std::string& path, std::string_view reason) {
@@ -96,11 +101,6 @@ Failure CannotWrite(const std::string& path, std::string_view reason) {
 Outcome EnsureWritableFile(const std::string& path) {
   struct stat status {};
   const bool exists = lstat(path.c_str(), &status) == 0;
-  if (exists && S_ISLNK(status.st_mode)) {
-    return Failure{fmt::format(
-        "The data file {} is a symbolic link, which Zentor does not follow. Put the file itself there.",
-        path)};
-  }
   if (exists && ((status.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0)) {
     return CannotWrite(path, (status.st_mode & S_IWUSR) == 0 ? "it is read-only" : std::strerror(errno));
   }
@@ -141,6 +141,11 @@ Outcome Prepare(SqlConnection& connection, const std::string& path, bool check_w
 
 Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
   if (path != kInMemory) {
+    // SQLite opens its side files as it opens the file, and would wait on a pipe in a journal's place.
+    if (Outcome plain = CheckIsPlainFile(path); !plain) return plain.Error();
+    for (const std::string& side_file : SideFilesOf(path)) {
+      if (Outcome plain = CheckIsPlainFile(side_file); !plain) return plain.Error();
+    }
     if (const Outcome writable = EnsureWritableFile(path); !writable) return writable.Error();
   }
   // SQLite removes the journal when the file is closed, so one that is left means the last run did not end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -148,6 +149,9 @@ Failure DiskFullFailure(std::string_view path);
 Failure DamagedFailure(std::string_view path);
 // The file beside a data file that holds what is written until it is moved into the file.
 std::string JournalOf(std::string_view path);
+// Every file that SQLite may open beside a data file: the rollback journal, JournalOf and the journal's
+// index.
+std::array<std::string, 3> SideFilesOf(std::string_view path);
 
 // Undoes every write of its scope, unless it is committed.
 class Transaction {
