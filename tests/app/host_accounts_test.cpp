@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/host/banks/banks.h"
@@ -122,6 +123,25 @@ TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
   StoreDownload(m_savings, {{"S1"}});
   EXPECT_THAT(Listed(), ElementsAre("D1", "D3", "WEB2", "WEB3", "D2"));
   EXPECT_EQ(count(), 5);
+}
+
+// Acceptance goes a batch at a time, through every new transaction once, and leaves the accepted alone.
+TEST_F(Accounts, AcceptingTakesEveryNewTransactionHoweverMany) {
+  std::vector<DownloadedLine> accepted;
+  std::vector<DownloadedLine> waiting;
+  for (int i = 0; i < 10; ++i) accepted.push_back({fmt::format("OLD{}", i)});
+  for (int i = 0; i < 1'234; ++i) {
+    waiting.push_back({fmt::format("NEW{:04}", i), -100 - i, "SHOP", "", {2003, 7, 1 + i % 28}});
+  }
+  Deliver(SessionDataSrc::eDataSrcDirect, accepted);
+  ASSERT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 10);
+  Deliver(SessionDataSrc::eDataSrcDirect, waiting);
+  const std::vector<std::string> before = Listed();
+
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 1'234);
+  EXPECT_THAT(Listed(/*new_only=*/true), IsEmpty());
+  EXPECT_EQ(Listed(), before);
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 0);
 }
 
 // Only the days with new transactions are read for the new ones, which must be what the whole list shows as

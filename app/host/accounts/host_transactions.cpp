@@ -349,16 +349,38 @@ std::optional<size_t> HostAccounts::CountTransactions(Host& host, AcctRef accoun
   return static_cast<size_t>(*stored - twinned);
 }
 
+// A batch at a time, so that the account is never in memory all at once. An accepted record leaves the keys
+// of new ones, so each batch is the first of those that are left; a record that stayed would come again, so
+// no more batches are read than there were new records.
 Result<size_t> HostAccounts::Accept(Host& host, AcctRef account) {
-  const size_t count = Transactions(account, /*new_only=*/true).size();
+  constexpr int kPerBatch = 1000;
+  size_t count = 0;
+  ForEachTransaction(account, /*new_only=*/true, [&](ListedTransaction&&) {
+    ++count;
+    return true;
+  });
+  const Failure failed{"The transactions could not be accepted, and are as they were."};
   Transaction transaction(host.GetDatabase());
   ZEB store;
-  BankTransList list(account);
-  list.ReadNewTransactionsFromStorage(store);
-  for (int i = 0; i < list.GetNumTrans(); ++i) list.GetTrans(i)->MarkProcessed();
-  if (!list.UpdateTransactionsInStorage(BankTransList::kEveryTransaction)) {
-    return Failure{"The transactions could not be accepted, and are as they were."};
+  const std::optional<TransKeys> keys = TransKeys::For(store, account);
+  if (!keys) return failed;
+  const RecordQuery new_ones = keys->Under(TxMatchValue::kNew);
+  const std::optional<int64_t> stored =
+      host.GetDatabase().CountByKey(new_ones.type, *new_ones.key, new_ones.match);
+  if (!stored) return failed;
+  for (int64_t left = *stored;;) {
+    BankTransList batch(account);
+    for (const StoredRecord& record : store.Walk(new_ones)) {
+      AppendStored(batch, record);
+      if (batch.GetNumTrans() == kPerBatch) break;
+    }
+    if (batch.GetNumTrans() == 0) break;
+    left -= batch.GetNumTrans();
+    if (left < 0) return failed;
+    for (int i = 0; i < batch.GetNumTrans(); ++i) batch.GetTrans(i)->MarkProcessed();
+    if (!batch.UpdateTransactionsInStorage(BankTransList::kEveryTransaction)) return failed;
   }
+  if (!host.GetDatabase().Health()) return failed;
   if (const Outcome committed = transaction.Commit(); !committed) return committed.Error();
   return count;
 }
