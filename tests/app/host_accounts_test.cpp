@@ -1,3 +1,6 @@
+#include <chrono>
+#include <tuple>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -108,6 +111,41 @@ TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
                                            {"1985-B", -100, "CAFE", "", {1985, 7, 16}}});
   EXPECT_THAT(Listed(/*new_only=*/true), ElementsAre("1984", "1985-B", "2004"));
   EXPECT_THAT(Listed(), ElementsAre("1984", "1985", "1985-B", "2003", "2004", "2084", "2085", "2090"));
+}
+
+// More transactions of 1985 than are held in memory: each waits for its turn in a file, and comes back whole.
+TEST_F(Accounts, ManyTransactionsListedOnAnotherDayThanTheirKeysComeInTurnAndWhole) {
+  using namespace std::chrono;
+  const int count = static_cast<int>(HostAccounts::kHeldInMemory) + 1'500;
+  std::vector<DownloadedLine> lines;
+  for (int i = 0; i < count; ++i) {
+    const year_month_day day{sys_days{1985y / January / 1} + days{i * 7919 % 365}};
+    lines.push_back({fmt::format("H{:05}", i),
+                     -100 - i,
+                     fmt::format("SHOP {}", i % 7),
+                     "",
+                     {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                      static_cast<int>(static_cast<unsigned>(day.day()))}});
+  }
+  lines.push_back({"OWN", -1, "LATER", "", {2003, 7, 15}});
+  Transaction transaction(GetHost().GetDatabase());
+  ASSERT_EQ(StoreDownload(m_checking, lines), count + 1);
+
+  std::vector<const DownloadedLine*> expected;
+  for (const DownloadedLine& line : lines) expected.push_back(&line);
+  std::ranges::stable_sort(expected, [](const DownloadedLine* a, const DownloadedLine* b) {
+    return std::tuple(a->posted.Year(), a->posted.Month(), a->posted.Day(), a->fitid) <
+           std::tuple(b->posted.Year(), b->posted.Month(), b->posted.Day(), b->fitid);
+  });
+  const std::vector<ListedTransaction> listed = HostAccounts::Transactions(m_checking);
+  ASSERT_EQ(listed.size(), expected.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const DownloadedLine& line = *expected[i];
+    ASSERT_EQ(std::tuple(listed[i].fitid, listed[i].amount, listed[i].name, listed[i].posted.Day(),
+                         listed[i].accepted),
+              std::tuple(line.fitid, OEPrecisionInteger(line.cents, 2), line.name, line.posted.Day(), false))
+        << i;
+  }
 }
 
 // Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
