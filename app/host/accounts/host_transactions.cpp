@@ -526,7 +526,7 @@ Result<size_t> HostAccounts::Accept(Host& host, AcctRef account) {
   Transaction transaction(host.GetDatabase());
   ZEB store;
   const std::optional<TransKeys> keys = TransKeys::For(store, account);
-  if (!keys) return failed;
+  if (!keys) return count;  // The store has no transaction of an account that the cache does not know.
   const RecordQuery new_ones = keys->Under(TxMatchValue::kNew);
   const std::optional<int64_t> stored =
       host.GetDatabase().CountByKey(new_ones.type, *new_ones.key, new_ones.match);
