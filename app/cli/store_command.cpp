@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/cli/command.h"
 #include "app/host/host.h"
@@ -20,41 +22,78 @@ namespace {
 constexpr std::string_view kDumpFile = "ZELLOG.TXT";
 constexpr size_t kPieceSize = 64 * 1024;
 
-// Prints whole lines as they are read, so that the dump is never all in memory. False when the file cannot
-// be read to its end.
-bool PrintFile(const FileDescriptor& file, Terminal& terminal) {
-  std::string pending;
-  std::array<char, kPieceSize> piece{};
-  const auto print = [&](size_t length) {
-    std::string text = pending.substr(0, length);
-    pending.erase(0, length);
-    std::erase(text, '\0');
-    terminal.Print(text);
-  };
-  for (;;) {
-    const ssize_t length = read(file.Get(), piece.data(), piece.size());
-    if (length < 0 && errno == EINTR) continue;
-    if (length < 0) return false;
-    if (length == 0) break;
-    pending.append(piece.data(), static_cast<size_t>(length));
-    if (const size_t end = pending.rfind('\n'); end != std::string::npos) print(end + 1);
-    // What is left unprinted is of no use to a reader that has gone.
-    if (InterruptGuard::WasInterrupted() || terminal.OutputClosed()) return true;
+// Prints the dump's whole lines as the engine writes them, so that the dump is never all in memory and no
+// more of the store is read for a reader that has gone.
+class DumpPrinter {
+ public:
+  DumpPrinter(std::string path, Terminal& terminal) : m_path(std::move(path)), m_terminal(terminal) {}
+
+  // What the engine asks after each record.
+  bool GoingOn() {
+    m_unreadable = !Open() || !PrintWhatIsWritten();
+    return !m_unreadable && !Stopped();
   }
-  if (!pending.empty()) print(pending.size());
-  return true;
-}
+
+  // The rest, once the engine has written it all. False when the file could not be read to its end.
+  bool Finish() {
+    if (m_unreadable || !Open() || !PrintWhatIsWritten()) return false;
+    if (!m_pending.empty() && !Stopped()) Print(m_pending.size());
+    return true;
+  }
+
+ private:
+  // The file holds in the clear what the store keeps encrypted, so it is removed as soon as it is open.
+  bool Open() {
+    if (m_file) return true;
+    m_file = FileDescriptor(open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::remove(m_path.c_str());
+    return static_cast<bool>(m_file);
+  }
+
+  // What is left unprinted is of no use to a reader that has gone.
+  bool Stopped() const { return InterruptGuard::WasInterrupted() || m_terminal.OutputClosed(); }
+
+  bool PrintWhatIsWritten() {
+    // The engine writes a piece at a time, and a look at the size costs less than a read that finds nothing.
+    struct stat status {};
+    if (fstat(m_file.Get(), &status) != 0) return false;
+    if (status.st_size <= m_read) return true;
+    std::array<char, kPieceSize> piece{};
+    while (!Stopped()) {
+      const ssize_t length = read(m_file.Get(), piece.data(), piece.size());
+      if (length < 0 && errno == EINTR) continue;
+      if (length < 0) return false;
+      if (length == 0) return true;
+      m_read += length;
+      m_pending.append(piece.data(), static_cast<size_t>(length));
+      if (const size_t end = m_pending.rfind('\n'); end != std::string::npos) Print(end + 1);
+    }
+    return true;
+  }
+
+  void Print(size_t length) {
+    std::string text = m_pending.substr(0, length);
+    m_pending.erase(0, length);
+    std::erase(text, '\0');
+    m_terminal.Print(text);
+  }
+
+  std::string m_path;
+  Terminal& m_terminal;
+  FileDescriptor m_file;
+  off_t m_read = 0;
+  std::string m_pending;
+  bool m_unreadable = false;
+};
 
 Outcome Dump(Host& host, const Arguments& /*arguments*/) {
-  const std::string path = host.Folder().Resolve(kDumpFile);
-  // The file holds in the clear what the store keeps encrypted, so it is removed before it is printed, and
-  // Ctrl-C does not end the command while it is there.
+  // Ctrl-C does not end the command while the file in the clear is there.
   const InterruptGuard interrupts;
-  const bool complete = OlDumpZEBFile(kDumpFile);
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  std::remove(path.c_str());
-  const bool printed = file && PrintFile(file, host.GetTerminal());
+  DumpPrinter printer(host.Folder().Resolve(kDumpFile), host.GetTerminal());
+  const bool complete = OlDumpZEBFile(kDumpFile, [&] { return printer.GoingOn(); });
+  const bool printed = printer.Finish();
   if (InterruptGuard::WasInterrupted()) return Failure{"The dump was cancelled.", EBStatus::kCancelled};
+  if (host.GetTerminal().OutputClosed()) return kDone;
   if (!complete || !printed) return Failure{"The store could not be dumped to its end."};
   return kDone;
 }

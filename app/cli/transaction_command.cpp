@@ -25,10 +25,11 @@ Result<std::vector<AcctRef>> ChosenAccounts(const Arguments& arguments) {
 }
 
 // Gives the rows to `print` in parts, the last of which may be empty, so that an account is never in memory
-// all at once. It stops when `print` gives false.
+// all at once. It stops when `print` gives false. False when the transactions could not all be read.
 template <typename Print>
-void ForEachPart(const std::vector<AcctRef>& accounts, bool new_only, Table& table, Print print) {
+bool ForEachPart(const std::vector<AcctRef>& accounts, bool new_only, Table& table, Print print) {
   constexpr size_t kRowsPerPart = 1000;
+  bool printing = true;
   bool going_on = true;
   for (const AcctRef account : accounts) {
     going_on = HostAccounts::ForEachTransaction(account, new_only, [&](ListedTransaction&& entry) {
@@ -37,14 +38,19 @@ void ForEachPart(const std::vector<AcctRef>& accounts, bool new_only, Table& tab
                             std::move(entry.name), std::move(entry.memo),
                             entry.accepted ? "accepted" : "new"});
       if (table.rows.size() < kRowsPerPart) return true;
-      const bool printed = print();
+      printing = print();
       table.rows.clear();
-      return printed;
+      return printing;
     });
     if (!going_on) break;
   }
   if (going_on) print();
   table.rows.clear();
+  return going_on || !printing;
+}
+
+Failure NotAllRead() {
+  return Failure{"The transactions could not all be read. Try again."};
 }
 
 Outcome List(Host& host, const Arguments& arguments) {
@@ -56,18 +62,20 @@ Outcome List(Host& host, const Arguments& arguments) {
   Terminal& terminal = host.GetTerminal();
   // Aligned columns are as wide as their widest cell, which a first pass finds.
   std::vector<size_t> widths;
-  if (terminal.AlignsTables()) {
-    ForEachPart(*accounts, new_only, table, [&] {
-      terminal.Measure(table, widths);
-      return true;
-    });
+  if (terminal.AlignsTables() && !ForEachPart(*accounts, new_only, table, [&] {
+        terminal.Measure(table, widths);
+        return true;
+      })) {
+    return NotAllRead();
   }
   bool first = true;
   // No more is read for a reader, such as `head`, that has stopped reading.
-  ForEachPart(*accounts, new_only, table, [&] {
-    terminal.Print(table, widths, std::exchange(first, false));
-    return !terminal.OutputClosed();
-  });
+  if (!ForEachPart(*accounts, new_only, table, [&] {
+        terminal.Print(table, widths, std::exchange(first, false));
+        return !terminal.OutputClosed();
+      })) {
+    return NotAllRead();
+  }
   return kDone;
 }
 

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <tuple>
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/host/banks/banks.h"
@@ -118,6 +122,41 @@ TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
   }
 }
 
+// More transactions of 1985 than are held in memory: each waits for its turn in a file, and comes back whole.
+TEST_F(Accounts, ManyTransactionsListedOnAnotherDayThanTheirKeysComeInTurnAndWhole) {
+  using namespace std::chrono;
+  const int count = static_cast<int>(HostAccounts::kHeldInMemory) + 1'500;
+  std::vector<DownloadedLine> lines;
+  for (int i = 0; i < count; ++i) {
+    const year_month_day day{sys_days{1985y / January / 1} + days{i * 7919 % 365}};
+    lines.push_back({fmt::format("H{:05}", i),
+                     -100 - i,
+                     fmt::format("SHOP {}", i % 7),
+                     "",
+                     {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                      static_cast<int>(static_cast<unsigned>(day.day()))}});
+  }
+  lines.push_back({"OWN", -1, "LATER", "", {2003, 7, 15}});
+  Transaction transaction(GetHost().GetDatabase());
+  ASSERT_EQ(StoreDownload(m_checking, lines), count + 1);
+
+  std::vector<const DownloadedLine*> expected;
+  for (const DownloadedLine& line : lines) expected.push_back(&line);
+  std::ranges::stable_sort(expected, [](const DownloadedLine* a, const DownloadedLine* b) {
+    return std::tuple(a->posted.Year(), a->posted.Month(), a->posted.Day(), a->fitid) <
+           std::tuple(b->posted.Year(), b->posted.Month(), b->posted.Day(), b->fitid);
+  });
+  const std::vector<ListedTransaction> listed = HostAccounts::Transactions(m_checking);
+  ASSERT_EQ(listed.size(), expected.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const DownloadedLine& line = *expected[i];
+    ASSERT_EQ(std::tuple(listed[i].fitid, listed[i].amount, listed[i].name, listed[i].posted.Day(),
+                         listed[i].accepted),
+              std::tuple(line.fitid, OEPrecisionInteger(line.cents, 2), line.name, line.posted.Day(), false))
+        << i;
+  }
+}
+
 // Twins are counted once, equal imports beyond the downloads that they twin each count, and the other
 // accounts' transactions not at all.
 TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
@@ -131,6 +170,25 @@ TEST_F(Accounts, TheCountInTheStoreIsTheNumberListed) {
   StoreDownload(m_savings, {{"S1"}});
   EXPECT_THAT(Listed(), ElementsAre("D1", "D3", "WEB2", "WEB3", "D2"));
   EXPECT_EQ(count(), 5);
+}
+
+// Acceptance goes a batch at a time, through every new transaction once, and leaves the accepted alone.
+TEST_F(Accounts, AcceptingTakesEveryNewTransactionHoweverMany) {
+  std::vector<DownloadedLine> accepted;
+  std::vector<DownloadedLine> waiting;
+  for (int i = 0; i < 10; ++i) accepted.push_back({fmt::format("OLD{}", i)});
+  for (int i = 0; i < 1'234; ++i) {
+    waiting.push_back({fmt::format("NEW{:04}", i), -100 - i, "SHOP", "", {2003, 7, 1 + i % 28}});
+  }
+  Deliver(SessionDataSrc::eDataSrcDirect, accepted);
+  ASSERT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 10);
+  Deliver(SessionDataSrc::eDataSrcDirect, waiting);
+  const std::vector<std::string> before = Listed();
+
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 1'234);
+  EXPECT_THAT(Listed(/*new_only=*/true), IsEmpty());
+  EXPECT_EQ(Listed(), before);
+  EXPECT_EQ(*HostAccounts::Accept(GetHost(), m_checking), 0);
 }
 
 // Only the days with new transactions are read for the new ones, which must be what the whole list shows as

@@ -188,7 +188,7 @@ TEST(CommandLine, AClosedPipeEndsTheCommandQuietly) {
   EXPECT_EQ(result.err, "");
 }
 
-// `head` stops reading once it has its first lines, and a long list stops reading the store then too.
+// `head` stops reading once it has its first lines, and a long list or dump stops reading the store then too.
 TEST(CommandLine, AListStopsReadingTheStoreOnceItsReaderHasGone) {
   const ZentorClient client;
   const TemporaryFolder files;
@@ -197,20 +197,24 @@ TEST(CommandLine, AListStopsReadingTheStoreOnceItsReaderHasGone) {
                                                 {.number = "2002", .transactions = Purchases(4'000)}}}
                        .Text());
   ASSERT_EQ(client.Run({"import", statement}).exit_code, 0);
-  const auto read_calls = [&](Process::Output output) {
-    Process listing(client.CommandLine({"transaction", "list"}), {}, {}, Process::Tracing::kOff, output);
-    const uint64_t calls = listing.ReadCallsAtEnd();
-    const ProcessResult result = listing.Wait();
-    EXPECT_EQ(result.exit_code, 0) << result;
-    EXPECT_EQ(result.err, "");
-    return calls;
-  };
   // Finding the days to list reads the index first, which the transactions' own pages then add to by more
-  // than a third.
-  const uint64_t whole = read_calls(Process::Output::kFile);
-  const uint64_t stopped = read_calls(Process::Output::kReaderGone);
-  EXPECT_LT(stopped * 5, whole * 4) << stopped << " reads for a reader that had gone, " << whole
-                                    << " for the whole list";
+  // than a third; a dump reads them in the store's order.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"transaction", "list"}, {"store", "dump"}}) {
+    SCOPED_TRACE(command.front());
+    const auto read_calls = [&](Process::Output output) {
+      Process listing(client.CommandLine(command), {}, {}, Process::Tracing::kOff, output);
+      const uint64_t calls = listing.ReadCallsAtEnd();
+      const ProcessResult result = listing.Wait();
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_EQ(result.err, "");
+      return calls;
+    };
+    const uint64_t whole = read_calls(Process::Output::kFile);
+    const uint64_t stopped = read_calls(Process::Output::kReaderGone);
+    EXPECT_LT(stopped * 5, whole * 4)
+        << stopped << " reads for a reader that had gone, " << whole << " for the whole of it";
+  }
 }
 
 // Writes a log of the folder as the engine does, scrambled.

@@ -80,9 +80,11 @@ class HostAccounts {
 
   // By the day of posting. One that was both imported and downloaded is listed once.
   static std::vector<ListedTransaction> Transactions(AcctRef account, bool new_only = false);
-  // The same, handed over one by one, with one day of the account in memory at a time, besides the days
-  // whose keys also hold transactions listed on another day, until `take` gives false; the result is then
-  // false.
+  // The same, handed over one by one, with one day of the account in memory at a time, until `take` gives
+  // false; the result is then false. The transactions whose keys do not hold the day on which they are
+  // listed wait for their turn, at most kHeldInMemory of them in memory and the rest in files of the data
+  // folder. The result is false too when those files could not be read back, and some are missing.
+  static constexpr size_t kHeldInMemory = 16'384;
   static bool ForEachTransaction(AcctRef account, bool new_only,
                                  const std::function<bool(ListedTransaction&&)>& take);
   // As many as Transactions lists, counted in the store; nullopt when it cannot be read.

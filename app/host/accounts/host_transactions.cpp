@@ -2,16 +2,23 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_set>
+#include <vector>
 
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/accounts/host_trans_list.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
 #include "engine/core/dates.h"
+#include "engine/core/tag_buff.h"
+#include "engine/host/app_class.h"
+#include "engine/host/app_io.h"
 #include "engine/host/app_ui.h"
+#include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 #include "engine/store/transactions/trans_keys.h"
 #include "engine/store/zeb.h"
@@ -228,6 +235,132 @@ std::optional<KeyedDays> ListedDays(ZEB& store, const TransKeys& keys, TxMatchVa
   return days;
 }
 
+// The entries of the days whose keys also hold transactions listed on another day, each held until its turn
+// comes. Past a part of kHeldInMemory they go to files of the data folder, which have a name only until they
+// are open, a sorted part to each, and come back merged; equal entries keep the order in which they came.
+// Where no file can be written they stay in memory, as a smaller store's do.
+class HeldEntries {
+ public:
+  void Add(ListedTransaction&& entry) {
+    m_entries.push_back(std::move(entry));
+    if (m_entries.size() == HostAccounts::kHeldInMemory && m_spills) Spill();
+  }
+
+  // Once every entry is in. Then only the three below.
+  void Sort() {
+    SortInMemory();
+    for (Part& part : m_parts) {
+      part.failed = !part.file->Seek(0, SeekOrigin::kStart);
+      Advance(part);
+    }
+  }
+
+  // The next in turn, or null at the end. Of equal ones, those of earlier parts come first, and those still
+  // in memory came last.
+  ListedTransaction* Next() {
+    ListedTransaction* first = m_next < m_entries.size() ? &m_entries[m_next] : nullptr;
+    m_first_part = nullptr;
+    for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part) {
+      if (part->current && (first == nullptr || !(ListOrder(*first) < ListOrder(*part->current)))) {
+        first = &*part->current;
+        m_first_part = &*part;
+      }
+    }
+    return first;
+  }
+
+  // Passes over the one that Next gave.
+  void Pop() {
+    if (m_first_part != nullptr) {
+      Advance(*m_first_part);
+    } else {
+      ++m_next;
+    }
+  }
+
+  // Whether a part could not be read back, so that some entries are missing.
+  bool Failed() const {
+    return std::ranges::any_of(m_parts, [](const Part& part) { return part.failed; });
+  }
+
+ private:
+  static constexpr std::string_view kFileName = "held-entries";
+  enum class Tag : uint16_t { kAccount = 1, kPosted, kAmount, kFitid, kName, kMemo, kAccepted };
+
+  struct Part {
+    std::unique_ptr<AppIO> file;
+    size_t left = 0;
+    std::optional<ListedTransaction> current;
+    bool failed = false;
+  };
+
+  void SortInMemory() {
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
+  }
+
+  void Spill() {
+    SortInMemory();
+    std::unique_ptr<AppIO> file = TheAppClass().NewAppIO(kFileName, "w+b", /*in_exe_dir=*/true);
+    std::ignore = TheAppUtil().DeleteFile(kFileName);
+    m_spills = file && std::ranges::all_of(m_entries, [&](const auto& entry) { return Write(*file, entry); });
+    if (!m_spills) return;
+    m_parts.push_back({std::move(file), m_entries.size()});
+    m_entries.clear();
+  }
+
+  static bool Write(AppIO& file, const ListedTransaction& entry) {
+    TagBuff body;
+    body.Write(Tag::kAccount, int32_t{entry.account});
+    body.Write(Tag::kPosted, entry.posted);
+    body.Write(Tag::kAmount, entry.amount);
+    body.Write(Tag::kFitid, entry.fitid);
+    body.Write(Tag::kName, entry.name);
+    body.Write(Tag::kMemo, entry.memo);
+    body.Write(Tag::kAccepted, int16_t{entry.accepted});
+    const ByteSpan bytes = body.Bytes();
+    const auto size = static_cast<uint32_t>(bytes.size());
+    return body.IsIntact() && file.Write(&size, sizeof size, 1) == 1 &&
+           file.Write(bytes.data(), 1, bytes.size()) == bytes.size();
+  }
+
+  static void Advance(Part& part) {
+    part.current.reset();
+    if (part.failed || part.left == 0) return;
+    --part.left;
+    uint32_t size = 0;
+    std::vector<uint8_t> bytes;
+    part.failed = part.file->Read(&size, sizeof size, 1) != 1;
+    if (!part.failed) bytes.resize(size);
+    part.failed = part.failed || part.file->Read(bytes.data(), 1, size) != size;
+    if (part.failed) return;
+    ListedTransaction& entry = part.current.emplace();
+    int16_t accepted = 0;
+    bool read = true;
+    for (const TagItem& item : TagItems(bytes)) {
+      const auto take = [&](auto& field) { read &= item.Read(field) == TAGBUFF_RETCD::kOk; };
+      switch (item.Tag<Tag>()) {
+        case Tag::kAccount: take(entry.account); break;
+        case Tag::kPosted: take(entry.posted); break;
+        case Tag::kAmount: take(entry.amount); break;
+        case Tag::kFitid: take(entry.fitid); break;
+        case Tag::kName: take(entry.name); break;
+        case Tag::kMemo: take(entry.memo); break;
+        case Tag::kAccepted: take(accepted); break;
+      }
+    }
+    entry.accepted = accepted != 0;
+    part.failed = !read;
+    if (part.failed) part.current.reset();
+  }
+
+  std::vector<ListedTransaction> m_entries;  // Those that no file holds, sorted by Sort.
+  size_t m_next = 0;
+  std::vector<Part> m_parts;
+  Part* m_first_part = nullptr;  // Whose entry Next gave; none for one in memory.
+  bool m_spills = true;
+};
+
 }  // namespace
 
 int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
@@ -296,31 +429,59 @@ bool HostAccounts::ForEachTransaction(AcctRef account, bool new_only,
     return ListItems(store, list, new_only, to, &elsewhere);
   };
 
-  std::vector<ListedTransaction> held;
+  // Without an import among them, a day's transactions are listed each on its own, so they are read a part
+  // at a time, in the order in which the whole day would list them: the accepted first.
+  const auto list_day_in_parts = [&](ONLINE_DATE_TYPE day,
+                                     const std::function<bool(ListedTransaction &&)>& to) {
+    constexpr int kPerPart = 1000;
+    ZEB walked;
+    auto part = std::make_unique<BankTransList>(account);
+    const auto list_part = [&] {
+      const bool going_on = ListItems(store, *part, new_only, to, &elsewhere);
+      part = std::make_unique<BankTransList>(account);
+      return going_on;
+    };
+    for (const TxMatchValue state : {TxMatchValue::kProcessed, TxMatchValue::kNew}) {
+      if (new_only && state == TxMatchValue::kProcessed) continue;
+      for (const SessionDataSrc source : kEverySessionDataSrc) {
+        for (const StoredRecord& record : walked.Walk(keys->Under(state, {source, day}))) {
+          AppendStored(*part, record);
+          if (part->GetNumTrans() == kPerPart && !list_part()) return false;
+        }
+      }
+    }
+    return list_part();
+  };
+  const auto holds_imports = [&](ONLINE_DATE_TYPE day) {
+    return std::ranges::any_of(kStoredTxStates, [&](TxMatchValue state) {
+      return store.FindRecord(keys->Under(state, {SessionDataSrc::eDataSrcBrowser, day}));
+    });
+  };
+
+  HeldEntries held;
+  const auto hold = [&](ListedTransaction&& entry) {
+    held.Add(std::move(entry));
+    return true;
+  };
   for (const ONLINE_DATE_TYPE day : days->mixed) {
-    if (!list_day(day, [&](ListedTransaction&& entry) {
-          held.push_back(std::move(entry));
-          return true;
-        })) {
-      return false;
-    }
+    if (!(holds_imports(day) ? list_day(day, hold) : list_day_in_parts(day, hold))) return false;
   }
-  std::stable_sort(held.begin(), held.end(),
-                   [](const auto& a, const auto& b) { return ListOrder(a) < ListOrder(b); });
-  auto next_held = held.begin();
-  const auto take_in_turn = [&](ListedTransaction&& entry) {
-    for (; next_held != held.end() && ListOrder(*next_held) < ListOrder(entry); ++next_held) {
-      if (!take(std::move(*next_held))) return false;
+  held.Sort();
+  const auto take_held_before = [&](const ListedTransaction* entry) {
+    for (ListedTransaction* next = held.Next();
+         next != nullptr && (entry == nullptr || ListOrder(*next) < ListOrder(*entry)); next = held.Next()) {
+      if (!take(std::move(*next))) return false;
+      held.Pop();
     }
-    return take(std::move(entry));
+    return true;
+  };
+  const auto take_in_turn = [&](ListedTransaction&& entry) {
+    return take_held_before(&entry) && take(std::move(entry));
   };
   for (const ONLINE_DATE_TYPE day : days->own) {
     if (!list_day(day, take_in_turn)) return false;
   }
-  for (; next_held != held.end(); ++next_held) {
-    if (!take(std::move(*next_held))) return false;
-  }
-  return true;
+  return take_held_before(nullptr) && !held.Failed();
 }
 
 // Every record of the account, less the imported ones that a download twins. Which of several equal imports
@@ -349,16 +510,40 @@ std::optional<size_t> HostAccounts::CountTransactions(Host& host, AcctRef accoun
   return static_cast<size_t>(*stored - twinned);
 }
 
+// A batch at a time, so that the account is never in memory all at once. An accepted record leaves the keys
+// of new ones, so each batch is the first of those that are left; a record that stayed would come again, so
+// no more batches are read than there were new records.
 Result<size_t> HostAccounts::Accept(Host& host, AcctRef account) {
-  const size_t count = Transactions(account, /*new_only=*/true).size();
+  constexpr int kPerBatch = 1000;
+  const Failure failed{"The transactions could not be accepted, and are as they were."};
+  size_t count = 0;
+  if (!ForEachTransaction(account, /*new_only=*/true, [&](ListedTransaction&&) {
+        ++count;
+        return true;
+      })) {
+    return failed;
+  }
   Transaction transaction(host.GetDatabase());
   ZEB store;
-  BankTransList list(account);
-  list.ReadNewTransactionsFromStorage(store);
-  for (int i = 0; i < list.GetNumTrans(); ++i) list.GetTrans(i)->MarkProcessed();
-  if (!list.UpdateTransactionsInStorage(BankTransList::kEveryTransaction)) {
-    return Failure{"The transactions could not be accepted, and are as they were."};
+  const std::optional<TransKeys> keys = TransKeys::For(store, account);
+  if (!keys) return count;  // The store has no transaction of an account that the cache does not know.
+  const RecordQuery new_ones = keys->Under(TxMatchValue::kNew);
+  const std::optional<int64_t> stored =
+      host.GetDatabase().CountByKey(new_ones.type, *new_ones.key, new_ones.match);
+  if (!stored) return failed;
+  for (int64_t left = *stored;;) {
+    BankTransList batch(account);
+    for (const StoredRecord& record : store.Walk(new_ones)) {
+      AppendStored(batch, record);
+      if (batch.GetNumTrans() == kPerBatch) break;
+    }
+    if (batch.GetNumTrans() == 0) break;
+    left -= batch.GetNumTrans();
+    if (left < 0) return failed;
+    for (int i = 0; i < batch.GetNumTrans(); ++i) batch.GetTrans(i)->MarkProcessed();
+    if (!batch.UpdateTransactionsInStorage(BankTransList::kEveryTransaction)) return failed;
   }
+  if (!host.GetDatabase().Health()) return failed;
   if (const Outcome committed = transaction.Commit(); !committed) return committed.Error();
   return count;
 }

@@ -1,5 +1,6 @@
 #include "engine/convert/rzconv/degrade.h"
 
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,42 +76,76 @@ std::optional<std::string> OldKey(ZelContext& context, const BankMapEntry& entry
   return old_key;
 }
 
-bool DegradeType(ZelContext& context, const DegradeRow& row) {
+// Where the records of one type wait in the older layout: a write moves the file's position, so none is
+// written back until all have been read, and they wait in a file so that they are never in memory all at
+// once.
+std::string AsidePath(const ZelContext& context) {
+  return context.host.GetFileName() + ".aside";
+}
+
+// Writes the records that wait aside into the file.
+bool PutBack(ZelContext& context, const DegradeRow& row, RZStore& aside) {
   RZStore& store = *context.main_store;
-  const std::optional<std::vector<RZRecord>> records = store.GetRecords({row.new_type});
-  if (!records) return context.ZelError(fmt::format("Unable to read the {} records.", row.name));
-
   std::set<std::string> written;
-  int left_out = 0;
-  for (const RZRecord& record : *records) {
-    context.ZelLog("...Record: %s, Type: %d\n", row.name, ToNumber(row.new_type));
-    if (!row.rewritten) continue;
-    const BankMapEntry* entry = EntryOf(context, record.name.key);
-    if (entry == nullptr) {
-      context.ZelLog("   Record Key NOT found for %s.\n", row.name);
-      ++left_out;
-      continue;
-    }
-    if (entry->accounts.size() > 1) return RefuseToGuess(context, *entry);
-    const std::optional<std::string> key = OldKey(context, *entry, row.old_type, record.name.key);
-    if (!key) return context.ZelError(fmt::format("Unable to write the key of a {} record.", row.name));
-
+  for (auto record = aside.GetRecord({row.old_type}); record;
+       record = aside.GetRecord({row.old_type}, RZStore::Mode::kNext)) {
     // Different transactions can have one key, so these replace only what an earlier run left under it.
-    if (written.insert(*key).second || row.old_type != RecordType::kTransaction) {
-      while (store.DeleteRecord({row.old_type, kAnyId, key})) continue;
+    if (written.insert(record->name.key).second || row.old_type != RecordType::kTransaction) {
+      while (store.DeleteRecord({row.old_type, kAnyId, record->name.key})) continue;
     }
-    if (!store.PutRecord({row.old_type, record.name.id, *key}, record.data, ZEB_SEARCH_METHOD::kAdd)) {
+    if (!store.PutRecord(record->name, record->data, ZEB_SEARCH_METHOD::kAdd)) {
       return context.ZelError(fmt::format("Unable to write a {} record in the older layout.", row.name));
     }
   }
-  if (left_out > 0) {
-    context.ZelLog(
-        "   Warning: %s\n",
-        fmt::format("{} record{} of {} {} left out, since {} to a bank that the file does not have.",
-                    left_out, left_out == 1 ? "" : "s", row.holds, left_out == 1 ? "was" : "were",
-                    left_out == 1 ? "it belongs" : "they belong"));
+  return !aside.HasFailed() || context.ZelError(fmt::format("Unable to read the {} records.", row.name));
+}
+
+bool DegradeType(ZelContext& context, const DegradeRow& row) {
+  RZStore& store = *context.main_store;
+  const std::string aside_path = AsidePath(context);
+  std::optional<RZStore> aside;
+  if (row.rewritten) {
+    std::remove(aside_path.c_str());  // What a killed run has left.
+    if (!aside.emplace(aside_path).IsOpen()) {
+      return context.ZelError(fmt::format("Unable to set the {} records aside.", row.name));
+    }
   }
-  return true;
+  const auto degraded = [&] {
+    int left_out = 0;
+    for (auto record = store.GetRecord({row.new_type}); record;
+         record = store.GetRecord({row.new_type}, RZStore::Mode::kNext)) {
+      context.ZelLog("...Record: %s, Type: %d\n", row.name, ToNumber(row.new_type));
+      if (!row.rewritten) continue;
+      const BankMapEntry* entry = EntryOf(context, record->name.key);
+      if (entry == nullptr) {
+        context.ZelLog("   Record Key NOT found for %s.\n", row.name);
+        ++left_out;
+        continue;
+      }
+      if (entry->accounts.size() > 1) return RefuseToGuess(context, *entry);
+      const std::optional<std::string> key = OldKey(context, *entry, row.old_type, record->name.key);
+      if (!key) return context.ZelError(fmt::format("Unable to write the key of a {} record.", row.name));
+      if (!aside->PutRecord({row.old_type, record->name.id, *key}, record->data, ZEB_SEARCH_METHOD::kAdd)) {
+        return context.ZelError(fmt::format("Unable to set a {} record aside.", row.name));
+      }
+    }
+    if (store.HasFailed() || !store.IsOpen()) {
+      return context.ZelError(fmt::format("Unable to read the {} records.", row.name));
+    }
+    if (left_out > 0) {
+      context.ZelLog(
+          "   Warning: %s\n",
+          fmt::format("{} record{} of {} {} left out, since {} to a bank that the file does not have.",
+                      left_out, left_out == 1 ? "" : "s", row.holds, left_out == 1 ? "was" : "were",
+                      left_out == 1 ? "it belongs" : "they belong"));
+    }
+    return !row.rewritten || PutBack(context, row, *aside);
+  }();
+  if (aside) {
+    std::ignore = aside->Close();
+    std::remove(aside_path.c_str());
+  }
+  return degraded;
 }
 
 }  // namespace

@@ -311,7 +311,8 @@ class TransactionConverter final : public RecordConverter {
       return context.ZelError("Unable to add transaction to list for this account.");
     }
     context.ZelLog("   Transaction added to Zentor.\n");
-    return true;
+    return context.transactions->GetNumTrans() < ZelContext::kTransactionsPerBatch ||
+           context.StorePendingTransactions();
   }
 
   bool NotifyPostConvert(ZelContext& context) override {

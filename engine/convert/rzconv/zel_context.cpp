@@ -78,10 +78,11 @@ bool ZelContext::StorePendingTransactions() {
   // The file is the user's own register, which holds each transaction once, however alike two are.
   transactions->AddEveryTransactionToStorage(*bank_store);
   // As a download does, so that an import of the same transactions is known for their twin.
+  const AcctRef account = transactions->GetAcctRef();
   const bool stored =
-      !transactions->HasStoreFailed() && TranDataSource(transactions->GetAcctRef(), *bank_store)
-                                             .MarkSource(transactions->GetTxSource(), *bank_store);
-  transactions = TheAppClass().NewBankTransList(kNoAccount);
+      !transactions->HasStoreFailed() &&
+      TranDataSource(account, *bank_store).MarkSource(transactions->GetTxSource(), *bank_store);
+  transactions = TheAppClass().NewBankTransList(account);
   return (stored && transactions) || ZelError("Unable to write transaction list to ZT file.");
 }
 

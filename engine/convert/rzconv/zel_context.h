@@ -53,7 +53,8 @@ struct ZelContext {
 
   void AddBankMapEntry(BankMapEntry entry);
 
-  // Stores the transactions that wait in the list, and starts a new one. A failure is reported.
+  // Stores the transactions that wait in the list, and starts a new one for the same account. A failure is
+  // reported.
   [[nodiscard]] bool StorePendingTransactions();
 
   template <typename... Args>
@@ -77,7 +78,9 @@ struct ZelContext {
   std::unique_ptr<AppStore> host_store;
   std::unique_ptr<ZEBBank> bank_store;
 
-  // The transactions of one account are collected, and stored together.
+  // The transactions of one account are collected, and stored a batch at a time: the file is the user's own
+  // register, so none of them is compared with another.
+  static constexpr int kTransactionsPerBatch = 1'000;
   std::unique_ptr<BankTransList> transactions;
   std::string current_account_key;
   AcctRef current_account = kAccountNotFound;

@@ -1,6 +1,7 @@
 #include "engine/store/tools/store_tools.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <fmt/printf.h>
@@ -164,7 +165,7 @@ bool DumpBody(RecordType type, ByteSpan body, BankTransList* transactions, AppIO
          BankStatementInterval::DumpRec(type, body, out) || AppProfBrand::DumpRec(type, body, out);
 }
 
-bool DumpStore(ZEB& store, std::string_view file_name) {
+bool DumpStore(ZEB& store, std::string_view file_name, const std::function<bool()>& going_on = {}) {
   const auto file = TheAppClass().NewAppIO(file_name, "w", /*in_exe_dir=*/true);
   if (!file) return false;
   // A dump is written a field at a time.
@@ -173,14 +174,17 @@ bool DumpStore(ZEB& store, std::string_view file_name) {
 
   const auto transactions = TheAppClass().NewBankTransList(kNoAccount);
   size_t count = 0;
+  bool wanted = true;
   const bool complete = VisitRecords(store, [&](const RecordStep& step) {
     ++count;
     LogText(out, fmt::sprintf("\n\n---recType %u, recSize: %ld recNum: %ld \n   recDesc: %s",
                               ToNumber(step.name.type), step.size, static_cast<int32_t>(step.name.id),
                               step.name.key));
     if (const auto body = ReadBody(store, step)) DumpBody(step.name.type, *body, transactions.get(), out);
-    return true;
+    wanted = !going_on || going_on();
+    return wanted;
   });
+  if (!wanted) return false;
   if (!complete) LogText(out, "\n\n*** Unexpected error finding next record ***");
   LogText(out, fmt::sprintf("\n\n%ld Records found", count));
   return complete;
@@ -219,9 +223,9 @@ bool EbTxMaster(uint32_t, uint32_t, uint16_t, uint16_t, uint32_t) {
   return true;
 }
 
-bool OlDumpZEBFile(std::string_view file_name) {
+bool OlDumpZEBFile(std::string_view file_name, const std::function<bool()>& going_on) {
   ZEB store;
-  return DumpStore(store, file_name);
+  return DumpStore(store, file_name, going_on);
 }
 
 bool OlDumpBListFile(std::string_view file_name) {

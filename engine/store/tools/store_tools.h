@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -26,8 +27,10 @@ namespace zentor {
 bool EbTxMaster(uint32_t, uint32_t, uint16_t, uint16_t, uint32_t);
 
 // These write every record of the master store, or of the bank-list store, to a text file. False when the
-// file could not be made or the store could not be read to its end.
-[[nodiscard]] bool OlDumpZEBFile(std::string_view file_name = "ZELLOG.TXT");
+// file could not be made or the store could not be read to its end. `going_on`, where given, is asked after
+// each record, as the file grows, whether the dump is still wanted: once it gives false nothing more is read.
+[[nodiscard]] bool OlDumpZEBFile(std::string_view file_name = "ZELLOG.TXT",
+                                 const std::function<bool()>& going_on = {});
 [[nodiscard]] bool OlDumpBListFile(std::string_view file_name = "FILIST.TXT");
 
 }  // namespace zentor

@@ -7,6 +7,7 @@
 #include "app/host/accounts/host_accounts.h"
 #include "app/host/convert/zel_conversion.h"
 #include "engine/convert/convert_zel.h"
+#include "engine/convert/rzconv/zel_context.h"
 #include "engine/queue/payees/payee_file.h"
 #include "engine/store/accounts/account_records.h"
 #include "engine/store/accounts/zeb_bank.h"
@@ -252,6 +253,22 @@ TEST_F(Conversion, OlderFileKeepsLookalikesAndDropsMatchedTransactions) {
   const AcctRef account = ConvertOneAccount();
   EXPECT_THAT(Amounts(account), testing::UnorderedElementsAre("123.45", "-123.45", "-123.45"));
   EXPECT_TRUE(ZEBBank().GetAcctSetupInfo(account));
+}
+
+// The file's transactions are stored a batch at a time, and lookalikes in different batches are each kept.
+TEST_F(Conversion, AnAccountOfManyBatchesKeepsEveryTransaction) {
+  BrandedBank{.fid = "8765"}.Store();
+  constexpr int kTransactions = 2 * ZelContext::kTransactionsPerBatch + 1;
+  {
+    ZelFile file(m_path, "1.11");
+    file.AddAccount();
+    for (int i = 0; i < kTransactions; ++i) {
+      file.Add(960, kAnyId, ZelFile::kAccountKey, OldTransaction(12345, "DB"));
+    }
+  }
+  const AcctRef account = ConvertOneAccount();
+  EXPECT_THAT(Amounts(account), testing::Each("-123.45"));
+  EXPECT_EQ(Amounts(account).size(), kTransactions);
 }
 
 TEST_F(Conversion, FileWithOnlyItsVersionNeedsNone) {
