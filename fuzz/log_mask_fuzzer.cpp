@@ -16,7 +16,7 @@ constexpr std::string_view kPins[] = {"tig&er<1", "2026"};
 constexpr std::string_view kLeftNowhere[] = {"tig&er<1", "tig&amp;er&lt;1", "tig&amp;amp;er&amp;lt;1"};
 
 void Fuzz(std::string_view text) {
-  const std::string masked = ToLower(LogMask::Apply(text));
+  const std::string masked = ToLower(LogMask::Markup(text));
   for (const std::string_view form : kLeftNowhere) {
     if (masked.find(form) != std::string::npos) std::abort();
   }

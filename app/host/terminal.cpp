@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/eb_types.h"
-#include "engine/core/log_mask.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -282,9 +281,6 @@ bool Terminal::OutputClosed() const {
 
 void Terminal::WriteLines(std::ostream& stream, std::string_view text) {
   ClearProgress();
-  // A bank's words may stand in the text, and may quote a PIN.
-  const std::string masked = LogMask::Apply(text);
-  text = masked;
   if (text.ends_with('\n')) text.remove_suffix(1);
   for (std::string_view line : Split(text, '\n')) {
     stream << Printable(TrimStringTrailingChar(line, '\r')) << '\n';
