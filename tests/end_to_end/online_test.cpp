@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/ol_file.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -113,8 +114,8 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
 // of digits, nothing else is blanked that holds the same digits, such as a date or an account number.
 TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) {
   const std::pair<const char*, const char*> users[] = {
-      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"},
-      {"dave", "tiger*12"},  {"erin", "2026"},    {"frank", "0001"},
+      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"}, {"dave", "tiger*12"},
+      {"erin", "2026"},      {"frank", "0001"},   {"gina", "Stra\u00dfe1x"},        {"hank", "ti\"g&er1"},
   };
   // Each as typed, and as a bank may write it back: escaped once or twice, in Windows-1252, upper-cased.
   const std::vector<std::string> forms = {
@@ -130,6 +131,15 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
       "TIGER*12",
       "lion7890",
       "Other99",
+      "STRASSE1X",
+      "ti\"g&amp;er1",
+      "ti\"g&amp;amp;er1",
+      "t&#105;ger123",
+      "t&#x69;ger123",
+      "tiger&#49;23",
+      "tiger&amp;#49;23",
+      "tig%26er%3C1",
+      "P\\u00e4ssw\\u00f6rd9",
   };
   std::string pins;
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
@@ -163,14 +173,32 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
       {"refuse STMTRQ 2000 \"" + cut_off + "\"", "<MESSAGE>XXXX"},
       {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
        "<SEVERITY>INFO<USERPASS>XXXX\n"},
+      {"echo <USERID>hank", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN QQQQ is wrong\"\nrewrite QQQQ t&#105;ger123", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN QQQQ is wrong\"\nrewrite QQQQ t&#x69;ger123", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN tiger&#49;23 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Refused PIN=tig%26er%3C1\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"pin P\\\\u00e4ssw\\\\u00f6rd9\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PIN STRASSE1X is wrong\"", "<MESSAGE>XXXX"},
   };
-  for (const auto& [order, logged] : cases) {
-    SCOPED_TRACE(order);
-    m_bank.Order(order);
+  for (const auto& [orders, logged] : cases) {
+    SCOPED_TRACE(orders);
+    for (const std::string_view order : Split(orders, '\n')) m_bank.Order(std::string(order));
+    const std::string ofx_before = Do({"log", "ofx"}).out;
+    const std::string connection_before = Do({"log", "connection"}).out;
     const ProcessResult run = m_client.Run({"online"}, pins);
+    // Each run is checked for what it alone wrote, so that no earlier run's lines stand in for its own.
+    // What the run added; all of the log, where the run began a new one.
+    const auto added = [](const std::string& before, const std::string& after) {
+      return after.starts_with(before) ? after.substr(before.size()) : after;
+    };
+    const std::string ofx = added(ofx_before, Do({"log", "ofx"}).out);
+    const std::string connection = added(connection_before, Do({"log", "connection"}).out);
     expect_no_form(run.err + run.out, "the run's output");
+    expect_no_form(ofx, "its OFX log");
+    expect_no_form(connection, "its connection log");
     EXPECT_THAT(run.err, Not(HasSubstr("xxx ti")));
-    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged));
+    EXPECT_THAT(ofx, HasSubstr(logged));
   }
 
   m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
