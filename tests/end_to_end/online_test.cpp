@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -212,6 +213,65 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
     expect_no_form(Do({"log", std::string(log)}).out, log);
   for (const std::string& form : forms) ExpectInNoFile(form);
 }
+
+// What a user sees and what the logs hold of one history: a payment, a statement that the bank refuses, and a
+// card statement through the hub, in one run.
+struct Outputs {
+  ProcessResult run;
+  std::map<std::string, std::string> logs;
+};
+
+Outputs RunHistory(const std::string& pin) {
+  const TestBankProcess bank({"--pin", pin});
+  ZentorClient client;
+  client.Trust(bank);
+  const std::string input = pin + "\n";
+  const auto run = [&](const std::vector<std::string>& command) {
+    const ProcessResult result = client.Run(command, input);
+    EXPECT_EQ(result.exit_code, 0) << result;
+  };
+  run({"bank", "add", "Test Bank", "--url", bank.Url()});
+  run({"account", "add", "--bank", "Test Bank", "--user", "alice"});
+  // As the README has the user name the branding server in the settings that the first command wrote.
+  std::string settings = client.Folder().Read("settings.ini");
+  const size_t branding = settings.find("branding =");
+  EXPECT_NE(branding, std::string::npos) << settings;
+  if (branding != std::string::npos)
+    settings.replace(branding, settings.find('\n', branding) - branding, "branding = " + bank.Server());
+  client.Folder().Write("settings.ini", settings);
+  run({"bank", "add", "--bid", "7002"});
+  run({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398431",
+       "--type", "credit-card"});
+  run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city", "Salem",
+       "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  run({"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "84.20"});
+  bank.Order("refuse CCSTMTRQ 2000 \"Your statement is late\"");
+  Outputs outputs{client.Run({"online"}, input), {}};
+  for (const char* log : {"ofx", "rpx", "card", "connection"})
+    outputs.logs[log] = client.Run({"log", log}).out;
+  return outputs;
+}
+
+// A PIN may equal the program's words or the bank's data, which are never blanked for it: what is shown is
+// the same whatever the PIN, and the mask stands only in the PIN's own fields.
+class PinLikeWhatStandsAroundIt : public testing::TestWithParam<const char*> {};
+
+TEST_P(PinLikeWhatStandsAroundIt, BlanksOnlyThePinsOwnFields) {
+  const Outputs with_pin = RunHistory(GetParam());
+  const Outputs other = RunHistory("tiger123");
+  EXPECT_EQ(with_pin.run.exit_code, other.run.exit_code) << with_pin.run;
+  EXPECT_EQ(with_pin.run.out, other.run.out);
+  EXPECT_EQ(with_pin.run.err, other.run.err);
+  const std::string& ofx = with_pin.logs.at("ofx");
+  EXPECT_EQ(Count(ofx, "XXXX"), Count(ofx, "<USERPASS>XXXX")) << ofx;
+  for (const char* log : {"rpx", "card", "connection"}) {
+    EXPECT_THAT(with_pin.logs.at(log), Not(HasSubstr("XXXX"))) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PinLikeWhatStandsAroundIt,
+                         testing::Values("5001", "0100", "8431", "2000", "INFO", "NONE", "1252", "Bank",
+                                         "Card"));
 
 // The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of
 // that user in the run. The other user's sign-ons never carry it.
