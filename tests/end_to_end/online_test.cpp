@@ -165,6 +165,7 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
 
   const std::string cut_off = std::string(248, 'x') + " tiger123 is wrong";
   const std::pair<std::string, std::string> cases[] = {
+      {"mail \"Your PIN tiger&#49;23\" \"Keep tiger&#49;23 safe\"", "<MSGBODY>XXXX"},
       {"echo <USERID>bob", "<MESSAGE>XXXX"},
       {"echo <USERID>carol", "<MESSAGE>XXXX"},
       {"echo <USERID>erin", "<MESSAGE>XXXX"},
@@ -211,6 +212,9 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
 
   for (const std::string_view log : {"ofx", "connection"})
     expect_no_form(Do({"log", std::string(log)}).out, log);
+  const std::string mail = Do({"mail", "list"}).out;
+  EXPECT_THAT(mail, HasSubstr("XXXX"));
+  expect_no_form(mail + Do({"mail", "show", std::string(Split(mail, '\t').front())}).out, "the mail");
   for (const std::string& form : forms) ExpectInNoFile(form);
 }
 

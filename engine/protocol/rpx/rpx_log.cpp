@@ -71,10 +71,33 @@ std::string WithoutEchoedPins(std::string reply) {
 
 constexpr char kHubRefusal = '\0';
 
-// The records of a reply are the bank's data, and a sign-on that it repeats is masked by its layout; a
-// refusal holds the hub's words.
+// A mail's subject and body, after the fields of its record, are the bank's words. A record ends its line.
+std::string WithMaskedMail(std::string_view reply) {
+  std::string masked;
+  for (size_t line = 0; line < reply.size();) {
+    const size_t next = std::min(reply.find('\n', line), reply.size() - 1) + 1;
+    std::string_view record = reply.substr(line, next - line);
+    const size_t fields = record.starts_with(rpx::BankMail::kType)      ? rpx::BankMail::kSize
+                          : record.starts_with(rpx::PaymentMail::kType) ? rpx::PaymentMail::kSize
+                                                                        : record.size();
+    const size_t end =
+        record.ends_with(rpx::kRecordEnd) ? record.size() - rpx::kRecordEnd.size() : record.size();
+    if (fields < end) {
+      masked.append(record.substr(0, fields)).append(LogMask::Received(record.substr(fields, end - fields)));
+      masked.append(record.substr(end));
+    } else {
+      masked.append(record);
+    }
+    line = next;
+  }
+  return masked;
+}
+
+// The records of a reply are the bank's data but for a mail's words, and a sign-on that it repeats is masked
+// by its layout; a refusal holds the hub's words.
 std::string ReceivedForm(std::string reply) {
-  if (reply.empty() || reply.front() != kHubRefusal) return WithoutEchoedPins(std::move(reply));
+  if (reply.empty() || reply.front() != kHubRefusal)
+    return WithMaskedMail(WithoutEchoedPins(std::move(reply)));
   return kHubRefusal + MaskedHubError(std::string_view(reply).substr(1));
 }
 
