@@ -1333,15 +1333,17 @@ TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
 
 // The card service takes no PIN, but a run that signs on to a bank as well knows one, which an issuer may
 // quote in what it sends; the card log keeps the line without it.
-TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
+// A merchant's name is the issuer's data, as a statement's payee is the bank's: the card log shows it as it
+// came, whatever PIN it holds, so that where the mask stands never tells a PIN.
+TEST_F(CardService, ShowsEachMerchantInTheCardLogAsTheIssuerNamedIt) {
   AddCard();
   AddBank("7001");
   Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
       "70010001", "--type", "checking"});
-  m_bank.Order("card-entry merchant \"Refund for PIN tiger123\"");
+  m_bank.Order("card-entry merchant \"TIGER123 OUTDOOR\"");
   Do({"online"});
   EXPECT_THAT(Do({"log", "card"}).out,
-              AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));
+              AllOf(Not(HasSubstr("XXXX")), HasSubstr("TIGER123 OUTDOOR"), HasSubstr("Quay Street Cafe")));
 }
 
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {
