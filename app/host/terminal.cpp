@@ -14,7 +14,6 @@
 
 #include "app/host/online/interrupt_guard.h"
 #include "engine/core/eb_types.h"
-#include "engine/core/log_mask.h"
 #include "platform/os/system_state.h"
 #include "platform/os/text.h"
 
@@ -278,9 +277,6 @@ bool Terminal::OutputClosed() const {
 
 void Terminal::WriteLines(std::ostream& stream, std::string_view text, bool part) {
   ClearProgress();
-  // A bank's words may stand in the text, and may quote a PIN.
-  const std::string masked = LogMask::Apply(text);
-  text = masked;
   const bool ends_line = !part || text.ends_with('\n');
   if (text.ends_with('\n')) text.remove_suffix(1);
   const std::vector<std::string_view> lines = Split(text, '\n');

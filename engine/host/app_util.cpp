@@ -9,7 +9,6 @@
 
 #include "engine/core/dates.h"
 #include "engine/core/log_file.h"
-#include "engine/core/log_mask.h"
 #include "engine/directory/branding/ol_bid_request_list.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
@@ -83,8 +82,8 @@ bool AppUtil::RemoveFI(BID bid, bool ask) {
 void AppUtil::AddConnLogMsg(std::string_view text, LogLevel level, std::string_view source) {
   if (!DoConnLog(level, source)) return;
   // The text may be a bank's, and must not be able to pass for further lines.
-  ConnectionLog().Append(fmt::format("{} {}: {}\r\n", GetDateString(), GetTimeString(),
-                                     Printable(Cut(LogMask::Apply(text), kMaxLogText))));
+  ConnectionLog().Append(
+      fmt::format("{} {}: {}\r\n", GetDateString(), GetTimeString(), Printable(Cut(text, kMaxLogText))));
   NewConnLogIfBig();
 }
 

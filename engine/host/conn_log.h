@@ -9,7 +9,8 @@
 
 namespace zentor {
 
-// Writes a line to the connection log, if the host logs that level. The format is fmt's.
+// Writes a line to the connection log, if the host logs that level. The format is fmt's. What a bank or hub
+// wrote passes LogMask::Received first: the log's own words are never masked.
 template <typename... Args>
 void ConnLog(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
   AppUtil& util = TheAppUtil();

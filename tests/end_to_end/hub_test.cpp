@@ -1,4 +1,5 @@
 // The real `zentor` with the RPX bank and the card service behind the test bank's hub.
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include "engine/protocol/rpx/rpx_support.h"
@@ -765,6 +767,71 @@ TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhateverTheHubQuotes) {
   }
 }
 
+std::string Base64(const RpxPinBlock& block) {
+  constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  for (size_t at = 0; at < block.size(); at += 3) {
+    const size_t left = std::min<size_t>(3, block.size() - at);
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 3; ++i) bits = bits << 8 | (i < left ? block[at + i] : 0);
+    for (size_t i = 0; i < 4; ++i) encoded += i <= left ? kDigits[(bits >> (18 - 6 * i)) & 0x3F] : '=';
+  }
+  return encoded;
+}
+
+// What a log gained since `before`; all of it where the run began a new one.
+std::string Added(const std::string& before, const std::string& after) {
+  return after.starts_with(before) ? after.substr(before.size()) : after;
+}
+
+// A hub's error may give the PIN block back in any writing of its bytes, which is the PIN's equal.
+TEST_F(RpxBank, KeepsThePinBlockOutOfEveryLogInEachWritingOfItsBytes) {
+  const std::optional<RpxPinBlock> block = RpxEncrypt("alice", "tiger123");
+  ASSERT_TRUE(block);
+  const std::vector<std::string> forms = {
+      fmt::format("{:02X}", fmt::join(*block, "")),
+      fmt::format("{:02x}", fmt::join(*block, " ")),
+      fmt::format("{:02X}", fmt::join(*block, ":")),
+      "0x" + fmt::format("{:02X}", fmt::join(*block, " 0x")),
+      Base64(*block),
+  };
+  for (const std::string& written : forms) {
+    SCOPED_TRACE(written);
+    const std::string rpx_before = Do({"log", "rpx"}).out;
+    const std::string connection_before = Do({"log", "connection"}).out;
+    m_bank.Order("hub-error \"100000:0:PIN block " + written + " is not valid:\"");
+    Fail({"online"});
+    const std::string rpx = Added(rpx_before, Do({"log", "rpx"}).out);
+    const std::string connection = Added(connection_before, Do({"log", "connection"}).out);
+    for (const std::string& form : forms) {
+      EXPECT_THAT(rpx, Not(HasSubstr(form)));
+      EXPECT_THAT(connection, Not(HasSubstr(form)));
+    }
+    EXPECT_THAT(rpx, HasSubstr("100000:0:XXXX"));
+    EXPECT_THAT(connection, HasSubstr("100000:0:XXXX"));
+  }
+}
+
+// The hub's codes end with a colon, and do not make a PIN of digits, right after them, part of a number.
+TEST(HubWords, APinOfDigitsThatTheWordsBeginWithIsMaskedAndTheCodesAreKept) {
+  TestBankProcess bank({"--pin", "5001"});
+  ZentorClient client;
+  client.Trust(bank);
+  std::ofstream(client.Folder().PathOf("settings.ini")) << "[servers]\nbranding = " << bank.Server() << '\n';
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"bank", "add", "--bid", "7001"},
+        std::vector<std::string>{"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing",
+                                 "011000015", "--number", "70010001", "--type", "checking"}}) {
+    ASSERT_EQ(client.Run(command).exit_code, 0);
+  }
+  bank.Order("hub-error \"100000:0:5001 is not your PIN:\"");
+  EXPECT_EQ(client.Run({"online"}, "5001\n").exit_code, 1);
+  for (const char* log : {"rpx", "connection"}) {
+    const std::string text = client.Run({"log", log}).out;
+    EXPECT_THAT(text, AllOf(HasSubstr("100000:0:XXXX"), Not(HasSubstr("5001 is not")))) << log;
+  }
+}
+
 TEST_F(RpxBank, NewPinHoldsForTheRunsNextSessionAndTheNextRun) {
   AddPayee();
   Pay(kChecking, "12.00");
@@ -1269,15 +1336,17 @@ TEST_F(CardService, ReplyOverTheSizeCapIsRefusedAsTooLarge) {
 
 // The card service takes no PIN, but a run that signs on to a bank as well knows one, which an issuer may
 // quote in what it sends; the card log keeps the line without it.
-TEST_F(CardService, KeepsAPinThatTheIssuerQuotesOutOfTheCardLog) {
+// A merchant's name is the issuer's data, as a statement's payee is the bank's: the card log shows it as it
+// came, whatever PIN it holds, so that where the mask stands never tells a PIN.
+TEST_F(CardService, ShowsEachMerchantInTheCardLogAsTheIssuerNamedIt) {
   AddCard();
   AddBank("7001");
   Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
       "70010001", "--type", "checking"});
-  m_bank.Order("card-entry merchant \"Refund for PIN tiger123\"");
+  m_bank.Order("card-entry merchant \"TIGER123 OUTDOOR\"");
   Do({"online"});
   EXPECT_THAT(Do({"log", "card"}).out,
-              AllOf(Not(HasSubstr("tiger123")), HasSubstr("XXXX"), HasSubstr("Quay Street Cafe")));
+              AllOf(Not(HasSubstr("XXXX")), HasSubstr("TIGER123 OUTDOOR"), HasSubstr("Quay Street Cafe")));
 }
 
 TEST_F(CardService, CycleThatClosesInTheFutureDoesNotBecomeTheNextStart) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/ol_file.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -114,8 +116,8 @@ TEST_F(Online, ServesTwoUsersAndChangesThePinOfEach) {
 // of digits, nothing else is blanked that holds the same digits, such as a date or an account number.
 TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) {
   const std::pair<const char*, const char*> users[] = {
-      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"},
-      {"dave", "tiger*12"},  {"erin", "2026"},    {"frank", "0001"},
+      {"alice", "tiger123"}, {"bob", "tig&er<1"}, {"carol", "P\u00e4ssw\u00f6rd9"}, {"dave", "tiger*12"},
+      {"erin", "2026"},      {"frank", "0001"},   {"gina", "Stra\u00dfe1x"},        {"hank", "ti\"g&er1"},
   };
   // Each as typed, and as a bank may write it back: escaped once or twice, in Windows-1252, upper-cased.
   const std::vector<std::string> forms = {
@@ -131,6 +133,15 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
       "TIGER*12",
       "lion7890",
       "Other99",
+      "STRASSE1X",
+      "ti\"g&amp;er1",
+      "ti\"g&amp;amp;er1",
+      "t&#105;ger123",
+      "t&#x69;ger123",
+      "tiger&#49;23",
+      "tiger&amp;#49;23",
+      "tig%26er%3C1",
+      "P\\u00e4ssw\\u00f6rd9",
   };
   std::string pins;
   Do({"bank", "add", kBankName, "--url", m_bank.Url()});
@@ -155,6 +166,7 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
 
   const std::string cut_off = std::string(248, 'x') + " tiger123 is wrong";
   const std::pair<std::string, std::string> cases[] = {
+      {"mail \"Your PIN tiger&#49;23\" \"Keep tiger&#49;23 safe\"", "<MSGBODY>XXXX"},
       {"echo <USERID>bob", "<MESSAGE>XXXX"},
       {"echo <USERID>carol", "<MESSAGE>XXXX"},
       {"echo <USERID>erin", "<MESSAGE>XXXX"},
@@ -164,14 +176,32 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
       {"refuse STMTRQ 2000 \"" + cut_off + "\"", "<MESSAGE>XXXX"},
       {"rewrite <SEVERITY>INFO \"<SEVERITY>INFO<USERPASS>Other99  \t \" <STMTRS>",
        "<SEVERITY>INFO<USERPASS>XXXX\n"},
+      {"echo <USERID>hank", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN QQQQ is wrong\"\nrewrite QQQQ t&#105;ger123", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN QQQQ is wrong\"\nrewrite QQQQ t&#x69;ger123", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Your PIN tiger&#49;23 is wrong\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"Refused PIN=tig%26er%3C1\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"pin P\\\\u00e4ssw\\\\u00f6rd9\"", "<MESSAGE>XXXX"},
+      {"refuse STMTRQ 2000 \"PIN STRASSE1X is wrong\"", "<MESSAGE>XXXX"},
   };
-  for (const auto& [order, logged] : cases) {
-    SCOPED_TRACE(order);
-    m_bank.Order(order);
+  for (const auto& [orders, logged] : cases) {
+    SCOPED_TRACE(orders);
+    for (const std::string_view order : Split(orders, '\n')) m_bank.Order(std::string(order));
+    const std::string ofx_before = Do({"log", "ofx"}).out;
+    const std::string connection_before = Do({"log", "connection"}).out;
     const ProcessResult run = m_client.Run({"online"}, pins);
+    // Each run is checked for what it alone wrote, so that no earlier run's lines stand in for its own.
+    // What the run added; all of the log, where the run began a new one.
+    const auto added = [](const std::string& before, const std::string& after) {
+      return after.starts_with(before) ? after.substr(before.size()) : after;
+    };
+    const std::string ofx = added(ofx_before, Do({"log", "ofx"}).out);
+    const std::string connection = added(connection_before, Do({"log", "connection"}).out);
     expect_no_form(run.err + run.out, "the run's output");
+    expect_no_form(ofx, "its OFX log");
+    expect_no_form(connection, "its connection log");
     EXPECT_THAT(run.err, Not(HasSubstr("xxx ti")));
-    EXPECT_THAT(Do({"log", "ofx"}).out, HasSubstr(logged));
+    EXPECT_THAT(ofx, HasSubstr(logged));
   }
 
   m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
@@ -183,8 +213,70 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
 
   for (const std::string_view log : {"ofx", "connection"})
     expect_no_form(Do({"log", std::string(log)}).out, log);
+  const std::string mail = Do({"mail", "list"}).out;
+  EXPECT_THAT(mail, HasSubstr("XXXX"));
+  expect_no_form(mail + Do({"mail", "show", std::string(Split(mail, '\t').front())}).out, "the mail");
   for (const std::string& form : forms) ExpectInNoFile(form);
 }
+
+// What a user sees and what the logs hold of one history: a payment, a statement that the bank refuses, and a
+// card statement through the hub, in one run.
+struct Outputs {
+  ProcessResult run;
+  std::map<std::string, std::string> logs;
+};
+
+Outputs RunHistory(const std::string& pin) {
+  const TestBankProcess bank({"--pin", pin});
+  ZentorClient client;
+  client.Trust(bank);
+  const std::string input = pin + "\n";
+  const auto run = [&](const std::vector<std::string>& command) {
+    const ProcessResult result = client.Run(command, input);
+    EXPECT_EQ(result.exit_code, 0) << result;
+  };
+  run({"bank", "add", "Test Bank", "--url", bank.Url()});
+  run({"account", "add", "--bank", "Test Bank", "--user", "alice"});
+  // As the README has the user name the branding server in the settings that the first command wrote.
+  std::string settings = client.Folder().Read("settings.ini");
+  const size_t branding = settings.find("branding =");
+  EXPECT_NE(branding, std::string::npos) << settings;
+  if (branding != std::string::npos)
+    settings.replace(branding, settings.find('\n', branding) - branding, "branding = " + bank.Server());
+  client.Folder().Write("settings.ini", settings);
+  run({"bank", "add", "--bid", "7002"});
+  run({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398431",
+       "--type", "credit-card"});
+  run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city", "Salem",
+       "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  run({"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "84.20"});
+  bank.Order("refuse CCSTMTRQ 2000 \"Your statement is late\"");
+  Outputs outputs{client.Run({"online"}, input), {}};
+  for (const char* log : {"ofx", "rpx", "card", "connection"})
+    outputs.logs[log] = client.Run({"log", log}).out;
+  return outputs;
+}
+
+// A PIN may equal the program's words or the bank's data, which are never blanked for it: what is shown is
+// the same whatever the PIN, and the mask stands only in the PIN's own fields.
+class PinLikeWhatStandsAroundIt : public testing::TestWithParam<const char*> {};
+
+TEST_P(PinLikeWhatStandsAroundIt, BlanksOnlyThePinsOwnFields) {
+  const Outputs with_pin = RunHistory(GetParam());
+  const Outputs other = RunHistory("tiger123");
+  EXPECT_EQ(with_pin.run.exit_code, other.run.exit_code) << with_pin.run;
+  EXPECT_EQ(with_pin.run.out, other.run.out);
+  EXPECT_EQ(with_pin.run.err, other.run.err);
+  const std::string& ofx = with_pin.logs.at("ofx");
+  EXPECT_EQ(Count(ofx, "XXXX"), Count(ofx, "<USERPASS>XXXX")) << ofx;
+  for (const char* log : {"rpx", "card", "connection"}) {
+    EXPECT_THAT(with_pin.logs.at(log), Not(HasSubstr("XXXX"))) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PinLikeWhatStandsAroundIt,
+                         testing::Values("5001", "0100", "8431", "2000", "INFO", "NONE", "1252", "Bank",
+                                         "Card"));
 
 // The bank gives its cookie in one sign-on answer of a run alone, and wants it back in every later sign-on of
 // that user in the run. The other user's sign-ons never carry it.

@@ -54,7 +54,7 @@ bool WriteLogEntry(const char* heading, std::string_view url, std::string_view t
 
 // What a log or a copy for diagnosis shows of a text, sent or received.
 std::string LoggedForm(std::string_view text) {
-  return LogMask::Apply(OFXHideUserPass(text));
+  return LogMask::Markup(OFXHideUserPass(text));
 }
 
 bool WriteMasked(std::string_view name, bool in_exe_dir, std::string_view masked, OlFile::Coding coding) {

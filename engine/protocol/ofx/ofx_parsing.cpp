@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/app_class.h"
 #include "engine/host/conn_log.h"
 #include "engine/protocol/ofx/ol_data_obj_factory.h"
@@ -57,7 +58,7 @@ void LogParseDetails() {
   ConnLog(LogLevel::kNotice, "* OFX Parser errors:");
   for (const OEParseException& entry : entries) {
     ConnLog(LogLevel::kNotice, "  {}, Tag: {}{}{}{}{}", entry.WarningString(), entry.tag,
-            entry.value.empty() ? "" : ", Value: ", entry.value,
+            entry.value.empty() ? "" : ", Value: ", LogMask::Received(entry.value),
             entry.container.empty() ? "" : ", Container: ", entry.container);
   }
 }

@@ -69,18 +69,50 @@ std::string WithoutEchoedPins(std::string reply) {
   return reply;
 }
 
+constexpr char kHubRefusal = '\0';
+
+// A mail's subject and body, after the fields of its record, are the bank's words. A record ends its line.
+std::string WithMaskedMail(std::string_view reply) {
+  std::string masked;
+  for (size_t line = 0; line < reply.size();) {
+    const size_t next = std::min(reply.find('\n', line), reply.size() - 1) + 1;
+    std::string_view record = reply.substr(line, next - line);
+    const size_t fields = record.starts_with(rpx::BankMail::kType)      ? rpx::BankMail::kSize
+                          : record.starts_with(rpx::PaymentMail::kType) ? rpx::PaymentMail::kSize
+                                                                        : record.size();
+    const size_t end =
+        record.ends_with(rpx::kRecordEnd) ? record.size() - rpx::kRecordEnd.size() : record.size();
+    if (fields < end) {
+      masked.append(record.substr(0, fields)).append(LogMask::Received(record.substr(fields, end - fields)));
+      masked.append(record.substr(end));
+    } else {
+      masked.append(record);
+    }
+    line = next;
+  }
+  return masked;
+}
+
+// The records of a reply are the bank's data but for a mail's words, and a sign-on that it repeats is masked
+// by its layout; a refusal holds the hub's words.
+std::string ReceivedForm(std::string reply) {
+  if (reply.empty() || reply.front() != kHubRefusal)
+    return WithMaskedMail(WithoutEchoedPins(std::move(reply)));
+  return kHubRefusal + MaskedHubError(std::string_view(reply).substr(1));
+}
+
 std::string LoggedForm(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {
   const std::string_view text = AsText(block);
   if (direction == LogDirection::kReceived) {
-    return WithoutEchoedPins(type == ONLINE_FILE_TYPE::kHubWithBinary ? WithoutBinaryBodies(block)
-                                                                      : std::string(text));
+    return ReceivedForm(type == ONLINE_FILE_TYPE::kHubWithBinary ? WithoutBinaryBodies(block)
+                                                                 : std::string(text));
   }
   const bool is_request = type == ONLINE_FILE_TYPE::kRpx && text.size() > rpx::Signon::kSecrets.End();
   return is_request || text.starts_with(rpx::Signon::kType) ? RpxWithoutPins(text) : std::string(text);
 }
 
 bool AppendEntry(const std::string& heading, std::string_view data) {
-  return RpxLog().Append(heading + LogMask::Apply(data));
+  return RpxLog().Append(heading + std::string(data));
 }
 
 }  // namespace
@@ -90,8 +122,7 @@ bool RPXLogSendData(ByteSpan request, std::string_view url) {
 }
 
 bool RPXLogRecvData(ByteSpan reply, std::string_view url) {
-  return AppendEntry(Heading(fmt::format("RECV from {}", url)),
-                     WithoutEchoedPins(std::string(AsText(reply))));
+  return AppendEntry(Heading(fmt::format("RECV from {}", url)), ReceivedForm(std::string(AsText(reply))));
 }
 
 bool RpxLogBlock(ByteSpan block, LogDirection direction, ONLINE_FILE_TYPE type) {
@@ -109,6 +140,17 @@ void RPXDeleteLogFile(bool only_if_full) {
 
 void RpxDeleteLogFile(bool only_if_full) {
   only_if_full ? RpxLog().RotateUnlessSmall() : RpxLog().Rotate();
+}
+
+std::string MaskedHubError(std::string_view text) {
+  constexpr int kCodes = 2;
+  size_t words = 0;
+  for (int code = 0; code < kCodes; ++code) {
+    const size_t colon = text.find(':', words);
+    if (colon == std::string_view::npos) return LogMask::Received(text);
+    words = colon + 1;
+  }
+  return std::string(text.substr(0, words)) + LogMask::Received(text.substr(words));
 }
 
 }  // namespace zentor

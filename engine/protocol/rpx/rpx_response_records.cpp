@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/log_mask.h"
 #include "engine/protocol/hub_text.h"
 #include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
@@ -136,8 +137,9 @@ RPX_RETCD ReadMail(std::string_view record, Fields& fields, Mail& out) {
   out.time = fields.Time(Layout::kTime);
   out.to = fields.Text(Layout::kCustomerName);
   out.from = fields.Text(Layout::kInstitutionName);
-  out.subject = FromHub(UpToNul(rest.substr(0, subject_length)));
-  out.body = LinesOf(rest.substr(subject_length + 1));
+  // The bank's words may quote a PIN, and are kept and shown only masked.
+  out.subject = LogMask::Received(FromHub(UpToNul(rest.substr(0, subject_length))));
+  out.body = LogMask::Received(LinesOf(rest.substr(subject_length + 1)));
   return kOk;
 }
 

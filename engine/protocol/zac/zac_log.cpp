@@ -6,7 +6,6 @@
 
 #include "engine/core/dates.h"
 #include "engine/core/log_file.h"
-#include "engine/core/log_mask.h"
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/app_io.h"
@@ -51,7 +50,7 @@ void ZacDeleteLogFile(bool only_if_full) {
 }
 
 bool ZacLogLine(std::string_view text) {
-  const std::string line = LogMask::Apply(Cut(text, kMaxLineLength)).append(kLineEnd);
+  const std::string line = std::string(Cut(text, kMaxLineLength)).append(kLineEnd);
   return g_open_log && g_open_log->Write(line.data(), 1, line.size()) == line.size();
 }
 

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/host_text.h"
 #include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/ofx/ofx_maps.h"
@@ -45,8 +46,9 @@ EbHBMessage ReceivedMessageOf(const OEMail& mail) {
   EbHBMessage message = NewReceivedMessage();
   message.user_id = Cut(mail.GetUserId(), kMessageUserIDWidth);
   message.creation_time = OEDateTimeToTime(mail.GetDateTimeCreated()).value_or(0);
-  message.subject = mail.GetSubject();
-  message.body = mail.GetMessageBody();
+  // A bank's words may quote a PIN, and are kept and shown only masked.
+  message.subject = OEString(LogMask::Received(mail.GetSubject().View()));
+  message.body = OEString(LogMask::Received(mail.GetMessageBody().View()));
   message.from = mail.GetFrom();
   message.to = mail.GetTo();
   return message;

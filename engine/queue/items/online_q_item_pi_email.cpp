@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/log_mask.h"
 #include "engine/host/app_class.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
@@ -96,8 +97,9 @@ EBStatus OnlineQItemPIEmail::Receive(const OEPaymentMailRs& answer) {
   EbPIMessage message{.user_id = std::string(Cut(mail.GetUserId(), kMessageUserIDWidth)),
                       .creation_time = OEDateTimeToTime(mail.GetDateTimeCreated()).value_or(0),
                       .trans_id = LeadingNumber(answer.GetServerTransactionID()),
-                      .subject = mail.GetSubject().Str(),
-                      .body = mail.GetMessageBody().Str(),
+                      // A bank's words may quote a PIN, and are kept and shown only masked.
+                      .subject = LogMask::Received(mail.GetSubject().View()),
+                      .body = LogMask::Received(mail.GetMessageBody().View()),
                       .from = mail.GetFrom().Str(),
                       .to = mail.GetTo().Str()};
 

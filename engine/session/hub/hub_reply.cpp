@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/log_mask.h"
 #include "engine/host/app_util.h"
 #include "engine/host/conn_log.h"
 #include "engine/host/host_text.h"
 #include "engine/host/text_id.h"
+#include "engine/protocol/rpx/rpx_log.h"
 #include "platform/ofx/values/oe_buffer.h"
 #include "platform/os/text.h"
 
@@ -126,11 +126,8 @@ EBStatus MapHubError(const HubError& error) {
 
 EBStatus ProcessHubErrorReply(const OEBuffer& reply) {
   const std::string_view text = UpToNul(AsText(HubReplyBody(reply)));
-  // The codes stay readable; the hub's words are masked whole where they quote a secret.
-  const std::vector<std::string_view> parts = Split(text, ':', kPiecesOfAnError);
-  const size_t codes = parts.size() > 2 ? parts[0].size() + 1 + parts[1].size() + 1 : 0;
   ConnLog(LogLevel::kError, "{}{}", DODGS(TextId::kHubErrorLogPrefix),
-          Cut(std::string(text.substr(0, codes)) + LogMask::Received(text.substr(codes)), kMaxLoggedLength));
+          Cut(MaskedHubError(text), kMaxLoggedLength));
   return MapHubError(ParseHubErrorText(text));
 }
 
