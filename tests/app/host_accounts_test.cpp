@@ -122,13 +122,14 @@ TEST_F(Accounts, TransactionsAreListedByTheirDayWhereTheirKeysCannotHoldIt) {
   }
 }
 
-// More transactions of 1985 than are held in memory: each waits for its turn in a file, and comes back whole.
+// More transactions than are held in memory are listed on another day than their keys': 1985 and 2085 share
+// their keys' days, so each part of those held holds both years, and they come back merged, and whole.
 TEST_F(Accounts, ManyTransactionsListedOnAnotherDayThanTheirKeysComeInTurnAndWhole) {
   using namespace std::chrono;
   const int count = static_cast<int>(HostAccounts::kHeldInMemory) + 1'500;
   std::vector<DownloadedLine> lines;
   for (int i = 0; i < count; ++i) {
-    const year_month_day day{sys_days{1985y / January / 1} + days{i * 7919 % 365}};
+    const year_month_day day{sys_days{year{i % 2 == 0 ? 1985 : 2085} / January / 1} + days{i * 7919 % 365}};
     lines.push_back({fmt::format("H{:05}", i),
                      -100 - i,
                      fmt::format("SHOP {}", i % 7),

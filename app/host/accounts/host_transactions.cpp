@@ -302,7 +302,7 @@ class HeldEntries {
   void Spill() {
     SortInMemory();
     std::unique_ptr<AppIO> file = TheAppClass().NewAppIO(kFileName, "w+b", /*in_exe_dir=*/true);
-    std::ignore = TheAppUtil().DeleteFile(kFileName);
+    if (file) std::ignore = TheAppUtil().DeleteFile(kFileName);
     m_spills = file && std::ranges::all_of(m_entries, [&](const auto& entry) { return Write(*file, entry); });
     if (!m_spills) return;
     m_parts.push_back({std::move(file), m_entries.size()});
