@@ -76,8 +76,8 @@ class LogPieces {
   }
 
  private:
-  // Where the pending bytes are cut: after the last line break before the last that is not white space, which
-  // may be the log's end, else before a tag, else between two letters.
+  // Where the pending bytes are cut, never at their start: after the last line break before their last byte
+  // that is not white space, which may be the log's last, else before a tag, else between two letters.
   size_t Cut() const {
     const std::string_view pending = m_pending;
     const size_t content_end = pending.find_last_not_of(kWhiteSpace) + 1;
@@ -90,7 +90,7 @@ class LogPieces {
     constexpr size_t kLongestLetter = 4;
     if (content_end <= kLongestLetter) return content_end;
     size_t cut = content_end - kLongestLetter;
-    for (size_t back = 1; back < kLongestLetter && IsContinuationByte(pending[cut]); ++back) --cut;
+    for (size_t back = 1; back < kLongestLetter && cut > 1 && IsContinuationByte(pending[cut]); ++back) --cut;
     return cut;
   }
 
