@@ -132,7 +132,7 @@ class Readings {
   const Reading* end() const { return m_items.data() + m_count; }
 
  private:
-  static constexpr size_t kMostReadings = 12;
+  static constexpr size_t kMostReadings = 8;
   std::array<Reading, kMostReadings> m_items{};
   size_t m_count = 0;
 };
@@ -553,7 +553,7 @@ bool IsHeaderLine(std::string_view line) {
 }
 
 // The value, line or piece that a match in a marked-up text blanks, if any; a match that runs across pieces
-// blanks all of them. `pieces_from` is where nothing has been blanked yet, and where pieces are sought from.
+// blanks all of them. Nothing before `copied` is blanked again.
 class MarkupRegions {
  public:
   explicit MarkupRegions(std::string_view text) : m_text(text) {}

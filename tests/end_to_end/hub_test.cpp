@@ -739,34 +739,6 @@ TEST_F(RpxBank, MistypedPinLosesNeitherPaymentNorTransfer) {
   EXPECT_THAT(Amounts(kSavings), ElementsAre("5000.00", "100.00"));
 }
 
-// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal, or the PIN or the new PIN
-// in its error's text.
-TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhateverTheHubQuotes) {
-  constexpr std::string_view kChange = "tiger123\nlion456\nlion456\n";
-  const std::pair<const char*, std::string_view> cases[] = {
-      {"hub-echo", kChange},
-      {"hub-echo = body", kChange},
-      {"hub-error \"100000:0:PIN tiger123 is wrong:\"", kPin},
-      {"hub-error \"100000:0:New PIN lion456 is too easy:\"", kChange},
-  };
-  for (const auto& [order, input] : cases) {
-    SCOPED_TRACE(order);
-    m_bank.Order(order);
-    std::vector<std::string> command{"online"};
-    if (input == kChange) command.emplace_back("--change-pin");
-    const std::string told = Fail(command, input);
-    for (const char* pin : {"tiger123", "lion456"}) EXPECT_THAT(told, Not(HasSubstr(pin)));
-  }
-  EXPECT_THAT(Do({"log", "rpx"}).out, HasSubstr("100000:0:"));
-  EXPECT_THAT(Do({"log", "connection"}).out, HasSubstr("100000:0:XXXX"));
-  for (const char* pin : {"tiger123", "lion456"}) {
-    ExpectInNoFile(pin);
-    const std::optional<RpxPinBlock> block = RpxEncrypt("alice", pin);
-    ASSERT_TRUE(block);
-    ExpectInNoFile(AsText(*block));
-  }
-}
-
 std::string Base64(const RpxPinBlock& block) {
   constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string encoded;
@@ -782,6 +754,44 @@ std::string Base64(const RpxPinBlock& block) {
 // What a log gained since `before`; all of it where the run began a new one.
 std::string Added(const std::string& before, const std::string& after) {
   return after.starts_with(before) ? after.substr(before.size()) : after;
+}
+
+// A hub may quote the whole request, with the sign-on's PIN blocks, in its refusal, or the PIN or the new PIN
+// in its error's text.
+TEST_F(RpxBank, KeepsThePinAndItsBlocksOutOfEveryLogWhateverTheHubQuotes) {
+  constexpr std::string_view kChange = "tiger123\nlion456\nlion456\n";
+  const std::pair<const char*, std::string_view> cases[] = {
+      // A PIN change that the hub refuses is sent again by each next run, with the same two PINs.
+      {"hub-error \"100000:0:New PIN lion456 is too easy:\"", kChange},
+      {"hub-echo", kChange},
+      {"hub-echo = body", kChange},
+      {"hub-error \"100000:0:PIN tiger123 is wrong:\"", kChange},
+  };
+  std::vector<std::string> forms;
+  for (const char* pin : {"tiger123", "lion456"}) {
+    const std::optional<RpxPinBlock> block = RpxEncrypt("alice", pin);
+    ASSERT_TRUE(block);
+    forms.insert(forms.end(),
+                 {pin, std::string(AsText(*block)), fmt::format("{:02X}", fmt::join(*block, ""))});
+  }
+  for (const auto& [order, input] : cases) {
+    SCOPED_TRACE(order);
+    const std::string rpx_before = Do({"log", "rpx"}).out;
+    const std::string connection_before = Do({"log", "connection"}).out;
+    m_bank.Order(order);
+    std::vector<std::string> command{"online"};
+    if (input == kChange) command.emplace_back("--change-pin");
+    const std::string told = Fail(command, input);
+    // Each run is checked for what it alone wrote, so that no earlier run's lines stand in for its own.
+    const std::string rpx = Added(rpx_before, Do({"log", "rpx"}).out);
+    const std::string connection = Added(connection_before, Do({"log", "connection"}).out);
+    for (const std::string& form : forms) {
+      EXPECT_THAT(told + rpx + connection, Not(HasSubstr(form))) << form;
+    }
+    EXPECT_THAT(rpx, HasSubstr("100000:0:")) << told;
+    EXPECT_THAT(connection, HasSubstr("100000:0:XXXX"));
+  }
+  for (const std::string& form : forms) ExpectInNoFile(form);
 }
 
 // A hub's error may give the PIN block back in any writing of its bytes, which is the PIN's equal.

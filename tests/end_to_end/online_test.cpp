@@ -204,6 +204,14 @@ TEST_F(Online, KeepsEverySecretInEveryFormOutOfEveryOutputAndBlanksNothingElse) 
     EXPECT_THAT(ofx, HasSubstr(logged));
   }
 
+  // A refused payment's message is stored, and listed with it.
+  AddPayee();
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.00"});
+  m_bank.Order("refuse PMTRQ 2000 \"PIN ti\\\"g&er1 is wrong\"");
+  const ProcessResult paid = m_client.Run({"online"}, pins);
+  EXPECT_THAT(paid.err, HasSubstr("XXXX"));
+  expect_no_form(paid.err + paid.out + Do({"payment", "list"}).out, "the refused payment");
+
   m_bank.Order("refuse PINCHRQ 15503 \"New PIN lion7890 is too easy\"");
   std::string changes = "tiger123\nlion7890\n";
   for (size_t i = 1; i < std::size(users); ++i) changes += std::string(users[i].second) + "\nkoala321\n";

@@ -148,6 +148,28 @@ RC_GTEST_PROP(LogMask, BlanksWhatQuotesAPinInAnyFormWholeAndNothingElse, ()) {
   CheckForm(pin, other_pin, form, place);
 }
 
+// What the generator found, each as it first showed.
+TEST(LogMask, KeepsToWhatTheGeneratorFound) {
+  struct Row {
+    const char* pin;
+    std::string text;
+    std::string masked;
+  };
+  const Row rows[] = {
+      // A capital I with a dot, lower-cased as most case mappings do.
+      {"alice\u0130", "100:0:PIN alicei is wrong:", "100:0:XXXX"},
+      {"\u0131stanbul", "100:0:PIN ISTANBUL is wrong:", "100:0:XXXX"},
+      // A tag's name is the protocol's, whatever PIN it holds.
+      {"Bank", "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</STMTTRNRS></BANKMSGSRSV1></OFX>",
+       "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</STMTTRNRS></BANKMSGSRSV1></OFX>"},
+  };
+  for (const Row& row : rows) {
+    const Secrets secrets({row.pin});
+    const bool markup = row.text.starts_with('<');
+    EXPECT_EQ(markup ? LogMask::Markup(row.text) : MaskedHubError(row.text), row.masked) << row.pin;
+  }
+}
+
 // The PIN block is the PIN's equal, as bytes, as hexadecimal digits apart or together, and as base64.
 TEST(LogMask, KnowsThePinBlockInEachFormInWhichAHubWritesItBack) {
   const std::string block = "\x4A\x67\x5A\xD8\x45\xC4\xFB\x72";
