@@ -1,6 +1,8 @@
 // Payees, payments, transfers and mail between the real `zentor` and the test bank. Every command is a
 // process of its own, so whatever a test sees has survived a restart.
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +22,7 @@ namespace {
 
 using testing::_;
 using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -156,6 +159,42 @@ TEST_F(BillPay, AChangeThatWasStoredIsNoFailureWhereItsMessageCannotBeShown) {
     EXPECT_EQ(listed.exit_code, 1) << listed;
     EXPECT_THAT(listed.err, HasSubstr("The output could not be written.")) << output;
   }
+}
+
+// Wherever the disk fills during a run, what the bank answered is not said to be missing, nothing is shown
+// without its heading, and the next run settles the payment, which the bank makes once.
+TEST_F(BillPay, ADiskThatFillsDuringARunIsToldAsSuchAndPaysOnce) {
+  Do({"online"});
+  const auto size_kib = [this](const char* file) {
+    return std::filesystem::exists(m_client.Folder().PathOf(file))
+               ? std::filesystem::file_size(m_client.Folder().PathOf(file)) / 1024
+               : 0;
+  };
+  size_t paid = 0;
+  size_t failed = 0;
+  bool stored_all = false;
+  for (uintmax_t limit = std::max(size_kib("zentor.db"), size_kib("OFXLOG.TXT")) + 1;
+       !stored_all && limit < 400; limit += 4) {
+    SCOPED_TRACE(testing::Message() << "files end at " << limit << " KiB");
+    Pay("1.00");
+    ++paid;
+    std::vector<std::string> online{
+        "bash", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(limit) + "; exec \"$@\"", "zentor"};
+    for (const std::string& word : m_client.CommandLine({"online"})) online.push_back(word);
+    const ProcessResult run = Process(online, kPin).Wait();
+    stored_all = run.exit_code == 0;
+    if (!stored_all) {
+      ++failed;
+      EXPECT_EQ(run.exit_code, 1) << run;
+      EXPECT_THAT(run.err, Not(HasSubstr("has not answered"))) << run;
+      EXPECT_FALSE(run.out.starts_with(" ")) << run;
+      Do({"online"});
+    }
+    EXPECT_THAT(m_bank.Payments(), SizeIs(paid));
+  }
+  EXPECT_TRUE(stored_all);
+  EXPECT_GT(failed, 1U) << "the disk never filled during a run";
+  EXPECT_THAT(Payments(), Each(HasSubstr("accepted")));
 }
 
 TEST_F(BillPay, RefusalsKeepTheirReasonsAndAreNotSentAgain) {

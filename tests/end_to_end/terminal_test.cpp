@@ -1,9 +1,11 @@
 // What reaches the user's terminal and the logs from a bank: nothing that hides a PIN's length, reorders the
 // text or adds lines of the bank's choosing.
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -151,6 +153,33 @@ TEST_F(WhatTheUserSees, ASignalAtAPromptOrAQuestionLeavesTheTerminalAndTheStoreA
     }
   }
   EXPECT_THAT(Do({"account", "list"}).Rows(), SizeIs(3));
+}
+
+// In the middle of a run, with its progress on the line, each of them cancels the exchange: the line is
+// ended, and what had arrived is kept for the next run.
+TEST_F(WhatTheUserSees, ASignalDuringARunsProgressEndsItsLineAndTheRun) {
+  SetUpAccounts();
+  for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const size_t asked = RequestsWith("<STMTRQ>").size();
+    m_bank.Order("fault stall-after STMTRQ");
+    TerminalSession session(m_client.CommandLine({"online"}));
+    ASSERT_TRUE(session.AwaitShown("PIN for alice at Test Bank: "));
+    session.Type(kPin);
+    // Once the bank stalls, with the run waiting for its answer.
+    ASSERT_TRUE(session.AwaitShown("Receiving the answer"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (RequestsWith("<STMTRQ>").size() == asked && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(RequestsWith("<STMTRQ>").size(), asked + 1);
+    session.Signal(signal);
+    const ProcessResult run = session.Wait();
+    EXPECT_EQ(run.exit_code, 128 + signal) << run;
+    EXPECT_THAT(run.err, AllOf(HasSubstr("Cancelled"), EndsWith("\n"))) << run;
+    EXPECT_TRUE(session.Echoes());
+    EXPECT_THAT(Do({"online"}).err, HasSubstr("was interrupted"));
+  }
 }
 
 // Ctrl-D, or a terminal whose input has ended, answers no, with words that say what was not done.

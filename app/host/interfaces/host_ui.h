@@ -15,7 +15,7 @@ class HostUI final : public AppUI {
   explicit HostUI(Host& host);
   HostUI(const HostUI&) = delete;
   HostUI& operator=(const HostUI&) = delete;
-  ~HostUI();
+  ~HostUI() override;
 
   std::string GetApplicationName() override { return "Zentor"; }
   // The run's summary tells the user of both.

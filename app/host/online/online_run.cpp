@@ -18,6 +18,7 @@
 #include "app/host/payments/mail.h"
 #include "app/host/queue/host_statement_items.h"
 #include "app/host/queue/summary_report.h"
+#include "app/host/store/database.h"
 #include "app/host/terminal.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
@@ -74,8 +75,14 @@ Outcome CollectPins(SendQ& queue, PinList& pins, PinCollector& collector, const 
   return collector.Collect(pins, PinCollector::Change::kAlways);
 }
 
-// The engine says nothing of an item that no session took, or that the bank's answer passed over.
-Outcome CheckAllSettled(const SendQ& sent_from) {
+// The engine says nothing of an item that no session took, or that the bank's answer passed over. Where the
+// store failed, the bank may well have answered, and it is the storing that failed.
+Outcome CheckAllSettled(const SendQ& sent_from, const Database& store) {
+  if (Outcome stored = store.Health(); !stored) {
+    return Failure{stored.Error().message +
+                   " Not all that the bank answered could be stored: go online again once it can be, and the "
+                   "bank is asked again."};
+  }
   const auto left = std::ranges::count_if(sent_from, [](const auto& item) { return IsInstruction(*item); });
   if (left != 0) {
     return Failure{fmt::format("{} of the queued payments, transfers and messages could not be sent.", left)};
@@ -101,14 +108,14 @@ Failure DescribeStop(const SessionMgr& manager) {
       "of the queued payments and go online again."};
 }
 
-Outcome Send(SendQ& queue, const PinList& pins) {
+Outcome Send(SendQ& queue, const PinList& pins, const Database& store) {
   SessionMgr manager;
   SessionParamBlock params;
   const InterruptGuard interrupts(manager);
   SessionError::TheSessionError().ClearLastOnlineErrorString();
   const bool sent = manager.StartSessions(queue.GetBID(), queue, pins, params);
   if (!sent || manager.GetLastOnlineError() != EBStatus::kOk) return DescribeStop(manager);
-  if (Outcome settled = CheckAllSettled(queue); !settled) return settled;
+  if (Outcome settled = CheckAllSettled(queue, store); !settled) return settled;
   return CheckAllAnswered(manager);
 }
 
@@ -134,7 +141,7 @@ Outcome RecoverAndSend(Host& host, const Bank& bank, const HostProfBrand::Visit&
   if (EBCache::IsBankZAC(bank.name) && queue.NumMarkedItems() == 0) return kDone;
   if (Outcome collected = CollectPins(queue, pins, collector, options); !collected) return collected;
 
-  return CheckPinChanges(pins, summary, Send(queue, pins));
+  return CheckPinChanges(pins, summary, Send(queue, pins, host.GetDatabase()));
 }
 
 }  // namespace
