@@ -398,6 +398,10 @@ constexpr Text kTexts[] = {
      "%%1: the bank gave FITID %%2 to a transaction of %%3 and of %%4; both are stored; check them."},
     {TextId::kStatementTransactionsReplaced, "%%1 replaced"},
     {TextId::kStatementTransactionsDeleted, "%%1 deleted"},
+    {TextId::kStatementFitidOtherAmount,
+     "%%1: the bank gave FITID %%2, of a transaction that it sent by another way, to one of %%3 for %%4; "
+     "both "
+     "are stored; check them against your statement."},
     {TextId::kStatementCorrectedFitidAgain,
      "%%1: the bank gave FITID %%2, of a transaction that it corrected, to another one, of %%3 for %%4; that "
      "one was not stored; check it against your statement."},

@@ -238,6 +238,7 @@ enum class TextId : uint16_t {
   kStatementFitidOnTwoDays = 22351,        // %%1 account name, %%2 FITID, %%3 and %%4 dates
   kStatementTransactionsReplaced = 22352,  // %%1 count
   kStatementTransactionsDeleted = 22353,   // %%1 count
+  kStatementFitidOtherAmount = 22354,      // %%1 account name, %%2 FITID, %%3 date, %%4 amount
   kStatementCorrectedFitidAgain = 22355,   // %%1 account name, %%2 FITID, %%3 date, %%4 amount
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,

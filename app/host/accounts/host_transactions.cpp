@@ -122,8 +122,7 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
 
 // Older files have some transactions with a date of their own and none from the bank.
 OEDateTime DayOf(const BankTrans& transaction) {
-  const OEDateTime& posted = transaction.GetDateTimePosted();
-  return posted.IsValidDate() ? posted : transaction.GetDateTimeUser();
+  return transaction.ListedDay();
 }
 
 auto ListOrder(const ListedTransaction& entry) {

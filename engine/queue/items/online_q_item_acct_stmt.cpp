@@ -34,7 +34,6 @@
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/bank_trans_list.h"
 #include "engine/store/transactions/cc_statement_closing.h"
-#include "engine/store/transactions/tran_data_source.h"
 #include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/oe_utility.h"
 #include "platform/os/text.h"
@@ -358,10 +357,6 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   for (const std::string& text : UnreadableBalances(statement)) {
     m_notes.push_back(FillText(TextId::kStatementBalanceUnreadable, GetBankAccountName(m_account), text));
   }
-  if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store)) {
-    return EBStatus::kCannotApplyResponse;
-  }
-
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
 
@@ -438,6 +433,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   for (const auto& [fitid, posted, amount] : found.corrected_fitids_again) {
     m_notes.push_back(
         FillText(TextId::kStatementCorrectedFitidAgain, name, fitid, DayText(posted), amount.ToString()));
+  }
+  for (const auto& [fitid, posted, amount] : found.fitids_with_other_amounts) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidOtherAmount, name, fitid, DayText(posted), amount.ToString()));
   }
 }
 

@@ -89,7 +89,7 @@ class BankTransList {
   OEBankTxType MapRPXTxTypeToOE(EBStmtTransactionType type, TxBankCode code) const;
 
   // ---- Storing a download. Each stores what is new, marks the rest as duplicates and gives the number
-  // stored.
+  // stored. Each first records that the list's source has delivered transactions for the account.
 
   // After a change of provider, whose FITIDs differ, compares with what the former one delivered.
   virtual int AddToStorage(ZEBBank& store);
@@ -127,6 +127,9 @@ class BankTransList {
       OEPrecisionInteger amount;  // With its sign, as the bank sent it.
     };
     std::vector<CorrectedFitidAgain> corrected_fitids_again;
+    // Transactions stored as new whose FITID another road brought, within the days that a bank re-dates
+    // one, for another amount.
+    std::vector<CorrectedFitidAgain> fitids_with_other_amounts;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
@@ -136,8 +139,9 @@ class BankTransList {
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
-  // Whether another source delivered a transaction of that day, signed amount and check number. Each stored
-  // one answers for a single transaction in the life of the list.
+  // Whether another source delivered the transaction: one of its day, signed amount and check number, or
+  // one of its FITID and amount within the days that a bank re-dates one. Each stored one answers for a
+  // single transaction in the life of the list.
   bool IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction);
 
   // ---- Stored transactions
@@ -183,6 +187,8 @@ class BankTransList {
   struct StoredFitids;
   struct OtherSources;
 
+  // False, and the store failed, when the account's sources could not be written.
+  bool MarkSource(ZEB& store);
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
   // Readies the list for storing its items; null for an unknown account, which fails a list that has any.
@@ -218,6 +224,8 @@ class BankTransList {
   Namesake FindNamesake(ZEB& store, const BankTrans& correction);
   bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
   const BankTrans* LaterNamesake(const BankTrans& transaction) const;
+  bool IsFITIDOfOtherRoad(ZEB& store, const BankTrans& transaction, ONLINE_DATE_TYPE day,
+                          const std::string& particulars);
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);
   template <typename Change>
   bool ChangeCurrent(Change change);

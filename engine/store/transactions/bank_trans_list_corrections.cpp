@@ -22,22 +22,6 @@ auto DayAndCents(const BankTrans& transaction, const OEPrecisionInteger& signed_
   return std::tuple(posted.Year(), posted.Month(), posted.Day(), signed_amount.Cents());
 }
 
-// A bank that re-dates a pending transaction moves it by days, not months, so another day of a FITID is
-// looked for this far around its own, which costs a download the days that it spans and no more.
-constexpr int kRedatedWithinDays = 31;
-
-std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
-  using namespace std::chrono;
-  const year_month_day day{year{YearOf(date)}, month{static_cast<unsigned>(MonthOf(date))},
-                           std::chrono::day{static_cast<unsigned>(DayOf(date))}};
-  if (!day.ok()) return std::nullopt;
-  const year_month_day moved{sys_days{day} + std::chrono::days{days}};
-  const int moved_year = static_cast<int>(moved.year());
-  if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
-  return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
-                  static_cast<int>(static_cast<unsigned>(moved.day())));
-}
-
 // Whole days, of the days as the bank wrote them.
 int DaysApart(const OEDateTime& a, const OEDateTime& b) {
   using namespace std::chrono;

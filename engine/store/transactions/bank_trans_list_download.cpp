@@ -1,5 +1,7 @@
 // Storing a download without its duplicates.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/host/app_class.h"
@@ -15,12 +17,22 @@
 namespace zentor {
 namespace {
 
-std::string ParticularsOfStored(const BankTrans& transaction) {
+std::string ParticularsOf(const BankTrans& transaction) {
   return transaction.Particulars(transaction.GetSignedAmount());
 }
 
-std::string ParticularsOfDownloaded(const BankTrans& transaction) {
-  return transaction.Particulars(transaction.GetTransactionAmount());
+// What the particulars say but the day.
+std::string_view AmountOfParticulars(std::string_view particulars) {
+  return particulars.substr(std::min(particulars.find(' '), particulars.size()));
+}
+
+bool WithinRedating(ONLINE_DATE_TYPE a, ONLINE_DATE_TYPE b) {
+  using namespace std::chrono;
+  const auto day = [](ONLINE_DATE_TYPE date) {
+    return sys_days{year{YearOf(date)} / month{static_cast<unsigned>(MonthOf(date))} /
+                    std::chrono::day{static_cast<unsigned>(DayOf(date))}};
+  };
+  return std::abs((day(a) - day(b)).count()) <= kRedatedWithinDays;
 }
 
 // Only a FITID that is a whole sequence number can be replaced by one without being confused with another.
@@ -45,7 +57,28 @@ Notes& NotesOnKey(ZEB& store, const TransKeys& keys, const TransIdentity& identi
 
 }  // namespace
 
+std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
+  using namespace std::chrono;
+  const year_month_day day{year{YearOf(date)}, month{static_cast<unsigned>(MonthOf(date))},
+                           std::chrono::day{static_cast<unsigned>(DayOf(date))}};
+  if (date == kNoDate || !day.ok()) return std::nullopt;
+  const year_month_day moved{sys_days{day} + std::chrono::days{days}};
+  const int moved_year = static_cast<int>(moved.year());
+  if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
+  return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
+                  static_cast<int>(static_cast<unsigned>(moved.day())));
+}
+
+// Every road marks its source before it stores, so that what another road brought is met in the same run.
+bool BankTransList::MarkSource(ZEB& store) {
+  if (GetNumTrans() == 0 || m_account == kNoAccount) return true;
+  if (TranDataSource(m_account, store).MarkSource(m_source, store)) return true;
+  m_store_failed = true;
+  return false;
+}
+
 int BankTransList::AddToStorage(ZEBBank& store) {
+  if (!MarkSource(store)) return 0;
   std::unique_ptr<BankTransList> previous;
   if (store.HasStatementSPChanged(m_account)) {
     const auto interval = TheAppClass().NewBankStatementInterval(m_account);
@@ -97,6 +130,7 @@ int BankTransList::AddToStorage(ZEB& store) {
 
 int BankTransList::AddEveryTransactionToStorage(ZEB& store) {
   const TransKeys* keys = BeginStoring(store);
+  if (keys != nullptr && !MarkSource(store)) return 0;
   for (int i = 0; keys != nullptr && !m_store_failed && i < GetNumTrans(); ++i) {
     BankTrans* transaction = GetDownloadedTrans(i);
     if (transaction == nullptr) {
@@ -273,10 +307,10 @@ bool BankTransList::IsTransFromOldSP(BankTransList& previous, const BankTrans& t
   if (!delivered) {
     delivered.emplace();
     for (int i = 0; i < previous.GetNumTrans(); ++i) {
-      if (const BankTrans* item = previous.GetTrans(i)) delivered->Add(ParticularsOfStored(*item));
+      if (const BankTrans* item = previous.GetTrans(i)) delivered->Add(ParticularsOf(*item));
     }
   }
-  return delivered->Take(ParticularsOfDownloaded(transaction));
+  return delivered->Take(ParticularsOf(transaction));
 }
 
 bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {
@@ -290,20 +324,74 @@ bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transac
     }
   }
   if (m_other_sources->sources.empty()) return false;
-  LoadOtherSources(store, OEDateTimeToDate(transaction.GetDateTimePosted()));
-  return m_other_sources->transactions.Take(ParticularsOfDownloaded(transaction));
+  const ONLINE_DATE_TYPE day = OEDateTimeToDate(transaction.ListedDay());
+  LoadOtherSources(store, day);
+  const std::string particulars = ParticularsOf(transaction);
+  const std::string fitid = transaction.GetFITId().Str();
+  if (!fitid.empty() && day != kNoDate && IsFITIDOfOtherRoad(store, transaction, day, particulars))
+    return true;
+  if (!m_other_sources->transactions.Take(particulars)) return false;
+  if (const auto named = m_other_sources->by_fitid.find(fitid); named != m_other_sources->by_fitid.end()) {
+    const auto same = std::ranges::find(named->second, particulars, &OtherSources::Delivered::particulars);
+    if (same != named->second.end()) named->second.erase(same);
+  }
+  return true;
+}
+
+// A bank gives one FITID to one transaction on every road, and may re-date it between them. Another
+// amount under it within those days is told, unless the transaction is another road's by its particulars.
+bool BankTransList::IsFITIDOfOtherRoad(ZEB& store, const BankTrans& transaction, ONLINE_DATE_TYPE day,
+                                       const std::string& particulars) {
+  for (int days = -kRedatedWithinDays; days <= kRedatedWithinDays; ++days) {
+    if (const std::optional<ONLINE_DATE_TYPE> near = DaysAway(day, days)) LoadOtherSources(store, *near);
+  }
+  const auto named = m_other_sources->by_fitid.find(transaction.GetFITId().Str());
+  if (named == m_other_sources->by_fitid.end()) return false;
+  const std::string_view amount = AmountOfParticulars(particulars);
+  bool other_amount = false;
+  for (auto delivered = named->second.begin(); delivered != named->second.end(); ++delivered) {
+    if (!WithinRedating(delivered->day, day)) continue;
+    if (delivered->amount != amount) {
+      other_amount = true;
+    } else if (m_other_sources->transactions.Take(delivered->particulars)) {
+      named->second.erase(delivered);
+      return true;
+    }
+  }
+  if (other_amount && !transaction.IsDuplicate() && !m_other_sources->transactions.Has(particulars)) {
+    m_findings.fitids_with_other_amounts.push_back(
+        {transaction.GetFITId().Str(), transaction.GetDateTimePosted(), transaction.GetTransactionAmount()});
+  }
+  return false;
 }
 
 void BankTransList::LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day) {
   const TransKeys* keys = Keys(store);
-  if (keys == nullptr || !m_other_sources->loaded_days.insert(day).second) return;
-  for (const SessionDataSrc source : m_other_sources->sources) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(keys->Under(state, {source, day}))) {
-        m_other_sources->transactions.Add(ParticularsOfStored(BankTrans(m_account, record.body)));
+  if (keys == nullptr) return;
+  const auto load = [&](ONLINE_DATE_TYPE keyed) {
+    for (const SessionDataSrc source : m_other_sources->sources) {
+      for (const TxMatchValue state : kStoredTxStates) {
+        for (const StoredRecord& record : store.Walk(keys->Under(state, {source, keyed}))) {
+          const BankTrans stored(m_account, record.body);
+          std::string particulars = ParticularsOf(stored);
+          const std::string fitid = stored.GetFITId().Str();
+          if (!fitid.empty()) {
+            m_other_sources->by_fitid[fitid].push_back(
+                {.day = OEDateTimeToDate(stored.ListedDay()),
+                 .particulars = particulars,
+                 .amount = std::string(AmountOfParticulars(particulars))});
+          }
+          m_other_sources->transactions.Add(std::move(particulars));
+        }
       }
     }
+  };
+  // Older records without a posting date are keyed to no day, and listed by their own.
+  if (!m_other_sources->loaded_undated) {
+    m_other_sources->loaded_undated = true;
+    load(kNoDate);
   }
+  if (day != kNoDate && m_other_sources->loaded_days.insert(day).second) load(day);
 }
 
 bool ZACBankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {

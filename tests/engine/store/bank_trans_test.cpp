@@ -210,7 +210,10 @@ TEST_F(Downloads, AnotherSourcesTransactionAnswersOnceAndOnlyForItsDay) {
   AppendLines(list, {{"F1", 2500}, {.fitid = "F2", .posted = {2003, 7, 16}}, {"F3"}, {"F4"}});
   std::vector<bool> answers;
   for (int i = 0; i < 4; ++i) {
-    answers.push_back(list.IsTranStoredForOtherSrc(m_store, *list.GetDownloadedTrans(i)));
+    BankTrans& downloaded = *list.GetDownloadedTrans(i);
+    downloaded.SetAcctRef(m_checking);
+    downloaded.SetDownloadFlag(true);
+    answers.push_back(list.IsTranStoredForOtherSrc(m_store, downloaded));
   }
   EXPECT_THAT(answers, ElementsAre(false, false, true, false));
 }
