@@ -233,8 +233,23 @@ bool BankTransList::IsAnonymousStored(ZEB& store, const BankTrans& transaction) 
   const auto note = [this](MatchPool& pool, const StoredRecord& record) {
     pool.Add(BankTrans(m_account, record.body).Likeness());
   };
-  return NotesOnKey(store, *keys, transaction.Identity(), (m_download ? *m_download : alone).anonymous, note)
-      .Take(transaction.Likeness());
+  Download& download = m_download ? *m_download : alone;
+  if (NotesOnKey(store, *keys, transaction.Identity(), download.anonymous, note).Take(transaction.Likeness())) {
+    return true;
+  }
+  // The bank may leave out the FITID that it gave the transaction before, which is then met as another
+  // road's would be.
+  const TransIdentity day{.source = transaction.GetTxSource(), .posted = transaction.Identity().posted};
+  const auto [named, is_new] = download.named_on_day.try_emplace(keys->Exact(TxMatchValue::kNew, day));
+  if (is_new) {
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : store.Walk(keys->Under(state, day))) {
+        const BankTrans stored(m_account, record.body);
+        if (!stored.GetFITId().IsEmpty()) named->second.Add(ParticularsOf(stored));
+      }
+    }
+  }
+  return named->second.Take(ParticularsOf(transaction));
 }
 
 // A download asks about many transactions of each day, so it reads each day's keys once. It stores only the

@@ -70,6 +70,8 @@ struct BankTransList::Download {
   // What is stored of each day and source, read the first time that the day is asked about.
   std::unordered_map<uint32_t, StoredDay> days;
   std::unordered_map<std::string, MatchPool> anonymous;
+  // By the key of a source and day: the particulars of what is stored there with a FITID.
+  std::unordered_map<std::string, MatchPool> named_on_day;
   std::optional<MatchPool> former_provider;
   // The FITIDs that the download's corrections name.
   std::optional<std::unordered_set<std::string>> corrected;
