@@ -390,6 +390,11 @@ constexpr Text kTexts[] = {
      "queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kStatementAmountRounded,
      "%%1: 1 amount had more than two decimals and was rounded to the cent."},
+    {TextId::kStatementValueMissing,
+     "The statement of %%1 was not stored: it lacks its <%%2>. Ask your bank to correct it; the other "
+     "statements were stored."},
+    {TextId::kStatementBalanceMissing,
+     "%%1: the statement gives a balance without its amount, so the one stored before was kept."},
     {TextId::kStatementRateUnusable,
      "The statement of %%1 was not stored: no amount can be converted at its rate <CURRATE> %%2. Ask your "
      "bank "

@@ -234,6 +234,8 @@ enum class TextId : uint16_t {
   kEarlierSessionsSentRestNot = 22337,
   kEarlierSessionsSentRestQueued = 22338,
   kStatementAmountRounded = 22339,         // %%1 account name
+  kStatementValueMissing = 22340,          // %%1 account, %%2 element
+  kStatementBalanceMissing = 22341,        // %%1 account name
   kStatementRateUnusable = 22350,          // %%1 account, %%2 rate
   kStatementFitidOnTwoDays = 22351,        // %%1 account name, %%2 FITID, %%3 and %%4 dates
   kStatementTransactionsReplaced = 22352,  // %%1 count

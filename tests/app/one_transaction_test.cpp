@@ -2,11 +2,15 @@
 // roads and forms, whose truth is the set of the account's transactions that the bank holds.
 //
 // CI runs the seeds of kSeeds; ZENTOR_ROAD_CASES=N runs N cases of fresh seeds as well.
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -16,10 +20,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <rapidcheck.h>
-#include <rapidcheck/state.h>
 
 #include "app/host/accounts/host_accounts.h"
+#include "app/host/convert/zel_conversion.h"
 #include "app/host/import/import_run.h"
 #include "engine/host/app_class.h"
 #include "engine/host/globals.h"
@@ -35,6 +38,7 @@
 #include "tests/support/branded_bank.h"
 #include "tests/support/scratch_host.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/zel_file.h"
 
 namespace zentor {
 namespace {
@@ -48,7 +52,7 @@ constexpr int kBalanceDay = 10;
 // An account of the bank, and the roads that reach it.
 enum class Kind { kOfxChecking, kHubChecking, kHubCard };
 
-enum class Road { kSgmlFile, kXmlFile, kQfxFile, kOfxDownload, kNewProvider, kHub };
+enum class Road { kSgmlFile, kXmlFile, kQfxFile, kOfxDownload, kNewProvider, kHub, kConversion };
 
 std::string RoadName(Road road) {
   switch (road) {
@@ -58,6 +62,7 @@ std::string RoadName(Road road) {
     case Road::kOfxDownload: return "OFX download";
     case Road::kNewProvider: return "download from a new provider";
     case Road::kHub: return "hub download";
+    case Road::kConversion: return "conversion";
   }
   return "?";
 }
@@ -74,6 +79,7 @@ struct Truth {
   int check = 0;  // 0 for none.
   std::string name;
   std::string fitid;
+  std::string new_fitid;  // The new provider's, which may be one that the old one gave another.
   uint16_t sequence = 1;  // The hub's number for it.
 };
 
@@ -82,11 +88,11 @@ struct Form {
   int date_form = 0;   // Day only, with a time, with seconds and a zone that keeps the day, ...
   int check_form = 0;  // For none: left out, 0 or 000; for one: as it is or zero-padded.
   bool empty_fitid = false;
-  int new_fitid = -1;  // A new provider's FITID, which may be one that the old one gave another.
 };
 
 struct Delivery {
   Road road = Road::kSgmlFile;
+  bool new_fitids = false;    // The bank's server has moved.
   std::vector<size_t> items;  // Into the truths.
   std::vector<Form> forms;
 };
@@ -119,10 +125,16 @@ std::string Amount(int64_t cents) {
 
 class Bank {
  public:
-  explicit Bank(Kind kind) : m_kind(kind) {
-    m_bid = kind == Kind::kOfxChecking
-                ? BrandedBank{}.Store()
-                : BrandedBank{.bid = BID{20002}, .name = "Quay Bank", .protocol = OEVarnRPXFlag::kRpx}.Store();
+  // The account is the file's where a conversion comes first.
+  Bank(Kind kind, const std::vector<Truth>& truths, const Delivery* conversion) : m_kind(kind) {
+    if (conversion != nullptr) {
+      Convert(truths, *conversion);
+      return;
+    }
+    m_bid =
+        kind == Kind::kOfxChecking
+            ? BrandedBank{}.Store()
+            : BrandedBank{.bid = BID{20002}, .name = "Quay Bank", .protocol = OEVarnRPXFlag::kRpx}.Store();
     const bool card = kind == Kind::kHubCard;
     const Result<AddedAccount> added =
         HostAccounts::Add({.bid = m_bid,
@@ -141,8 +153,9 @@ class Bank {
   std::multiset<std::pair<std::string, std::string>> Listed() const {
     std::multiset<std::pair<std::string, std::string>> listed;
     for (const ListedTransaction& entry : HostAccounts::Transactions(m_account)) {
-      listed.emplace(fmt::format("{:04}{:02}{:02}", entry.posted.Year(), entry.posted.Month(), entry.posted.Day()),
-                     entry.amount.ToString());
+      listed.emplace(
+          fmt::format("{:04}{:02}{:02}", entry.posted.Year(), entry.posted.Month(), entry.posted.Day()),
+          entry.amount.ToString());
     }
     return listed;
   }
@@ -164,10 +177,10 @@ class Bank {
   }
 
  private:
-  std::string Routing() const { return m_kind == Kind::kOfxChecking ? "111000025" : "011000015"; }
+  std::string Routing() const { return "011000015"; }
   std::string Number() const {
     switch (m_kind) {
-      case Kind::kOfxChecking: return "1001";
+      case Kind::kOfxChecking: return "10012345";
       case Kind::kHubChecking: return "70010001";
       case Kind::kHubCard: return "70010003";
     }
@@ -184,39 +197,40 @@ class Bank {
       const Truth& truth = truths[delivery.items[i]];
       const Form& form = delivery.forms[i];
       const std::string check = OfxCheck(truth.check, form.check_form);
-      std::string fitid = form.new_fitid >= 0 ? fmt::format("T{}", 1000 + form.new_fitid) : truth.fitid;
+      std::string fitid = delivery.new_fitids ? truth.new_fitid : truth.fitid;
       if (form.empty_fitid) fitid.clear();
-      transactions += "<STMTTRN>" + element("TRNTYPE", truth.cents < 0 ? "DEBIT" : "CREDIT") +
-                      element("DTPOSTED", OfxDate(truth.day, form.date_form)) +
-                      element("TRNAMT", Amount(truth.cents)) +
-                      (fitid.empty() && xml ? "<FITID></FITID>" : element("FITID", fitid)) +
-                      (check.empty() ? "" : element("CHECKNUM", check)) + element("NAME", truth.name) +
-                      "</STMTTRN>";
+      transactions +=
+          "<STMTTRN>" + element("TRNTYPE", truth.cents < 0 ? "DEBIT" : "CREDIT") +
+          element("DTPOSTED", OfxDate(truth.day, form.date_form)) + element("TRNAMT", Amount(truth.cents)) +
+          (fitid.empty() && xml ? "<FITID></FITID>" : element("FITID", fitid)) +
+          (check.empty() ? "" : element("CHECKNUM", check)) + element("NAME", truth.name) + "</STMTTRN>";
     }
     const bool card = m_kind == Kind::kHubCard;
-    const std::string account =
-        card ? "<CCACCTFROM>" + element("ACCTID", Number()) + "</CCACCTFROM>"
-             : "<BANKACCTFROM>" + element("BANKID", Routing()) + element("ACCTID", Number()) +
-                   element("ACCTTYPE", "CHECKING") + "</BANKACCTFROM>";
-    const std::string statement =
-        element("CURDEF", "USD") + account + "<BANKTRANLIST>" + element("DTSTART", Day(1)) +
-        element("DTEND", Day(28)) + transactions + "</BANKTRANLIST><LEDGERBAL>" + element("BALAMT", "100.00") +
-        element("DTASOF", Day(kBalanceDay)) + "</LEDGERBAL>";
+    const std::string account = card ? "<CCACCTFROM>" + element("ACCTID", Number()) + "</CCACCTFROM>"
+                                     : "<BANKACCTFROM>" + element("BANKID", Routing()) +
+                                           element("ACCTID", Number()) + element("ACCTTYPE", "CHECKING") +
+                                           "</BANKACCTFROM>";
+    const std::string statement = element("CURDEF", "USD") + account + "<BANKTRANLIST>" +
+                                  element("DTSTART", Day(1)) + element("DTEND", Day(28)) + transactions +
+                                  "</BANKTRANLIST><LEDGERBAL>" + element("BALAMT", "100.00") +
+                                  element("DTASOF", Day(kBalanceDay)) + "</LEDGERBAL>";
     const std::string uid = m_uid.empty() ? "1" : m_uid;
     const std::string response =
-        card ? "<CREDITCARDMSGSRSV1><CCSTMTTRNRS>" + element("TRNUID", uid) + "<STATUS>" + element("CODE", "0") +
-                   element("SEVERITY", "INFO") + "</STATUS><CCSTMTRS>" + statement +
+        card ? "<CREDITCARDMSGSRSV1><CCSTMTTRNRS>" + element("TRNUID", uid) + "<STATUS>" +
+                   element("CODE", "0") + element("SEVERITY", "INFO") + "</STATUS><CCSTMTRS>" + statement +
                    "</CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1>"
              : "<BANKMSGSRSV1><STMTTRNRS>" + element("TRNUID", uid) + "<STATUS>" + element("CODE", "0") +
                    element("SEVERITY", "INFO") + "</STATUS><STMTRS>" + statement +
                    "</STMTRS></STMTTRNRS></BANKMSGSRSV1>";
     // A download's sign-on is another item's answer.
-    const std::string signon = !IsFile(delivery.road) ? "" : "<SIGNONMSGSRSV1><SONRS><STATUS>" + element("CODE", "0") +
-                               element("SEVERITY", "INFO") + "</STATUS>" + element("DTSERVER", Day(28)) +
-                               element("LANGUAGE", "ENG") + "<FI>" + element("ORG", "HARBOR") +
-                               element("FID", "4321") + "</FI>" +
-                               (delivery.road == Road::kQfxFile ? element("INTU.BID", "4321") : "") +
-                               "</SONRS></SIGNONMSGSRSV1>";
+    const std::string signon =
+        !IsFile(delivery.road)
+            ? ""
+            : "<SIGNONMSGSRSV1><SONRS><STATUS>" + element("CODE", "0") + element("SEVERITY", "INFO") +
+                  "</STATUS>" + element("DTSERVER", Day(28)) + element("LANGUAGE", "ENG") + "<FI>" +
+                  element("ORG", "HARBOR") + element("FID", "4321") + "</FI>" +
+                  (delivery.road == Road::kQfxFile ? element("INTU.BID", "4321") : "") +
+                  "</SONRS></SIGNONMSGSRSV1>";
     if (xml) {
       return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\" "
              "SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n<OFX>" +
@@ -245,6 +259,45 @@ class Bank {
     return records;
   }
 
+  // A ZEL file of the user's register writes its dates, amounts and check numbers in the forms of its
+  // version.
+  void Convert(const std::vector<Truth>& truths, const Delivery& conversion) {
+    const std::string path = m_files.PathOf("register.ZEL");
+    {
+      ZelFile file(path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      for (size_t i = 0; i < conversion.items.size(); ++i) {
+        const Truth& truth = truths[conversion.items[i]];
+        const Form& form = conversion.forms[i];
+        TagBuff body;
+        const ONLINE_DATE_TYPE day = PackDate(kYear, kMonth, truth.day);
+        switch (form.date_form % 4) {
+          case 0: body.Write(3, day); break;
+          case 1: body.Write(32, day); break;
+          case 2: body.Write(102, OEDateTime(kYear, kMonth, truth.day)); break;
+          default: body.Write(103, OEDateTime(kYear, kMonth, truth.day)); break;
+        }
+        if (form.check_form % 2 == 0) {
+          body.Write(19, int32_t{truth.check});
+        } else {
+          body.Write(110, std::to_string(truth.check));
+        }
+        body.Write(105, OEPrecisionInteger(std::llabs(truth.cents), 2));
+        body.Write(121, static_cast<int16_t>(truth.cents < 0 ? 1 : 0));
+        body.Write(106, truth.fitid);
+        body.Write(114, truth.name);
+        file.AddTransaction(body);
+      }
+    }
+    const Result<ConversionReport> report = ConvertZelFile(m_host.GetHost(), path);
+    RC_ASSERT(report);
+    const std::vector<AccountSummary> accounts = HostAccounts::List();
+    RC_ASSERT(accounts.size() == 1U);
+    m_account = accounts[0].item.acct_ref;
+    m_bid = EBCache::AcctRefToBID(m_account);
+  }
+
   Told Import(const std::string& text) {
     const Result<ImportReport> report = ImportFile(m_host.GetHost(), m_files.Write("statement.ofx", text));
     RC_ASSERT(report);
@@ -270,13 +323,15 @@ class Bank {
       OERecvBuff reader(text);
       const EBStatus parsed = reader.Parse();
       const EBStatus status = parsed == EBStatus::kOk ? reader.ProcessResponses(received) : parsed;
-      if (status != EBStatus::kOk) RC_FAIL(fmt::format("The answer was refused: status {}", ToNumber(status)));
+      if (status != EBStatus::kOk)
+        RC_FAIL(fmt::format("The answer was refused: status {}", ToNumber(status)));
     } else {
       RpxRecvBuff reader(AsBytes(answer));
       EBCache::SetBIDcontextForProcessingOFX(m_bid);
       const EBStatus status = received.ProcessResponse(reader);
       EBCache::SetBIDcontextForProcessingOFX(kNoBID);
-      if (status != EBStatus::kOk) RC_FAIL(fmt::format("The answer was refused: status {}", ToNumber(status)));
+      if (status != EBStatus::kOk)
+        RC_FAIL(fmt::format("The answer was refused: status {}", ToNumber(status)));
     }
     m_uid.clear();
     OnlineSummary summary;
@@ -300,6 +355,7 @@ struct Model {
   std::vector<Truth> truths;
   std::vector<bool> delivered;
   bool has_balance = false;  // A statement's ledger balance is stored.
+  bool moved = false;        // Downloads come from a new provider.
 
   std::multiset<std::pair<std::string, std::string>> Expected() const {
     std::multiset<std::pair<std::string, std::string>> expected;
@@ -313,8 +369,11 @@ struct Model {
   }
 };
 
-std::vector<Road> RoadsTo(Kind kind) {
-  if (kind == Kind::kOfxChecking) {
+std::vector<Road> RoadsTo(const Model& model) {
+  if (model.kind == Kind::kOfxChecking && model.moved) {
+    return {Road::kSgmlFile, Road::kXmlFile, Road::kQfxFile, Road::kOfxDownload};
+  }
+  if (model.kind == Kind::kOfxChecking) {
     return {Road::kSgmlFile, Road::kXmlFile, Road::kQfxFile, Road::kOfxDownload, Road::kNewProvider};
   }
   return {Road::kSgmlFile, Road::kXmlFile, Road::kQfxFile, Road::kHub};
@@ -324,7 +383,10 @@ struct Deliver final : rc::state::Command<Model, Bank> {
   Delivery delivery;
 
   explicit Deliver(const Model& model) {
-    delivery.road = *rc::gen::elementOf(RoadsTo(model.kind));
+    delivery.road = *rc::gen::elementOf(RoadsTo(model));
+    // The web site's files keep their FITIDs; the server's downloads are the new provider's.
+    delivery.new_fitids =
+        delivery.road == Road::kNewProvider || (model.moved && delivery.road == Road::kOfxDownload);
     const size_t count = model.truths.size();
     std::vector<size_t> items = *rc::gen::unique<std::vector<size_t>>(rc::gen::inRange<size_t>(0, count));
     if (items.empty()) items.push_back(*rc::gen::inRange<size_t>(0, count));
@@ -333,8 +395,8 @@ struct Deliver final : rc::state::Command<Model, Bank> {
       Form form;
       form.date_form = *rc::gen::inRange(0, 5);
       form.check_form = *rc::gen::inRange(0, 3);
-      form.empty_fitid = delivery.road == Road::kOfxDownload && *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
-      if (delivery.road == Road::kNewProvider) form.new_fitid = *rc::gen::inRange(0, 8);
+      form.empty_fitid =
+          delivery.road == Road::kOfxDownload && *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
       delivery.forms.push_back(form);
     }
   }
@@ -345,11 +407,18 @@ struct Deliver final : rc::state::Command<Model, Bank> {
     return delivery.road == Road::kNewProvider && model.has_balance && model.truths[index].day < kBalanceDay;
   }
 
+  // A shrunk case keeps only deliveries that could come in its order.
+  void checkPreconditions(const Model& model) const override {
+    RC_PRE(delivery.road != Road::kNewProvider || !model.moved);
+    RC_PRE(delivery.road != Road::kOfxDownload || delivery.new_fitids == model.moved);
+  }
+
   void apply(Model& model) const override {
     for (const size_t index : delivery.items) {
       if (!IsTakenForTheOldProviders(model, index)) model.delivered[index] = true;
     }
     model.has_balance = true;
+    model.moved = model.moved || delivery.road == Road::kNewProvider;
   }
 
   void run(const Model& model, Bank& bank) const override {
@@ -365,12 +434,11 @@ struct Deliver final : rc::state::Command<Model, Bank> {
   }
 
   void show(std::ostream& os) const override {
-    os << RoadName(delivery.road) << ":";
+    os << RoadName(delivery.road) << (delivery.new_fitids ? " with the new provider's FITIDs" : "") << ":";
     for (size_t i = 0; i < delivery.items.size(); ++i) {
       const Form& form = delivery.forms[i];
       os << " #" << delivery.items[i] << "(date " << form.date_form << ", check " << form.check_form
-         << (form.empty_fitid ? ", no FITID" : "")
-         << (form.new_fitid >= 0 ? fmt::format(", FITID T{}", 1000 + form.new_fitid) : "") << ")";
+         << (form.empty_fitid ? ", no FITID" : "") << ")";
     }
   }
 };
@@ -380,6 +448,11 @@ void CheckRoads() {
   model.kind = *rc::gen::element(Kind::kOfxChecking, Kind::kHubChecking, Kind::kHubCard);
   const int count = *rc::gen::inRange(1, 6);
   const char* names[] = {"Green Basket Market", "Payroll", "Quay Street Cafe", "City Power", "Cash machine"};
+  std::vector<int> new_numbers(static_cast<size_t>(count) + 2);
+  std::iota(new_numbers.begin(), new_numbers.end(), 0);
+  for (size_t i = new_numbers.size() - 1; i > 0; --i) {
+    std::swap(new_numbers[i], new_numbers[*rc::gen::inRange<size_t>(0, i + 1)]);
+  }
   for (int i = 0; i < count; ++i) {
     Truth truth;
     truth.day = *rc::gen::inRange(1, 21);
@@ -387,17 +460,31 @@ void CheckRoads() {
     truth.check = *rc::gen::element(0, 0, 0, 101, 7);
     truth.name = names[i % 5];
     truth.fitid = fmt::format("T{}", 1000 + i);
+    truth.new_fitid = fmt::format("T{}", 1000 + new_numbers[static_cast<size_t>(i)]);
     truth.sequence = static_cast<uint16_t>(i + 1);
     model.truths.push_back(truth);
   }
   model.delivered.assign(model.truths.size(), false);
-  Bank bank(model.kind);
+  // The register of another program may come first, into a new data folder.
+  std::optional<Delivery> conversion;
+  if (model.kind == Kind::kOfxChecking && *rc::gen::arbitrary<bool>()) {
+    conversion.emplace();
+    conversion->road = Road::kConversion;
+    for (size_t i = 0; i < model.truths.size(); ++i) {
+      if (!*rc::gen::arbitrary<bool>()) continue;
+      conversion->items.push_back(i);
+      conversion->forms.push_back(
+          {.date_form = *rc::gen::inRange(0, 4), .check_form = *rc::gen::inRange(0, 2)});
+      model.delivered[i] = true;
+    }
+    RC_TAG("conversion");
+  }
+  Bank bank(model.kind, model.truths, conversion ? &*conversion : nullptr);
   for (size_t i = 0; i < model.truths.size(); ++i) {
     RC_TAG(model.truths[i].day, model.truths[i].cents, model.truths[i].check);
   }
-  rc::state::check(model, bank, [](const Model& state) {
-    return rc::state::gen::execOneOfWithArgs<Deliver>()(state);
-  });
+  rc::state::check(model, bank,
+                   [](const Model& state) { return rc::state::gen::execOneOfWithArgs<Deliver>()(state); });
 }
 
 // Runs the generator from one seed; nullopt when every case held, else what failed and its smallest case.
@@ -406,7 +493,8 @@ std::optional<std::string> RunFrom(uint64_t seed, int cases) {
   params.seed = seed;
   params.maxSuccess = cases;
   params.maxSize = 8;
-  const rc::detail::TestResult result = rc::detail::checkTestable(&CheckRoads, rc::detail::TestMetadata{}, params);
+  const rc::detail::TestResult result =
+      rc::detail::checkTestable(&CheckRoads, rc::detail::TestMetadata{}, params);
   if (result.is<rc::detail::SuccessResult>()) return std::nullopt;
   std::ostringstream shown;
   rc::detail::printResultMessage(result, shown);

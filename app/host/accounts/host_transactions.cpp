@@ -82,7 +82,6 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
   const auto first_import = std::stable_partition(items.begin(), items.end(), std::not_fn(IsImported));
   const TransPointers imports_as_read(first_import, items.end());
   items.erase(first_import, items.end());
-  if (items.empty()) return imports_as_read;
 
   // Among equal purchases, the one with a downloaded FITID is the twin.
   std::unordered_set<std::string_view> fitids;

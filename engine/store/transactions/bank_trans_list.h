@@ -105,7 +105,7 @@ class BankTransList {
   struct Findings {
     // Transactions left out because their FITID stands for another one, of another day or amount.
     int fitid_conflicts = 0;
-    // Transactions that were stored before, or that lost to another with their FITID.
+    // Transactions that were stored before.
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
@@ -197,6 +197,8 @@ class BankTransList {
   const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
+  bool IsStoredUndated(ZEB& store, const BankTrans& transaction);
+  bool IsStoredWithOtherFITID(ZEB& store, const BankTrans& transaction, Download& download);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
   static bool IsCorrection(const BankTrans& transaction);
   // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
@@ -207,6 +209,7 @@ class BankTransList {
   // Whether it may be what the kept correction of its FITID named, or there is nothing to tell it by.
   bool MayBeCorrectedOriginal(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
+  [[nodiscard]] bool RenameFormerProviders(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
   // and adds each to `gone`. Gives how many went, or nothing when the store failed.

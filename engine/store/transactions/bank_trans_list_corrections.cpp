@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -174,6 +175,8 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
     }
     if (itself) left.push_back(place);
   }
+  // The deliveries of one transaction by several roads are one entry for the user, and counted once.
+  std::map<std::string, std::map<SessionDataSrc, int>> entries;
   for (std::vector<uint8_t>& body : doomed) {
     BankTrans one(m_account, std::move(body));
     if (!one.Delete(store, *m_keys)) return std::nullopt;
@@ -181,7 +184,12 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
     // What this download brought and its corrections take away again is told as replaced or deleted too,
     // so that each of its transactions is counted once.
     if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) --m_newly_stored;
-    ++(replaces ? m_findings.replaced : m_findings.deleted);
+    ++entries[one.Particulars(one.GetSignedAmount())][one.GetTxSource()];
+  }
+  for (const auto& [particulars, by_source] : entries) {
+    int most = 0;
+    for (const auto& [source, count] : by_source) most = std::max(most, count);
+    (replaces ? m_findings.replaced : m_findings.deleted) += most;
   }
   if (left.empty()) {
     stored.places.erase(found);

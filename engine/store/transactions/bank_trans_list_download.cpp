@@ -84,9 +84,7 @@ int BankTransList::AddToStorage(ZEBBank& store) {
     const auto interval = TheAppClass().NewBankStatementInterval(m_account);
     m_statement_date = interval && interval->Restore(store) ? interval->GetLedgerBalanceDate() : OEDateTime();
     previous = TheAppClass().NewBankTransList(m_account);
-    if (previous && m_statement_date.IsValidDate()) {
-      previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
-    }
+    if (previous) previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
   }
   const int stored = AddToStorage(store, previous.get());
   if (previous && !m_store_failed && !store.SetStatementSPChanged(m_account, false)) m_store_failed = true;
@@ -120,6 +118,7 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
     TheAppUI().ProgressTick();
   }
   if (!m_store_failed && !ApplyCorrections(store)) m_store_failed = true;
+  if (!m_store_failed && !RenameFormerProviders(store)) m_store_failed = true;
   m_download.reset();
   return m_newly_stored;
 }
@@ -160,10 +159,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   } else if (const bool stored = DoesTransExist(store, transaction, previous);
              stored || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
-    ++m_findings.duplicates;
+    // One that is left out is told as such, and is no duplicate of what the user has.
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
       ++m_findings.fitid_conflicts;
-    } else if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
+      return;
+    }
+    ++m_findings.duplicates;
+    if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
       m_findings.corrected_fitids_again.push_back({transaction.GetFITId().Str(),
                                                    transaction.GetDateTimePosted(),
                                                    transaction.GetTransactionAmount()});
@@ -178,7 +180,7 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
 
 bool BankTransList::DoesTransExist(ZEB& store, BankTrans& transaction, BankTransList* previous) {
   if (m_rpx_over_ofx) ConvertFITIDToSequenceNumber(transaction);
-  if (previous != nullptr && m_statement_date.IsValidDate()) return IsTransFromOldSP(*previous, transaction);
+  if (previous != nullptr) return IsTransFromOldSP(*previous, transaction);
   const bool numbered = transaction.GetSeqNumber() != BankTrans::SequenceNumNil;
   return numbered ? IsSeqNumStored(store, transaction) : IsFITIDStored(store, transaction);
 }
@@ -186,8 +188,30 @@ bool BankTransList::DoesTransExist(ZEB& store, BankTrans& transaction, BankTrans
 bool BankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {
   const TransIdentity identity = transaction.Identity();
   if (identity.fitid.empty()) return IsAnonymousStored(store, transaction);
-  return IsRepeatedLater(transaction, IdentityField::kFITID) ||
-         IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source);
+  if (IsRepeatedLater(transaction, IdentityField::kFITID) ||
+      IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source)) {
+    return true;
+  }
+  Download alone;
+  return (!m_download || !m_download->account_was_empty) &&
+         (IsStoredUndated(store, transaction) ||
+          IsStoredWithOtherFITID(store, transaction, m_download ? *m_download : alone));
+}
+
+// Older records without a posting date are keyed to no day, and listed by their own.
+bool BankTransList::IsStoredUndated(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  const TransIdentity undated{.source = identity.source, .posted = kNoDate, .fitid = identity.fitid};
+  if (identity.posted == kNoDate || !IsKeyStored(store, undated)) return false;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->At(state, undated))) {
+      const BankTrans stored(m_account, record.body);
+      if (stored.GetFITId() == identity.fitid && OEDateTimeToDate(stored.ListedDay()) == identity.posted) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool BankTransList::IsSeqNumStored(ZEB& store, const BankTrans& transaction) {
@@ -234,22 +258,38 @@ bool BankTransList::IsAnonymousStored(ZEB& store, const BankTrans& transaction) 
     pool.Add(BankTrans(m_account, record.body).Likeness());
   };
   Download& download = m_download ? *m_download : alone;
-  if (NotesOnKey(store, *keys, transaction.Identity(), download.anonymous, note).Take(transaction.Likeness())) {
+  if (NotesOnKey(store, *keys, transaction.Identity(), download.anonymous, note)
+          .Take(transaction.Likeness())) {
     return true;
   }
-  // The bank may leave out the FITID that it gave the transaction before, which is then met as another
-  // road's would be.
+  return IsStoredWithOtherFITID(store, transaction, download);
+}
+
+// The bank may leave out the FITID that it gave the transaction before, or give one where it gave none, and
+// the transaction is then met as another road's would be.
+bool BankTransList::IsStoredWithOtherFITID(ZEB& store, const BankTrans& transaction, Download& download) {
+  const TransKeys* keys = Keys(store);
+  if (keys == nullptr) return false;
   const TransIdentity day{.source = transaction.GetTxSource(), .posted = transaction.Identity().posted};
-  const auto [named, is_new] = download.named_on_day.try_emplace(keys->Exact(TxMatchValue::kNew, day));
+  const auto [found, is_new] = download.on_day.try_emplace(keys->Exact(TxMatchValue::kNew, day));
+  Download::ParticularsOnDay& on_day = found->second;
   if (is_new) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(keys->Under(state, day))) {
-        const BankTrans stored(m_account, record.body);
-        if (!stored.GetFITId().IsEmpty()) named->second.Add(ParticularsOf(stored));
+    // Older records without a posting date are keyed to no day, and listed by their own.
+    for (const ONLINE_DATE_TYPE keyed : {day.posted, kNoDate}) {
+      for (const TxMatchValue state : kStoredTxStates) {
+        for (const StoredRecord& record : store.Walk(keys->Under(state, {day.source, keyed}))) {
+          const BankTrans stored(m_account, record.body);
+          if (stored.GetSeqNumber() != BankTrans::SequenceNumNil ||
+              OEDateTimeToDate(stored.ListedDay()) != day.posted) {
+            continue;
+          }
+          (stored.GetFITId().IsEmpty() ? on_day.unnamed : on_day.named).Add(ParticularsOf(stored));
+        }
       }
+      if (day.posted == kNoDate) break;
     }
   }
-  return named->second.Take(ParticularsOf(transaction));
+  return (transaction.GetFITId().IsEmpty() ? on_day.named : on_day.unnamed).Take(ParticularsOf(transaction));
 }
 
 // A download asks about many transactions of each day, so it reads each day's keys once. It stores only the
@@ -314,18 +354,44 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
   return false;
 }
 
+// The new provider's statements go on bringing what the former one delivered, under FITIDs of its own, so
+// the stored transaction that one is found to be takes its FITID. Without a balance of the former
+// provider's, such as after a conversion, each transaction is compared.
 bool BankTransList::IsTransFromOldSP(BankTransList& previous, const BankTrans& transaction) {
-  if (!m_statement_date.IsValidDate()) return false;
-  if (transaction.GetDateTimePosted() < m_statement_date) return true;
   Download alone;
-  std::optional<MatchPool>& delivered = (m_download ? *m_download : alone).former_provider;
+  Download& download = m_download ? *m_download : alone;
+  auto& delivered = download.former_provider;
   if (!delivered) {
     delivered.emplace();
     for (int i = 0; i < previous.GetNumTrans(); ++i) {
-      if (const BankTrans* item = previous.GetTrans(i)) delivered->Add(ParticularsOf(*item));
+      // What other roads brought is met as theirs.
+      BankTrans* item = previous.GetTrans(i);
+      if (item != nullptr && item->GetTxSource() == m_source)
+        (*delivered)[ParticularsOf(*item)].push_back(item);
     }
   }
-  return delivered->Take(ParticularsOf(transaction));
+  const auto same = delivered->find(ParticularsOf(transaction));
+  if (same != delivered->end() && !same->second.empty()) {
+    BankTrans* stored = same->second.back();
+    same->second.pop_back();
+    const std::string_view fitid = transaction.GetFITId();
+    if (!fitid.empty() && stored->GetFITId() != fitid &&
+        stored->GetSeqNumber() == BankTrans::SequenceNumNil) {
+      download.renamed.emplace_back(stored, std::string(fitid));
+    }
+    return true;
+  }
+  return m_statement_date.IsValidDate() && transaction.GetDateTimePosted() < m_statement_date;
+}
+
+// A record's FITID is part of its key, so the record is written again.
+bool BankTransList::RenameFormerProviders(ZEB& store) {
+  for (auto& [stored, fitid] : m_download->renamed) {
+    if (!stored->Delete(store, *m_keys)) return false;
+    stored->SetFITId(fitid);
+    if (!stored->Store(store, *m_keys)) return false;
+  }
+  return true;
 }
 
 bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {

@@ -70,9 +70,16 @@ struct BankTransList::Download {
   // What is stored of each day and source, read the first time that the day is asked about.
   std::unordered_map<uint32_t, StoredDay> days;
   std::unordered_map<std::string, MatchPool> anonymous;
-  // By the key of a source and day: the particulars of what is stored there with a FITID.
-  std::unordered_map<std::string, MatchPool> named_on_day;
-  std::optional<MatchPool> former_provider;
+  // By the key of a source and day: the particulars of what is stored there with a FITID, and without.
+  struct ParticularsOnDay {
+    MatchPool named;
+    MatchPool unnamed;
+  };
+  std::unordered_map<std::string, ParticularsOnDay> on_day;
+  // The former provider's transactions by their particulars, each able to answer once, and those of them
+  // that are to take the new provider's FITID.
+  std::optional<std::unordered_map<std::string, std::vector<BankTrans*>>> former_provider;
+  std::vector<std::pair<BankTrans*, std::string>> renamed;
   // The FITIDs that the download's corrections name.
   std::optional<std::unordered_set<std::string>> corrected;
   std::optional<TransCorrections> kept_corrections;
