@@ -76,7 +76,8 @@ bool IsFile(Road road) {
 struct Truth {
   int day = 1;  // Of March 2025.
   int64_t cents = -100;
-  int check = 0;  // 0 for none.
+  int check = 0;       // 0 for none.
+  int file_shift = 0;  // The bank's web site dates it so many days from its server.
   std::string name;
   std::string fitid;
   std::string new_fitid;  // The new provider's, which may be one that the old one gave another.
@@ -199,9 +200,10 @@ class Bank {
       const std::string check = OfxCheck(truth.check, form.check_form);
       std::string fitid = delivery.new_fitids ? truth.new_fitid : truth.fitid;
       if (form.empty_fitid) fitid.clear();
+      const int day = IsFile(delivery.road) ? truth.day + truth.file_shift : truth.day;
       transactions +=
           "<STMTTRN>" + element("TRNTYPE", truth.cents < 0 ? "DEBIT" : "CREDIT") +
-          element("DTPOSTED", OfxDate(truth.day, form.date_form)) + element("TRNAMT", Amount(truth.cents)) +
+          element("DTPOSTED", OfxDate(day, form.date_form)) + element("TRNAMT", Amount(truth.cents)) +
           (fitid.empty() && xml ? "<FITID></FITID>" : element("FITID", fitid)) +
           (check.empty() ? "" : element("CHECKNUM", check)) + element("NAME", truth.name) + "</STMTTRN>";
     }
@@ -354,8 +356,9 @@ struct Model {
   Kind kind = Kind::kOfxChecking;
   std::vector<Truth> truths;
   std::vector<bool> delivered;
-  bool has_balance = false;  // A statement's ledger balance is stored.
-  bool moved = false;        // Downloads come from a new provider.
+  std::vector<bool> downloaded;  // By a road of the bank's server, whose day is listed over a file's.
+  bool has_balance = false;      // A statement's ledger balance is stored.
+  bool moved = false;            // Downloads come from a new provider.
 
   std::multiset<std::pair<std::string, std::string>> Expected() const {
     std::multiset<std::pair<std::string, std::string>> expected;
@@ -363,13 +366,20 @@ struct Model {
       if (!delivered[i]) continue;
       // The card's bank signs a charge as positive, and it is listed so.
       const int64_t listed = kind == Kind::kHubCard ? -truths[i].cents : truths[i].cents;
-      expected.emplace(Day(truths[i].day), Amount(listed));
+      expected.emplace(Day(downloaded[i] ? truths[i].day : truths[i].day + truths[i].file_shift),
+                       Amount(listed));
     }
     return expected;
   }
 };
 
 std::vector<Road> RoadsTo(const Model& model) {
+  // A new provider's FITIDs meet a file's only by the day.
+  const bool redated =
+      std::ranges::any_of(model.truths, [](const Truth& truth) { return truth.file_shift != 0; });
+  if (model.kind == Kind::kOfxChecking && (model.moved || redated)) {
+    return {Road::kSgmlFile, Road::kXmlFile, Road::kQfxFile, Road::kOfxDownload};
+  }
   if (model.kind == Kind::kOfxChecking && model.moved) {
     return {Road::kSgmlFile, Road::kXmlFile, Road::kQfxFile, Road::kOfxDownload};
   }
@@ -395,8 +405,9 @@ struct Deliver final : rc::state::Command<Model, Bank> {
       Form form;
       form.date_form = *rc::gen::inRange(0, 5);
       form.check_form = *rc::gen::inRange(0, 3);
-      form.empty_fitid =
-          delivery.road == Road::kOfxDownload && *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
+      // Without its FITID a transaction is met by its day, which a file that dates it otherwise cannot give.
+      form.empty_fitid = delivery.road == Road::kOfxDownload && model.truths[items[i]].file_shift == 0 &&
+                         *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
       delivery.forms.push_back(form);
     }
   }
@@ -409,13 +420,16 @@ struct Deliver final : rc::state::Command<Model, Bank> {
 
   // A shrunk case keeps only deliveries that could come in its order.
   void checkPreconditions(const Model& model) const override {
-    RC_PRE(delivery.road != Road::kNewProvider || !model.moved);
+    const std::vector<Road> roads = RoadsTo(model);
+    RC_PRE(std::ranges::find(roads, delivery.road) != roads.end());
     RC_PRE(delivery.road != Road::kOfxDownload || delivery.new_fitids == model.moved);
   }
 
   void apply(Model& model) const override {
     for (const size_t index : delivery.items) {
-      if (!IsTakenForTheOldProviders(model, index)) model.delivered[index] = true;
+      if (IsTakenForTheOldProviders(model, index)) continue;
+      model.delivered[index] = true;
+      if (!IsFile(delivery.road)) model.downloaded[index] = true;
     }
     model.has_balance = true;
     model.moved = model.moved || delivery.road == Road::kNewProvider;
@@ -455,7 +469,8 @@ void CheckRoads() {
   }
   for (int i = 0; i < count; ++i) {
     Truth truth;
-    truth.day = *rc::gen::inRange(1, 21);
+    truth.day = *rc::gen::inRange(4, 21);
+    if (model.kind == Kind::kOfxChecking) truth.file_shift = *rc::gen::element(0, 0, 0, -1, 1, -3, 2);
     truth.cents = *rc::gen::element<int64_t>(-8412, -1234, -6000, 250000, -475, 1100, -1100);
     truth.check = *rc::gen::element(0, 0, 0, 101, 7);
     truth.name = names[i % 5];
@@ -465,6 +480,7 @@ void CheckRoads() {
     model.truths.push_back(truth);
   }
   model.delivered.assign(model.truths.size(), false);
+  model.downloaded.assign(model.truths.size(), false);
   // The register of another program may come first, into a new data folder.
   std::optional<Delivery> conversion;
   if (model.kind == Kind::kOfxChecking && *rc::gen::arbitrary<bool>()) {
@@ -476,6 +492,7 @@ void CheckRoads() {
       conversion->forms.push_back(
           {.date_form = *rc::gen::inRange(0, 4), .check_form = *rc::gen::inRange(0, 2)});
       model.delivered[i] = true;
+      model.downloaded[i] = true;
     }
     RC_TAG("conversion");
   }
