@@ -7,12 +7,12 @@
 #include <unordered_set>
 
 #include "app/host/accounts/host_accounts.h"
-#include "app/host/accounts/host_trans_list.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
 #include "engine/core/dates.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
+#include "engine/store/transactions/bank_trans_list.h"
 #include "engine/store/transactions/trans_keys.h"
 #include "engine/store/zeb.h"
 #include "platform/os/text.h"
@@ -227,23 +227,6 @@ std::optional<KeyedDays> ListedDays(ZEB& store, const TransKeys& keys, TxMatchVa
 }
 
 }  // namespace
-
-int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
-  int added = BankTransList::AddToStorage(store, previous);
-  if (HasStoreFailed()) return added;
-  // Duplicates are asked about too, so that their twins do not answer for a new transaction.
-  for (const bool duplicates : {true, false}) {
-    for (int i = 0; i < GetNumTrans(); ++i) {
-      BankTrans& item = *GetDownloadedTrans(i);
-      if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
-      item.MarkDuplicate(true);
-      CountDuplicate();
-      --added;
-    }
-  }
-  SetNumNewlyDownloadedTrans(added);
-  return added;
-}
 
 std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool new_only) {
   std::vector<ListedTransaction> listed;

@@ -134,8 +134,6 @@ class BankTransList {
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
   void SetNumNewlyDownloadedTrans(int count) { m_newly_stored = count; }
-  // For a host that finds that a stored transaction was a duplicate after all.
-  void CountDuplicate() { ++m_findings.duplicates; }
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
@@ -210,6 +208,7 @@ class BankTransList {
   bool MayBeCorrectedOriginal(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool RenameFormerProviders(ZEB& store);
+  void CountOtherSourcesTwins(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
   // and adds each to `gone`. Gives how many went, or nothing when the store failed.

@@ -120,7 +120,23 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
   if (!m_store_failed && !ApplyCorrections(store)) m_store_failed = true;
   if (!m_store_failed && !RenameFormerProviders(store)) m_store_failed = true;
   m_download.reset();
+  if (!m_store_failed) CountOtherSourcesTwins(store);
   return m_newly_stored;
+}
+
+// What another road delivered already counts as a duplicate. It is stored all the same: the match is only by
+// day, amount and check number, or by FITID, and a wrong one must not lose a transaction. A list shows such a
+// pair once. Duplicates are asked about first, so that their twins do not answer for a new transaction.
+void BankTransList::CountOtherSourcesTwins(ZEB& store) {
+  for (const bool duplicates : {true, false}) {
+    for (int i = 0; i < GetNumTrans(); ++i) {
+      BankTrans& item = *GetDownloadedTrans(i);
+      if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
+      item.MarkDuplicate(true);
+      ++m_findings.duplicates;
+      --m_newly_stored;
+    }
+  }
 }
 
 int BankTransList::AddToStorage(ZEB& store) {
