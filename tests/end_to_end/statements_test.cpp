@@ -287,6 +287,36 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
   }
 }
 
+// The download and the file's copy of a transaction are one entry, and a correction that names it changes
+// one.
+TEST_F(Statements, ACorrectionOfATransactionThatTwoRoadsBroughtCountsItOnce) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  ASSERT_FALSE(market.empty());
+  const std::string day = Without(market.at(1), '-');
+  for (const char* action : {"DELETE", "REPLACE"}) {
+    SCOPED_TRACE(action);
+    ZentorClient client;
+    client.Trust(m_bank);
+    ASSERT_EQ(client.Run({"bank", "add", kBankName, "--url", m_bank.Url()}, kPin).exit_code, 0);
+    ASSERT_EQ(client.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin).exit_code, 0);
+    ASSERT_EQ(client.Run({"online"}, kPin).exit_code, 0);
+    StatementFile file{.org = "", .fid = ""};
+    file.statements.push_back(
+        {.bank_id = "123456780",
+         .number = "1000001",
+         .transactions = Posting("T1003", day, market.at(2), market.at(4)) +
+                         fmt::format("<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>{}\n<TRNAMT>-1.00\n<FITID>C9\n"
+                                     "<CORRECTFITID>T1003\n<CORRECTACTION>{}\n<NAME>{}\n</STMTTRN>\n",
+                                     day, action, market.at(4)),
+         .currency = "USD"});
+    const ProcessResult result = client.Run({"import", client.Folder().Write("web.ofx", file.Text())});
+    EXPECT_THAT(result.out, HasSubstr(action == std::string_view("DELETE") ? ", 1 deleted" : ", 1 replaced"))
+        << result;
+  }
+}
+
 // After the first download the bank leaves out the FITID that it gave.
 TEST_F(Statements, ADownloadWithoutItsFitidMeetsTheTransactionThatHadOne) {
   Do({"online"});
