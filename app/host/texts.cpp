@@ -390,6 +390,11 @@ constexpr Text kTexts[] = {
      "queued: `zentor online` sends it again, and the bank does not act on it twice."},
     {TextId::kStatementAmountRounded,
      "%%1: 1 amount had more than two decimals and was rounded to the cent."},
+    {TextId::kStatementValueMissing,
+     "The statement of %%1 was not stored: it lacks its <%%2>. Ask your bank to correct it; the other "
+     "statements were stored."},
+    {TextId::kStatementBalanceMissing,
+     "%%1: the statement gives a balance without its amount, so the one stored before was kept."},
     {TextId::kStatementRateUnusable,
      "The statement of %%1 was not stored: no amount can be converted at its rate <CURRATE> %%2. Ask your "
      "bank "
@@ -398,6 +403,10 @@ constexpr Text kTexts[] = {
      "%%1: the bank gave FITID %%2 to a transaction of %%3 and of %%4; both are stored; check them."},
     {TextId::kStatementTransactionsReplaced, "%%1 replaced"},
     {TextId::kStatementTransactionsDeleted, "%%1 deleted"},
+    {TextId::kStatementFitidOtherAmount,
+     "%%1: the bank gave FITID %%2, of a transaction that it sent by another way, to one of %%3 for %%4; "
+     "both "
+     "are stored; check them against your statement."},
     {TextId::kStatementCorrectedFitidAgain,
      "%%1: the bank gave FITID %%2, of a transaction that it corrected, to another one, of %%3 for %%4; that "
      "one was not stored; check it against your statement."},

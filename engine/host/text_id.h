@@ -234,10 +234,13 @@ enum class TextId : uint16_t {
   kEarlierSessionsSentRestNot = 22337,
   kEarlierSessionsSentRestQueued = 22338,
   kStatementAmountRounded = 22339,         // %%1 account name
+  kStatementValueMissing = 22340,          // %%1 account, %%2 element
+  kStatementBalanceMissing = 22341,        // %%1 account name
   kStatementRateUnusable = 22350,          // %%1 account, %%2 rate
   kStatementFitidOnTwoDays = 22351,        // %%1 account name, %%2 FITID, %%3 and %%4 dates
   kStatementTransactionsReplaced = 22352,  // %%1 count
   kStatementTransactionsDeleted = 22353,   // %%1 count
+  kStatementFitidOtherAmount = 22354,      // %%1 account name, %%2 FITID, %%3 date, %%4 amount
   kStatementCorrectedFitidAgain = 22355,   // %%1 account name, %%2 FITID, %%3 date, %%4 amount
   kStatusAlreadyCommitted = 22356,
   kStatusAlreadyCancelled = 22357,

@@ -50,9 +50,15 @@ OEString OEUtility::GenerateTransactionID() {
 }
 
 std::optional<OEMissingElement> OEUtility::FindMissingElement(const OEDataObj& root) {
+  return FindMissingElement(root, [](const OEDataObj&) { return false; });
+}
+
+std::optional<OEMissingElement> OEUtility::FindMissingElement(
+    const OEDataObj& root, const std::function<bool(const OEDataObj&)>& answers_itself) {
   if (const std::optional<OETagID> tag = FindEmptyPlace(root)) return OEMissingElement{&root, *tag};
   for (const auto& child : root.Children()) {
-    if (auto missing = FindMissingElement(*child)) return missing;
+    if (answers_itself(*child)) continue;
+    if (auto missing = FindMissingElement(*child, answers_itself)) return missing;
   }
   return std::nullopt;
 }

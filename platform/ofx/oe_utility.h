@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class OEUtility {
   // Whether the tree holds all that the engine cannot do without. That is far less than the standard asks.
   static bool AllRequiredPresent(const OEDataObj& root) { return !FindMissingElement(root); }
   static std::optional<OEMissingElement> FindMissingElement(const OEDataObj& root);
+  // The same, but for the objects that `answers_itself` holds to check their own, which are not searched.
+  static std::optional<OEMissingElement> FindMissingElement(
+      const OEDataObj& root, const std::function<bool(const OEDataObj&)>& answers_itself);
   // The first value that the tree needs and that the parser kept as text, since it could not be read.
   static std::optional<OEUnreadableValue> FindUnreadableValue(const OEDataObj& root);
 

@@ -193,8 +193,8 @@ TEST_F(Accounts, AcceptingTakesEveryNewTransactionHoweverMany) {
 }
 
 // Only the days with new transactions are read for the new ones, which must be what the whole list shows as
-// new: imports that twin downloads of either state, equal imports of which the one whose FITID was
-// downloaded on another day is the twin, and days of accepted transactions only.
+// new: imports that twin downloads of either state, an import whose FITID was downloaded on another day
+// near it, and days of accepted transactions only.
 TEST_F(Accounts, TheNewAreThoseThatTheWholeListShowsAsNew) {
   const auto new_in_whole_list = [&] {
     std::vector<std::string> fitids;
@@ -225,8 +225,8 @@ TEST_F(Accounts, TheNewAreThoseThatTheWholeListShowsAsNew) {
     Deliver(i == 0 ? SessionDataSrc::eDataSrcBrowser : SessionDataSrc::eDataSrcDirect, deliveries[i]);
     EXPECT_EQ(listed_new(), new_in_whole_list()) << i;
   }
-  EXPECT_THAT(listed_new(),
-              ElementsAre("D3 GROCER", "D6 GROCER", "WEB-A GROCER", "D2 CAFE", "D5 GROCER", "WEB-B LATER"));
+  // The bank moved WEB-B to the 20th, and D6 is WEB-A.
+  EXPECT_THAT(listed_new(), ElementsAre("D3 GROCER", "D6 GROCER", "D2 CAFE", "D5 GROCER", "WEB-B LATER"));
 }
 
 TEST_F(Accounts, MoreTransactionsThanSixteenBitsCountAreListed) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -138,11 +139,27 @@ void LoseKeysOfEveryFifthRow(const std::string& path) {
       << file.LastError();
 }
 
+// The file itself, or the FILIST.ZFI beside it.
 TEST_F(ConvertCommand, FileWhoseIndexDisagreesWithItsRowsIsRefusedWholeNamingTheDamage) {
-  WriteFile(60);
-  LoseKeysOfEveryFifthRow(m_path);
-  ExpectRefused(m_client,
-                "was not converted. It is damaged: row 5 missing from index records_by_key; row 10");
+  const std::string list = Folder().PathOf("FILIST.ZFI");
+  const struct {
+    std::string damaged;
+    std::string told;
+  } rows[] = {
+      {m_path, "was not converted. It is damaged: row 5 missing from index records_by_key; row 10"},
+      {list, "was not converted. Its FILIST.ZFI is damaged: row 5 missing from index records_by_key"}};
+  for (const auto& [damaged, told] : rows) {
+    SCOPED_TRACE(damaged);
+    std::filesystem::remove(m_path);
+    std::filesystem::remove(list);
+    WriteFile(60);
+    {
+      ZelFile banks(list, "1.16");
+      for (int i = 0; i < 60; ++i) banks.AddDebit("L" + std::to_string(i), 100);
+    }
+    LoseKeysOfEveryFifthRow(damaged);
+    ExpectRefused(ZentorClient(), told);
+  }
 }
 
 TEST_F(ConvertCommand, FileWithMoreAccountsThanADataFolderHoldsIsRefused) {
@@ -414,6 +431,48 @@ TEST_F(ConvertCommand, AnImportFindsAConvertedTransactionWhateverTimeOfDayEither
     const StatementFile same{.statements = {{.bank_id = "011000015",
                                              .number = "10012345",
                                              .transactions = Posting("T0", imported, "-123.45", "Grocer")}}};
+    const ProcessResult result = client.Run({"import", client.Folder().Write("same.ofx", same.Text())});
+    EXPECT_THAT(result.out, HasSubstr("0 new, 1 duplicate")) << result;
+    EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),
+                ElementsAre(ElementsAre("1", "2025-03-04", "-123.45", "T0", "Grocer", "", "new")));
+  }
+}
+
+// The register's own forms meet a web file's: a day that only the user's date gives, and a check number of
+// 0 for none.
+TEST_F(ConvertCommand, AnImportFindsAConvertedTransactionWhateverFormTheRegisterWroteItIn) {
+  const auto dated_by_user = [](TagBuff& body) { body.Write(3, PackDate(2025, 3, 4)); };
+  const auto posted = [](TagBuff& body) { body.Write(102, OEDateTime(2025, 3, 4)); };
+  const struct {
+    const char* form;
+    std::function<void(TagBuff&)> date;
+    bool check_of_zero;
+    const char* imported_fitid;
+  } rows[] = {{"only the user's date", dated_by_user, false, "T0"},
+              {"only the user's date, another FITID", dated_by_user, false, "W0"},
+              {"a check number of 0, another FITID", posted, true, "W0"}};
+  for (const auto& [form, date, check_of_zero, imported_fitid] : rows) {
+    SCOPED_TRACE(form);
+    const ZentorClient client;
+    std::filesystem::remove(m_path);
+    {
+      ZelFile file(m_path, "1.16");
+      file.AddBrand();
+      file.AddAccount();
+      TagBuff body;
+      date(body);
+      if (check_of_zero) body.Write(19, int32_t{0});
+      body.Write(105, OEPrecisionInteger(12345, 2));
+      body.Write(106, "T0");
+      body.Write(114, "Grocer");
+      body.Write(121, int16_t{1});
+      file.AddTransaction(body);
+    }
+    ASSERT_EQ(client.Run({"convert", m_path}).exit_code, 0);
+    const StatementFile same{
+        .statements = {{.bank_id = "011000015",
+                        .number = "10012345",
+                        .transactions = Posting(imported_fitid, "20250304", "-123.45", "Grocer")}}};
     const ProcessResult result = client.Run({"import", client.Folder().Write("same.ofx", same.Text())});
     EXPECT_THAT(result.out, HasSubstr("0 new, 1 duplicate")) << result;
     EXPECT_THAT(client.Run({"transaction", "list"}).Rows(),

@@ -17,6 +17,7 @@
 #include "platform/ofx/values/oe_date_time.h"
 #include "tests/support/card_statement.h"
 #include "tests/support/online_test.h"
+#include "tests/support/statement_file.h"
 
 namespace zentor {
 namespace {
@@ -85,6 +86,22 @@ TEST_F(RpxBank, StatementIsFetchedOnceAndShowsATransfer) {
   EXPECT_THAT(Do({"transfer", "list"}).out, HasSubstr("accepted"));
   EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34", "-100.00"));
   EXPECT_THAT(Balances(), ElementsAre("2387.66", "5100.00"));
+}
+
+// The hub's statement and the bank's web file of the same account meet, in either order.
+TEST_F(RpxBank, AWebFileOfTheAccountListsEachOfTheHubsTransactionsOnce) {
+  StatementFile file{.org = "", .fid = ""};
+  file.statements.push_back({.bank_id = "011000015",
+                             .number = "70010001",
+                             .transactions = Posting("W1", "20250303", "2500.00", "Payroll") +
+                                             Posting("W2", "20250304", "-12.34", "Quay Street Cafe"),
+                             .currency = "USD"});
+  const std::string path = m_client.Folder().Write("web.ofx", file.Text());
+  Do({"import", path});
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+  EXPECT_THAT(Do({"import", path}).out, HasSubstr("0 new, 2 duplicates"));
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
 }
 
 TEST_F(RpxBank, StatementThatJumpsASequenceNumberIsAskedForAgainFromTheGapAndStoredOnce) {
@@ -1167,6 +1184,46 @@ class CardService : public HubTest {
     std::ofstream(m_client.Folder().PathOf("RVDATA"), std::ios::binary) << statement.Text();
   }
 };
+
+// The card's own OFX file signs a charge as OFX does, the card service as it does: each is one entry.
+TEST_F(CardService, TheCardsWebFileListsEachOfTheServicesChargesOnce) {
+  AddCard();
+  ASSERT_EQ(m_client.Run({"online"}, "", {"TZ=UTC"}).exit_code, 0);
+  const std::vector<std::vector<std::string>> listed = Do({"transaction", "list"}).Rows();
+  ASSERT_THAT(listed, SizeIs(4));
+  std::string transactions;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const std::string& amount = listed[i].at(2);
+    std::string day = listed[i].at(1);
+    std::erase(day, '-');
+    transactions += Posting(fmt::format("C{}", i), day,
+                            amount.starts_with('-') ? amount.substr(1) : "-" + amount, listed[i].at(4));
+  }
+  StatementFile file{.org = "", .fid = ""};
+  file.statements.push_back({.type = std::string(StatementFile::kCard),
+                             .number = "371449635398431",
+                             .transactions = transactions,
+                             .currency = "USD"});
+  const std::string path = m_client.Folder().Write("card.ofx", file.Text());
+  EXPECT_THAT(Do({"import", path}).out, HasSubstr("0 new, 4 duplicates"));
+  EXPECT_EQ(Do({"transaction", "list"}).Rows(), listed);
+
+  // The other order, in a data folder of its own.
+  ZentorClient other;
+  other.Trust(m_bank);
+  std::ofstream(other.Folder().PathOf("settings.ini")) << "[servers]\nbranding = " << m_bank.Server() << '\n';
+  const auto run = [&](const std::vector<std::string>& arguments) {
+    const ProcessResult result = other.Run(arguments, "", {"TZ=UTC"});
+    EXPECT_EQ(result.exit_code, 0) << result;
+    return result;
+  };
+  run({"bank", "add", "--bid", "7002"});
+  run({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398431",
+       "--type", "credit-card"});
+  EXPECT_THAT(run({"import", path}).out, HasSubstr("4 new, 0 duplicates"));
+  EXPECT_THAT(run({"online"}).out, Not(HasSubstr("4 new transactions")));
+  EXPECT_EQ(run({"transaction", "list"}).Rows(), listed);
+}
 
 TEST_F(CardService, RegistersOnceAndFetchesEachCycleOnce) {
   AddCard();

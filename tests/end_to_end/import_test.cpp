@@ -89,7 +89,8 @@ TEST_F(ImportCommand, WarnsWhenDifferentTransactionsShareAFitid) {
   const std::string postings = Posting("A", "20240105", "-40.00", "Hotel") + last + last;
   const ProcessResult result =
       m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = postings}}})});
-  EXPECT_THAT(result.out, HasSubstr("1 new, 2 duplicates")) << result;
+  // The one left out is told as such, and not counted among the duplicates as well.
+  EXPECT_THAT(result.out, HasSubstr("1 new, 1 duplicate\n")) << result;
   EXPECT_THAT(result.err, HasSubstr("1 was left out"));
 }
 

@@ -227,6 +227,105 @@ TEST_F(Statements, OneTransactionIsStoredOnceWhateverRoadAndTimeOfDayBroughtIt) 
   }
 }
 
+// The rule for one transaction holds between a web file and a download in either order: the FITID within
+// the days that a bank re-dates one, and else the particulars, where a check number of 0 is none; a
+// download that leaves out the FITID meets the one that gave it.
+TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  ASSERT_FALSE(market.empty());
+  const auto moved = [&](int days) {
+    using namespace std::chrono;
+    const year_month_day day(
+        sys_days(
+            year_month_day(year(std::stoi(market.at(1).substr(0, 4))),
+                           month(static_cast<unsigned>(std::stoi(market.at(1).substr(5, 2)))),
+                           std::chrono::day(static_cast<unsigned>(std::stoi(market.at(1).substr(8, 2)))))) +
+        std::chrono::days(days));
+    return fmt::format("{:04}{:02}{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                       static_cast<unsigned>(day.day()));
+  };
+  const auto posting = [&](std::string_view fitid, int days, std::string_view extra = {},
+                           std::string_view time = {}) {
+    return fmt::format(
+        "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>{}{}\n<TRNAMT>{}\n<FITID>{}\n{}<NAME>{}\n</STMTTRN>\n",
+        moved(days), time, market.at(2), fitid, extra, market.at(4));
+  };
+  const struct {
+    const char* fault;
+    std::string file;
+  } rows[] = {
+      {"the FITID a day before", posting("T1003", -1)},
+      {"the FITID a day after", posting("T1003", 1)},
+      {"a check number of 0", posting("W1", 0, "<CHECKNUM>0\n")},
+      {"a zero-padded check number of none", posting("W1", 0, "<CHECKNUM>000\n")},
+      {"another FITID at another time of day", posting("W1", 0, "", "083000")},
+  };
+  for (const auto& [fault, transactions] : rows) {
+    for (const bool file_first : {true, false}) {
+      SCOPED_TRACE(testing::Message() << fault << (file_first ? ", file first" : ", download first"));
+      StatementFile file{.org = "", .fid = ""};
+      file.statements.push_back(
+          {.bank_id = "123456780", .number = "1000001", .transactions = transactions, .currency = "USD"});
+      ZentorClient client;
+      client.Trust(m_bank);
+      const auto run = [&](const std::vector<std::string>& arguments) {
+        const ProcessResult result = client.Run(arguments, kPin);
+        EXPECT_EQ(result.exit_code, 0) << result;
+        return result;
+      };
+      run({"bank", "add", kBankName, "--url", m_bank.Url()});
+      run({"account", "add", "--bank", kBankName, "--user", "alice"});
+      const std::string path = client.Folder().Write("web.ofx", file.Text());
+      if (file_first) run({"import", path});
+      run({"online"});
+      if (!file_first) EXPECT_THAT(run({"import", path}).out, HasSubstr("0 new, 1 duplicate"));
+      const std::vector<Row> listed = run({"transaction", "list", "--account", kChecking}).Rows();
+      EXPECT_EQ(std::ranges::count_if(listed, [&](const Row& row) { return row.at(2) == market.at(2); }), 1);
+      EXPECT_EQ(listed.size(), history.size());
+    }
+  }
+}
+
+// The download and the file's copy of a transaction are one entry, and a correction that names it changes
+// one.
+TEST_F(Statements, ACorrectionOfATransactionThatTwoRoadsBroughtCountsItOnce) {
+  Do({"online"});
+  const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});
+  const Row market = Listed(history, "T1003");
+  ASSERT_FALSE(market.empty());
+  const std::string day = Without(market.at(1), '-');
+  for (const char* action : {"DELETE", "REPLACE"}) {
+    SCOPED_TRACE(action);
+    ZentorClient client;
+    client.Trust(m_bank);
+    ASSERT_EQ(client.Run({"bank", "add", kBankName, "--url", m_bank.Url()}, kPin).exit_code, 0);
+    ASSERT_EQ(client.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin).exit_code, 0);
+    ASSERT_EQ(client.Run({"online"}, kPin).exit_code, 0);
+    StatementFile file{.org = "", .fid = ""};
+    file.statements.push_back(
+        {.bank_id = "123456780",
+         .number = "1000001",
+         .transactions = Posting("T1003", day, market.at(2), market.at(4)) +
+                         fmt::format("<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>{}\n<TRNAMT>-1.00\n<FITID>C9\n"
+                                     "<CORRECTFITID>T1003\n<CORRECTACTION>{}\n<NAME>{}\n</STMTTRN>\n",
+                                     day, action, market.at(4)),
+         .currency = "USD"});
+    const ProcessResult result = client.Run({"import", client.Folder().Write("web.ofx", file.Text())});
+    EXPECT_THAT(result.out, HasSubstr(action == std::string_view("DELETE") ? ", 1 deleted" : ", 1 replaced"))
+        << result;
+  }
+}
+
+// After the first download the bank leaves out the FITID that it gave.
+TEST_F(Statements, ADownloadWithoutItsFitidMeetsTheTransactionThatHadOne) {
+  Do({"online"});
+  const std::vector<Row> before = Rows({"transaction", "list"});
+  m_bank.Order("alter STMTRS FITID \"\"");
+  EXPECT_THAT(Do({"online"}).out, HasSubstr("Checking at Test Bank: 0 new transactions"));
+  EXPECT_EQ(Rows({"transaction", "list"}), before);
+}
+
 TEST_F(Statements, AFitidThatACorrectionNamedIsToldWhereItComesForAnotherTransaction) {
   Do({"online"});
   const std::vector<Row> history = Downloaded({"transaction", "list", "--account", kChecking});

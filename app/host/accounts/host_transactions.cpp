@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/host/accounts/host_accounts.h"
-#include "app/host/accounts/host_trans_list.h"
 #include "app/host/host.h"
 #include "app/host/store/database.h"
 #include "engine/core/dates.h"
@@ -20,6 +19,7 @@
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
 #include "engine/host/globals.h"
+#include "engine/store/transactions/bank_trans_list.h"
 #include "engine/store/transactions/trans_keys.h"
 #include "engine/store/zeb.h"
 #include "platform/os/text.h"
@@ -89,7 +89,6 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
   const auto first_import = std::stable_partition(items.begin(), items.end(), std::not_fn(IsImported));
   const TransPointers imports_as_read(first_import, items.end());
   items.erase(first_import, items.end());
-  if (items.empty()) return imports_as_read;
 
   // Among equal purchases, the one with a downloaded FITID is the twin.
   std::unordered_set<std::string_view> fitids;
@@ -129,8 +128,7 @@ TransPointers WithoutImportedTwins(ZEB& store, AcctRef account, TransPointers it
 
 // Older files have some transactions with a date of their own and none from the bank.
 OEDateTime DayOf(const BankTrans& transaction) {
-  const OEDateTime& posted = transaction.GetDateTimePosted();
-  return posted.IsValidDate() ? posted : transaction.GetDateTimeUser();
+  return transaction.ListedDay();
 }
 
 auto ListOrder(const ListedTransaction& entry) {
@@ -362,23 +360,6 @@ class HeldEntries {
 };
 
 }  // namespace
-
-int HostTransList::AddToStorage(ZEB& store, BankTransList* previous) {
-  int added = BankTransList::AddToStorage(store, previous);
-  if (HasStoreFailed()) return added;
-  // Duplicates are asked about too, so that their twins do not answer for a new transaction.
-  for (const bool duplicates : {true, false}) {
-    for (int i = 0; i < GetNumTrans(); ++i) {
-      BankTrans& item = *GetDownloadedTrans(i);
-      if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
-      item.MarkDuplicate(true);
-      CountDuplicate();
-      --added;
-    }
-  }
-  SetNumNewlyDownloadedTrans(added);
-  return added;
-}
 
 std::vector<ListedTransaction> HostAccounts::Transactions(AcctRef account, bool new_only) {
   std::vector<ListedTransaction> listed;

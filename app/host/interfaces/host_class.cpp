@@ -1,6 +1,5 @@
 #include "app/host/interfaces/host_class.h"
 
-#include "app/host/accounts/host_trans_list.h"
 #include "app/host/banks/host_bank_list_mgr.h"
 #include "app/host/host.h"
 #include "app/host/interfaces/host_file.h"
@@ -10,6 +9,7 @@
 #include "app/host/queue/host_statement_items.h"
 #include "app/host/store/sqlite_store.h"
 #include "engine/queue/items/online_q_item_fi_list.h"
+#include "engine/store/transactions/bank_trans_list.h"
 
 namespace zentor {
 
@@ -30,7 +30,7 @@ std::unique_ptr<OENetAccess> HostClass::NewNetAccess() {
 }
 
 std::unique_ptr<BankTransList> HostClass::NewBankTransList(AcctRef account) {
-  return std::make_unique<HostTransList>(account);
+  return std::make_unique<BankTransList>(account);
 }
 
 std::unique_ptr<OlBankInfoListMgr> HostClass::NewOlBankInfoListMgr() {

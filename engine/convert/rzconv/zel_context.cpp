@@ -10,7 +10,6 @@
 #include "engine/host/globals.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/transactions/bank_trans_list.h"
-#include "engine/store/transactions/tran_data_source.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -77,12 +76,9 @@ bool ZelContext::StorePendingTransactions() {
   if (transactions->GetNumTrans() == 0) return true;
   // The file is the user's own register, which holds each transaction once, however alike two are.
   transactions->AddEveryTransactionToStorage(*bank_store);
-  // As a download does, so that an import of the same transactions is known for their twin.
-  const AcctRef account = transactions->GetAcctRef();
-  const bool stored =
-      !transactions->HasStoreFailed() &&
-      TranDataSource(account, *bank_store).MarkSource(transactions->GetTxSource(), *bank_store);
-  transactions = TheAppClass().NewBankTransList(account);
+  const bool stored = !transactions->HasStoreFailed();
+  // The next batch is of the same account, until a transaction of another moves the list on.
+  transactions = TheAppClass().NewBankTransList(transactions->GetAcctRef());
   return (stored && transactions) || ZelError("Unable to write transaction list to ZT file.");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/host/conn_log.h"
 #include "engine/protocol/ofx/ol_data_obj_factory.h"
 #include "platform/ofx/objects/oe_file.h"
+#include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/oe_utility.h"
 #include "platform/ofx/text/oe_parse_logger.h"
 #include "platform/ofx/text/oe_simple_parser.h"
@@ -41,8 +42,11 @@ EBStatus ParseOFXFile(std::string_view text, OEFile& file) {
   return MapParseStatus(OESimpleParser().Parse(text, file));
 }
 
+// A statement that lacks something is refused alone, by its item, and the rest of the answer is taken.
 EBStatus LogMissingElements(const OEDataObj& root) {
-  const std::optional<OEMissingElement> missing = OEUtility::FindMissingElement(root);
+  const std::optional<OEMissingElement> missing = OEUtility::FindMissingElement(
+      root,
+      [](const OEDataObj& object) { return dynamic_cast<const OEGenericStatementRs*>(&object) != nullptr; });
   if (!missing) return EBStatus::kOk;
 
   const std::string_view tag = OEUtility::TagToString(missing->tag);

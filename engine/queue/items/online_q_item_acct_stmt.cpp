@@ -34,7 +34,6 @@
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/bank_trans_list.h"
 #include "engine/store/transactions/cc_statement_closing.h"
-#include "engine/store/transactions/tran_data_source.h"
 #include "platform/ofx/objects/oe_statements.h"
 #include "platform/ofx/oe_utility.h"
 #include "platform/os/text.h"
@@ -168,15 +167,14 @@ std::optional<std::string> UnreadableText(const OEDataObj& object, OETagID tag) 
   return found != plain.end() ? std::optional(found->text.Str()) : std::nullopt;
 }
 
-// The texts of the statement's balances that give an amount that cannot be read.
+// The texts of the statement's balances that give an amount that cannot be read, empty where a balance gives
+// none.
 std::vector<std::string> UnreadableBalances(const OEGenericStatementRs& statement) {
   std::vector<std::string> texts;
   for (const OETagID tag : {OETagID::kLedgerBal, OETagID::kAvailBal}) {
     const auto* balance = statement.ChildOf<OEBalance>(tag);
-    if (balance == nullptr) continue;
-    if (std::optional<std::string> text = UnreadableText(*balance, OETagID::kBalAmt)) {
-      texts.push_back(std::move(*text));
-    }
+    if (balance == nullptr || balance->ValidateTag(OETagID::kBalAmt)) continue;
+    texts.push_back(UnreadableText(*balance, OETagID::kBalAmt).value_or(""));
   }
   return texts;
 }
@@ -320,6 +318,10 @@ EBStatus OnlineQItemAcctStmt::TakeStatement(OEGenericStatementRs* statement) {
   // Only this statement is wrong, and the user must learn which value of it.
   m_unreadable = OEUtility::FindUnreadableValue(*statement);
   if (m_unreadable) return EBStatus::kParseBadValue;
+  if (const std::optional<OEMissingElement> missing = OEUtility::FindMissingElement(*statement)) {
+    m_missing = OEUtility::TagToString(missing->tag);
+    return EBStatus::kMissingElements;
+  }
   const OEBankTransactionList* list = statement->GetBankTransactionList();
   if (list != nullptr && BankTransList::HoldsTooMany(*list)) return EBStatus::kStatementTooLong;
   return StoreStatement(*statement);
@@ -356,12 +358,10 @@ EBStatus OnlineQItemAcctStmt::StoreStatement(const OEGenericStatementRs& stateme
   CopyBalances(statement, *interval);
   KeepStoredBalances(statement, *store, *interval, m_account);
   for (const std::string& text : UnreadableBalances(statement)) {
-    m_notes.push_back(FillText(TextId::kStatementBalanceUnreadable, GetBankAccountName(m_account), text));
+    m_notes.push_back(
+        text.empty() ? FillText(TextId::kStatementBalanceMissing, GetBankAccountName(m_account))
+                     : FillText(TextId::kStatementBalanceUnreadable, GetBankAccountName(m_account), text));
   }
-  if (!TranDataSource(m_account, *store).MarkSource(GetDataSrc(), *store)) {
-    return EBStatus::kCannotApplyResponse;
-  }
-
   OEBankTransactionList* list = statement.GetBankTransactionList();
   if (list == nullptr) return RecordInterval(*store, *interval, GetStartDateTime());
 
@@ -438,6 +438,10 @@ void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   for (const auto& [fitid, posted, amount] : found.corrected_fitids_again) {
     m_notes.push_back(
         FillText(TextId::kStatementCorrectedFitidAgain, name, fitid, DayText(posted), amount.ToString()));
+  }
+  for (const auto& [fitid, posted, amount] : found.fitids_with_other_amounts) {
+    m_notes.push_back(
+        FillText(TextId::kStatementFitidOtherAmount, name, fitid, DayText(posted), amount.ToString()));
   }
 }
 
@@ -570,6 +574,8 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
       text = FillText(TextId::kStatementValueUnreadable, GetAccountDescription(m_account),
                       m_unreadable->element, m_unreadable->text);
     }
+    if (m_missing)
+      text = FillText(TextId::kStatementValueMissing, GetAccountDescription(m_account), *m_missing);
     if (m_unusable_rate) {
       text = FillText(TextId::kStatementRateUnusable, GetAccountDescription(m_account), *m_unusable_rate);
     }

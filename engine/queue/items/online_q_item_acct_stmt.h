@@ -98,6 +98,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   bool m_closing_appended = false;
   std::shared_ptr<RpxStatement> m_rpx;            // What the handlers collect. Null between statements.
   std::optional<OEUnreadableValue> m_unreadable;  // Of a statement that was refused for it.
+  std::optional<std::string> m_missing;           // The element whose lack refused it.
   std::optional<std::string> m_unusable_rate;     // The same for a rate that converts no amount.
   std::vector<std::string> m_notes;               // What the user has to hear of what was stored, and how.
 };

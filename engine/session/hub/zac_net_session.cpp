@@ -26,7 +26,6 @@
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/cc_statement_closing.h"
-#include "engine/store/transactions/tran_data_source.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -262,7 +261,6 @@ bool ZacNetSession::StoreTransactions(ZEBBank& store) {
     ui.SetProgressTextByID(TextId::kProgressStoringTransactions, m_account);
     ui.SetProgressCount(list.GetNumTrans());
     list.SetTxSource(GetDataSrc());
-    if (!TranDataSource(m_account, store).MarkSource(GetDataSrc(), store)) return false;
   }
   m_new_transactions = list.AddToStorage(store);
   return !list.HasStoreFailed();

@@ -334,6 +334,8 @@ void ZEBBank::DumpZebAcctSetup(AcctRef account) {
 }
 
 FR_RET_ENUM ZEBBank::FixRecord(FixRecordBatch& batch, ZEB& store) {
+  // Which roads have delivered an account's transactions is kept under the account and its mask.
+  if (batch.type == RecordType::kDownloadSources) return FixAccountRecord(batch, store, KeyMatch::kPrefix);
   const bool mine = batch.type == RecordType::kOldCardInfo || batch.type == RecordType::kOldCardCycle;
   return mine ? FixAccountRecord(batch, store) : FR_RET_ENUM::kNotMine;
 }

@@ -41,10 +41,14 @@ constexpr std::pair<int16_t, int16_t> kObsoleteTypes[] = {{904, 918}, {920, 921}
 
 // The records of an account that a removal deletes, besides its payments, lie under its key of their type.
 constexpr std::pair<RecordType, KeyMatch> kAccountKeyedTypes[] = {
-    {RecordType::kOldCardInfo, KeyMatch::kExact},           {RecordType::kOldCardCycle, KeyMatch::kExact},
-    {RecordType::kStatementInterval, KeyMatch::kExact},     {RecordType::kBankClosing, KeyMatch::kExact},
-    {RecordType::kCardClosing, KeyMatch::kExact},           {RecordType::kTransaction, KeyMatch::kPrefix},
-    {RecordType::kTransactionCorrection, KeyMatch::kPrefix}};
+    {RecordType::kOldCardInfo, KeyMatch::kExact},
+    {RecordType::kOldCardCycle, KeyMatch::kExact},
+    {RecordType::kStatementInterval, KeyMatch::kExact},
+    {RecordType::kBankClosing, KeyMatch::kExact},
+    {RecordType::kCardClosing, KeyMatch::kExact},
+    {RecordType::kTransaction, KeyMatch::kPrefix},
+    {RecordType::kTransactionCorrection, KeyMatch::kPrefix},
+    {RecordType::kDownloadSources, KeyMatch::kPrefix}};
 
 bool IsObsolete(RecordType type) {
   return std::any_of(

@@ -133,13 +133,20 @@ bool BankTrans::IsAmountNegative() const {
 
 OEPrecisionInteger BankTrans::GetSignedAmount() const {
   OEPrecisionInteger amount = GetTransactionAmount().abs();
-  if (IsAmountNegative()) amount.Negate();
+  if ((CodeToStore() == TxBankCode::kDebit) != IsLiabilityAccount(m_account)) amount.Negate();
   return amount;
+}
+
+// A statement file is OFX whoever keeps the account, so it signs a charge as an OFX bank does; the hub's
+// roads sign it as their bank does.
+bool BankTrans::IsSignedAsOFX() const {
+  return m_source == SessionDataSrc::eDataSrcBrowser || m_source == SessionDataSrc::eDataSrcReceiver ||
+         EBCache::IsBidOFX(EBCache::AcctRefToBID(m_account));
 }
 
 TxBankCode BankTrans::CodeToStore() const {
   if (!m_state.downloaded) return m_state.debit_credit;
-  const bool reversed = IsLiabilityAccount(m_account) && EBCache::IsBidOFX(EBCache::AcctRefToBID(m_account));
+  const bool reversed = IsLiabilityAccount(m_account) && IsSignedAsOFX();
   return DebitIf(GetTransactionAmount().IsNegative() != reversed);
 }
 
@@ -189,10 +196,22 @@ std::string BankTrans::Likeness() const {
   return fmt::format("{} {} {}", ToNumber(CodeToStore()), AmountToStore().ToString(), GetName().View());
 }
 
-std::string BankTrans::Particulars(const OEPrecisionInteger& signed_amount) const {
+OEDateTime BankTrans::ListedDay() const {
   const OEDateTime& posted = GetDateTimePosted();
-  return fmt::format("{:04}{:02}{:02} {} {}", posted.Year(), posted.Month(), posted.Day(),
-                     signed_amount.Cents().value_or(signed_amount.Units()), GetCheckNum().View());
+  return posted.IsValidDate() ? posted : GetDateTimeUser();
+}
+
+std::string_view BankTrans::CheckNumberOf(std::string_view written) {
+  const std::string_view number = Trim(written);
+  const size_t first = number.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : number.substr(first);
+}
+
+std::string BankTrans::Particulars(const OEPrecisionInteger& signed_amount) const {
+  const OEDateTime day = ListedDay();
+  return fmt::format("{:04}{:02}{:02} {} {}", day.Year(), day.Month(), day.Day(),
+                     signed_amount.Cents().value_or(signed_amount.Units()),
+                     CheckNumberOf(GetCheckNum().View()));
 }
 
 TransIdentity BankTrans::Identity() const {

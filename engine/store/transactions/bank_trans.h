@@ -90,7 +90,8 @@ class BankTrans : public OEBankStatementTx {
 
   // By the debit code, whose meaning is reversed for card and credit-line accounts.
   bool IsAmountNegative() const;
-  // For a transaction that was read from the store.
+  // With the sign that the store gives it, the same for one transaction whichever road brought it: for a
+  // download, from its amount as its road signed it; for a stored one, from its debit code.
   OEPrecisionInteger GetSignedAmount() const;
 
   bool MatchesAmount(const OEPrecisionInteger& amount) const;
@@ -111,9 +112,14 @@ class BankTrans : public OEBankStatementTx {
   bool IsAnonymous() const;
   std::string Likeness() const;
   // What the deliveries of one transaction by different roads have in common, where their FITIDs need not
-  // be the same: its day as the bank wrote it, whatever the time of day, the amount with its sign, and the
-  // check number. A file gives a day where a download gives a time, so the time is no part of it.
+  // be the same: the day under which it is listed, as the bank wrote it, whatever the time of day; the
+  // amount with its sign; and the check number. A file gives a day where a download gives a time, so the
+  // time is no part of it.
   std::string Particulars(const OEPrecisionInteger& signed_amount) const;
+  // The posting date, or the transaction's own date where older records have none.
+  OEDateTime ListedDay() const;
+  // A check number as the number that it is: leading zeros make no other, and 0 is none.
+  static std::string_view CheckNumberOf(std::string_view written);
   // What its record's key is made from. The texts are this object's.
   TransIdentity Identity() const;
 
@@ -181,6 +187,7 @@ class BankTrans : public OEBankStatementTx {
 
   TagBuff RecordBody();
   bool SharesItsKey(const TransKeys& keys) const;
+  bool IsSignedAsOFX() const;
   TxBankCode CodeToStore() const;
   OEPrecisionInteger AmountToStore() const;
   void ApplyItem(const TagItem& item);

@@ -89,7 +89,7 @@ class BankTransList {
   OEBankTxType MapRPXTxTypeToOE(EBStmtTransactionType type, TxBankCode code) const;
 
   // ---- Storing a download. Each stores what is new, marks the rest as duplicates and gives the number
-  // stored.
+  // stored. Each first records that the list's source has delivered transactions for the account.
 
   // After a change of provider, whose FITIDs differ, compares with what the former one delivered.
   virtual int AddToStorage(ZEBBank& store);
@@ -105,7 +105,7 @@ class BankTransList {
   struct Findings {
     // Transactions left out because their FITID stands for another one, of another day or amount.
     int fitid_conflicts = 0;
-    // Transactions that were stored before, or that lost to another with their FITID.
+    // Transactions that were stored before.
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
     std::vector<std::string> unknown_deletions;
@@ -127,17 +127,19 @@ class BankTransList {
       OEPrecisionInteger amount;  // With its sign, as the bank sent it.
     };
     std::vector<CorrectedFitidAgain> corrected_fitids_again;
+    // Transactions stored as new whose FITID another road brought, within the days that a bank re-dates
+    // one, for another amount.
+    std::vector<CorrectedFitidAgain> fitids_with_other_amounts;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
   void SetNumNewlyDownloadedTrans(int count) { m_newly_stored = count; }
-  // For a host that finds that a stored transaction was a duplicate after all.
-  void CountDuplicate() { ++m_findings.duplicates; }
 
   // Whether a later item has the same FITID, or the store has it for that day and source.
   virtual bool IsFITIDStored(ZEB& store, const BankTrans& transaction);
-  // Whether another source delivered a transaction of that day, signed amount and check number. Each stored
-  // one answers for a single transaction in the life of the list.
+  // Whether another source delivered the transaction: one of its day, signed amount and check number, or
+  // one of its FITID and amount within the days that a bank re-dates one. Each stored one answers for a
+  // single transaction in the life of the list.
   bool IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction);
 
   // ---- Stored transactions
@@ -183,6 +185,8 @@ class BankTransList {
   struct StoredFitids;
   struct OtherSources;
 
+  // False, and the store failed, when the account's sources could not be written.
+  bool MarkSource(ZEB& store);
   // Null for an unknown account.
   const TransKeys* Keys(ZEB& store);
   // Readies the list for storing its items; null for an unknown account, which fails a list that has any.
@@ -191,6 +195,8 @@ class BankTransList {
   const StoredDay& StoredOnDay(ZEB& store, const TransIdentity& identity);
   static std::string ValueOf(const BankTrans& transaction, IdentityField field);
   bool IsAnonymousStored(ZEB& store, const BankTrans& transaction);
+  bool IsStoredUndated(ZEB& store, const BankTrans& transaction);
+  bool IsStoredWithOtherFITID(ZEB& store, const BankTrans& transaction, Download& download);
   void StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList* previous);
   static bool IsCorrection(const BankTrans& transaction);
   // Whether a correction of the download names its FITID, so that another amount under it is the bank's own.
@@ -201,6 +207,8 @@ class BankTransList {
   // Whether it may be what the kept correction of its FITID named, or there is nothing to tell it by.
   bool MayBeCorrectedOriginal(ZEB& store, const BankTrans& transaction);
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
+  [[nodiscard]] bool RenameFormerProviders(ZEB& store);
+  void CountOtherSourcesTwins(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
   // and adds each to `gone`. Gives how many went, or nothing when the store failed.
@@ -218,6 +226,8 @@ class BankTransList {
   Namesake FindNamesake(ZEB& store, const BankTrans& correction);
   bool LosesToNamesake(ZEB& store, const BankTrans& duplicate);
   const BankTrans* LaterNamesake(const BankTrans& transaction) const;
+  bool IsFITIDOfOtherRoad(ZEB& store, const BankTrans& transaction, ONLINE_DATE_TYPE day,
+                          const std::string& particulars);
   void LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day);
   template <typename Change>
   bool ChangeCurrent(Change change);

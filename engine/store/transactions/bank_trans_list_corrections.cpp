@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -20,22 +21,6 @@ namespace {
 auto DayAndCents(const BankTrans& transaction, const OEPrecisionInteger& signed_amount) {
   const OEDateTime posted = transaction.GetDateTimePosted();
   return std::tuple(posted.Year(), posted.Month(), posted.Day(), signed_amount.Cents());
-}
-
-// A bank that re-dates a pending transaction moves it by days, not months, so another day of a FITID is
-// looked for this far around its own, which costs a download the days that it spans and no more.
-constexpr int kRedatedWithinDays = 31;
-
-std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
-  using namespace std::chrono;
-  const year_month_day day{year{YearOf(date)}, month{static_cast<unsigned>(MonthOf(date))},
-                           std::chrono::day{static_cast<unsigned>(DayOf(date))}};
-  if (!day.ok()) return std::nullopt;
-  const year_month_day moved{sys_days{day} + std::chrono::days{days}};
-  const int moved_year = static_cast<int>(moved.year());
-  if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
-  return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
-                  static_cast<int>(static_cast<unsigned>(moved.day())));
 }
 
 // Whole days, of the days as the bank wrote them.
@@ -190,6 +175,8 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
     }
     if (itself) left.push_back(place);
   }
+  // The deliveries of one transaction by several roads are one entry for the user, and counted once.
+  std::map<std::string, std::map<SessionDataSrc, int>> entries;
   for (std::vector<uint8_t>& body : doomed) {
     BankTrans one(m_account, std::move(body));
     if (!one.Delete(store, *m_keys)) return std::nullopt;
@@ -197,7 +184,12 @@ std::optional<int> BankTransList::DeleteNamed(ZEB& store, const BankTrans& corre
     // What this download brought and its corrections take away again is told as replaced or deleted too,
     // so that each of its transactions is counted once.
     if (one.GetTxSource() == m_source && m_stored_fitids.erase(named) > 0) --m_newly_stored;
-    ++(replaces ? m_findings.replaced : m_findings.deleted);
+    ++entries[one.Particulars(one.GetSignedAmount())][one.GetTxSource()];
+  }
+  for (const auto& [particulars, by_source] : entries) {
+    int most = 0;
+    for (const auto& [source, count] : by_source) most = std::max(most, count);
+    (replaces ? m_findings.replaced : m_findings.deleted) += most;
   }
   if (left.empty()) {
     stored.places.erase(found);

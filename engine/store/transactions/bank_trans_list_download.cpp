@@ -1,5 +1,7 @@
 // Storing a download without its duplicates.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/host/app_class.h"
@@ -15,12 +17,22 @@
 namespace zentor {
 namespace {
 
-std::string ParticularsOfStored(const BankTrans& transaction) {
+std::string ParticularsOf(const BankTrans& transaction) {
   return transaction.Particulars(transaction.GetSignedAmount());
 }
 
-std::string ParticularsOfDownloaded(const BankTrans& transaction) {
-  return transaction.Particulars(transaction.GetTransactionAmount());
+// What the particulars say but the day.
+std::string_view AmountOfParticulars(std::string_view particulars) {
+  return particulars.substr(std::min(particulars.find(' '), particulars.size()));
+}
+
+bool WithinRedating(ONLINE_DATE_TYPE a, ONLINE_DATE_TYPE b) {
+  using namespace std::chrono;
+  const auto day = [](ONLINE_DATE_TYPE date) {
+    return sys_days{year{YearOf(date)} / month{static_cast<unsigned>(MonthOf(date))} /
+                    std::chrono::day{static_cast<unsigned>(DayOf(date))}};
+  };
+  return std::abs((day(a) - day(b)).count()) <= kRedatedWithinDays;
 }
 
 // Only a FITID that is a whole sequence number can be replaced by one without being confused with another.
@@ -45,15 +57,34 @@ Notes& NotesOnKey(ZEB& store, const TransKeys& keys, const TransIdentity& identi
 
 }  // namespace
 
+std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days) {
+  using namespace std::chrono;
+  const year_month_day day{year{YearOf(date)}, month{static_cast<unsigned>(MonthOf(date))},
+                           std::chrono::day{static_cast<unsigned>(DayOf(date))}};
+  if (date == kNoDate || !day.ok()) return std::nullopt;
+  const year_month_day moved{sys_days{day} + std::chrono::days{days}};
+  const int moved_year = static_cast<int>(moved.year());
+  if (moved_year < ExpandYear(90) || moved_year > ExpandYear(89)) return std::nullopt;
+  return PackDate(moved_year, static_cast<int>(static_cast<unsigned>(moved.month())),
+                  static_cast<int>(static_cast<unsigned>(moved.day())));
+}
+
+// Every road marks its source before it stores, so that what another road brought is met in the same run.
+bool BankTransList::MarkSource(ZEB& store) {
+  if (GetNumTrans() == 0 || m_account == kNoAccount) return true;
+  if (TranDataSource(m_account, store).MarkSource(m_source, store)) return true;
+  m_store_failed = true;
+  return false;
+}
+
 int BankTransList::AddToStorage(ZEBBank& store) {
+  if (!MarkSource(store)) return 0;
   std::unique_ptr<BankTransList> previous;
   if (store.HasStatementSPChanged(m_account)) {
     const auto interval = TheAppClass().NewBankStatementInterval(m_account);
     m_statement_date = interval && interval->Restore(store) ? interval->GetLedgerBalanceDate() : OEDateTime();
     previous = TheAppClass().NewBankTransList(m_account);
-    if (previous && m_statement_date.IsValidDate()) {
-      previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
-    }
+    if (previous) previous->ReadTransactionsFromStorage(store, /*new_only=*/false);
   }
   const int stored = AddToStorage(store, previous.get());
   if (previous && !m_store_failed && !store.SetStatementSPChanged(m_account, false)) m_store_failed = true;
@@ -87,8 +118,25 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
     TheAppUI().ProgressTick();
   }
   if (!m_store_failed && !ApplyCorrections(store)) m_store_failed = true;
+  if (!m_store_failed && !RenameFormerProviders(store)) m_store_failed = true;
   m_download.reset();
+  if (!m_store_failed) CountOtherSourcesTwins(store);
   return m_newly_stored;
+}
+
+// What another road delivered already counts as a duplicate. It is stored all the same: the match is only by
+// day, amount and check number, or by FITID, and a wrong one must not lose a transaction. A list shows such a
+// pair once. Duplicates are asked about first, so that their twins do not answer for a new transaction.
+void BankTransList::CountOtherSourcesTwins(ZEB& store) {
+  for (const bool duplicates : {true, false}) {
+    for (int i = 0; i < GetNumTrans(); ++i) {
+      BankTrans& item = *GetDownloadedTrans(i);
+      if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
+      item.MarkDuplicate(true);
+      ++m_findings.duplicates;
+      --m_newly_stored;
+    }
+  }
 }
 
 int BankTransList::AddToStorage(ZEB& store) {
@@ -97,6 +145,7 @@ int BankTransList::AddToStorage(ZEB& store) {
 
 int BankTransList::AddEveryTransactionToStorage(ZEB& store) {
   const TransKeys* keys = BeginStoring(store);
+  if (keys != nullptr && !MarkSource(store)) return 0;
   for (int i = 0; keys != nullptr && !m_store_failed && i < GetNumTrans(); ++i) {
     BankTrans* transaction = GetDownloadedTrans(i);
     if (transaction == nullptr) {
@@ -126,10 +175,13 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   } else if (const bool stored = DoesTransExist(store, transaction, previous);
              stored || WasCorrected(store, transaction)) {
     transaction.MarkDuplicate(true);
-    ++m_findings.duplicates;
+    // One that is left out is told as such, and is no duplicate of what the user has.
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
       ++m_findings.fitid_conflicts;
-    } else if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
+      return;
+    }
+    ++m_findings.duplicates;
+    if (!stored && !MayBeCorrectedOriginal(store, transaction)) {
       m_findings.corrected_fitids_again.push_back({transaction.GetFITId().Str(),
                                                    transaction.GetDateTimePosted(),
                                                    transaction.GetTransactionAmount()});
@@ -144,7 +196,7 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
 
 bool BankTransList::DoesTransExist(ZEB& store, BankTrans& transaction, BankTransList* previous) {
   if (m_rpx_over_ofx) ConvertFITIDToSequenceNumber(transaction);
-  if (previous != nullptr && m_statement_date.IsValidDate()) return IsTransFromOldSP(*previous, transaction);
+  if (previous != nullptr) return IsTransFromOldSP(*previous, transaction);
   const bool numbered = transaction.GetSeqNumber() != BankTrans::SequenceNumNil;
   return numbered ? IsSeqNumStored(store, transaction) : IsFITIDStored(store, transaction);
 }
@@ -152,8 +204,30 @@ bool BankTransList::DoesTransExist(ZEB& store, BankTrans& transaction, BankTrans
 bool BankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {
   const TransIdentity identity = transaction.Identity();
   if (identity.fitid.empty()) return IsAnonymousStored(store, transaction);
-  return IsRepeatedLater(transaction, IdentityField::kFITID) ||
-         IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source);
+  if (IsRepeatedLater(transaction, IdentityField::kFITID) ||
+      IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source)) {
+    return true;
+  }
+  Download alone;
+  return (!m_download || !m_download->account_was_empty) &&
+         (IsStoredUndated(store, transaction) ||
+          IsStoredWithOtherFITID(store, transaction, m_download ? *m_download : alone));
+}
+
+// Older records without a posting date are keyed to no day, and listed by their own.
+bool BankTransList::IsStoredUndated(ZEB& store, const BankTrans& transaction) {
+  const TransIdentity identity = transaction.Identity();
+  const TransIdentity undated{.source = identity.source, .posted = kNoDate, .fitid = identity.fitid};
+  if (identity.posted == kNoDate || !IsKeyStored(store, undated)) return false;
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->At(state, undated))) {
+      const BankTrans stored(m_account, record.body);
+      if (stored.GetFITId() == identity.fitid && OEDateTimeToDate(stored.ListedDay()) == identity.posted) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool BankTransList::IsSeqNumStored(ZEB& store, const BankTrans& transaction) {
@@ -199,8 +273,39 @@ bool BankTransList::IsAnonymousStored(ZEB& store, const BankTrans& transaction) 
   const auto note = [this](MatchPool& pool, const StoredRecord& record) {
     pool.Add(BankTrans(m_account, record.body).Likeness());
   };
-  return NotesOnKey(store, *keys, transaction.Identity(), (m_download ? *m_download : alone).anonymous, note)
-      .Take(transaction.Likeness());
+  Download& download = m_download ? *m_download : alone;
+  if (NotesOnKey(store, *keys, transaction.Identity(), download.anonymous, note)
+          .Take(transaction.Likeness())) {
+    return true;
+  }
+  return IsStoredWithOtherFITID(store, transaction, download);
+}
+
+// The bank may leave out the FITID that it gave the transaction before, or give one where it gave none, and
+// the transaction is then met as another road's would be.
+bool BankTransList::IsStoredWithOtherFITID(ZEB& store, const BankTrans& transaction, Download& download) {
+  const TransKeys* keys = Keys(store);
+  if (keys == nullptr) return false;
+  const TransIdentity day{.source = transaction.GetTxSource(), .posted = transaction.Identity().posted};
+  const auto [found, is_new] = download.on_day.try_emplace(keys->Exact(TxMatchValue::kNew, day));
+  Download::ParticularsOnDay& on_day = found->second;
+  if (is_new) {
+    // Older records without a posting date are keyed to no day, and listed by their own.
+    for (const ONLINE_DATE_TYPE keyed : {day.posted, kNoDate}) {
+      for (const TxMatchValue state : kStoredTxStates) {
+        for (const StoredRecord& record : store.Walk(keys->Under(state, {day.source, keyed}))) {
+          const BankTrans stored(m_account, record.body);
+          if (stored.GetSeqNumber() != BankTrans::SequenceNumNil ||
+              OEDateTimeToDate(stored.ListedDay()) != day.posted) {
+            continue;
+          }
+          (stored.GetFITId().IsEmpty() ? on_day.unnamed : on_day.named).Add(ParticularsOf(stored));
+        }
+      }
+      if (day.posted == kNoDate) break;
+    }
+  }
+  return (transaction.GetFITId().IsEmpty() ? on_day.named : on_day.unnamed).Take(ParticularsOf(transaction));
 }
 
 // A download asks about many transactions of each day, so it reads each day's keys once. It stores only the
@@ -265,18 +370,44 @@ bool BankTransList::IsRepeatedLater(const BankTrans& transaction, IdentityField 
   return false;
 }
 
+// The new provider's statements go on bringing what the former one delivered, under FITIDs of its own, so
+// the stored transaction that one is found to be takes its FITID. Without a balance of the former
+// provider's, such as after a conversion, each transaction is compared.
 bool BankTransList::IsTransFromOldSP(BankTransList& previous, const BankTrans& transaction) {
-  if (!m_statement_date.IsValidDate()) return false;
-  if (transaction.GetDateTimePosted() < m_statement_date) return true;
   Download alone;
-  std::optional<MatchPool>& delivered = (m_download ? *m_download : alone).former_provider;
+  Download& download = m_download ? *m_download : alone;
+  auto& delivered = download.former_provider;
   if (!delivered) {
     delivered.emplace();
     for (int i = 0; i < previous.GetNumTrans(); ++i) {
-      if (const BankTrans* item = previous.GetTrans(i)) delivered->Add(ParticularsOfStored(*item));
+      // What other roads brought is met as theirs.
+      BankTrans* item = previous.GetTrans(i);
+      if (item != nullptr && item->GetTxSource() == m_source)
+        (*delivered)[ParticularsOf(*item)].push_back(item);
     }
   }
-  return delivered->Take(ParticularsOfDownloaded(transaction));
+  const auto same = delivered->find(ParticularsOf(transaction));
+  if (same != delivered->end() && !same->second.empty()) {
+    BankTrans* stored = same->second.back();
+    same->second.pop_back();
+    const std::string_view fitid = transaction.GetFITId();
+    if (!fitid.empty() && stored->GetFITId() != fitid &&
+        stored->GetSeqNumber() == BankTrans::SequenceNumNil) {
+      download.renamed.emplace_back(stored, std::string(fitid));
+    }
+    return true;
+  }
+  return m_statement_date.IsValidDate() && transaction.GetDateTimePosted() < m_statement_date;
+}
+
+// A record's FITID is part of its key, so the record is written again.
+bool BankTransList::RenameFormerProviders(ZEB& store) {
+  for (auto& [stored, fitid] : m_download->renamed) {
+    if (!stored->Delete(store, *m_keys)) return false;
+    stored->SetFITId(fitid);
+    if (!stored->Store(store, *m_keys)) return false;
+  }
+  return true;
 }
 
 bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {
@@ -290,20 +421,74 @@ bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transac
     }
   }
   if (m_other_sources->sources.empty()) return false;
-  LoadOtherSources(store, OEDateTimeToDate(transaction.GetDateTimePosted()));
-  return m_other_sources->transactions.Take(ParticularsOfDownloaded(transaction));
+  const ONLINE_DATE_TYPE day = OEDateTimeToDate(transaction.ListedDay());
+  LoadOtherSources(store, day);
+  const std::string particulars = ParticularsOf(transaction);
+  const std::string fitid = transaction.GetFITId().Str();
+  if (!fitid.empty() && day != kNoDate && IsFITIDOfOtherRoad(store, transaction, day, particulars))
+    return true;
+  if (!m_other_sources->transactions.Take(particulars)) return false;
+  if (const auto named = m_other_sources->by_fitid.find(fitid); named != m_other_sources->by_fitid.end()) {
+    const auto same = std::ranges::find(named->second, particulars, &OtherSources::Delivered::particulars);
+    if (same != named->second.end()) named->second.erase(same);
+  }
+  return true;
+}
+
+// A bank gives one FITID to one transaction on every road, and may re-date it between them. Another
+// amount under it within those days is told, unless the transaction is another road's by its particulars.
+bool BankTransList::IsFITIDOfOtherRoad(ZEB& store, const BankTrans& transaction, ONLINE_DATE_TYPE day,
+                                       const std::string& particulars) {
+  for (int days = -kRedatedWithinDays; days <= kRedatedWithinDays; ++days) {
+    if (const std::optional<ONLINE_DATE_TYPE> near = DaysAway(day, days)) LoadOtherSources(store, *near);
+  }
+  const auto named = m_other_sources->by_fitid.find(transaction.GetFITId().Str());
+  if (named == m_other_sources->by_fitid.end()) return false;
+  const std::string_view amount = AmountOfParticulars(particulars);
+  bool other_amount = false;
+  for (auto delivered = named->second.begin(); delivered != named->second.end(); ++delivered) {
+    if (!WithinRedating(delivered->day, day)) continue;
+    if (delivered->amount != amount) {
+      other_amount = true;
+    } else if (m_other_sources->transactions.Take(delivered->particulars)) {
+      named->second.erase(delivered);
+      return true;
+    }
+  }
+  if (other_amount && !transaction.IsDuplicate() && !m_other_sources->transactions.Has(particulars)) {
+    m_findings.fitids_with_other_amounts.push_back(
+        {transaction.GetFITId().Str(), transaction.GetDateTimePosted(), transaction.GetTransactionAmount()});
+  }
+  return false;
 }
 
 void BankTransList::LoadOtherSources(ZEB& store, ONLINE_DATE_TYPE day) {
   const TransKeys* keys = Keys(store);
-  if (keys == nullptr || !m_other_sources->loaded_days.insert(day).second) return;
-  for (const SessionDataSrc source : m_other_sources->sources) {
-    for (const TxMatchValue state : kStoredTxStates) {
-      for (const StoredRecord& record : store.Walk(keys->Under(state, {source, day}))) {
-        m_other_sources->transactions.Add(ParticularsOfStored(BankTrans(m_account, record.body)));
+  if (keys == nullptr) return;
+  const auto load = [&](ONLINE_DATE_TYPE keyed) {
+    for (const SessionDataSrc source : m_other_sources->sources) {
+      for (const TxMatchValue state : kStoredTxStates) {
+        for (const StoredRecord& record : store.Walk(keys->Under(state, {source, keyed}))) {
+          const BankTrans stored(m_account, record.body);
+          std::string particulars = ParticularsOf(stored);
+          const std::string fitid = stored.GetFITId().Str();
+          if (!fitid.empty()) {
+            m_other_sources->by_fitid[fitid].push_back(
+                {.day = OEDateTimeToDate(stored.ListedDay()),
+                 .particulars = particulars,
+                 .amount = std::string(AmountOfParticulars(particulars))});
+          }
+          m_other_sources->transactions.Add(std::move(particulars));
+        }
       }
     }
+  };
+  // Older records without a posting date are keyed to no day, and listed by their own.
+  if (!m_other_sources->loaded_undated) {
+    m_other_sources->loaded_undated = true;
+    load(kNoDate);
   }
+  if (day != kNoDate && m_other_sources->loaded_days.insert(day).second) load(day);
 }
 
 bool ZACBankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {

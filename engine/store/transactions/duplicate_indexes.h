@@ -16,10 +16,22 @@
 
 namespace zentor {
 
+// A bank that re-dates a pending transaction moves it by days, not months, so another day of a FITID is
+// looked for this far around its own, which costs a download the days that it spans and no more.
+inline constexpr int kRedatedWithinDays = 31;
+
+// Nullopt where the day is none or the move leaves the years that a packed date holds.
+std::optional<ONLINE_DATE_TYPE> DaysAway(ONLINE_DATE_TYPE date, int days);
+
 // Stored transactions, each described by a text, that can each answer for one downloaded transaction.
 class MatchPool {
  public:
   void Add(std::string description) { ++m_unmatched[std::move(description)]; }
+
+  bool Has(const std::string& description) const {
+    const auto found = m_unmatched.find(description);
+    return found != m_unmatched.end() && found->second > 0;
+  }
 
   // Uses one up, if any is left.
   bool Take(const std::string& description) {
@@ -58,7 +70,16 @@ struct BankTransList::Download {
   // What is stored of each day and source, read the first time that the day is asked about.
   std::unordered_map<uint32_t, StoredDay> days;
   std::unordered_map<std::string, MatchPool> anonymous;
-  std::optional<MatchPool> former_provider;
+  // By the key of a source and day: the particulars of what is stored there with a FITID, and without.
+  struct ParticularsOnDay {
+    MatchPool named;
+    MatchPool unnamed;
+  };
+  std::unordered_map<std::string, ParticularsOnDay> on_day;
+  // The former provider's transactions by their particulars, each able to answer once, and those of them
+  // that are to take the new provider's FITID.
+  std::optional<std::unordered_map<std::string, std::vector<BankTrans*>>> former_provider;
+  std::vector<std::pair<BankTrans*, std::string>> renamed;
   // The FITIDs that the download's corrections name.
   std::optional<std::unordered_set<std::string>> corrected;
   std::optional<TransCorrections> kept_corrections;
@@ -69,10 +90,19 @@ struct BankTransList::Download {
   std::set<std::tuple<std::string, ONLINE_DATE_TYPE, ONLINE_DATE_TYPE>> told_days;
 };
 
+// What other roads stored, each able to answer for one transaction: by its particulars on its day, or by its
+// FITID on a day near it.
 struct BankTransList::OtherSources {
+  struct Delivered {
+    ONLINE_DATE_TYPE day;
+    std::string particulars;
+    std::string amount;  // With its sign and the check number: the particulars but the day.
+  };
   std::vector<SessionDataSrc> sources;
   std::unordered_set<ONLINE_DATE_TYPE> loaded_days;
+  bool loaded_undated = false;
   MatchPool transactions;
+  std::unordered_map<std::string, std::vector<Delivered>> by_fitid;
 };
 
 }  // namespace zentor

@@ -227,7 +227,9 @@ TEST_F(OfxProtocol, TheReaderSaysWhyItCannotUseAnAnswer) {
   const std::pair<std::string_view, EBStatus> cases[] = {
       {"<html>", EBStatus::kParseBadHeader},
       {"<OFX><BANKMSGSRSV1>", EBStatus::kParseSyntaxError},
-      {"<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS></OFX>", EBStatus::kMissingElements},
+      {"<OFX><BANKMSGSRSV1><STMTENDTRNRS><STMTENDRS></OFX>", EBStatus::kMissingElements},
+      // A statement that lacks something is refused by its own item, and the rest of the answer is read.
+      {"<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS></OFX>", EBStatus::kOk},
       {"<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1><BANKMSGSRSV2><A>1</BANKMSGSRSV2></OFX>",
        EBStatus::kUnsupportedVersion},
       {"<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1></OFX>", EBStatus::kUnexpectedResponse},

@@ -28,6 +28,7 @@ namespace {
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 class Downloads : public QueueTest {
  protected:
@@ -207,6 +208,11 @@ TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
       {statement("EUR", "1001"), EBStatus::kUnsupportedCurrency},
       {statement("USD", "9999"), EBStatus::kAnswerForAnotherAccount},
       {statement("USD", "1001", too_long), EBStatus::kStatementTooLong},
+      {statement(
+           "USD", "1001",
+           Wrapped("BANKTRANLIST", "<DTSTART>20240101<DTEND>20241231" +
+                                       Wrapped("STMTTRN", "<TRNTYPE>DEBIT<DTPOSTED>20240105<FITID>N1"))),
+       EBStatus::kMissingElements},
   };
   // Only the item's own answer is wrong each time, so the rest of the answer is still read.
   for (const auto& [inner, status] : cases) {
@@ -216,9 +222,35 @@ TEST_F(Downloads, StatementThatIsNotStoredIsReportedAsAnError) {
     EXPECT_EQ(item.GetDownloadStatus(), status);
   }
   EXPECT_THAT(Reported(SummaryCategory::kStatements), IsEmpty());
-  EXPECT_EQ(m_summary.Errors().GetCount(), 4);
+  EXPECT_EQ(m_summary.Errors().GetCount(), 5);
   EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("more transactions than the 32767"));
+  EXPECT_THAT(Reported(SummaryCategory::kErrors), HasSubstr("lacks its <TRNAMT>"));
   EXPECT_FALSE(ZEBBank().GetAcctInfo(m_checking));
+}
+
+// The balance stored before stays, and the user hears why.
+TEST_F(Downloads, ABalanceWithoutAReadableAmountIsToldAndTheStoredOneKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<BALAMT>12.50", ""},
+      {"<BALAMT>x", "the balance \"x\" cannot be read"},
+      {"<BALAMT>", "a balance without its amount"},
+      {"", "a balance without its amount"},
+  };
+  for (const auto& [amount, told] : cases) {
+    OnlineQItem& item = Await(TheAppClass().NewOnlineQItemAcctStmt(m_checking));
+    const std::string statement = Wrapped("STMTRS", "<CURDEF>USD" + BankAccount("1001", "CHECKING") +
+                                                        Wrapped("LEDGERBAL", amount + "<DTASOF>20240105"));
+    ASSERT_EQ(Answer(Wrapped("BANKMSGSRSV1", Transaction("STMTTRNRS", item.GetTransUID(), 0, statement))),
+              EBStatus::kOk);
+    EXPECT_EQ(ZEBBank().GetAcctInfo(m_checking).value().ledger_balance, 1250) << amount;
+    const std::string notices = Reported(SummaryCategory::kNotices);
+    if (told.empty()) {
+      EXPECT_THAT(notices, Not(HasSubstr("balance"))) << amount;
+    } else {
+      EXPECT_THAT(notices, HasSubstr(told)) << amount;
+    }
+    m_summary = {};
+  }
 }
 
 TEST_F(Downloads, EachAccountKeepsItsOwnLatestClosing) {

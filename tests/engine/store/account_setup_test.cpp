@@ -371,7 +371,7 @@ TEST_F(StoreTools, RemovingAnAccountTakesEveryRecordOfItsOwnAndNoOther) {
     }
     ASSERT_TRUE(TransCorrections(account).Keep(m_store, {.named = "A", .action = OECorrectAction::kDelete}));
     std::ranges::set_difference(EveryRecord(), without, std::inserter(own[account], own[account].end()));
-    ASSERT_THAT(own[account], SizeIs(8));
+    ASSERT_THAT(own[account], SizeIs(9));  // The download marks its source too.
   }
   // One of a type that no data version uses any more, and one that belongs to the file.
   for (const int16_t type : {910, 957}) {

@@ -168,12 +168,15 @@ TEST_F(Downloads, AfterAProviderChangeEachStoredTransactionMatchesOnce) {
 
   EXPECT_EQ(StoreDownload(m_checking, {{.fitid = "EARLIER", .posted = {2003, 7, 14}}, {"NEW1"}, {"NEW2"}}),
             1);
-  EXPECT_THAT(Stored(m_checking), ElementsAre("NEW2 -25.00 ", "OLD1 -25.00 "));
+  // The stored one takes the new provider's FITID, which its later statements bring again.
+  EXPECT_THAT(Stored(m_checking), ElementsAre("NEW1 -25.00 ", "NEW2 -25.00 "));
   EXPECT_FALSE(m_store.HasStatementSPChanged(m_checking));
   EXPECT_EQ(m_store.GetNextRequestDate(m_checking), 1058313600);
+  EXPECT_EQ(StoreDownload(m_checking, {{"NEW1"}, {"NEW2"}}), 0);
 
+  // Without the former provider's balance, each transaction is compared.
   MarkProviderChanged(OEDateTime());
-  EXPECT_EQ(StoreDownload(m_checking, {{"OLD1"}, {"NEW3"}}), 1);
+  EXPECT_EQ(StoreDownload(m_checking, {{"OLD1"}, {"NEW3"}, {"NEW4"}}), 1);
 }
 
 TEST_F(Downloads, ARefusedTransactionIsReportedAndKeepsTheProviderMark) {
@@ -210,7 +213,10 @@ TEST_F(Downloads, AnotherSourcesTransactionAnswersOnceAndOnlyForItsDay) {
   AppendLines(list, {{"F1", 2500}, {.fitid = "F2", .posted = {2003, 7, 16}}, {"F3"}, {"F4"}});
   std::vector<bool> answers;
   for (int i = 0; i < 4; ++i) {
-    answers.push_back(list.IsTranStoredForOtherSrc(m_store, *list.GetDownloadedTrans(i)));
+    BankTrans& downloaded = *list.GetDownloadedTrans(i);
+    downloaded.SetAcctRef(m_checking);
+    downloaded.SetDownloadFlag(true);
+    answers.push_back(list.IsTranStoredForOtherSrc(m_store, downloaded));
   }
   EXPECT_THAT(answers, ElementsAre(false, false, true, false));
 }
