@@ -27,6 +27,7 @@ Journal::Journal(std::string folder, Start start) : m_folder(std::move(folder)) 
   if (start == Start::kGoingOn) return;
   WriteFile("payments.tsv", "");
   WriteFile("transfers.tsv", "");
+  WriteFile("statements.tsv", "");
 }
 
 void Journal::WriteFile(std::string_view name, std::string_view content) const {
@@ -52,10 +53,18 @@ void Journal::NoteTransfer(std::string_view bank, std::string_view id, std::stri
   m_lists_changed = true;
 }
 
+void Journal::NoteEntry(std::string_view bank, std::string_view account, size_t sequence,
+                        std::string_view day, std::string_view amount, std::string_view name) {
+  m_statements.Note(bank, account, std::to_string(sequence),
+                    fmt::format("{}\t{}\t{}\t{}\t{}", account, sequence, day, amount, Printable(name)));
+  m_lists_changed = true;
+}
+
 void Journal::WriteLists() const {
   if (m_reading_back || !std::exchange(m_lists_changed, false)) return;
   for (const auto& [name, list] :
-       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers)}) {
+       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers),
+        std::pair("statements.tsv", &m_statements)}) {
     const std::string path = fmt::format("{}/{}", m_folder, name);
     if (!ReplaceFile(path, list->Text())) Fatal(path + " cannot be written");
   }

@@ -31,8 +31,13 @@ class Journal {
                    std::string_view state);
   void NoteTransfer(std::string_view bank, std::string_view id, std::string_view from, std::string_view to,
                     std::string_view amount, std::string_view state);
-  // Writes both lists whole, each in one step, so that whenever the bank dies they hold what its ledger
-  // held at some moment: the bank calls it only after its ledger has taken what changed them.
+  // What statements.tsv says of one entry of an account's statement at the hub, which numbers each
+  // account's entries from 1 and never changes one: the account, its number there, the day (YYYYMMDD), the
+  // amount, signed as it moved the account's balance, and the name.
+  void NoteEntry(std::string_view bank, std::string_view account, size_t sequence, std::string_view day,
+                 std::string_view amount, std::string_view name);
+  // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
+  // at some moment: the bank calls it only after its ledger has taken what changed them.
   void WriteLists() const;
 
   // What one bank of the site notes.
@@ -73,6 +78,7 @@ class Journal {
   std::string m_folder;
   List m_payments;
   List m_transfers;
+  List m_statements;
   mutable bool m_lists_changed = false;
   int m_requests = 0;
   size_t m_orders_read = 0;

@@ -40,7 +40,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               loses the first of them (drop-sd); the next with two statements loses the first
                               whole (drop-statement); the next names another user in its sign-on reply
                               (other-user), or the next with a payment's reply does (other-user-tr); the next with a payment's reply refuses it in a second reply
-                              (twice-tr), or says that its block failed (failed-sr); or from now on each
+                              (twice-tr), or says that its block failed (failed-sr); the next with a
+                              transfer's reply refuses it in a second reply (twice-fr); or from now on each
                               account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.

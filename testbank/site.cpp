@@ -65,6 +65,10 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
           [&journal](const RpxBank::FundsTransfer& transfer) {
             journal.NoteTransfer(kHubPath, transfer.id, transfer.from, transfer.to,
                                  OEPrecisionInteger(transfer.cents, 2).ToString(), "posted");
+          },
+          [&journal](const RpxBank::Entry& entry) {
+            journal.NoteEntry(kHubPath, entry.account, entry.sequence, "20" + entry.date,
+                              OEPrecisionInteger(entry.cents, 2).ToString(), entry.name);
           }) {}
 
 std::string Site::OfxUrl() const {

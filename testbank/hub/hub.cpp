@@ -50,8 +50,9 @@ std::string Relay(const std::optional<std::string>& answer) {
 
 }  // namespace
 
-Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer)
-    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer)),
+Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer,
+         RpxBank::EntryLog on_entry)
+    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer), std::move(on_entry)),
       m_cards(options.user) {}
 
 bool Hub::Obey(const Order& order) {

@@ -34,6 +34,9 @@ class TestBankProcess {
   // account (from), payee (to), amount, then for a payment its due date, and the state.
   std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
   std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
+  // One line for each entry of each account's statement at the hub: account, sequence number, day
+  // (YYYYMMDD), amount as it moved the balance, and name.
+  std::vector<std::string> HubStatements() const { return Lines("statements.tsv"); }
 
  private:
   std::vector<std::string> Lines(std::string_view file) const;
