@@ -544,6 +544,26 @@ constexpr Text kTexts[] = {
     {TextId::kProfileAddressInsecure,
      "The profile that %%1 sent names an address that is not https, so it was not used: the bank's settings "
      "are kept as they were, and its profile is asked for again."},
+    {TextId::kStatusStatementSequenceReused,
+     "Your bank's statement for %%2 gives two different transactions under the one sequence number %%5 "
+     "(error %%1). None of that statement was stored, and the next run asks for it again from where it "
+     "stood. Go online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusRepliesDisagree,
+     "Your bank's answer says two things of one instruction that do not agree (error %%1): %%5. Neither was "
+     "believed: the instruction stays as it was, and the next run asks the bank again. If the error comes "
+     "back, contact your bank."},
+    {TextId::kStatusInquiryOtherTerms,
+     "Your bank's answer about the payment below names other terms than the payment has (error %%1). The "
+     "payment is listed with its own terms and the state that the bank gave: check with your bank what it "
+     "paid."},
+    {TextId::kStatusAcknowledgementCancels,
+     "Your bank answered the request below by cancelling the payment, which it was not asked to do (error "
+     "%%1). The payment is listed as cancelled, as the bank says, but it may have been made all the same: "
+     "check with your bank before you make it again."},
+    {TextId::kStatusAnswerForAnotherAccountType,
+     "Your bank answered the request for %%2 with the data of an account of the same number but of another "
+     "type (error %%1). None of it was stored. Go online again later; if the error comes back, contact your "
+     "bank."},
 };
 
 static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &Text::id) == std::end(kTexts),

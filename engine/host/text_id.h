@@ -343,6 +343,13 @@ enum class TextId : uint16_t {
   kBrandingValueOutOfRange = 22540,  // %%1 bank, %%2 the element and its value
   kBrandingWithoutName = 22541,      // %%1 bank
   kProfileAddressInsecure = 22542,   // %%1 bank
+
+  // What a hub's answer says twice, or otherwise than was asked.
+  kStatusStatementSequenceReused = 22550,      // %%1 status, %%2 account, %%5 the sequence number
+  kStatusRepliesDisagree = 22551,              // %%1 status, %%5 both replies
+  kStatusInquiryOtherTerms = 22552,            // %%1 status
+  kStatusAcknowledgementCancels = 22553,       // %%1 status
+  kStatusAnswerForAnotherAccountType = 22554,  // %%1 status, %%2 account
 };
 
 }  // namespace zentor

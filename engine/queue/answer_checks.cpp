@@ -69,9 +69,11 @@ AcctRef PaymentAccountNamed(std::string_view number) {
 
 std::string AnotherAccountText(AcctRef asked, std::string_view named) {
   const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherAccount);
+  // An answer of the asked account's own number was refused for the type that it gave the account.
+  const TextId text = NamesAccount(asked, named) ? TextId::kStatusAnswerForAnotherAccountType
+                                                 : TextId::kStatusAnswerForAnotherAccount;
   // Two blanks stand for the application and the bank, which the message does not name.
-  return FillText(TextId::kStatusAnswerForAnotherAccount, std::to_string(status), ShownAccount(asked), "", "",
-                  TrimString(named));
+  return FillText(text, std::to_string(status), ShownAccount(asked), "", "", TrimString(named));
 }
 
 NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
@@ -175,6 +177,14 @@ std::vector<std::string> RequestedTerms::OtherTermsOfReply(const OnlineInstructi
   return lines;
 }
 
+std::vector<std::string> RequestedTerms::OtherTermsOfInquiry(const BpPayment& answered) const {
+  std::vector<std::string> lines;
+  if (std::optional<std::string> amount = AmountDifference(answered.GetInqPaymentAmount())) {
+    lines.push_back(std::move(*amount));
+  }
+  return lines;
+}
+
 std::optional<std::string> RequestedTerms::AmountDifference(const OEPrecisionInteger& answered) const {
   if (answered == m_amount) return std::nullopt;
   AppUtil& util = TheAppUtil();
@@ -188,10 +198,17 @@ std::optional<std::string> RequestedTerms::PayeeDifference(std::string_view answ
   return FillText(TextId::kDifferentPayee, asked, answered);
 }
 
-void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences, bool kept) {
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
+                             TermsTaken taken) {
   const EBStatus status = EBStatus::kAcknowledgementDiffers;
-  errors.AddEntry(kept ? BuildOnlineErrorText(status)
-                       : FillText(TextId::kStatusAcknowledgementNotKept, std::to_string(ToNumber(status))));
+  const std::string number = std::to_string(ToNumber(status));
+  switch (taken) {
+    case TermsTaken::kBanks: errors.AddEntry(BuildOnlineErrorText(status)); break;
+    case TermsTaken::kAsked: errors.AddEntry(FillText(TextId::kStatusAcknowledgementNotKept, number)); break;
+    case TermsTaken::kCancelled:
+      errors.AddEntry(FillText(TextId::kStatusAcknowledgementCancels, number));
+      break;
+  }
   for (const std::string& line : differences) errors.AddBody(line);
 }
 

@@ -87,6 +87,11 @@ class RequestedTerms {
   // (EBStatus::kReplyOfEarlierInstruction). A reply of the same terms cannot be told from this one's.
   std::vector<std::string> OtherTermsOfReply(const OnlineInstruction& reply,
                                              std::string_view reply_payee = {}) const;
+  // For the answer to an inquiry about the payment, merged into it: a line for the amount that the answer
+  // names, where that is not the payment's. The payment keeps its own.
+  std::vector<std::string> OtherTermsOfInquiry(const BpPayment& answered) const;
+
+  INSTRUCTION_ACTION Action() const { return m_action; }
 
  private:
   std::optional<std::string> AmountDifference(const OEPrecisionInteger& answered) const;
@@ -107,11 +112,18 @@ class RequestedTerms {
   OEDateTime m_bank_day;
 };
 
+// What an instruction holds after the bank took it with other terms.
+enum class TermsTaken {
+  kBanks,      // The bank's terms.
+  kAsked,      // Its own: it could not hold the bank's, as when they name an account that is not set up here.
+  kCancelled,  // The bank answered by cancelling it, which it was not asked: it is listed so, though the bank
+               // may have made it all the same.
+};
+
 // Opens the entry for an instruction that the bank took with other terms (EBStatus::kAcknowledgementDiffers)
-// among the summary's errors, so that the run counts as failed, with a line for each difference. The caller
-// adds what the bank says it will do. Unless `kept`, the instruction could not hold all of that, as when the
-// bank names an account that is not set up here, and the entry says so in place of saying it was kept.
+// among the summary's errors, so that the run counts as failed, with a line for each difference, and says
+// what the instruction holds. The caller adds what the bank says it will do.
 void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
-                             bool kept = true);
+                             TermsTaken taken = TermsTaken::kBanks);
 
 }  // namespace zentor

@@ -260,6 +260,8 @@ EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
                                  elsewhere ? &paid_from : nullptr, is_new ? &m_differences : nullptr));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
     m_differences = requested.DifferencesIn(*GetPayment());
+    m_cancelled_unasked = !m_differences.empty() && GetPayment()->IsCancelPayment() &&
+                          requested.Action() != INSTRUCTION_ACTION::kDelete;
   }
   return GetDownloadStatus();
 }
@@ -435,7 +437,12 @@ EBStatus OnlineQItemPmtInq::PrepareSendData(SendBuff& writer) {
 
 EBStatus OnlineQItemPmtInq::ProcessResponse(RpxRecvBuff& reader) {
   TheAppUI().SetProgressTextByID(TextId::kProgressInquiries, GetAcctRef());
+  if (GetPayment() == nullptr) return FinishWith(EBStatus::kCannotWriteRequest);
+  const RequestedTerms payments(*GetPayment());
   SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetInquiryResponse));
+  if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
+    m_differences = payments.OtherTermsOfInquiry(*GetPayment());
+  }
   return GetDownloadStatus();
 }
 

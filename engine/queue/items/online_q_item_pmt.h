@@ -110,6 +110,8 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
 
   // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
   std::vector<std::string> m_differences;
+  // The hub answered a new payment or a change by cancelling the payment.
+  bool m_cancelled_unasked = false;
   // What an answer said that is another payment's, in the bank's words, and the record here that it names.
   std::string m_anothers;
   NamedRecord m_named;
@@ -134,6 +136,8 @@ class OnlineQItemPmtInq : public OnlineQItemPmtBase {
 
   // The server id of an answer that is about another payment than was asked about.
   std::string m_anothers;
+  // What the answer names otherwise than the payment has.
+  std::vector<std::string> m_differences;
 };
 
 }  // namespace zentor

@@ -263,7 +263,7 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     if (as_asked) {
       list.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
     } else {
-      AddDifferencesToSummary(list, m_differences, m_kept);
+      AddDifferencesToSummary(list, m_differences, m_kept ? TermsTaken::kBanks : TermsTaken::kAsked);
       // The lines above say where the bank says the money goes; the transfer does not hold that.
       if (!m_kept) return;
       list.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));

@@ -272,7 +272,10 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   block.in_error = refused || payment->HasResponseValidationErrors();
   block.show_date_notes = payment->NoCurrentRsErrors() && block.action == INSTRUCTION_ACTION::kAdd;
   if (!refused && !m_differences.empty()) {
-    AddDifferencesToSummary(summary.Errors(), m_differences, !payment->NamedAccountNotHere());
+    const TermsTaken taken = payment->NamedAccountNotHere() ? TermsTaken::kAsked
+                             : m_cancelled_unasked          ? TermsTaken::kCancelled
+                                                            : TermsTaken::kBanks;
+    AddDifferencesToSummary(summary.Errors(), m_differences, taken);
     WritePaymentBlock(summary.Errors(), block);
     return;
   }
@@ -315,6 +318,15 @@ void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
   block.in_error = !payment->NoCurrentRsErrors() || payment->HasDataValidationErrors();
   block.due_date = block.payment_date = block.processing_date = {};  // The text gives the dates.
 
+  if (!m_differences.empty()) {
+    SummaryList& errors = summary.Errors();
+    errors.AddEntry(FillText(TextId::kStatusInquiryOtherTerms,
+                             std::to_string(ToNumber(EBStatus::kAcknowledgementDiffers))));
+    for (const std::string& line : m_differences) errors.AddBody(line);
+    errors.AddBody(InquiryText(*payment));
+    WritePaymentBlock(errors, block);
+    return;
+  }
   SummaryList& list = block.in_error ? summary.Errors() : summary.List(SummaryCategory::kInquiries);
   list.AddEntry(InquiryText(*payment));
   WritePaymentBlock(list, block);
