@@ -236,10 +236,11 @@ constexpr Text kTexts[] = {
      "Your bank answered in two ways that do not agree (error %%1): %%5. What its first word on each payment "
      "said has been kept. Go online again later; if the error comes back, contact your bank."},
     {TextId::kStatusReplyOfEarlierInstruction,
-     "Your bank answered this instruction with its reply to another one that it carried out earlier under "
-     "the same number (error %%1), as happens when a data folder has been restored from a backup. This "
-     "instruction may not have been made. It is kept as you gave it and will not be sent again: check with "
-     "your bank before you make it again."},
+     "Your bank reported other terms for this instruction than it was given (error %%1), as below. Its reply "
+     "may be to another one that it carried out earlier under the same number, as happens when a data "
+     "folder has been restored from a backup or copied from another: this instruction may not have been "
+     "made. It is kept as you gave it and will not be sent again: check with your bank before you make it "
+     "again."},
     {TextId::kStatusCardEntryUnreadable,
      "The card statement for %%2 holds an entry that Zentor cannot read: %%5 (error %%1). None of that part "
      "of the statement was stored. Go online again later; if the error comes back, contact the card's "
@@ -564,6 +565,10 @@ constexpr Text kTexts[] = {
      "Your bank answered the request for %%2 with the data of an account of the same number but of another "
      "type (error %%1). None of it was stored. Go online again later; if the error comes back, contact your "
      "bank."},
+    {TextId::kStatusReplyWithOtherTerms,
+     "Your bank reported other terms for this instruction than it was given (error %%1), as below, so this "
+     "instruction may not have been made as you gave it. It is kept as you gave it and will not be sent "
+     "again: check with your bank what it made before you make it again."},
 };
 
 static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &Text::id) == std::end(kTexts),

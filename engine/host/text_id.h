@@ -350,6 +350,7 @@ enum class TextId : uint16_t {
   kStatusInquiryOtherTerms = 22552,            // %%1 status
   kStatusAcknowledgementCancels = 22553,       // %%1 status
   kStatusAnswerForAnotherAccountType = 22554,  // %%1 status, %%2 account
+  kStatusReplyWithOtherTerms = 22555,          // %%1 status
 };
 
 }  // namespace zentor

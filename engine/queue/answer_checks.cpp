@@ -198,6 +198,17 @@ std::optional<std::string> RequestedTerms::PayeeDifference(std::string_view answ
   return FillText(TextId::kDifferentPayee, asked, answered);
 }
 
+std::string OtherTermsOfReplyText(ZEBOnlineInstruction& store, const OnlineInstruction& instruction) {
+  const BID bank = store.BankOfAccount(instruction.GetAccountFrom());
+  const bool known = std::ranges::any_of(store.GetHeaders(), [&](const Instruction_Cache& header) {
+    return header.register_id != instruction.GetTxRegisterIDFrom() &&
+           (header.local_state & local_state::kAddAcknowledged) != 0 &&
+           store.BankOfAccount(header.account) == bank;
+  });
+  return FillText(known ? TextId::kStatusReplyWithOtherTerms : TextId::kStatusReplyOfEarlierInstruction,
+                  std::to_string(ToNumber(EBStatus::kReplyOfEarlierInstruction)));
+}
+
 void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
                              TermsTaken taken) {
   const EBStatus status = EBStatus::kAcknowledgementDiffers;

@@ -112,6 +112,12 @@ class RequestedTerms {
   OEDateTime m_bank_day;
 };
 
+// The summary's text for EBStatus::kReplyOfEarlierInstruction about `instruction`. Where the hub has
+// acknowledged no other instruction of its kind at its bank here, the folder is new to it, and the text says
+// that a restored backup or a copy of a new folder hands out its ids again; elsewhere it says only that the
+// hub reported other terms, as it does when it made them.
+std::string OtherTermsOfReplyText(ZEBOnlineInstruction& store, const OnlineInstruction& instruction);
+
 // What an instruction holds after the bank took it with other terms.
 enum class TermsTaken {
   kBanks,      // The bank's terms.

@@ -950,15 +950,17 @@ TEST_F(RpxBank, BillingDebitToldAgainUnderItsIdIsOneEntry) {
     }
     return debits;
   };
-  for (int told = 0; told < 2; ++told)
-    m_bank.Order("rpx-insert SH \"" + BillingDebit("000000042", "1234") + '"');
-  Do({"online"});
+  const auto tell = [this](std::string_view id, int times) {
+    for (int told = 0; told < times; ++told) {
+      m_bank.Order("rpx-insert SH \"" + BillingDebit(id, "1234") + '"');
+    }
+    return Count(Do({"online"}).out, "This service charge was taken");
+  };
+  EXPECT_EQ(tell("000000042", 2), 1);
   EXPECT_THAT(debits(), ElementsAre("12.34"));
-  m_bank.Order("rpx-insert SH \"" + BillingDebit("000000042", "1234") + '"');
-  Do({"online"});
+  EXPECT_EQ(tell("000000042", 1), 0);
   EXPECT_THAT(debits(), ElementsAre("12.34"));
-  m_bank.Order("rpx-insert SH \"" + BillingDebit("000000043", "1234") + '"');
-  Do({"online"});
+  EXPECT_EQ(tell("000000043", 1), 1);
   EXPECT_THAT(debits(), ElementsAre("12.34", "12.34"));
 }
 
@@ -1076,6 +1078,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Amount asked for: 100.00; in the bank's answer: 999.00",
                                        {}}));
 
+// The hub pays a folder's second payment, after its first, at another amount: the run tells of that as the
+// hub's word, and names no restored backup, since the folder is not new to the hub.
+TEST_F(RpxBank, OtherAmountInTheReplyToALaterPaymentIsToldAsTheHubsWord) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Do({"online"});
+  Pay(kChecking, "12.00");
+  m_bank.Order("rpx-alter CR 18 00009900");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 379"), HasSubstr("reported other terms"),
+                                      HasSubstr("Amount asked for: 12.00; in the bank's answer: 99.00"),
+                                      Not(HasSubstr("backup"))));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "failed"));
+}
+
 // A restored data folder hands a new instruction the id of one that the hub carried out after the backup
 // was taken. Each with the hub's journal of its kind.
 struct RestoredRpxId {
@@ -1104,7 +1120,8 @@ TEST_P(RestoredRpxIdCounter, KeepsTheNewInstructionUnsentAndTheNextOneGoesOutUnd
   Restore(backup);
 
   Do(test.again);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply to another one that it carried out earlier"),
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("to another one that it carried out earlier"),
+                                      HasSubstr("restored from a backup"),
                                       HasSubstr("may not have been made"), HasSubstr("check with your bank"),
                                       HasSubstr(test.told), Not(HasSubstr("change or cancel"))));
   const auto shown = [&] {

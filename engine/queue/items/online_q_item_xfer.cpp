@@ -286,7 +286,8 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
 
 std::string OnlineQItemXfer::FailureText() const {
   if (GetDownloadStatus() == EBStatus::kReplyOfEarlierInstruction) {
-    return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
+    ZEBXfer store;
+    return OtherTermsOfReplyText(store, *m_transfer);
   }
   if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed) {
     return Describe(TextId::kTransferRefused, *m_transfer);

@@ -20,6 +20,7 @@
 #include "engine/session/error_text.h"
 #include "engine/session/status_text.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -289,8 +290,12 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   } else {
     // Each piece of news of a payment in one run tells of it: only the last says how it stands.
     const bool is_news = !block.in_error && IsReceivedOnly();
-    list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()),
-                  block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()),
+    ZEBBillPay store;
+    const std::string text = reason == EBStatus::kReplyOfEarlierInstruction
+                                 ? OtherTermsOfReplyText(store, *payment)
+                             : refused ? RefusalText(*payment, reason)
+                                       : AnsweredText(*payment, IsReceivedOnly());
+    list.AddEntry(text, block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()),
                   is_news ? PaymentKey(*payment, GetBillPayBID()) : std::string());
   }
   // The terms of another payment's reply, which this one did not take.
