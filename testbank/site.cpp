@@ -126,7 +126,7 @@ bool Site::Carry(const Order& order) {
   }
   if (order.Is("calm")) {
     m_faults.clear();
-    return m_ofx.Obey(order) && m_other_ofx.Obey(order);
+    return m_ofx.Obey(order) && m_other_ofx.Obey(order) && m_hub.Obey(order);
   }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);

@@ -56,6 +56,13 @@ Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::Transf
       m_cards(options.user) {}
 
 bool Hub::Obey(const Order& order) {
+  if (order.Is("calm")) {
+    m_next_error.clear();
+    m_echo_trigger.reset();
+    m_rpx.Calm();
+    m_cards.Calm();
+    return true;
+  }
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("card-entry", 2)) return m_cards.AlterEntry(order.Argument(0), order.Argument(1));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));

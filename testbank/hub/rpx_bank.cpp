@@ -250,6 +250,7 @@ bool RpxBank::SetFault(std::string_view name) {
       {"twice-tr", Fault::kSecondPaymentReply},
       {"failed-sr", Fault::kFailedBlock},
       {"twice-fr", Fault::kSecondTransferReply},
+      {"twin-sd", Fault::kTwinStatementDetail},
   };
   const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
   m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
@@ -268,6 +269,7 @@ std::string RpxBank::WithFault(std::string answer) {
     return WithPaymentFault(std::move(answer));
   }
   if (m_fault == Fault::kSecondTransferReply) return WithTransferFault(std::move(answer));
+  if (m_fault == Fault::kTwinStatementDetail) return WithTwinDetail(std::move(answer));
   // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
@@ -305,6 +307,17 @@ std::string RpxBank::WithPaymentFault(std::string answer) {
   return answer.insert(end, refusal);
 }
 
+// Another transaction under the number of the first detail, after it.
+std::string RpxBank::WithTwinDetail(std::string answer) {
+  const size_t detail = answer.find("\r\nSD");
+  if (detail == std::string::npos) return answer;
+  m_fault = Fault::kNone;
+  const size_t end = answer.find("\r\n", detail + 2) + 2;
+  std::string twin = answer.substr(detail + 2, end - detail - 2);
+  twin.replace(29, 8, "00009999");
+  return answer.insert(end, twin);
+}
+
 // The same transfer refused, as the bank refuses one that it cannot make.
 std::string RpxBank::WithTransferFault(std::string answer) {
   const size_t reply = answer.find("\r\nFR");
@@ -327,6 +340,13 @@ std::string RpxBank::WithoutFirstStatement(std::string answer) {
   }
   m_fault = Fault::kNone;
   return answer.erase(header + 2, answer.find("\r\n", trailer + 2) - header);
+}
+
+void RpxBank::Calm() {
+  m_fault = Fault::kNone;
+  m_alterations.clear();
+  m_reply_alterations.clear();
+  m_reorderings.clear();
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {

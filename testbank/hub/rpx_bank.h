@@ -65,7 +65,8 @@ class RpxBank {
   // ("other-user-tr"); the next with a payment's
   // reply has a second one for that payment, which refuses it ("twice-tr"), or a summary of its block that
   // says it failed ("failed-sr"); the next with a transfer's reply has a second one that refuses it
-  // ("twice-fr"). From "late-history" on, the numbers of each account's details start at 5,
+  // ("twice-fr"); the next with a statement detail has another of 99.99 under its number after it
+  // ("twin-sd"). From "late-history" on, the numbers of each account's details start at 5,
   // as though the bank had forgotten the first four. False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
   // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
@@ -81,6 +82,9 @@ class RpxBank {
   // Has `record`, followed by CR LF, stand before the next record of the type in an answer on its way. False
   // as for SwapReply, or for a record that holds a line end.
   [[nodiscard]] bool InsertReply(std::string_view type, std::string_view record);
+
+  // Forgets every fault, alteration and reordering that it has not carried out yet.
+  void Calm();
 
   static std::string WithoutPins(std::string_view request);
 
@@ -111,7 +115,8 @@ class RpxBank {
     kOtherUserForPayment,
     kSecondPaymentReply,
     kFailedBlock,
-    kSecondTransferReply
+    kSecondTransferReply,
+    kTwinStatementDetail
   };
 
   Account* FindAccount(std::string_view number);
@@ -123,6 +128,7 @@ class RpxBank {
   std::string WithoutFirstStatement(std::string answer);
   std::string WithPaymentFault(std::string answer);
   std::string WithTransferFault(std::string answer);
+  std::string WithTwinDetail(std::string answer);
   std::string AnswerRecord(std::string_view record);
   std::string Statement(std::string_view record);
   std::string Transfer(std::string_view record);

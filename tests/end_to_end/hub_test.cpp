@@ -62,8 +62,8 @@ class RpxBank : public HubTest {
   std::vector<std::string> PaymentStates() const { return Column({"payment", "list"}, 5); }
 
   // What the folder lists of payments, transfers and transactions is what the hub holds, as far as its runs
-  // can know; once `settled`, all of it.
-  void ExpectAsTheHubHoldsIt(bool settled) const {
+  // can know.
+  void ExpectAsTheHubHoldsIt(hub::Settled settled) const {
     EXPECT_THAT(
         hub::Disagreements(m_bank, m_client, {{kChecking, "70010001"}, {kSavings, "70010002"}}, settled),
         IsEmpty());
@@ -868,12 +868,12 @@ TEST_P(TwoWordsOfOneInAnRpxAnswer, AreNeitherBelievedAndTheNextRunSettlesThem) {
   for (const std::string& order : GetParam().orders) m_bank.Order(order);
   const std::string told = Fail({"online"});
   for (const std::string& words : GetParam().told) EXPECT_THAT(told, HasSubstr(words));
-  ExpectAsTheHubHoldsIt(/*settled=*/false);
+  ExpectAsTheHubHoldsIt(hub::Settled::kNo);
 
-  for (int run = 0; run < 2; ++run) {
-    Do({"online"});
-    ExpectAsTheHubHoldsIt(/*settled=*/true);
-  }
+  Do({"online"});
+  ExpectAsTheHubHoldsIt(hub::Settled::kInstructions);
+  Do({"online"});
+  ExpectAsTheHubHoldsIt(hub::Settled::kAll);
   EXPECT_THAT(m_bank.Payments().size() + m_bank.Transfers().size(), 1);
 }
 
@@ -929,30 +929,18 @@ TEST_F(RpxBank, InquiryAnsweredWithAnotherAmountIsToldWithBothAmounts) {
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"), HasSubstr("16.00; in the bank's answer: 99.99"),
                                       HasSubstr("check with your bank what it paid")));
   EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("16.00"));
-  ExpectAsTheHubHoldsIt(/*settled=*/false);
+  ExpectAsTheHubHoldsIt(hub::Settled::kNo);
   Do({"online"});
-  ExpectAsTheHubHoldsIt(/*settled=*/true);
-}
-
-// A billing debit of the service's, as it tells of one.
-std::string BillingDebit(std::string_view id, std::string_view cents) {
-  return fmt::format("BD{:<9} {:<14}0000250310{:0>8}{:11}{:<32}{:<32}{:<32}", id, "70010001", cents, "",
-                     "Service fee", "Monthly", "");
+  ExpectAsTheHubHoldsIt(hub::Settled::kAll);
 }
 
 // The service tells of one debit twice in an answer, and again in the next: it is one entry. Another debit
 // of the same terms under another id is another.
 TEST_F(RpxBank, BillingDebitToldAgainUnderItsIdIsOneEntry) {
-  const auto debits = [this] {
-    std::vector<std::string> debits;
-    for (const std::vector<std::string>& row : Do({"payment", "list"}).Rows()) {
-      if (row.at(2) == "Service fee") debits.push_back(row.at(3));
-    }
-    return debits;
-  };
+  const auto debits = [this] { return hub::BillingDebitsListed(m_client); };
   const auto tell = [this](std::string_view id, int times) {
     for (int told = 0; told < times; ++told) {
-      m_bank.Order("rpx-insert SH \"" + BillingDebit(id, "1234") + '"');
+      m_bank.Order("rpx-insert SH \"" + hub::BillingDebit(id, "1234") + '"');
     }
     return Count(Do({"online"}).out, "This service charge was taken");
   };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <tuple>
@@ -35,6 +36,9 @@ std::string Customer::Savings() const {
 namespace {
 
 constexpr const char* kBankName = "Test Bank";
+constexpr const char* kHubBankName = "Test RPX Bank";
+constexpr const char* kHubChecking = "70010001";
+constexpr const char* kHubSavings = "70010002";
 // A run that fails for a reason of its own is run again up to this often when a history is settled.
 constexpr int kSettlingRuns = 3;
 
@@ -136,6 +140,8 @@ std::string Folder::Pins(const std::string& first) const {
     const std::string pin = std::string(who.pin) + "\n";
     pins = who.id == first ? pin + pins : pins + pin;
   }
+  // Alice alone banks at the hub's bank, whose PIN is asked for before the test bank's.
+  if (!hub_accounts.empty()) pins = std::string(kAlice.pin) + "\n" + pins;
   return pins;
 }
 
@@ -162,7 +168,30 @@ std::vector<Listed> Folder::List() const {
   return listed;
 }
 
-World::World() : m_bank({"--order", "user bob panda456"}) {}
+World::World(bool hub) : m_bank({"--order", "user bob panda456"}), m_hub(hub) {}
+
+void World::SetUpHub(Folder& folder) const {
+  std::ofstream(folder.client.Folder().PathOf("settings.ini"))
+      << "[servers]\nbranding = " << m_bank.Server() << '\n';
+  RC_ASSERT(folder.client.Run({"bank", "add", "--bid", "7001"}).exit_code == 0);
+  for (const auto& [number, type] :
+       {std::pair(kHubChecking, "checking"), std::pair(kHubSavings, "savings")}) {
+    const ProcessResult added =
+        folder.client.Run({"account", "add", "--bank", kHubBankName, "--user", kAlice.id, "--routing",
+                           "011000015", "--number", number, "--type", type, "--bill-pay"});
+    RC_ASSERT(added.exit_code == 0);
+  }
+}
+
+void World::AlterInquiry() {
+  m_bank.Order("rpx-reply IR 50 00009999");
+  m_inquiry_altered = true;
+}
+
+void World::TellDebit(const std::string& id) {
+  m_bank.Order(fmt::format("rpx-insert SH \"{}\"", hub::BillingDebit(id, "1234")));
+  m_debits.insert(id);
+}
 
 void World::AddFolder(const std::vector<int>& customers, const std::string& gas_account) {
   auto folder = std::make_unique<Folder>();
@@ -183,12 +212,14 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
                             "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
     RC_ASSERT(added.exit_code == 0);
   }
+  if (m_hub && std::ranges::count(customers, kAlice.number) > 0) SetUpHub(*folder);
   const ProcessResult accounts = folder->client.Run({"account", "list"});
   RC_ASSERT(accounts.exit_code == 0);
   for (const std::vector<std::string>& row : accounts.Rows()) {
     if (row.size() < 4) continue;
     folder->number_of[row[0]] = row[3];
     folder->reference_of[row[3]] = row[0];
+    if (row[3] == kHubChecking || row[3] == kHubSavings) folder->hub_accounts[row[0]] = row[3];
   }
   m_folders.push_back(std::move(folder));
 }
@@ -206,6 +237,18 @@ void World::Restore(size_t folder) {
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
+  const size_t requests_before = m_bank.Requests().size();
+  // Notes what the run sent to the hub. Its answer to an inquiry that goes out takes the other amount,
+  // whether or not the run ends.
+  const auto inquired = [&] {
+    std::vector<std::string> requests = m_bank.Requests();
+    requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(requests_before, requests.size())));
+    m_hub_ids[folder].merge(hub::InstructionIds(requests));
+    return std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
+      return request.find("\r\nPI") != std::string::npos;
+    });
+  };
   if (!kill_at) {
     ProcessResult run = at.client.Run({"online"}, at.Pins());
     // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
@@ -221,6 +264,14 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    if (inquired() && m_inquiry_altered) {
+      m_inquiry_altered = false;
+      if (run.exit_code == 0) {
+        RC_FAIL(
+            fmt::format("Folder {} was told of a payment at another amount by the hub, and said nothing: {}",
+                        folder, Text(run)));
+      }
+    }
     Check(folder, run, model);
     return run;
   }
@@ -229,6 +280,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   ProcessResult result = run.Wait();
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
+  if (inquired()) m_inquiry_altered = false;
   if (!killed) Check(folder, result, model);
   return result;
 }
@@ -250,6 +302,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model) c
     const auto queued = model.queued.find(key);
     RC_ASSERT(queued != model.queued.end() && count <= queued->second);
   }
+  CheckHub(folder, run);
   if (run.exit_code != 0) return;
 
   // Of the folder's customers alone.
@@ -315,8 +368,35 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model) c
   }
 }
 
+// At the hub as at the test bank: nothing is shown as known where the hub's lists say otherwise, each
+// statement line is stored once, and after a run that succeeded everything that the hub holds is listed.
+void World::CheckHub(size_t folder, const ProcessResult& run) const {
+  const Folder& at = At(folder);
+  if (at.hub_accounts.empty()) return;
+  const auto sent = m_hub_ids.find(folder);
+  const std::set<std::string> none;
+  const std::vector<std::string> disagreements =
+      hub::Disagreements(m_bank, at.client, at.hub_accounts,
+                         run.exit_code != 0 ? hub::Settled::kNo
+                         : m_settled        ? hub::Settled::kAll
+                                            : hub::Settled::kInstructions,
+                         sent != m_hub_ids.end() ? &sent->second : &none);
+  if (!disagreements.empty()) {
+    std::string lines;
+    for (const std::string& line : disagreements) lines += "\n  " + line;
+    RC_FAIL(fmt::format("Folder {} disagrees with the hub after a run that exited {}:{}", folder,
+                        run.exit_code, lines));
+  }
+  const size_t debits = hub::BillingDebitsListed(at.client).size();
+  if (debits > m_debits.size()) {
+    RC_FAIL(fmt::format("Folder {} lists {} billing debits, of which the hub told under {} ids", folder,
+                        debits, m_debits.size()));
+  }
+}
+
 void World::Settle(const Model& model) {
   m_bank.Order("calm");
+  m_inquiry_altered = false;
   for (size_t folder = 0; folder < m_folders.size(); ++folder) {
     int failed = 0;
     ProcessResult run;
@@ -328,7 +408,8 @@ void World::Settle(const Model& model) {
                           Text(run)));
     }
   }
-  // What one folder settled may be news to another.
+  // What one folder settled may be news to another, and a statement brings what the hub made in the last.
+  m_settled = true;
   for (size_t folder = 0; folder < m_folders.size(); ++folder) {
     const ProcessResult run = Online(folder, std::nullopt, model);
     if (run.exit_code != 0) {
@@ -577,7 +658,125 @@ rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
       }));
 }
 
+// The folder's reference of alice's account at the hub's bank, which follows the test bank's three of each
+// customer.
+std::string HubReference(const Model& model, size_t folder, bool savings) {
+  return std::to_string(3 * model.folders.at(folder).customers.size() + (savings ? 2 : 1));
+}
+
+// The folders that have alice's accounts at the hub's bank.
+std::vector<size_t> HubFolders(const Model& model) {
+  std::vector<size_t> folders;
+  if (!model.hub) return folders;
+  for (size_t folder = 0; folder < model.folders.size(); ++folder) {
+    if (std::ranges::count(model.folders[folder].customers, kAlice.number) > 0) folders.push_back(folder);
+  }
+  return folders;
+}
+
+class HubPay : public Command {
+ public:
+  HubPay(const Model& model, size_t folder, const std::string& payee, int cents)
+      : Command(folder, {"payment", "add", "--from", HubReference(model, folder, false), "--payee", payee,
+                         "--amount", Amount(cents)}) {}
+  void apply(Model& model) const override { ++model.folders[m_folder].payments; }
+};
+
+class HubTransfer : public Command {
+ public:
+  HubTransfer(const Model& model, size_t folder, int cents)
+      : Command(folder, {"transfer", "add", "--from", HubReference(model, folder, false), "--to",
+                         HubReference(model, folder, true), "--amount", Amount(cents)}) {}
+  void apply(Model& /*model*/) const override {}
+};
+
+// An inquiry's answer with another amount, or a billing debit under one of two ids, which the world keeps
+// track of for its checks.
+class HubWord : public HistoryStep {
+ public:
+  explicit HubWord(std::string debit = {}) : m_debit(std::move(debit)) {}
+  void apply(Model& /*model*/) const override {}
+  void show(std::ostream& out) const override {
+    if (m_debit.empty()) {
+      out << "hub: the next inquiry's answer names 99.99";
+    } else {
+      out << "hub: tells of billing debit " << m_debit;
+    }
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override {
+    if (m_debit.empty()) {
+      world.AlterInquiry();
+    } else {
+      world.TellDebit(m_debit);
+    }
+  }
+
+ private:
+  std::string m_debit;
+};
+
+// The shapes that the hub's answers can be given: replies lost, renumbered, given twice and otherwise, in
+// either order; statement details lost or given twice under one number; trailers given twice; requests cut.
+rc::Gen<StepPtr> AnyHubAnswerShape() {
+  static const std::vector<std::string> kOrders = {
+      // clang-format off
+      "rpx-fault drop-tr",
+      "rpx-fault renumber-tr",
+      "rpx-fault drop-fr",
+      "rpx-fault drop-sd",
+      "rpx-fault twice-tr",
+      "rpx-fault twice-tr\nrpx-swap TR",
+      "rpx-fault twice-fr",
+      "rpx-fault twice-fr\nrpx-swap FR",
+      "rpx-fault failed-sr",
+      "rpx-fault twin-sd",
+      "rpx-fault twin-sd\nrpx-swap SD",
+      "rpx-swap TR",
+      "rpx-swap FR",
+      "rpx-swap SD",
+      "rpx-insert ST \"ST70010001              +000100000+00010000025031001\"",
+      "fault drop-after =PH7",
+      "fault cut =FT",
+      // clang-format on
+  };
+  return rc::gen::oneOf(
+      rc::gen::map(rc::gen::elementOf(kOrders),
+                   [](const std::string& order) { return Made(BankOrder(order, false, false)); }),
+      rc::gen::just(Made(HubWord())),
+      rc::gen::map(rc::gen::element<std::string>("000000101", "000000102"),
+                   [](const std::string& id) { return Made(HubWord(id)); }));
+}
+
 }  // namespace
+
+std::vector<StepKind> HubStepKinds() {
+  return {
+      {"pay at the hub", 5,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         const std::vector<size_t> folders = HubFolders(model);
+         if (folders.empty()) return std::nullopt;
+         return rc::gen::apply([model](size_t folder, std::string payee,
+                                       int cents) { return Made(HubPay(model, folder, payee, cents)); },
+                               rc::gen::elementOf(folders),
+                               rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents());
+       }},
+      {"transfer at the hub", 3,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         const std::vector<size_t> folders = HubFolders(model);
+         if (folders.empty()) return std::nullopt;
+         return rc::gen::apply(
+             [model](size_t folder, int cents) { return Made(HubTransfer(model, folder, cents)); },
+             rc::gen::elementOf(folders), AnyCents());
+       }},
+      {"the hub's answer shape", 5,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         if (HubFolders(model).empty()) return std::nullopt;
+         return AnyHubAnswerShape();
+       }},
+  };
+}
 
 std::vector<StepKind> StepKinds() {
   return {
@@ -665,16 +864,17 @@ std::vector<StepKind> StepKinds() {
   };
 }
 
-Model FirstModel() {
+Model FirstModel(bool hub) {
   Model model;
   model.folders.push_back({.customers = {kAlice.number, kBob.number}});
+  model.hub = hub;
   return model;
 }
 
-void PlayHistory(const std::vector<StepKind>& kinds) {
-  World world;
+void PlayHistory(const std::vector<StepKind>& kinds, bool hub) {
+  World world(hub);
   world.AddFolder({kAlice.number, kBob.number}, "111");
-  const Model first = FirstModel();
+  const Model first = FirstModel(hub);
   world.last_model = first;
   rc::state::check(first, world, [&kinds](const Model& model) {
     std::vector<std::pair<size_t, rc::Gen<StepPtr>>> choices;
@@ -695,7 +895,7 @@ void PlayHistory(const std::vector<StepKind>& kinds) {
   world.Settle(world.last_model);
 }
 
-bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed) {
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub) {
   if (const char* asked = std::getenv("ZENTOR_HISTORIES")) count = std::max(1, LeadingNumber(asked));
   if (const char* asked = std::getenv("ZENTOR_HISTORY_SEED")) seed = std::strtoull(asked, nullptr, 10);
   rc::detail::TestParams params;
@@ -703,10 +903,12 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   params.maxSuccess = count;
   // A history grows with the size, to about this many steps.
   params.maxSize = 30;
+  // Each step of a shrink plays a history again, which a look at a failure can do without.
+  params.disableShrinking = std::getenv("ZENTOR_HISTORY_NO_SHRINK") != nullptr;
   rc::detail::TestMetadata metadata;
   metadata.id = metadata.description = "histories";
   const rc::detail::TestResult result =
-      rc::detail::checkTestable([&kinds] { PlayHistory(kinds); }, metadata, params);
+      rc::detail::checkTestable([&kinds, hub] { PlayHistory(kinds, hub); }, metadata, params);
   rc::detail::printResultMessage(result, std::cerr);
   const bool passed = result.template is<rc::detail::SuccessResult>();
   if (!passed) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hub_ledgers.h"
 #include "tests/support/programs.h"
 
 namespace zentor::history {
@@ -84,6 +85,7 @@ struct Folder {
   std::map<std::string, std::string> number_of;     // The account's reference here, to its number.
   std::map<std::string, std::string> reference_of;  // And back.
   std::string gas_account;                          // The account with Gas Co that its payee has.
+  hub::AccountNumbers hub_accounts;                 // Alice's at the hub's bank, where it has them.
 
   // The PINs of its customers, one to a line, in the order in which a run asks for them: the customer whose
   // request was interrupted, if any, first, then the others in the order of their user IDs.
@@ -107,12 +109,15 @@ struct Model {
   int reworded = 0;
   int payments_made = 0;  // Bounds the server ids that the bank has handed out, for the steps that name one.
   int transfers_made = 0;
+  // Every folder of alice's has her accounts at the hub's bank as well, after the test bank's.
+  bool hub = false;
 };
 
 // The running bank and the folders, which the steps act on and the checks read.
 class World {
  public:
-  World();
+  // With `hub`, alice's folders have her accounts at the hub's bank as well.
+  explicit World(bool hub = false);
 
   TestBankProcess& Bank() { return m_bank; }
   Folder& At(size_t folder) { return *m_folders.at(folder); }
@@ -122,6 +127,11 @@ class World {
   void AddFolder(const std::vector<int>& customers, const std::string& gas_account);
   void BackUp(size_t folder);
   void Restore(size_t folder);
+  // Orders the hub to answer the next inquiry with another amount than the payment's, which the run that
+  // takes that answer must tell of.
+  void AlterInquiry();
+  // Orders the hub's service to tell of a billing debit under that id, which is one however often it does.
+  void TellDebit(const std::string& id);
 
   // Runs `zentor online` in the folder, killing it at that step of its run if one is given; then checks.
   ProcessResult Online(size_t folder, std::optional<int> kill_at, const Model& model);
@@ -135,7 +145,15 @@ class World {
   Model last_model;  // As the last step left it.
 
  private:
+  void SetUpHub(Folder& folder) const;
+  void CheckHub(size_t folder, const ProcessResult& run) const;
+
   TestBankProcess m_bank;
+  bool m_hub;
+  bool m_inquiry_altered = false;
+  bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
+  std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
+  std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
 };
@@ -151,15 +169,20 @@ struct StepKind {
 };
 // The kinds that every history draws from; a test may append its own.
 std::vector<StepKind> StepKinds();
+// Those of the hub's road, for a history whose world has it: payments and transfers of alice's accounts at
+// the hub's bank, and the shapes of the hub's answers.
+std::vector<StepKind> HubStepKinds();
 
-// The model that every history starts from: alice and bob in one folder.
-Model FirstModel();
+// The model that every history starts from: alice and bob in one folder, with the hub's accounts of alice
+// where the world has them.
+Model FirstModel(bool hub = false);
 
-// Plays one history drawn from those kinds on a new world, and settles it.
-void PlayHistory(const std::vector<StepKind>& kinds);
+// Plays one history drawn from those kinds on a new world, with the hub or without, and settles it.
+void PlayHistory(const std::vector<StepKind>& kinds, bool hub = false);
 
 // Checks the histories as RapidCheck does, `count` of them from `seed`, and says which failed. The
-// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED.
-bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed);
+// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED; ZENTOR_HISTORY_NO_SHRINK
+// reports the first failing history as it was drawn.
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub = false);
 
 }  // namespace zentor::history

@@ -80,16 +80,28 @@ std::string NumberOf(const AccountNumbers& accounts, const std::string& referenc
   return found != accounts.end() ? found->second : "account " + reference;
 }
 
+bool IsOneOf(const AccountNumbers& accounts, const std::string& number) {
+  return std::ranges::any_of(accounts, [&number](const auto& account) { return account.second == number; });
+}
+
+// Whether the folder sent the instruction of the hub's line.
+bool IsSent(const std::vector<std::string>& fields, const std::set<std::string>* sent) {
+  return sent == nullptr || sent->contains(At(fields, 0));
+}
+
 void ComparePayments(const TestBankProcess& bank, const ZentorClient& folder, const AccountNumbers& accounts,
-                     bool settled, std::vector<std::string>& disagreements) {
+                     bool settled, const std::set<std::string>* sent,
+                     std::vector<std::string>& disagreements) {
   std::vector<Instruction> held;
   for (const std::string& line : bank.Payments()) {
     const std::vector<std::string> fields = Fields(line);
+    if (!IsOneOf(accounts, At(fields, 1)) || !IsSent(fields, sent)) continue;
     held.emplace_back(At(fields, 1), At(fields, 2), Cents(At(fields, 3)), At(fields, 5));
   }
   std::vector<Instruction> known;
   size_t unknown = 0;
   for (const std::vector<std::string>& row : folder.Run({"payment", "list"}).Rows()) {
+    if (!accounts.contains(At(row, 1)) || At(row, 2) == kDebitPayee) continue;
     const std::string state = At(row, 5);
     // A payment that the hub refused is in none of its lists.
     if (state == "failed") continue;
@@ -104,15 +116,18 @@ void ComparePayments(const TestBankProcess& bank, const ZentorClient& folder, co
 }
 
 void CompareTransfers(const TestBankProcess& bank, const ZentorClient& folder, const AccountNumbers& accounts,
-                      bool settled, std::vector<std::string>& disagreements) {
+                      bool settled, const std::set<std::string>* sent,
+                      std::vector<std::string>& disagreements) {
   std::vector<Instruction> held;
   for (const std::string& line : bank.Transfers()) {
     const std::vector<std::string> fields = Fields(line);
+    if (!IsOneOf(accounts, At(fields, 1)) || !IsSent(fields, sent)) continue;
     held.emplace_back(At(fields, 1), At(fields, 2), Cents(At(fields, 3)), At(fields, 4));
   }
   std::vector<Instruction> known;
   size_t unknown = 0;
   for (const std::vector<std::string>& row : folder.Run({"transfer", "list"}).Rows()) {
+    if (!accounts.contains(At(row, 1))) continue;
     const std::string state = At(row, 5);
     if (state == "failed") continue;
     if (state != "accepted") {
@@ -169,12 +184,40 @@ void CompareTransactions(const TestBankProcess& bank, const ZentorClient& folder
 
 }  // namespace
 
+std::string BillingDebit(std::string_view id, std::string_view cents) {
+  return fmt::format("BD{:<9} {:<14}0000250310{:0>8}{:11}{:<32}{:<32}{:<32}", id, "70010001", cents, "",
+                     kDebitPayee, "Monthly", "");
+}
+
+std::vector<std::string> BillingDebitsListed(const ZentorClient& folder) {
+  std::vector<std::string> debits;
+  for (const std::vector<std::string>& row : folder.Run({"payment", "list"}).Rows()) {
+    if (At(row, 2) == kDebitPayee) debits.push_back(At(row, 3));
+  }
+  return debits;
+}
+
+std::set<std::string> InstructionIds(const std::vector<std::string>& requests) {
+  constexpr size_t kIdSize = 5;
+  std::set<std::string> ids;
+  for (const std::string& request : requests) {
+    for (const std::string_view type : {"\r\nCR", "\r\nPR", "\r\nEC", "\r\nFT"}) {
+      for (size_t at = request.find(type); at != std::string::npos; at = request.find(type, at + 1)) {
+        ids.insert(request.substr(at + type.size(), kIdSize));
+      }
+    }
+  }
+  return ids;
+}
+
 std::vector<std::string> Disagreements(const TestBankProcess& bank, const ZentorClient& folder,
-                                       const AccountNumbers& accounts, bool settled) {
+                                       const AccountNumbers& accounts, Settled settled,
+                                       const std::set<std::string>* sent) {
   std::vector<std::string> disagreements;
-  ComparePayments(bank, folder, accounts, settled, disagreements);
-  CompareTransfers(bank, folder, accounts, settled, disagreements);
-  CompareTransactions(bank, folder, accounts, settled, disagreements);
+  const bool instructions = settled != Settled::kNo;
+  ComparePayments(bank, folder, accounts, instructions, sent, disagreements);
+  CompareTransfers(bank, folder, accounts, instructions, sent, disagreements);
+  CompareTransactions(bank, folder, accounts, settled == Settled::kAll, disagreements);
   return disagreements;
 }
 
