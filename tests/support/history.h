@@ -105,8 +105,6 @@ struct Model {
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
   int reworded = 0;
-  int payments_made = 0;  // Bounds the server ids that the bank has handed out, for the steps that name one.
-  int transfers_made = 0;
 };
 
 // The running bank and the folders, which the steps act on and the checks read.

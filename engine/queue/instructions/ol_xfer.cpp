@@ -202,6 +202,11 @@ void OlXfer::operator<<(const OETransferRs& response) {
                response.GetDateTimeXferProjected());
 }
 
+void OlXfer::TakeReportedTerms(const OEXferInfo& info) {
+  ProcessAccounts(info);
+  SetAmount(info.GetTranAmount());
+}
+
 void OlXfer::ProcessAccounts(const OEXferInfo& info) {
   SetAccountFrom(AcctRefFromOEAccount(info.GetAccountFrom(), kNoBID));
   SetAccountTo(AcctRefFromOEAccount(info.GetAccountTo(), kNoBID));

@@ -51,6 +51,10 @@ class OlXfer : public OnlineInstruction {
   void operator<<(const RPX_FUNDSXFER_RESP& reply);
   void operator<<(const OETransferRs& response);
 
+  // Takes the accounts and amount that a bank's news of a transfer gives, which are the terms that its copy
+  // has (ZEBOnlineInstruction::FindAnswered).
+  void TakeReportedTerms(const OEXferInfo& info);
+
   // Fill this object from the stored transfer of the bank whose answer is being read. False when there is
   // none.
   [[nodiscard]] bool LoadTransferByServerID(std::string_view server_id);

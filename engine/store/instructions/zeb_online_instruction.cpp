@@ -18,6 +18,17 @@ namespace {
 
 using Start = OnlineInstruction::Start;
 
+// The customer's account with the payee: as the bank gave it, else as it was sent.
+std::string_view PayeeAccountOf(const BpPayment& payment) {
+  const std::string_view given = Trim(payment.GetPayAccount().View());
+  return given.empty() ? Trim(payment.GetAccount().View()) : given;
+}
+
+bool IsSameDayWhereBothGiveOne(const OEDateTime& one, const OEDateTime& other) {
+  return !one.IsValidDate() || !other.IsValidDate() ||
+         (one.Year() == other.Year() && one.Month() == other.Month() && one.Day() == other.Day());
+}
+
 // The headers of one record type.
 struct HeaderCache {
   std::vector<Instruction_Cache>::iterator SearchByUid(RegisterID id) {
@@ -359,14 +370,34 @@ bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
   // Another instruction of the same accounts and payee, of the bank's own or another folder's, that came in
   // the meantime differs in its amount at least; folded, it would be hidden while the bank carries it out. A
   // bank that misstates the amount is told as a clash, which leaves both listed.
-  if (copy->GetAccountFrom() != original->GetAccountFrom() ||
-      copy->GetAccountTo() != original->GetAccountTo() || copy->GetAmount() != original->GetAmount()) {
+  return HaveSameTerms(*copy, *original);
+}
+
+bool ZEBOnlineInstruction::HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other) {
+  if (one.GetAccountFrom() != other.GetAccountFrom() || one.GetAccountTo() != other.GetAccountTo() ||
+      one.GetAmount() != other.GetAmount() ||
+      !IsSameDayWhereBothGiveOne(one.GetDueDate(), other.GetDueDate())) {
     return false;
   }
-  const BpPayment* const copied_payment = BpPayment::DynamicCast(*copy);
-  const BpPayment* const payment = BpPayment::DynamicCast(*original);
-  return copied_payment == nullptr || payment == nullptr ||
-         Trim(copied_payment->GetPayeeName().View()) == Trim(payment->GetPayeeName().View());
+  const BpPayment* const payment = BpPayment::DynamicCast(one);
+  const BpPayment* const other_payment = BpPayment::DynamicCast(other);
+  if (payment == nullptr || other_payment == nullptr) return true;
+  if (Trim(payment->GetPayeeName().View()) != Trim(other_payment->GetPayeeName().View())) return false;
+  // Two payees of one name are told apart by the customer's account with each.
+  const std::string_view account = PayeeAccountOf(*payment);
+  const std::string_view other_account = PayeeAccountOf(*other_payment);
+  return account.empty() || other_account.empty() || account == other_account;
+}
+
+bool ZEBOnlineInstruction::HeldTerms(RegisterID id, const OnlineInstruction& terms) {
+  const std::optional<StoredRecord> record = LoadHistory(id);
+  const std::unique_ptr<OnlineInstruction> state = NewOnlineInstruction();
+  if (!record || !state) return false;
+  const size_t events = state->GetEventCount(record->Items());
+  for (size_t event = 0; event < events; ++event) {
+    if (state->GetEvent(record->Items(), event, Start::kCleared) && HaveSameTerms(*state, terms)) return true;
+  }
+  return false;
 }
 
 ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
@@ -404,8 +435,23 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
   // another's, whatever server id it names.
   if (has_trans_uid && !answer.is_news) return {Match::kForeign};
-  if (known != kNoRegisterID) return {Match::kByServerID, known};
-  return {answer.is_news ? Match::kNew : Match::kForeign};
+  if (known == kNoRegisterID) return {answer.is_news ? Match::kNew : Match::kForeign};
+  if (answer.reported == nullptr) return {Match::kByServerID, known};
+  // News of a new instruction is the record's copy only where the record ever had its terms; news of
+  // another one under that id (a bank's mistake, or another folder's instruction that it misnumbered) is a
+  // clash, and is listed beside it. A clash listed so before keeps the id as well.
+  std::vector<RegisterID> holders;
+  size_t index = 0;
+  while (const std::optional<RegisterID> holder =
+             FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
+               return holds_server_id(header) && IsOfUser(header, answer.user);
+             })) {
+    holders.push_back(*holder);
+  }
+  for (const RegisterID holder : holders) {
+    if (HeldTerms(holder, *answer.reported)) return {Match::kByServerID, holder};
+  }
+  return {Match::kBeside, known};
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,
