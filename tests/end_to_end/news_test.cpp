@@ -18,6 +18,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
@@ -492,17 +493,55 @@ TEST_P(NewsUnderTheServerIdOfOurs, IsListedBesideOursAsAClash) {
   EXPECT_THAT(Listed(m_desktop), ElementsAreArray(listed));
 }
 
+// The bank answers ours under the TRNUID of the one made before it, with another amount: the run lists what
+// that answer says as another instruction, and ours as sent. Once the bank answers ours truly, the record
+// that its misnumbered answer made gives way, and the run says so.
+class MisnumberedAnswer : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
+  const bool is_payment = Case().is_payment;
+  const char* const id = is_payment ? "P2" : "X2";
+  const auto listed = [&](const char* amount, const char* state, const char* server_id) {
+    return is_payment ? fmt::format("{} {} {}", amount, state, server_id)
+                      : fmt::format("{} {}", amount, state);
+  };
+  Queue(m_desktop, "11.00");
+  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  Queue(m_desktop, "14.00");
+  m_bank.Order(is_payment ? "misnumber PMTRQ TRNAMT 99.00" : "misnumber INTRARQ TRNAMT 99.00");
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted", is_payment ? "P1" : ""),
+                                             listed("14.00", "sent", ""), listed("99.00", "accepted", id)));
+
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_THAT(run.out, HasSubstr(fmt::format("listed a {} of 99.00{} as {}, which it never made",
+                                             is_payment ? "payment" : "transfer",
+                                             is_payment ? " to Gas Co" : "", id)));
+  const std::vector<std::string> settled{listed("11.00", "accepted", is_payment ? "P1" : ""),
+                                         listed("14.00", "accepted", id)};
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
+  EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{}1 11.00", id[0]), fmt::format("{} 14.00", id)}));
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
+}
+
 const MisnumberedNews kMisnumbered[] = {
     {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co"},
     {"Transfer", false, "5.00", "6.00", "X1, 6.00"},
 };
 
+std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
                          testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
-                         [](const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).id;
-                         });
+                         CaseName);
+// A transfer's misnumbered answer makes no record: the transfer that it names keeps its TRNUID.
+INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
+                         testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
+                         CaseName);
 
 }  // namespace
 }  // namespace zentor

@@ -311,8 +311,11 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
   const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
   ZEBBillPay store;
   if (!IsReceivedOnly()) {
-    const Match match = payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false).match;
+    const ZEBOnlineInstruction::Found found =
+        payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false);
+    const Match match = found.match;
     if (match == Match::kClash) return match;
+    m_gives_way = found.gives_way;
     const bool is_add = payment.GetTxAction() == INSTRUCTION_ACTION::kAdd;
     return is_add || NamesOwnPayment(server_id) ? Match::kOwn : Match::kClash;
   }
@@ -322,12 +325,16 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
     payment.SetPaymentInfo(details->GetPaymentInfo(),
                            is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
   }
-  const Match match = payment.LoadAnswered(store, GetTransUID(), server_id, /*is_news=*/true, is_new).match;
+  const ZEBOnlineInstruction::Found found =
+      payment.LoadAnswered(store, GetTransUID(), server_id, /*is_news=*/true, is_new);
+  const Match match = found.match;
+  m_gives_way = found.gives_way;
   if (match != Match::kNew && match != Match::kBeside) return match;
   if (match == Match::kNew && payment.LoadPaymentByRpxServerID(server_id)) return Match::kByServerID;
 
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
+  if (found.is_misnumbered) payment.SetAnsweredUnder(GetTransUID());
   // Nothing else here says whose it is, and its server id is theirs.
   if (payment.HasNoMatchingAccount()) payment.TakeReporter();
   return match;
@@ -369,6 +376,9 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
   } else {
     return EBStatus::kUnexpectedResponse;
   }
+  // The record that the bank's misnumbered answer made goes before this one takes its server id.
+  ZEBBillPay store;
+  m_given_way = GiveWay(store, m_gives_way, answer.TextOf(OETagID::kSrvrTid));
   const EBStatus recorded = RecordAccepted(payment);
   return is_beside && recorded == EBStatus::kOk ? EBStatus::kAnswerForAnotherInstruction : recorded;
 }

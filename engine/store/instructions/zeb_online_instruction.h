@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -125,6 +126,13 @@ class ZEBOnlineInstruction : public ZEB {
   struct Found {
     Match match;
     RegisterID id = kNoRegisterID;  // Of kOwn, kByServerID and kClash.
+    // Of kOwn: a record that holds the answer's server id, and that only the bank's earlier answer under
+    // another instruction's TRNUID made, news of this one misnumbered. It gives way: the caller deletes it,
+    // and says so.
+    RegisterID gives_way = kNoRegisterID;
+    // Of kNew: it came under the TRNUID of another instruction made here, so the bank misnumbered it; the
+    // caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
+    bool is_misnumbered = false;
   };
   // The one rule by which every answer, of either road, finds its record, only ever among the records of the
   // answer's own user at its own bank: first by the identifier that this folder sent it under, then by the
@@ -191,10 +199,18 @@ class ZEBOnlineInstruction : public ZEB {
   // that cannot be read is not.
   bool IsCopyOf(RegisterID reported, RegisterID sender);
   // The copy rule: the same accounts and amount, a due date that both give, and for a payment the same payee
-  // and the customer's account with it where both give that.
-  static bool HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other);
+  // and the customer's account with it where both give that. News found by its server id alone compares
+  // only the accounts that are set up here: the record that holds the id has its own.
+  enum class Accounts { kAll, kOfThisFolderAlone };
+  static bool HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other, Accounts accounts);
   // Whether the record had those terms in any state of its history: a change since keeps them its own.
   bool HeldTerms(RegisterID id, const OnlineInstruction& terms);
+  // Whether the record was made of news that came under the TRNUID of another instruction made here.
+  bool IsMadeOfAnothersAnswer(RegisterID reported);
+  // Whether an instruction of the bank's that was made here ever went out under that TRNUID.
+  bool WasSentHere(std::string_view trans_uid, BID bank);
+  // Whether any state of the record's history holds; false for one that cannot be read.
+  bool AnyStateOf(RegisterID id, const std::function<bool(const OnlineInstruction&)>& holds);
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
   std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,
