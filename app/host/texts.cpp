@@ -248,6 +248,9 @@ constexpr Text kTexts[] = {
     {TextId::kStatusCardNotKnown,
      "The card service does not recognise %%2 (error %%1), so nothing was fetched for it. Check the card "
      "number and the user given to `zentor account add`; if they are right, contact the card's issuer."},
+    {TextId::kMisnumberedRecordGivesWay,
+     "Your bank's earlier answer under another instruction's id listed a %%1 of %%3 as %%4, which it never "
+     "made: %%4 is this one. That %%1 (%%1 %%2 here) is no longer listed."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -126,6 +126,8 @@ enum class TextId : uint16_t {
   kStatusReplyOfEarlierInstruction = 22167,   // %%1 status
   kStatusCardEntryUnreadable = 22168,         // %%1 status, %%2 account, %%5 the entry and what it lacks
   kStatusCardNotKnown = 22169,                // %%1 status, %%2 account
+  // %%1 "payment" or "transfer", %%2 its id here, %%3 its terms, %%4 the server id
+  kMisnumberedRecordGivesWay = 22170,
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

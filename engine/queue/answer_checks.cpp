@@ -97,6 +97,20 @@ NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& 
   return named;
 }
 
+std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id) {
+  const std::unique_ptr<OnlineInstruction> record = store.NewOnlineInstruction();
+  if (gives_way == kNoRegisterID || !record || !store.Get(gives_way, *record)) return {};
+  std::string terms = TheAppUtil().FormatAmount(record->GetAmount());
+  const BpPayment* const payment = BpPayment::DynamicCast(*record);
+  if (payment != nullptr && !Trim(payment->GetPayeeName().View()).empty()) {
+    terms += " to " + std::string(Trim(payment->GetPayeeName().View()));
+  }
+  if (!store.Delete(gives_way)) return {};
+  ZEBOnlineInstruction::SetCacheDirty();
+  return FillText(TextId::kMisnumberedRecordGivesWay, payment != nullptr ? "payment" : "transfer",
+                  std::to_string(gives_way), terms, std::string(Trim(server_id)));
+}
+
 std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named) {
   const std::string status = std::to_string(static_cast<uint16_t>(EBStatus::kAnswerForAnotherInstruction));
   if (named.id == kNoRegisterID) {

@@ -58,6 +58,11 @@ struct NamedRecord {
 NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
                           std::string_view server_id);
 
+// Deletes the record that gives way to the bank's true answer (ZEBOnlineInstruction::Found::gives_way), and
+// gives the summary's line that says so. Empty where there is none; a record that cannot be read or deleted
+// stays, and the next run meets it again.
+std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id);
+
 // The summary's text for EBStatus::kAnswerForAnotherInstruction, quoting what the answer says, and naming the
 // other record that the answer speaks of, if there is one.
 std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named = {});

@@ -474,7 +474,6 @@ class Pay : public Command {
   void apply(Model& model) const override {
     ++model.queued[{m_customer, Held::Kind::kPayment}];
     ++model.folders[m_folder].payments;
-    ++model.payments_made;
   }
 
  private:
@@ -487,10 +486,7 @@ class Transfer : public Command {
       : Command(folder, {"transfer", "add", "--from", Reference(model, folder, customer, false), "--to",
                          Reference(model, folder, customer, true), "--amount", Amount(cents)}),
         m_customer(customer) {}
-  void apply(Model& model) const override {
-    ++model.queued[{m_customer, Held::Kind::kTransfer}];
-    ++model.transfers_made;
-  }
+  void apply(Model& model) const override { ++model.queued[{m_customer, Held::Kind::kTransfer}]; }
 
  private:
   int m_customer;
@@ -547,6 +543,41 @@ class BankOrder : public HistoryStep {
   bool m_names_server_id;
   bool m_rewords;
   int m_customer;
+};
+
+// Has the bank answer the next new payment or transfer under the server id of one that it made before: the
+// `nth` of those that each customer has, so that the bank hands it out to neither afterwards, as a bank
+// that misnumbers an answer still numbers its instructions as before. Nothing when one has none.
+class MisnameNextAnswer : public HistoryStep {
+ public:
+  MisnameNextAnswer(int nth, bool payment) : m_nth(nth), m_payment(payment) {}
+  void apply(Model& model) const override { ++model.altered_ids; }
+  void show(std::ostream& out) const override {
+    out << "bank: alter " << (m_payment ? "PMTRS" : "INTRARS") << " SRVRTID to the id of the " << m_nth
+        << (m_nth == 1   ? "st"
+            : m_nth == 2 ? "nd"
+                         : "rd")
+        << " " << (m_payment ? "payment" : "transfer") << " of each customer, counted round";
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override {
+    const Held::Kind kind = m_payment ? Held::Kind::kPayment : Held::Kind::kTransfer;
+    std::map<int, int> made;
+    for (const Held& held : ReadLedgers(world.Bank())) {
+      for (const Customer* customer : {&kAlice, &kBob}) {
+        if (held.kind == kind && IsOfCustomers(held.from, {customer->number})) ++made[customer->number];
+      }
+    }
+    const int each = std::min(made[kAlice.number], made[kBob.number]);
+    if (each == 0) return;
+    world.Bank().Order(fmt::format("alter {} SRVRTID {}{}", m_payment ? "PMTRS" : "INTRARS",
+                                   m_payment ? 'P' : 'X', (m_nth - 1) % each + 1));
+  }
+
+ private:
+  int m_nth;
+  bool m_payment;
 };
 
 class AddFolder : public HistoryStep {
@@ -621,9 +652,7 @@ StepPtr Made(T step) {
 }
 
 // The answer shapes that the bank can be ordered to give, as orders drawn for a model.
-rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
-  const int payments = std::max(model.payments_made, 1);
-  const int transfers = std::max(model.transfers_made, 1);
+rc::Gen<StepPtr> AnyAnswerShape() {
   using Shape = std::pair<std::string, std::pair<bool, bool>>;  // The order; names a server id; rewords.
   const std::vector<Shape> plain = {
       {"fault drop-after PMTRQ", {false, false}},
@@ -650,12 +679,8 @@ rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
                    [](const Shape& shape) {
                      return Made(BankOrder(shape.first, shape.second.first, shape.second.second));
                    }),
-      rc::gen::map(
-          rc::gen::inRange(1, payments + 1),
-          [](int id) { return Made(BankOrder(fmt::format("alter PMTRS SRVRTID P{}", id), true, false)); }),
-      rc::gen::map(rc::gen::inRange(1, transfers + 1), [](int id) {
-        return Made(BankOrder(fmt::format("alter INTRARS SRVRTID X{}", id), true, false));
-      }));
+      rc::gen::apply([](int nth, bool payment) { return Made(MisnameNextAnswer(nth, payment)); },
+                     rc::gen::inRange(1, 4), rc::gen::arbitrary<bool>()));
 }
 
 // The folder's reference of alice's account at the hub's bank, which follows the test bank's three of each
@@ -825,7 +850,7 @@ std::vector<StepKind> StepKinds() {
                   {1, rc::gen::map(rc::gen::inRange(1, 60), [](int step) { return std::optional(step); })}}));
        }},
       {"answer shape", 4,
-       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(model); }},
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(); }},
       {"the bank's own payment", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
          return rc::gen::apply(

@@ -107,8 +107,6 @@ struct Model {
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
   int reworded = 0;
-  int payments_made = 0;  // Bounds the server ids that the bank has handed out, for the steps that name one.
-  int transfers_made = 0;
   // Every folder of alice's has her accounts at the hub's bank as well, after the test bank's.
   bool hub = false;
 };

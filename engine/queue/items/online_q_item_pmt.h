@@ -115,6 +115,10 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
   // What an answer said that is another payment's, in the bank's words, and the record here that it names.
   std::string m_anothers;
   NamedRecord m_named;
+  // The record that gives way to the bank's true answer (ZEBOnlineInstruction::Found), and what the summary
+  // says of it once it has gone.
+  RegisterID m_gives_way = kNoRegisterID;
+  std::string m_given_way;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.

@@ -303,6 +303,7 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
     for (const std::string& line : m_differences) list.AddBody(line);
   }
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
+  if (!m_given_way.empty()) list.AddParagraph(m_given_way);
   if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }
 
