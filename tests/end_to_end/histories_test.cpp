@@ -24,11 +24,13 @@ TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
 constexpr int kHubHistories = 4;
 constexpr uint64_t kHubSeed = 54;
 
-// A folder restored from a backup cannot learn what it sent the hub after the backup was made: the hub has no
-// synchronisation.
+// The test bank's own answer shapes are the other test's; and a folder restored from a backup cannot learn
+// what it sent the hub after the backup was made, since the hub has no synchronisation.
 TEST(Histories, KeepEachHubInstructionAndStatementLineOnce) {
   std::vector<history::StepKind> kinds = history::StepKinds();
-  std::erase_if(kinds, [](const history::StepKind& kind) { return kind.name == std::string("restore"); });
+  std::erase_if(kinds, [](const history::StepKind& kind) {
+    return std::ranges::count(std::vector<std::string>{"answer shape", "back up", "restore"}, kind.name) > 0;
+  });
   std::ranges::move(history::HubStepKinds(), std::back_inserter(kinds));
   EXPECT_TRUE(history::CheckHistories(kinds, kHubHistories, kHubSeed, /*hub=*/true));
 }
