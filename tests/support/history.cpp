@@ -782,7 +782,7 @@ std::vector<StepKind> HubStepKinds() {
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          const std::vector<size_t> folders = HubFolders(model);
          if (folders.empty()) return std::nullopt;
-         return rc::gen::apply([model](size_t folder, std::string payee,
+         return rc::gen::apply([model](size_t folder, const std::string& payee,
                                        int cents) { return Made(HubPay(model, folder, payee, cents)); },
                                rc::gen::elementOf(folders),
                                rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents());
