@@ -704,7 +704,10 @@ class HubPay : public Command {
   HubPay(const Model& model, size_t folder, const std::string& payee, int cents)
       : Command(folder, {"payment", "add", "--from", HubReference(model, folder, false), "--payee", payee,
                          "--amount", Amount(cents)}) {}
-  void apply(Model& model) const override { ++model.folders[m_folder].payments; }
+  void apply(Model& model) const override {
+    Model::FolderModel& folder = model.folders[m_folder];
+    folder.hub_payments.push_back(++folder.payments);
+  }
 };
 
 class HubTransfer : public Command {
@@ -715,31 +718,35 @@ class HubTransfer : public Command {
   void apply(Model& /*model*/) const override {}
 };
 
-// An inquiry's answer with another amount, or a billing debit under one of two ids, which the world keeps
-// track of for its checks.
-class HubWord : public HistoryStep {
+// A billing debit under one of two ids, which the world keeps track of for its checks.
+class HubDebit : public HistoryStep {
  public:
-  explicit HubWord(std::string debit = {}) : m_debit(std::move(debit)) {}
+  explicit HubDebit(std::string id) : m_id(std::move(id)) {}
+  void apply(Model& /*model*/) const override {}
+  void show(std::ostream& out) const override { out << "hub: tells of billing debit " << m_id; }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.TellDebit(m_id); }
+
+ private:
+  std::string m_id;
+};
+
+// An inquiry about a payment at the hub, whose answer names another amount.
+class HubInquiry : public Command {
+ public:
+  HubInquiry(size_t folder, int payment) : Command(folder, {"payment", "inquire", std::to_string(payment)}) {}
   void apply(Model& /*model*/) const override {}
   void show(std::ostream& out) const override {
-    if (m_debit.empty()) {
-      out << "hub: the next inquiry's answer names 99.99";
-    } else {
-      out << "hub: tells of billing debit " << m_debit;
-    }
+    Command::show(out);
+    out << ", which the hub answers with 99.99";
   }
 
  protected:
-  void Act(const Model& /*model*/, World& world) const override {
-    if (m_debit.empty()) {
-      world.AlterInquiry();
-    } else {
-      world.TellDebit(m_debit);
-    }
+  void Act(const Model& model, World& world) const override {
+    world.AlterInquiry();
+    Command::Act(model, world);
   }
-
- private:
-  std::string m_debit;
 };
 
 // The shapes that the hub's answers can be given: replies lost, renumbered, given twice and otherwise, in
@@ -766,12 +773,16 @@ rc::Gen<StepPtr> AnyHubAnswerShape() {
       "fault cut =FT",
       // clang-format on
   };
-  return rc::gen::oneOf(
-      rc::gen::map(rc::gen::elementOf(kOrders),
-                   [](const std::string& order) { return Made(BankOrder(order, false, false)); }),
-      rc::gen::just(Made(HubWord())),
-      rc::gen::map(rc::gen::element<std::string>("000000101", "000000102"),
-                   [](const std::string& id) { return Made(HubWord(id)); }));
+  // What one answer can say twice of one instruction or line, which each of its shapes does.
+  static const std::vector<std::string> kTwice = {"rpx-fault twice-tr\nrpx-swap TR",
+                                                  "rpx-fault twice-fr\nrpx-swap FR", "rpx-fault twin-sd",
+                                                  "rpx-fault twin-sd\nrpx-swap SD"};
+  const auto ordered = [](const std::string& order) { return Made(BankOrder(order, false, false)); };
+  return rc::gen::weightedOneOf<StepPtr>(
+      {{3, rc::gen::map(rc::gen::elementOf(kOrders), ordered)},
+       {2, rc::gen::map(rc::gen::elementOf(kTwice), ordered)},
+       {1, rc::gen::map(rc::gen::element<std::string>("000000101", "000000102"),
+                        [](const std::string& id) { return Made(HubDebit(id)); })}});
 }
 
 }  // namespace
@@ -799,6 +810,17 @@ std::vector<StepKind> HubStepKinds() {
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          if (HubFolders(model).empty()) return std::nullopt;
          return AnyHubAnswerShape();
+       }},
+      {"an inquiry at the hub", 2,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         std::vector<std::pair<size_t, int>> payments;
+         for (const size_t folder : HubFolders(model)) {
+           for (const int id : model.folders[folder].hub_payments) payments.emplace_back(folder, id);
+         }
+         if (payments.empty()) return std::nullopt;
+         return rc::gen::map(rc::gen::elementOf(payments), [](const std::pair<size_t, int>& payment) {
+           return Made(HubInquiry(payment.first, payment.second));
+         });
        }},
   };
 }

@@ -98,7 +98,8 @@ struct Model {
   struct FolderModel {
     std::vector<int> customers;
     bool backed_up = false;
-    int payments = 0;  // How many rows `payment list` may have, at most.
+    int payments = 0;               // How many rows `payment list` may have, at most.
+    std::vector<int> hub_payments;  // The ids here of those queued at the hub's bank.
   };
   std::vector<FolderModel> folders;
   // How many instructions of each customer and kind were queued anywhere, the bank's own included.
