@@ -770,7 +770,7 @@ rc::Gen<StepPtr> AnyHubAnswerShape() {
       "rpx-swap SD",
       "rpx-insert ST \"ST70010001              +000100000+00010000025031001\"",
       "fault drop-after =PH7",
-      "fault cut =FT",
+      "fault cut =PH7",
       // clang-format on
   };
   // What one answer can say twice of one instruction or line, which each of its shapes does.
