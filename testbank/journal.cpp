@@ -27,6 +27,7 @@ Journal::Journal(std::string folder, Start start) : m_folder(std::move(folder)) 
   if (start == Start::kGoingOn) return;
   WriteFile("payments.tsv", "");
   WriteFile("transfers.tsv", "");
+  WriteFile("statements.tsv", "");
 }
 
 void Journal::WriteFile(std::string_view name, std::string_view content) const {
@@ -40,9 +41,10 @@ void Journal::NoteRequest(std::string_view masked_request) {
 
 void Journal::NotePayment(std::string_view bank, std::string_view id, std::string_view account,
                           std::string_view payee, std::string_view amount, std::string_view due,
-                          std::string_view state) {
-  m_payments.Note(bank, account, id,
-                  fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state));
+                          std::string_view state, std::string_view payee_account) {
+  std::string line = fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state);
+  if (!payee_account.empty()) line += fmt::format("\t{}", Printable(payee_account));
+  m_payments.Note(bank, account, id, std::move(line));
   m_lists_changed = true;
 }
 
@@ -52,10 +54,18 @@ void Journal::NoteTransfer(std::string_view bank, std::string_view id, std::stri
   m_lists_changed = true;
 }
 
+void Journal::NoteEntry(std::string_view bank, std::string_view account, size_t sequence,
+                        std::string_view day, std::string_view amount, std::string_view name) {
+  m_statements.Note(bank, account, std::to_string(sequence),
+                    fmt::format("{}\t{}\t{}\t{}\t{}", account, sequence, day, amount, Printable(name)));
+  m_lists_changed = true;
+}
+
 void Journal::WriteLists() const {
   if (m_reading_back || !std::exchange(m_lists_changed, false)) return;
   for (const auto& [name, list] :
-       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers)}) {
+       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers),
+        std::pair("statements.tsv", &m_statements)}) {
     const std::string path = fmt::format("{}/{}", m_folder, name);
     if (!ReplaceFile(path, list->Text())) Fatal(path + " cannot be written");
   }

@@ -25,14 +25,20 @@ class Journal {
   void NoteRequest(std::string_view masked_request);
   // What payments.tsv and transfers.tsv say of an instruction, as it stands now: each line is replaced by
   // the next note about the same id of the same account at the same bank, which the site's banks each name by
-  // their URL, since each numbers its instructions apart. Nothing is written until WriteLists.
+  // their URL, since each numbers its instructions apart. Nothing is written until WriteLists. A payment's
+  // line ends with the customer's account at the payee where the bank knows it.
   void NotePayment(std::string_view bank, std::string_view id, std::string_view account,
                    std::string_view payee, std::string_view amount, std::string_view due,
-                   std::string_view state);
+                   std::string_view state, std::string_view payee_account = {});
   void NoteTransfer(std::string_view bank, std::string_view id, std::string_view from, std::string_view to,
                     std::string_view amount, std::string_view state);
-  // Writes both lists whole, each in one step, so that whenever the bank dies they hold what its ledger
-  // held at some moment: the bank calls it only after its ledger has taken what changed them.
+  // What statements.tsv says of one entry of an account's statement at the hub, which numbers each
+  // account's entries from 1 and never changes one: the account, its number there, the day (YYYYMMDD), the
+  // amount, signed as it moved the account's balance, and the name.
+  void NoteEntry(std::string_view bank, std::string_view account, size_t sequence, std::string_view day,
+                 std::string_view amount, std::string_view name);
+  // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
+  // at some moment: the bank calls it only after its ledger has taken what changed them.
   void WriteLists() const;
 
   // What one bank of the site notes.
@@ -40,8 +46,9 @@ class Journal {
    public:
     Book(Journal& journal, std::string bank) : m_journal(&journal), m_bank(std::move(bank)) {}
     void NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                     std::string_view amount, std::string_view due, std::string_view state) const {
-      m_journal->NotePayment(m_bank, id, account, payee, amount, due, state);
+                     std::string_view amount, std::string_view due, std::string_view state,
+                     std::string_view payee_account) const {
+      m_journal->NotePayment(m_bank, id, account, payee, amount, due, state, payee_account);
     }
     void NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
                       std::string_view amount, std::string_view state) const {
@@ -73,6 +80,7 @@ class Journal {
   std::string m_folder;
   List m_payments;
   List m_transfers;
+  List m_statements;
   mutable bool m_lists_changed = false;
   int m_requests = 0;
   size_t m_orders_read = 0;

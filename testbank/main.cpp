@@ -135,8 +135,10 @@ int Main(int argc, char** argv) {
       "ledger, with its customer, on its port, and carries out no order twice; orders given then are new.",
       "zentor-testbank"};
   parser
-      .add_option("--dir", options.folder,
-                  "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv and transfers.tsv")
+      .add_option(
+          "--dir", options.folder,
+          "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv, transfers.tsv and the hub's "
+          "statements.tsv")
       ->required();
   parser.add_option("--port", options.port,
                     "The port (default: the one it had on this --dir, else a free one)");

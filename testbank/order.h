@@ -40,8 +40,10 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               loses the first of them (drop-sd); the next with two statements loses the first
                               whole (drop-statement); the next names another user in its sign-on reply
                               (other-user), or the next with a payment's reply does (other-user-tr); the next with a payment's reply refuses it in a second reply
-                              (twice-tr), or says that its block failed (failed-sr); or from now on each
-                              account's details are numbered from 5 (late-history).
+                              (twice-tr), or says that its block failed (failed-sr); the next with a
+                              transfer's reply refuses it in a second reply (twice-fr); the next with a
+                              statement detail has another of 99.99 under its number after it (twin-sd); or
+                              from now on each account's details are numbered from 5 (late-history).
   rpx-alter TYPE OFFSET TEXT  Carries out the next RPX record of that type, such as DR or CR, that does not hold
                               TEXT at OFFSET with it written there, and answers accordingly.
   rpx-reply TYPE OFFSET TEXT  Writes TEXT at OFFSET in the next record of that type in an RPX answer, such as SD
@@ -62,6 +64,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               of the one before it, in that answer alone with VALUE as its ELEMENT.
   repeat TAG                  Answers the next transaction of that kind twice over, under its one TRNUID.
   lower-trnuids               From now on echoes every TRNUID in lower case.
+  calm                        Forgets every fault, alteration, refusal, omission, misnumbering, repetition,
+                              rewriting and echo that the OFX servers and the hub have not carried out yet.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
   echo TEXT                   Refuses the sign-on of the next request that holds TEXT with status 2000, and the

@@ -65,6 +65,10 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
           [&journal](const RpxBank::FundsTransfer& transfer) {
             journal.NoteTransfer(kHubPath, transfer.id, transfer.from, transfer.to,
                                  OEPrecisionInteger(transfer.cents, 2).ToString(), "posted");
+          },
+          [&journal](const RpxBank::Entry& entry) {
+            journal.NoteEntry(kHubPath, entry.account, entry.sequence, "20" + entry.date,
+                              OEPrecisionInteger(entry.cents, 2).ToString(), entry.name);
           }) {}
 
 std::string Site::OfxUrl() const {
@@ -119,6 +123,10 @@ bool Site::Carry(const Order& order) {
   if (order.Is("brand", 2, 1)) {
     const std::optional<int32_t> bid = order.Number(2, 0, "9500");
     return bid && m_branding.Change(order.Argument(0), order.Argument(1), static_cast<uint32_t>(*bid));
+  }
+  if (order.Is("calm")) {
+    m_faults.clear();
+    return m_ofx.Obey(order) && m_other_ofx.Obey(order) && m_hub.Obey(order);
   }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);

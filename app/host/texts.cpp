@@ -236,10 +236,11 @@ constexpr Text kTexts[] = {
      "Your bank answered in two ways that do not agree (error %%1): %%5. What its first word on each payment "
      "said has been kept. Go online again later; if the error comes back, contact your bank."},
     {TextId::kStatusReplyOfEarlierInstruction,
-     "Your bank answered this instruction with its reply to another one that it carried out earlier under "
-     "the same number (error %%1), as happens when a data folder has been restored from a backup. This "
-     "instruction may not have been made. It is kept as you gave it and will not be sent again: check with "
-     "your bank before you make it again."},
+     "Your bank reported other terms for this instruction than it was given (error %%1), as below. Its reply "
+     "may be to another one that it carried out earlier under the same number, as happens when a data "
+     "folder has been restored from a backup or copied from another: this instruction may not have been "
+     "made. It is kept as you gave it and will not be sent again: check with your bank before you make it "
+     "again."},
     {TextId::kStatusCardEntryUnreadable,
      "The card statement for %%2 holds an entry that Zentor cannot read: %%5 (error %%1). None of that part "
      "of the statement was stored. Go online again later; if the error comes back, contact the card's "
@@ -247,6 +248,9 @@ constexpr Text kTexts[] = {
     {TextId::kStatusCardNotKnown,
      "The card service does not recognise %%2 (error %%1), so nothing was fetched for it. Check the card "
      "number and the user given to `zentor account add`; if they are right, contact the card's issuer."},
+    {TextId::kMisnumberedRecordGivesWay,
+     "Your bank's earlier answer under another instruction's id listed a %%1 of %%3 as %%4, which it never "
+     "made: %%4 is this one. That %%1 (%%1 %%2 here) is no longer listed."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},
@@ -553,6 +557,30 @@ constexpr Text kTexts[] = {
     {TextId::kProfileAddressInsecure,
      "The profile that %%1 sent names an address that is not https, so it was not used: the bank's settings "
      "are kept as they were, and its profile is asked for again."},
+    {TextId::kStatusStatementSequenceReused,
+     "Your bank's statement for %%2 gives two different transactions under the one sequence number %%5 "
+     "(error %%1). None of that statement was stored, and the next run asks for it again from where it "
+     "stood. Go online again later; if the error comes back, contact your bank."},
+    {TextId::kStatusRepliesDisagree,
+     "Your bank's answer says two things of one instruction that do not agree (error %%1): %%5. Neither was "
+     "believed: the instruction stays as it was, and the next run asks the bank again. If the error comes "
+     "back, contact your bank."},
+    {TextId::kStatusInquiryOtherTerms,
+     "Your bank's answer about the payment below names other terms than the payment has (error %%1). The "
+     "payment is listed with its own terms and the state that the bank gave: check with your bank what it "
+     "paid."},
+    {TextId::kStatusAcknowledgementCancels,
+     "Your bank answered the request below by cancelling the payment, which it was not asked to do (error "
+     "%%1). The payment is listed as cancelled, as the bank says, but it may have been made all the same: "
+     "check with your bank before you make it again."},
+    {TextId::kStatusAnswerForAnotherAccountType,
+     "Your bank answered the request for %%2 with the data of an account of the same number but of another "
+     "type (error %%1). None of it was stored. Go online again later; if the error comes back, contact your "
+     "bank."},
+    {TextId::kStatusReplyWithOtherTerms,
+     "Your bank reported other terms for this instruction than it was given (error %%1), as below, so this "
+     "instruction may not have been made as you gave it. It is kept as you gave it and will not be sent "
+     "again: check with your bank what it made before you make it again."},
 };
 
 static_assert(std::ranges::adjacent_find(kTexts, std::ranges::greater_equal{}, &Text::id) == std::end(kTexts),

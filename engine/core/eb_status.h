@@ -40,8 +40,8 @@ enum class EBStatus : int32_t {
   kCardAddressTooLong = 36,
   kCardMerchantTooLong = 37,
   kCardSequenceTooLong = 41,
-  kCardSequenceReused = 42,  // Two different charges under one sequence text.
-  kCannotStore = 43,         // The store refused a transaction, payee or instruction.
+  kSequenceReused = 42,  // Two different transactions of one statement under one sequence number or text.
+  kCannotStore = 43,     // The store refused a transaction, payee or instruction.
 
   // Card-statement files.
   kCardFileCannotOpen = 44,
@@ -225,7 +225,9 @@ enum class EBStatus : int32_t {
   kAnswerForAnotherInstruction = 366,  // Under an instruction's identifier, what the bank holds for another.
   kOneTimePaymentNotCancelled = 367,   // Refused as a repeating payment cancelled already, which it is not.
   kAnswerForAnotherUser = 368,  // A hub's sign-on reply names another user; none of the answer is used.
-  kAnswerContradicts = 369,     // Two replies of one answer disagree; the first is kept.
+  // Two records of one answer disagree. Of two replies to one instruction neither is believed; a block's
+  // summary that says that its payments failed leaves them as their own replies accepted them.
+  kAnswerContradicts = 369,
   // A card statement's entry without its reference, or with a date that no day has; none of its reply is
   // used.
   kCardEntryUnreadable = 378,

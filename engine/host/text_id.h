@@ -126,6 +126,8 @@ enum class TextId : uint16_t {
   kStatusReplyOfEarlierInstruction = 22167,   // %%1 status
   kStatusCardEntryUnreadable = 22168,         // %%1 status, %%2 account, %%5 the entry and what it lacks
   kStatusCardNotKnown = 22169,                // %%1 status, %%2 account
+  // %%1 "payment" or "transfer", %%2 its id here, %%3 its terms, %%4 the server id
+  kMisnumberedRecordGivesWay = 22170,
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,
@@ -346,6 +348,14 @@ enum class TextId : uint16_t {
   kBrandingValueOutOfRange = 22540,  // %%1 bank, %%2 the element and its value
   kBrandingWithoutName = 22541,      // %%1 bank
   kProfileAddressInsecure = 22542,   // %%1 bank
+
+  // What a hub's answer says twice, or otherwise than was asked.
+  kStatusStatementSequenceReused = 22550,      // %%1 status, %%2 account, %%5 the sequence number
+  kStatusRepliesDisagree = 22551,              // %%1 status, %%5 both replies
+  kStatusInquiryOtherTerms = 22552,            // %%1 status
+  kStatusAcknowledgementCancels = 22553,       // %%1 status
+  kStatusAnswerForAnotherAccountType = 22554,  // %%1 status, %%2 account
+  kStatusReplyWithOtherTerms = 22555,          // %%1 status
 };
 
 }  // namespace zentor

@@ -69,9 +69,11 @@ AcctRef PaymentAccountNamed(std::string_view number) {
 
 std::string AnotherAccountText(AcctRef asked, std::string_view named) {
   const auto status = static_cast<uint16_t>(EBStatus::kAnswerForAnotherAccount);
+  // An answer of the asked account's own number was refused for the type that it gave the account.
+  const TextId text = NamesAccount(asked, named) ? TextId::kStatusAnswerForAnotherAccountType
+                                                 : TextId::kStatusAnswerForAnotherAccount;
   // Two blanks stand for the application and the bank, which the message does not name.
-  return FillText(TextId::kStatusAnswerForAnotherAccount, std::to_string(status), ShownAccount(asked), "", "",
-                  TrimString(named));
+  return FillText(text, std::to_string(status), ShownAccount(asked), "", "", TrimString(named));
 }
 
 NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
@@ -93,6 +95,20 @@ NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& 
     }
   }
   return named;
+}
+
+std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id) {
+  const std::unique_ptr<OnlineInstruction> record = store.NewOnlineInstruction();
+  if (gives_way == kNoRegisterID || !record || !store.Get(gives_way, *record)) return {};
+  std::string terms = TheAppUtil().FormatAmount(record->GetAmount());
+  const BpPayment* const payment = BpPayment::DynamicCast(*record);
+  if (payment != nullptr && !Trim(payment->GetPayeeName().View()).empty()) {
+    terms += " to " + std::string(Trim(payment->GetPayeeName().View()));
+  }
+  if (!store.Delete(gives_way)) return {};
+  ZEBOnlineInstruction::SetCacheDirty();
+  return FillText(TextId::kMisnumberedRecordGivesWay, payment != nullptr ? "payment" : "transfer",
+                  std::to_string(gives_way), terms, std::string(Trim(server_id)));
 }
 
 std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named) {
@@ -175,6 +191,14 @@ std::vector<std::string> RequestedTerms::OtherTermsOfReply(const OnlineInstructi
   return lines;
 }
 
+std::vector<std::string> RequestedTerms::OtherTermsOfInquiry(const BpPayment& answered) const {
+  std::vector<std::string> lines;
+  if (std::optional<std::string> amount = AmountDifference(answered.GetInqPaymentAmount())) {
+    lines.push_back(std::move(*amount));
+  }
+  return lines;
+}
+
 std::optional<std::string> RequestedTerms::AmountDifference(const OEPrecisionInteger& answered) const {
   if (answered == m_amount) return std::nullopt;
   AppUtil& util = TheAppUtil();
@@ -188,10 +212,28 @@ std::optional<std::string> RequestedTerms::PayeeDifference(std::string_view answ
   return FillText(TextId::kDifferentPayee, asked, answered);
 }
 
-void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences, bool kept) {
+std::string OtherTermsOfReplyText(ZEBOnlineInstruction& store, const OnlineInstruction& instruction) {
+  const BID bank = store.BankOfAccount(instruction.GetAccountFrom());
+  const bool known = std::ranges::any_of(store.GetHeaders(), [&](const Instruction_Cache& header) {
+    return header.register_id != instruction.GetTxRegisterIDFrom() &&
+           (header.local_state & local_state::kAddAcknowledged) != 0 &&
+           store.BankOfAccount(header.account) == bank;
+  });
+  return FillText(known ? TextId::kStatusReplyWithOtherTerms : TextId::kStatusReplyOfEarlierInstruction,
+                  std::to_string(ToNumber(EBStatus::kReplyOfEarlierInstruction)));
+}
+
+void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
+                             TermsTaken taken) {
   const EBStatus status = EBStatus::kAcknowledgementDiffers;
-  errors.AddEntry(kept ? BuildOnlineErrorText(status)
-                       : FillText(TextId::kStatusAcknowledgementNotKept, std::to_string(ToNumber(status))));
+  const std::string number = std::to_string(ToNumber(status));
+  switch (taken) {
+    case TermsTaken::kBanks: errors.AddEntry(BuildOnlineErrorText(status)); break;
+    case TermsTaken::kAsked: errors.AddEntry(FillText(TextId::kStatusAcknowledgementNotKept, number)); break;
+    case TermsTaken::kCancelled:
+      errors.AddEntry(FillText(TextId::kStatusAcknowledgementCancels, number));
+      break;
+  }
   for (const std::string& line : differences) errors.AddBody(line);
 }
 

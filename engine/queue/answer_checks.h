@@ -58,6 +58,11 @@ struct NamedRecord {
 NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
                           std::string_view server_id);
 
+// Deletes the record that gives way to the bank's true answer (ZEBOnlineInstruction::Found::gives_way), and
+// gives the summary's line that says so. Empty where there is none; a record that cannot be read or deleted
+// stays, and the next run meets it again.
+std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id);
+
 // The summary's text for EBStatus::kAnswerForAnotherInstruction, quoting what the answer says, and naming the
 // other record that the answer speaks of, if there is one.
 std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named = {});
@@ -87,6 +92,11 @@ class RequestedTerms {
   // (EBStatus::kReplyOfEarlierInstruction). A reply of the same terms cannot be told from this one's.
   std::vector<std::string> OtherTermsOfReply(const OnlineInstruction& reply,
                                              std::string_view reply_payee = {}) const;
+  // For the answer to an inquiry about the payment, merged into it: a line for the amount that the answer
+  // names, where that is not the payment's. The payment keeps its own.
+  std::vector<std::string> OtherTermsOfInquiry(const BpPayment& answered) const;
+
+  INSTRUCTION_ACTION Action() const { return m_action; }
 
  private:
   std::optional<std::string> AmountDifference(const OEPrecisionInteger& answered) const;
@@ -107,11 +117,24 @@ class RequestedTerms {
   OEDateTime m_bank_day;
 };
 
+// The summary's text for EBStatus::kReplyOfEarlierInstruction about `instruction`. Where the hub has
+// acknowledged no other instruction of its kind at its bank here, the folder is new to it, and the text says
+// that a restored backup or a copy of a new folder hands out its ids again; elsewhere it says only that the
+// hub reported other terms, as it does when it made them.
+std::string OtherTermsOfReplyText(ZEBOnlineInstruction& store, const OnlineInstruction& instruction);
+
+// What an instruction holds after the bank took it with other terms.
+enum class TermsTaken {
+  kBanks,      // The bank's terms.
+  kAsked,      // Its own: it could not hold the bank's, as when they name an account that is not set up here.
+  kCancelled,  // The bank answered by cancelling it, which it was not asked: it is listed so, though the bank
+               // may have made it all the same.
+};
+
 // Opens the entry for an instruction that the bank took with other terms (EBStatus::kAcknowledgementDiffers)
-// among the summary's errors, so that the run counts as failed, with a line for each difference. The caller
-// adds what the bank says it will do. Unless `kept`, the instruction could not hold all of that, as when the
-// bank names an account that is not set up here, and the entry says so in place of saying it was kept.
+// among the summary's errors, so that the run counts as failed, with a line for each difference, and says
+// what the instruction holds. The caller adds what the bank says it will do.
 void AddDifferencesToSummary(SummaryList& errors, const std::vector<std::string>& differences,
-                             bool kept = true);
+                             TermsTaken taken = TermsTaken::kBanks);
 
 }  // namespace zentor

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,16 @@ class SendQ;
 // walked from here, one pass for each type of record.
 class RecvQ : public OnlineQ {
  public:
+  // Two records of one answer that say different things of one instruction, as the hub wrote them. Neither
+  // is believed: the instruction stays as it was, for the next run to settle.
+  struct Disagreement {
+    std::string first;
+    std::string other;
+    bool told = false;
+  };
+  // By the instruction's id.
+  using Disagreements = std::map<int32_t, Disagreement>;
+
   RecvQ();
   ~RecvQ() override;
 
@@ -69,8 +80,9 @@ class RecvQ : public OnlineQ {
 
   EBStatus ProcessSignon(RpxRecvBuff& reader);
   EBStatus ProcessPayments(RpxRecvBuff& reader);
-  // `replies` holds every payment reply of the answer so far, by identifier.
-  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account, std::map<int32_t, std::string>& replies);
+  // `taken` holds the ids of the payments whose replies the answer has given so far.
+  EBStatus ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account, Disagreements& disagreeing,
+                               std::set<int32_t>& taken);
   EBStatus ProcessTransfers(RpxRecvBuff& reader);
   EBStatus ProcessStatements(RpxRecvBuff& reader);
   EBStatus HandleEmail(RpxRecvBuff& reader, OLQUEUE_ITEM_TYPE type);

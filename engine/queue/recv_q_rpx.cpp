@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_text.h"
+#include "engine/protocol/rpx/rpx_layout.h"
 #include "engine/protocol/rpx/rpx_recv_buff.h"
 #include "engine/queue/answer_checks.h"
 #include "engine/queue/instructions/bp_payment.h"
@@ -75,14 +77,14 @@ EBStatus ForEachParsed(RpxRecvBuff& reader, RpxRecordType type,
   });
 }
 
-// Quotes both, as the bank wrote them.
-void ReportContradiction(std::string_view first, std::string_view second) {
+// Quotes both, as the bank wrote them. `text` says what was kept of them.
+void ReportContradiction(std::string_view first, std::string_view second,
+                         TextId text = TextId::kStatusAnswerContradicts) {
   OnlineSummary* summary = TheAppSession().GetOnlineSummary();
   if (summary == nullptr) return;
   const std::string replies = fmt::format("\"{}\", then \"{}\"", TrimString(first), TrimString(second));
-  summary->SetSessionErrorText(FillText(TextId::kStatusAnswerContradicts,
-                                        std::to_string(ToNumber(EBStatus::kAnswerContradicts)), "", "", "",
-                                        replies));
+  summary->SetSessionErrorText(
+      FillText(text, std::to_string(ToNumber(EBStatus::kAnswerContradicts)), "", "", "", replies));
 }
 
 // Quotes the reply, as the bank wrote it, of an instruction that is not here.
@@ -92,11 +94,42 @@ void ReportAnotherInstruction(std::string_view reply) {
   }
 }
 
-// The record that the reader holds, which it then lets go of or keeps.
+// The record that the reader holds, without its line end, which it then lets go of or keeps.
 std::string HeldRecord(RpxRecvBuff& reader, RpxKeep keep) {
   std::string_view record;
   std::ignore = reader.GetRawRecord(record, keep);
+  if (record.ends_with(rpx::kRecordEnd)) record.remove_suffix(rpx::kRecordEnd.size());
   return std::string(record);
+}
+
+// The instructions of which two records of the type say different things. `id_of` gives the id of the held
+// record, and nothing for one that cannot be read, which names no instruction.
+template <typename IdOf>
+RecvQ::Disagreements FindDisagreements(RpxRecvBuff& reader, RpxRecordType type, IdOf id_of) {
+  std::map<int32_t, std::string> first;
+  RecvQ::Disagreements disagreeing;
+  std::ignore = ForEachRecord(reader, type, [&] {
+    if (const std::optional<int32_t> id = id_of()) {
+      std::string record = HeldRecord(reader, RpxKeep::kYes);
+      const auto [earlier, is_first] = first.try_emplace(*id, record);
+      if (!is_first && earlier->second != record) {
+        disagreeing.try_emplace(*id, RecvQ::Disagreement{earlier->second, std::move(record)});
+      }
+    }
+    return EBStatus::kOk;
+  });
+  return disagreeing;
+}
+
+// Whether the answer says two things of the instruction: the run tells of that once.
+bool IsInDispute(RecvQ::Disagreements& disagreeing, int32_t id) {
+  const auto found = disagreeing.find(id);
+  if (found == disagreeing.end()) return false;
+  if (!std::exchange(found->second.told, true)) {
+    ConnLog(LogLevel::kError, "Took neither of two replies under {} that disagree", id);
+    ReportContradiction(found->second.first, found->second.other, TextId::kStatusRepliesDisagree);
+  }
+  return true;
 }
 
 // Marks the item processed when it succeeds.
@@ -221,43 +254,44 @@ EBStatus RecvQ::ProcessSignon(RpxRecvBuff& reader) {
 }
 
 EBStatus RecvQ::ProcessPayments(RpxRecvBuff& reader) {
+  Disagreements disagreeing = FindDisagreements(reader, RpxRecordType::kPayment, [&] {
+    RPX_PMTRQST_RESP reply;
+    const RPX_RETCD read = reader.GetPaymentResponse(reply, RpxKeep::kYes);
+    return read == RPX_RETCD::kOk ? std::optional(reply.trans_uid) : std::nullopt;
+  });
+  std::set<int32_t> taken;
   return ForEachRecord(reader, RpxRecordType::kPaymentBlockHeader, [&] {
     // A block that lacks its summary ends on the next one's header, which the search would then pass over.
     RPX_PMTHDR_INFO header;
-    std::map<int32_t, std::string> replies;
     while (reader.GetPaymentBlockHeader(header, RpxKeep::kYes) == RPX_RETCD::kOk) {
       std::ignore = reader.GetPaymentBlockHeader(header, RpxKeep::kNo);  // Only lets go of it.
       const AcctRef account = PaymentAccountNamed(header.block_id);
-      ReportFailure(ProcessPaymentBlock(reader, account, replies));
+      ReportFailure(ProcessPaymentBlock(reader, account, disagreeing, taken));
       TheAppUI().PaymentBlockProcessed(account);
     }
     return EBStatus::kOk;
   });
 }
 
-EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
-                                    std::map<int32_t, std::string>& replies) {
+EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account, Disagreements& disagreeing,
+                                    std::set<int32_t>& taken) {
   const std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
   if (!payment) return EBStatus::kOutOfResources;
 
   bool all_accepted = true;
-  const std::string* last_reply = nullptr;
+  std::optional<std::string> last_reply;
   RpxRecordType type = RpxRecordType::kNone;
   while (reader.PeekRecordType(type) == RPX_RETCD::kOk && type == RpxRecordType::kPayment) {
     RPX_PMTRQST_RESP reply;
     if (const RPX_RETCD read = reader.GetPaymentResponse(reply, RpxKeep::kYes); read != RPX_RETCD::kOk) {
       return RPXToEB(read);
     }
-    // A payment's first reply stands; one that says otherwise later is reported, and one that repeats it is
-    // the same word.
-    const auto [first, is_first] = replies.try_emplace(reply.trans_uid, HeldRecord(reader, RpxKeep::kYes));
-    if (!is_first) {
-      if (const std::string again = HeldRecord(reader, RpxKeep::kNo); again != first->second) {
-        ReportContradiction(first->second, again);
-      }
+    // The very same reply again is the same word.
+    if (IsInDispute(disagreeing, reply.trans_uid) || !taken.insert(reply.trans_uid).second) {
+      std::ignore = HeldRecord(reader, RpxKeep::kNo);
       continue;
     }
-    last_reply = &first->second;
+    last_reply = HeldRecord(reader, RpxKeep::kYes);
     all_accepted &= reply.status != RPX_PMTRQST_RESP::kRejected;
     *payment << reply;
     const std::optional<EBStatus> offered = Offer(*this, OLQUEUE_ITEM_TYPE::kPayment, *payment, reader);
@@ -272,7 +306,7 @@ EBStatus RecvQ::ProcessPaymentBlock(RpxRecvBuff& reader, AcctRef account,
   }
   const std::string summary_record = HeldRecord(reader, RpxKeep::kNo);
   // A block whose every payment was accepted cannot have failed as a whole.
-  if (last_reply != nullptr && all_accepted && summary.status != OnlineQItemPmtAcct::kAccepted) {
+  if (last_reply && all_accepted && summary.status != OnlineQItemPmtAcct::kAccepted) {
     ReportContradiction(*last_reply, summary_record);
   }
   if (summary.status == OnlineQItemPmtAcct::kInvalid || summary.status == OnlineQItemPmtAcct::kRejected) {
@@ -317,6 +351,11 @@ EBStatus RecvQ::TakeForStoredPayment(RpxRecvBuff& reader, const RPX_PMTRQST_RESP
 }
 
 EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
+  Disagreements disagreeing = FindDisagreements(reader, RpxRecordType::kTransfer, [&] {
+    const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
+    const bool read = reply && reader.GetTransferResponse(*reply, RpxKeep::kYes) == RPX_RETCD::kOk;
+    return read ? std::optional(static_cast<int32_t>(reply->GetRPXTransUID())) : std::nullopt;
+  });
   return ForEachRecord(reader, RpxRecordType::kTransfer, [&] {
     const std::unique_ptr<OlXfer> reply = TheAppClass().NewOlXfer();
     if (!reply) return EBStatus::kOutOfResources;
@@ -325,6 +364,7 @@ EBStatus RecvQ::ProcessTransfers(RpxRecvBuff& reader) {
       ReportFailure(RPXToEB(read));
       return EBStatus::kOk;
     }
+    if (IsInDispute(disagreeing, static_cast<int32_t>(reply->GetRPXTransUID()))) return EBStatus::kOk;
 
     for (const auto& item : *this) {
       if (item->WantsResponse(*reply) && LetProcess(*item, reader) == EBStatus::kOk) return EBStatus::kOk;

@@ -49,7 +49,7 @@ constexpr StatusText kStatusTexts[] = {
     {EBStatus{38}, TextId::kNone},
     {EBStatus{39}, EBStatus{40}, TextId{22030}},
     {kCardSequenceTooLong, TextId::kStatusCardSequenceTooLong},
-    {kCardSequenceReused, TextId::kStatusCardSequenceReused},
+    {kSequenceReused, TextId::kStatusCardSequenceReused},
     {kCannotStore, TextId::kOutOfResources},
     {kCardFileCannotOpen, kCardFileAccountClosed, TextId::kUseGeneralError},
     {kBufferError, kEndOfData, TextId::kSessionFailure},

@@ -31,6 +31,11 @@ class CardService {
 
   // False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
+  // Forgets its fault and the entry that it was to alter.
+  void Calm() {
+    m_fault = Fault::kNone;
+    m_entry_alteration.reset();
+  }
 
   // Nothing for a request that is malformed, or is not this card's and its holder's.
   std::optional<std::string> Answer(std::string_view service, std::string_view request);

@@ -50,11 +50,19 @@ std::string Relay(const std::optional<std::string>& answer) {
 
 }  // namespace
 
-Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer)
-    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer)),
+Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer,
+         RpxBank::EntryLog on_entry)
+    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer), std::move(on_entry)),
       m_cards(options.user) {}
 
 bool Hub::Obey(const Order& order) {
+  if (order.Is("calm")) {
+    m_next_error.clear();
+    m_echo_trigger.reset();
+    m_rpx.Calm();
+    m_cards.Calm();
+    return true;
+  }
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("card-entry", 2)) return m_cards.AlterEntry(order.Argument(0), order.Argument(1));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));

@@ -24,7 +24,8 @@ class Hub {
     std::string pin;
   };
 
-  Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer);
+  Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer,
+      RpxBank::EntryLog on_entry);
 
   std::string Answer(std::string_view request);
   [[nodiscard]] bool Obey(const Order& order);

@@ -169,22 +169,32 @@ std::string MerchantRecord(std::string_view payment_id) {
 
 int64_t RpxBank::Account::Balance() const {
   int64_t cents = 0;
-  for (const Entry& entry : entries) cents += entry.cents;
+  for (const Line& entry : entries) cents += entry.cents;
   return cents;
 }
 
-RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer)
+RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer,
+                 EntryLog on_entry)
     : m_user(NineDigits(user)),
       m_pin_block(PinBlock(m_user, pin)),
       m_on_payment(std::move(on_payment)),
       m_on_transfer(std::move(on_transfer)),
-      m_accounts{
-          {"01",
-           "70010001",
-           {{'0', "250303", 250'000, "Payroll"}, {'0', "250304", -1234, "Quay Street Cafe"}}},
-          {"02", "70010002", {{'0', "250301", 500'000, "Deposit"}}},
-          {std::string(kCardType), "70010003", {{'0', "250305", -1234, "Harbor Books"}}},
-      } {}
+      m_on_entry(std::move(on_entry)),
+      m_accounts{{"01", "70010001", {}}, {"02", "70010002", {}}, {std::string(kCardType), "70010003", {}}} {
+  Book(m_accounts[0], {'0', "250303", 250'000, "Payroll"});
+  Book(m_accounts[0], {'0', "250304", -1234, "Quay Street Cafe"});
+  Book(m_accounts[1], {'0', "250301", 500'000, "Deposit"});
+  Book(m_accounts[2], {'0', "250305", -1234, "Harbor Books"});
+}
+
+void RpxBank::Book(Account& account, Line line) {
+  m_on_entry({.account = account.number,
+              .sequence = account.entries.size() + 1,
+              .date = line.date,
+              .cents = line.cents,
+              .name = line.name});
+  account.entries.push_back(std::move(line));
+}
 
 std::string RpxBank::WithoutPins(std::string_view request) {
   std::string masked(request);
@@ -239,6 +249,8 @@ bool RpxBank::SetFault(std::string_view name) {
       {"other-user-tr", Fault::kOtherUserForPayment},
       {"twice-tr", Fault::kSecondPaymentReply},
       {"failed-sr", Fault::kFailedBlock},
+      {"twice-fr", Fault::kSecondTransferReply},
+      {"twin-sd", Fault::kTwinStatementDetail},
   };
   const auto* known = std::ranges::find(kFaults, name, &std::pair<std::string_view, Fault>::first);
   m_fault = known != std::end(kFaults) ? known->second : Fault::kNone;
@@ -256,6 +268,8 @@ std::string RpxBank::WithFault(std::string answer) {
   if (m_fault == Fault::kSecondPaymentReply || m_fault == Fault::kFailedBlock) {
     return WithPaymentFault(std::move(answer));
   }
+  if (m_fault == Fault::kSecondTransferReply) return WithTransferFault(std::move(answer));
+  if (m_fault == Fault::kTwinStatementDetail) return WithTwinDetail(std::move(answer));
   // A statement detail is dropped only where another follows, so that the numbers jump.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
@@ -293,6 +307,30 @@ std::string RpxBank::WithPaymentFault(std::string answer) {
   return answer.insert(end, refusal);
 }
 
+// Another transaction under the number of the first detail, after it.
+std::string RpxBank::WithTwinDetail(std::string answer) {
+  const size_t detail = answer.find("\r\nSD");
+  if (detail == std::string::npos) return answer;
+  m_fault = Fault::kNone;
+  const size_t end = answer.find("\r\n", detail + 2) + 2;
+  std::string twin = answer.substr(detail + 2, end - detail - 2);
+  twin.replace(29, 8, "00009999");
+  return answer.insert(end, twin);
+}
+
+// The same transfer refused, as the bank refuses one that it cannot make.
+std::string RpxBank::WithTransferFault(std::string answer) {
+  const size_t reply = answer.find("\r\nFR");
+  if (reply == std::string::npos) return answer;
+  m_fault = Fault::kNone;
+  const size_t end = answer.find("\r\n", reply + 2) + 2;
+  std::string refusal = answer.substr(reply + 2, end - reply - 2);
+  refusal.replace(40, 10, SignedAmount(0));
+  refusal.replace(83, 10, SignedAmount(0));
+  refusal.replace(109, 1, "E");
+  return answer.insert(end, refusal);
+}
+
 std::string RpxBank::WithoutFirstStatement(std::string answer) {
   const size_t header = answer.find("\r\nSH");
   const size_t trailer = answer.find("\r\nST", header);
@@ -302,6 +340,13 @@ std::string RpxBank::WithoutFirstStatement(std::string answer) {
   }
   m_fault = Fault::kNone;
   return answer.erase(header + 2, answer.find("\r\n", trailer + 2) - header);
+}
+
+void RpxBank::Calm() {
+  m_fault = Fault::kNone;
+  m_alterations.clear();
+  m_reply_alterations.clear();
+  m_reorderings.clear();
 }
 
 bool RpxBank::Alter(std::string_view type, size_t offset, std::string_view text) {
@@ -403,16 +448,32 @@ std::string RpxBank::Statement(std::string_view record) {
   const auto asked_after = static_cast<size_t>(NumberAt(record, 35, 5));
   for (size_t index = asked_after > m_forgotten_details ? asked_after - m_forgotten_details : 0;
        index < account->entries.size(); ++index) {
-    const Entry& entry = account->entries[index];
+    const Line& entry = account->entries[index];
     details += fmt::format("SD{:05}{}{}{}{}{:08}{:08}{}{:71}\r\n", index + 1 + m_forgotten_details,
                            entry.type, entry.date, entry.date, entry.cents < 0 ? 'D' : 'C', 0,
                            std::abs(entry.cents), Padded(entry.name, 32), "");
   }
-  // A card's balance is what is owed.
-  const std::string balance =
-      SignedAmount(account->type == kCardType ? -account->Balance() : account->Balance());
-  return fmt::format("{}{}\r\n{}ST{:<22}{}{}{}{}\r\n", header, details.empty() ? 'N' : 'A', details,
-                     account->number, balance, balance, Today(), account->type);
+  return fmt::format("{}{}\r\n{}{}", header, details.empty() ? 'N' : 'A', details, Trailer(*account));
+}
+
+// A card's balance is what is owed, and its trailer goes on with the cycle that closes today: its purchases
+// and its payments and credits are those of the whole statement, and all that is owed is due.
+std::string RpxBank::Trailer(const Account& account) const {
+  const bool card = account.type == kCardType;
+  const int64_t balance = card ? -account.Balance() : account.Balance();
+  std::string trailer = fmt::format("ST{:<22}{}{}{}{}", account.number, SignedAmount(balance),
+                                    SignedAmount(balance), Today(), account.type);
+  if (!card) return trailer + "\r\n";
+  int64_t purchases = 0;
+  int64_t credits = 0;
+  for (const Line& line : account.entries) (line.cents < 0 ? purchases : credits) += std::abs(line.cents);
+  constexpr std::string_view kNoDay = "000000";
+  constexpr int kNoRate = 0;
+  return trailer + fmt::format("{}{:2}{}{}{}{:20}{}{:22}{:05}{:05}{:05}{:117}{}{:40}{}{:50}{}{}{}\r\n",
+                               Today(), "", kNoDay, SignedAmount(std::max<int64_t>(balance, 0)), kNoDay, "",
+                               SignedAmount(0), "", kNoRate, kNoRate, kNoRate, "", SignedAmount(purchases),
+                               "", SignedAmount(0), "", SignedAmount(credits), SignedAmount(0),
+                               SignedAmount(balance));
 }
 
 std::string RpxBank::Transfer(std::string_view record) {
@@ -423,8 +484,8 @@ std::string RpxBank::Transfer(std::string_view record) {
   const int64_t cents = NumberAt(record, 73, 10);
   const bool done = from != nullptr && to != nullptr && cents <= from->Balance();
   if (done) {
-    from->entries.push_back({'6', Today(), -cents, "Transfer"});
-    to->entries.push_back({'6', Today(), cents, "Transfer"});
+    Book(*from, {'6', Today(), -cents, "Transfer"});
+    Book(*to, {'6', Today(), cents, "Transfer"});
     m_on_transfer({.id = id, .from = from->number, .to = to->number, .cents = cents});
   }
   std::string reply =
@@ -465,7 +526,7 @@ std::string RpxBank::Pay(std::string_view record) {
   } else {
     payment.check_number = kFirstCheckNumber + static_cast<int>(m_payments.size());
     m_payments[payment.id] = payment;
-    account->entries.push_back({'1', Today(), -payment.cents, payment.payee});
+    Book(*account, {'1', Today(), -payment.cents, payment.payee});
     m_on_payment(payment);
     if (payment.payee == kMerchantName) m_merchant_news += MerchantRecord(payment.id);
   }

@@ -39,8 +39,19 @@ class RpxBank {
   };
   // Told of each transfer that the bank makes.
   using TransferLog = std::function<void(const FundsTransfer&)>;
+  // One line of an account's statement, which the bank never changes once it is there.
+  struct Entry {
+    std::string account;
+    size_t sequence = 0;  // Counted from 1 in each account.
+    std::string date;     // YYMMDD.
+    int64_t cents = 0;    // Negative when it is a debit.
+    std::string name;
+  };
+  // Told of each entry, the first ones included.
+  using EntryLog = std::function<void(const Entry&)>;
 
-  RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer);
+  RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer,
+          EntryLog on_entry);
 
   // Nothing for a request that is malformed, of which none is then carried out.
   std::optional<std::string> Answer(std::string_view request);
@@ -53,7 +64,9 @@ class RpxBank {
   // payment's reply does
   // ("other-user-tr"); the next with a payment's
   // reply has a second one for that payment, which refuses it ("twice-tr"), or a summary of its block that
-  // says it failed ("failed-sr"). From "late-history" on, the numbers of each account's details start at 5,
+  // says it failed ("failed-sr"); the next with a transfer's reply has a second one that refuses it
+  // ("twice-fr"); the next with a statement detail has another of 99.99 under its number after it
+  // ("twin-sd"). From "late-history" on, the numbers of each account's details start at 5,
   // as though the bank had forgotten the first four. False for a fault that it does not know.
   [[nodiscard]] bool SetFault(std::string_view name);
   // Has the next record of the type that does not hold `text` at `offset` carried out with it there. False
@@ -70,10 +83,13 @@ class RpxBank {
   // as for SwapReply, or for a record that holds a line end.
   [[nodiscard]] bool InsertReply(std::string_view type, std::string_view record);
 
+  // Forgets every fault, alteration and reordering that it has not carried out yet.
+  void Calm();
+
   static std::string WithoutPins(std::string_view request);
 
  private:
-  struct Entry {
+  struct Line {
     char type;
     std::string date;
     int64_t cents;  // Negative when it is a debit.
@@ -85,7 +101,7 @@ class RpxBank {
 
     std::string type;
     std::string number;
-    std::vector<Entry> entries;  // An entry's sequence number is its position, counted from 1.
+    std::vector<Line> entries;  // An entry's sequence number is its position, counted from 1.
   };
 
   enum class Fault {
@@ -98,15 +114,21 @@ class RpxBank {
     kOtherUser,
     kOtherUserForPayment,
     kSecondPaymentReply,
-    kFailedBlock
+    kFailedBlock,
+    kSecondTransferReply,
+    kTwinStatementDetail
   };
 
   Account* FindAccount(std::string_view number);
+  void Book(Account& account, Line line);
+  std::string Trailer(const Account& account) const;
   std::string WithFault(std::string answer);
   std::string WithReplyAlterations(std::string answer);
   std::string WithReordering(std::string answer);
   std::string WithoutFirstStatement(std::string answer);
   std::string WithPaymentFault(std::string answer);
+  std::string WithTransferFault(std::string answer);
+  std::string WithTwinDetail(std::string answer);
   std::string AnswerRecord(std::string_view record);
   std::string Statement(std::string_view record);
   std::string Transfer(std::string_view record);
@@ -117,6 +139,7 @@ class RpxBank {
   std::string m_pin_block;
   PaymentLog m_on_payment;
   TransferLog m_on_transfer;
+  EntryLog m_on_entry;
   std::vector<Account> m_accounts;
   std::map<std::string, Payment, std::less<>> m_payments;
   std::map<std::string, std::string> m_answers;           // By user and time of the transmission.

@@ -181,5 +181,37 @@ TEST_F(BankAnswers, AProfileCannotMakeARunWaitForHours) {
               AllOf(HasSubstr("at most 600 seconds"), Not(HasSubstr("at most 65535"))));
 }
 
+// A transfer's answer of status 0 whose processing code is empty or none of the standard's cannot say whether
+// the bank made it: the transfer stays sent, never failed, so that it is not entered again, and the bank's
+// next readable answer settles it.
+struct UnreadableCode {
+  const char* name;
+  const char* order;
+  bool is_answered_again;  // The bank's own record of the answer is readable, and a later run gets that.
+};
+
+class UnreadableTransferCode : public BankAnswers, public testing::WithParamInterface<UnreadableCode> {};
+
+TEST_P(UnreadableTransferCode, LeavesTheTransferSentUntilTheBankSaysReadably) {
+  Transfer("5.00");
+  m_bank.Order(GetParam().order);
+  const std::string told = Fail({"online"});
+  EXPECT_THAT(told, AllOf(HasSubstr("could not be read"), Not(HasSubstr("did not make the transfer"))));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("sent"));
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t5.00\tposted")));
+
+  const ProcessResult later = m_client.Run({"online"}, kPin);
+  EXPECT_EQ(later.exit_code, GetParam().is_answered_again ? 0 : 1) << later;
+  EXPECT_THAT(Column({"transfer", "list"}, 5),
+              ElementsAre(GetParam().is_answered_again ? "accepted" : "sent"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UnreadableTransferCode,
+                         testing::Values(UnreadableCode{"Empty", "rewrite <XFERPRCCODE>POSTEDON \"\"", true},
+                                         UnreadableCode{"NoneOfTheStandards", "alter INTRARS XFERPRCCODE FOO",
+                                                        false}),
+                         [](const testing::TestParamInfo<UnreadableCode>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace zentor

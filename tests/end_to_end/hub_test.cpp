@@ -16,6 +16,7 @@
 #include "engine/protocol/rpx/rpx_support.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "tests/support/card_statement.h"
+#include "tests/support/hub_ledgers.h"
 #include "tests/support/online_test.h"
 #include "tests/support/statement_file.h"
 
@@ -62,6 +63,14 @@ class RpxBank : public HubTest {
   }
 
   std::vector<std::string> PaymentStates() const { return Column({"payment", "list"}, 5); }
+
+  // What the folder lists of payments, transfers and transactions is what the hub holds, as far as its runs
+  // can know.
+  void ExpectAsTheHubHoldsIt(hub::Settled settled) const {
+    EXPECT_THAT(
+        hub::Disagreements(m_bank, m_client, {{kChecking, "70010001"}, {kSavings, "70010002"}}, settled),
+        IsEmpty());
+  }
 
   // Has the hub make payments 1 and 2, of 1.00 and 2.00, and gives their ids there.
   std::vector<std::string> MakeTwoPayments() const {
@@ -354,6 +363,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    "cancelled",
                                    "2.00",
                                    "cancelled"}));
+
+// The hub's reply to a new payment, or to a change, says that it cancelled the payment, while it paid it:
+// the run says what the hub said, and that the payment may have been made.
+class CancellingRpxReply : public RpxBank, public testing::WithParamInterface<bool> {};
+
+TEST_P(CancellingRpxReply, ToAPaymentOrAChangeSaysThatThePaymentMayHaveBeenMade) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  if (GetParam()) {
+    Do({"online"});
+    Do({"payment", "change", "1", "--amount", "2.00"});
+  }
+  m_bank.Order("rpx-reply TR 11 D");
+  EXPECT_THAT(
+      Fail({"online"}),
+      AllOf(HasSubstr("error 365"), HasSubstr("by cancelling the payment"), HasSubstr("may have been made"),
+            HasSubstr("in the bank's answer: cancel"), Not(HasSubstr("change or cancel it"))));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(EndsWith("paid")));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewOrChanged, CancellingRpxReply, testing::Bool());
 
 // The hub carries out a change or cancellation of payment 1 on payment 2, and replies under payment 2's id.
 struct RpxReplyForAnotherPayment {
@@ -668,7 +698,10 @@ TEST_F(RpxBank, TransferReplyUnderAnIdHeldAlreadyWithOtherTermsIsReported) {
   const std::string first_id = m_bank.Transfers().at(0).substr(0, 5);
   Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "200.00"});
   m_bank.Order("rpx-reply FR 2 " + first_id);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 366"), HasSubstr("FR" + first_id)));
+  // The reply is quoted as the hub wrote it, without its line end.
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 366"), HasSubstr("FR" + first_id), Not(HasSubstr("\r")),
+                    ContainsRegex("In the bank's answer: FR[^\n]*I\\. Nothing")));
   EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted", "sent"));
   EXPECT_THAT(Column({"transfer", "list"}, 3), ElementsAre("100.00", "200.00"));
 
@@ -893,13 +926,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignonReplyForAnotherUser,
                          testing::Values(std::pair{"rpx-fault other-user", 0},
                                          std::pair{"rpx-fault other-user-tr", 2}));
 
-// The hub's answer says two things of one payment: the first is kept, and the run tells of both.
-class ContradictingRpxAnswer : public RpxBank, public testing::WithParamInterface<const char*> {};
-
-TEST_P(ContradictingRpxAnswer, IsReportedAndTheFirstReplyStands) {
+// The summary of the block says that it failed, while the reply of its one payment accepts it: the reply
+// stands, and the run tells of both.
+TEST_F(RpxBank, BlockThatFailsAfterItsPaymentWasAcceptedIsReportedAndThePaymentStands) {
   AddPayee();
   Pay(kChecking, "12.00");
-  m_bank.Order(GetParam());
+  m_bank.Order("rpx-fault failed-sr");
   EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 369"), ContainsRegex("\"TR[0-9]{9}A[^\"]*\", then")));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted"));
   Do({"online"});
@@ -907,8 +939,149 @@ TEST_P(ContradictingRpxAnswer, IsReportedAndTheFirstReplyStands) {
   EXPECT_THAT(m_bank.Payments(), SizeIs(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ContradictingRpxAnswer,
-                         testing::Values("rpx-fault twice-tr", "rpx-fault failed-sr"));
+// One answer of the hub's that says two things of one instruction or of one statement line: two details
+// under one sequence number, two replies to one payment or transfer, either first, or two trailers. Neither
+// is believed: the run says so, nothing of it is stored, and the next run asks again and settles it.
+struct TwoWordsOfOne {
+  const char* name;
+  std::vector<std::vector<std::string>> queue;
+  std::vector<std::string> orders;
+  std::vector<std::string> told;
+};
+
+void PrintTo(const TwoWordsOfOne& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class TwoWordsOfOneInAnRpxAnswer : public RpxBank, public testing::WithParamInterface<TwoWordsOfOne> {};
+
+TEST_P(TwoWordsOfOneInAnRpxAnswer, AreNeitherBelievedAndTheNextRunSettlesThem) {
+  AddPayee();
+  Do({"online"});
+  for (const std::vector<std::string>& command : GetParam().queue) Do(command);
+  for (const std::string& order : GetParam().orders) m_bank.Order(order);
+  const std::string told = Fail({"online"});
+  for (const std::string& words : GetParam().told) EXPECT_THAT(told, HasSubstr(words));
+  ExpectAsTheHubHoldsIt(hub::Settled::kNo);
+
+  Do({"online"});
+  ExpectAsTheHubHoldsIt(hub::Settled::kInstructions);
+  Do({"online"});
+  ExpectAsTheHubHoldsIt(hub::Settled::kAll);
+  EXPECT_THAT(m_bank.Payments().size() + m_bank.Transfers().size(), 1);
+}
+
+std::string StatementDetail(int sequence, std::string_view cents, std::string_view name) {
+  return fmt::format("SD{:05}6250310250310D{:08}{:0>8}{:<32}{:71}", sequence, 0, cents, name, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TwoWordsOfOneInAnRpxAnswer,
+    testing::Values(
+        TwoWordsOfOne{"AnotherDetailUnderTheSequenceNumberAfter",
+                      {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "1.20"}},
+                      {"rpx-insert SD \"" + StatementDetail(3, "9999", "Transfer") + '"', "rpx-swap SD"},
+                      {"two different transactions under the one sequence number 3", "error 42"}},
+        TwoWordsOfOne{"AnotherDetailUnderTheSequenceNumberBefore",
+                      {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "1.20"}},
+                      {"rpx-insert SD \"" + StatementDetail(3, "9999", "Transfer") + '"'},
+                      {"two different transactions under the one sequence number 3", "error 42"}},
+        TwoWordsOfOne{"PaymentRefusedBeforeItsAcceptance",
+                      {{"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "12.00"}},
+                      {"rpx-fault twice-tr", "rpx-swap TR"},
+                      {"error 369", "Neither was believed", "02\", then \"TR"}},
+        TwoWordsOfOne{"PaymentRefusedAfterItsAcceptance",
+                      {{"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "12.00"}},
+                      {"rpx-fault twice-tr"},
+                      {"error 369", "Neither was believed", "00\", then \"TR"}},
+        TwoWordsOfOne{"TransferRefusedBeforeItWasMade",
+                      {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "2.20"}},
+                      {"rpx-fault twice-fr", "rpx-swap FR"},
+                      {"error 369", "Neither was believed", "E\", then \"FR"}},
+        TwoWordsOfOne{"TransferRefusedAfterItWasMade",
+                      {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "2.20"}},
+                      {"rpx-fault twice-fr"},
+                      {"error 369", "Neither was believed", "I\", then \"FR"}},
+        TwoWordsOfOne{"SecondTrailerBefore",
+                      {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "1.20"}},
+                      {"rpx-insert ST \"ST70010001              +000100000+00010000025031001\""},
+                      {"error 52", "Checking"}},
+        TwoWordsOfOne{
+            "SecondTrailerAfter",
+            {{"transfer", "add", "--from", "1", "--to", "2", "--amount", "1.20"}},
+            {"rpx-insert ST \"ST70010001              +000100000+00010000025031001\"", "rpx-swap ST"},
+            {"error 52", "Checking"}}),
+    [](const testing::TestParamInfo<TwoWordsOfOne>& info) { return std::string(info.param.name); });
+
+// The hub answers an inquiry about a payment of 16.00 with another amount.
+TEST_F(RpxBank, InquiryAnsweredWithAnotherAmountIsToldWithBothAmounts) {
+  AddPayee();
+  Pay(kChecking, "16.00");
+  Do({"online"});
+  Do({"payment", "inquire", "1"});
+  m_bank.Order("rpx-reply IR 50 00009999");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 365"), HasSubstr("16.00; in the bank's answer: 99.99"),
+                                      HasSubstr("check with your bank what it paid")));
+  EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("16.00"));
+  ExpectAsTheHubHoldsIt(hub::Settled::kNo);
+  Do({"online"});
+  ExpectAsTheHubHoldsIt(hub::Settled::kAll);
+}
+
+// The service tells of one debit twice in an answer, and again in the next: it is one entry. Another debit
+// of the same terms under another id is another.
+TEST_F(RpxBank, BillingDebitToldAgainUnderItsIdIsOneEntry) {
+  const auto debits = [this] { return hub::BillingDebitsListed(m_client); };
+  const auto tell = [this](std::string_view id, int times) {
+    for (int told = 0; told < times; ++told) {
+      m_bank.Order("rpx-insert SH \"" + hub::BillingDebit(id, "1234") + '"');
+    }
+    return Count(Do({"online"}).out, "This service charge was taken");
+  };
+  EXPECT_EQ(tell("000000042", 2), 1);
+  EXPECT_THAT(debits(), ElementsAre("12.34"));
+  EXPECT_EQ(tell("000000042", 1), 0);
+  EXPECT_THAT(debits(), ElementsAre("12.34"));
+  EXPECT_EQ(tell("000000043", 1), 1);
+  EXPECT_THAT(debits(), ElementsAre("12.34", "12.34"));
+}
+
+// The statement of the card at the RPX bank ends on a trailer with the card's cycle. A period total of
+// blanks is none; a balance of blanks is unknown, and the statement is refused.
+class BlankFieldOfACardTrailer : public RpxBank, public testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(BlankFieldOfACardTrailer, IsNoTotalButNoBalance) {
+  const auto [offset, stored] = GetParam();
+  Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015", "--number",
+      "70010003", "--type", "credit-card"});
+  m_bank.Order(fmt::format("rpx-reply ST {} \"          \"", offset));
+  if (stored) {
+    EXPECT_THAT(Do({"online"}).out, HasSubstr("a new card statement has arrived"));
+    EXPECT_THAT(Amounts("3"), ElementsAre("12.34"));
+    return;
+  }
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 52"), HasSubstr("Credit Card")));
+  EXPECT_THAT(Amounts("3"), IsEmpty());
+  Do({"online"});
+  EXPECT_THAT(Amounts("3"), ElementsAre("12.34"));
+}
+
+// Offsets of the minimum payment due, the purchases, the cash advances, the payments and credits and the
+// finance charge; then of the card's balance.
+INSTANTIATE_TEST_SUITE_P(Fields, BlankFieldOfACardTrailer,
+                         testing::Values(std::pair{66, true}, std::pair{266, true}, std::pair{316, true},
+                                         std::pair{376, true}, std::pair{386, true}, std::pair{396, false}));
+
+// The header of checking's statement gives it the savings type.
+TEST_F(RpxBank, StatementUnderAnotherAccountTypeSaysThatTheTypeDiffers) {
+  m_bank.Order("rpx-reply SH 2 02");
+  EXPECT_THAT(Fail({"online"}),
+              AllOf(HasSubstr("error 364"), HasSubstr("of the same number but of another type"),
+                    Not(HasSubstr("account number 70010001 (error"))));
+  EXPECT_THAT(Amounts(kChecking), IsEmpty());
+  Do({"online"});
+  EXPECT_THAT(Amounts(kChecking), ElementsAre("2500.00", "-12.34"));
+}
 
 TEST_F(RpxBank, StatementForAnotherAccountIsStoredInNeither) {
   m_bank.Order("rpx-alter DR 13 70010002");  // Checking's request gets savings' statement.
@@ -987,6 +1160,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Amount asked for: 100.00; in the bank's answer: 999.00",
                                        {}}));
 
+// The hub pays a folder's second payment, after its first, at another amount: the run tells of that as the
+// hub's word, and names no restored backup, since the folder is not new to the hub.
+TEST_F(RpxBank, OtherAmountInTheReplyToALaterPaymentIsToldAsTheHubsWord) {
+  AddPayee();
+  Pay(kChecking, "1.00");
+  Do({"online"});
+  Pay(kChecking, "12.00");
+  m_bank.Order("rpx-alter CR 18 00009900");
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("error 379"), HasSubstr("reported other terms"),
+                                      HasSubstr("Amount asked for: 12.00; in the bank's answer: 99.00"),
+                                      Not(HasSubstr("backup"))));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "failed"));
+}
+
 // A restored data folder hands a new instruction the id of one that the hub carried out after the backup
 // was taken. Each with the hub's journal of its kind.
 struct RestoredRpxId {
@@ -1015,7 +1202,8 @@ TEST_P(RestoredRpxIdCounter, KeepsTheNewInstructionUnsentAndTheNextOneGoesOutUnd
   Restore(backup);
 
   Do(test.again);
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("reply to another one that it carried out earlier"),
+  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("to another one that it carried out earlier"),
+                                      HasSubstr("restored from a backup"),
                                       HasSubstr("may not have been made"), HasSubstr("check with your bank"),
                                       HasSubstr(test.told), Not(HasSubstr("change or cancel"))));
   const auto shown = [&] {

@@ -18,6 +18,7 @@ namespace zentor {
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
@@ -70,6 +71,8 @@ struct NewsCase {
   // ("server-id payee amount", or "server-id from to amount").
   std::vector<std::string> listed;
   std::vector<std::string> at_bank;
+  // The customer's account with the other payee, where that is not the one that its name has here.
+  const char* other_payee_account = nullptr;
 
   friend std::ostream& operator<<(std::ostream& out, const NewsCase& test) { return out << test.name; }
 };
@@ -173,7 +176,10 @@ class NewsOfAnInstruction : public testing::TestWithParam<std::tuple<NewsCase, U
     ASSERT_EQ(desktop.Run({"account", "add", "--bank", kBankName, "--user", user.id}, pin).exit_code, 0);
     const std::string other = Case().other_payee_or_to;
     if (Case().is_payment) {
-      AddPayee(desktop, other, other == "Gas Co" ? "111" : "222");
+      AddPayee(desktop, other,
+               Case().other_payee_account != nullptr ? Case().other_payee_account
+               : other == "Gas Co"                   ? "111"
+                                                     : "222");
       ASSERT_EQ(
           desktop.Run({"payment", "add", "--from", "1", "--payee", other, "--amount", Case().other_amount})
               .exit_code,
@@ -243,6 +249,7 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
         if (row.at(1) == user.checking && row.at(6) == Split(test.answered, ',').at(0)) {
           // The payee of a payment that another folder made is known here by the host's list alone.
           other = fmt::format("payment {} here, {}", row[0], row[3]);
+          break;
         }
       }
     } else {
@@ -285,6 +292,25 @@ const NewsCase kCases[] = {
      "P2, 5.00 to Gas Co",
      {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Power Co 5.00 accepted P2"},
      {"P1 Gas Co 10.00", "P2 Power Co 5.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfTheBanksOwnOfAnotherDueDate",
+     true,
+     Source::kBanksOwn,
+     "Gas Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfAnotherFolderToAPayeeOfTheSameNameAtAnotherAccount",
+     true,
+     Source::kAnotherFolder,
+     "Gas Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
+     {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"},
+     "999"},
     {"PaymentOfAnotherFolderOfAnotherAmount",
      true,
      Source::kAnotherFolder,
@@ -365,6 +391,157 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewsOfAnInstruction,
                            return std::string(std::get<0>(test.param).name) + "_" +
                                   std::get<1>(test.param).id;
                          });
+
+}  // namespace
+}  // namespace zentor
+
+namespace zentor {
+namespace {
+
+// News that another data folder's instruction brings under the server id of one made here: the bank
+// misnumbered the other folder's answer, and its synchronisation says the same. It is another instruction,
+// listed beside ours as the bank reported it, and the run says so; ours keeps its terms.
+struct MisnumberedNews {
+  const char* name;
+  bool is_payment;
+  const char* ours;    // The amount of ours, which the bank makes first.
+  const char* others;  // The amount of the other folder's, which it answers under our server id.
+  const char* told;    // What the run quotes of the bank's answer.
+};
+
+class NewsUnderTheServerIdOfOurs : public testing::TestWithParam<std::tuple<MisnumberedNews, User>> {
+ protected:
+  NewsUnderTheServerIdOfOurs() {
+    for (ZentorClient* client : {&m_desktop, &m_laptop}) {
+      client->Trust(m_bank);
+      EXPECT_EQ(client->Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+      EXPECT_EQ(client->Run({"account", "add", "--bank", kBankName, "--user", TheUser().id}, Pin()).exit_code,
+                0);
+      EXPECT_EQ(
+          client
+              ->Run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
+                     "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
+              .exit_code,
+          0);
+    }
+  }
+
+  static const MisnumberedNews& Case() { return std::get<0>(GetParam()); }
+  static const User& TheUser() { return std::get<1>(GetParam()); }
+  static std::string Pin() { return std::string(TheUser().pin) + "\n"; }
+
+  // Each folder has the user's accounts alone, as the first three.
+  static void Queue(const ZentorClient& client, const char* amount) {
+    const ProcessResult queued =
+        Case().is_payment
+            ? client.Run({"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", amount})
+            : client.Run({"transfer", "add", "--from", "1", "--to", "2", "--amount", amount});
+    EXPECT_EQ(queued.exit_code, 0) << queued;
+  }
+
+  // "amount state", and a payment's server id, in the order of their ids.
+  std::vector<std::string> Listed(const ZentorClient& client) const {
+    std::vector<std::string> listed;
+    const ProcessResult list = client.Run({Case().is_payment ? "payment" : "transfer", "list"});
+    for (const auto& row : list.Rows()) {
+      listed.push_back(Case().is_payment ? fmt::format("{} {} {}", row.at(3), row.at(5), row.at(6))
+                                         : fmt::format("{} {}", row.at(3), row.at(5)));
+    }
+    return listed;
+  }
+  // "id amount" of each at the bank.
+  std::vector<std::string> AtBank() const {
+    std::vector<std::string> held;
+    for (const std::string& line : Case().is_payment ? m_bank.Payments() : m_bank.Transfers()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      held.push_back(fmt::format("{} {}", fields.at(0), fields.at(3)));
+    }
+    return held;
+  }
+
+  TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};
+  ZentorClient m_desktop;
+  ZentorClient m_laptop;
+};
+
+TEST_P(NewsUnderTheServerIdOfOurs, IsListedBesideOursAsAClash) {
+  const MisnumberedNews& test = Case();
+  const char* const id = test.is_payment ? "P1" : "X1";
+  Queue(m_desktop, test.ours);
+  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  Queue(m_laptop, test.others);
+  m_bank.Order(fmt::format("alter {} SRVRTID {}", test.is_payment ? "PMTRS" : "INTRARS", id));
+  (void)m_laptop.Run({"online"}, Pin());
+
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(run.err, AllOf(HasSubstr(std::string("In the bank's answer: ") + test.told),
+                             HasSubstr(fmt::format("That server id is {} 1 here, {}",
+                                                   test.is_payment ? "payment" : "transfer", test.ours))));
+  const std::vector<std::string> listed =
+      test.is_payment ? std::vector<std::string>{fmt::format("{} accepted {}", test.ours, id),
+                                                 fmt::format("{} accepted {}", test.others, id)}
+                      : std::vector<std::string>{fmt::format("{} accepted", test.ours),
+                                                 fmt::format("{} accepted", test.others)};
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(listed));
+  EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{} {}", id, test.ours),
+                                          fmt::format("{}2 {}", id[0], test.others)}));
+
+  // The news is told once, and stays listed.
+  const ProcessResult later = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(later.exit_code, 0) << later;
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(listed));
+}
+
+// The bank answers ours under the TRNUID of the one made before it, with another amount: the run lists what
+// that answer says as another instruction, and ours as sent. Once the bank answers ours truly, the record
+// that its misnumbered answer made gives way, and the run says so.
+class MisnumberedAnswer : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
+  const bool is_payment = Case().is_payment;
+  const char* const id = is_payment ? "P2" : "X2";
+  const auto listed = [&](const char* amount, const char* state, const char* server_id) {
+    return is_payment ? fmt::format("{} {} {}", amount, state, server_id)
+                      : fmt::format("{} {}", amount, state);
+  };
+  Queue(m_desktop, "11.00");
+  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  Queue(m_desktop, "14.00");
+  m_bank.Order(is_payment ? "misnumber PMTRQ TRNAMT 99.00" : "misnumber INTRARQ TRNAMT 99.00");
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted", is_payment ? "P1" : ""),
+                                             listed("14.00", "sent", ""), listed("99.00", "accepted", id)));
+
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_THAT(run.out, HasSubstr(fmt::format("listed a {} of 99.00{} as {}, which it never made",
+                                             is_payment ? "payment" : "transfer",
+                                             is_payment ? " to Gas Co" : "", id)));
+  const std::vector<std::string> settled{listed("11.00", "accepted", is_payment ? "P1" : ""),
+                                         listed("14.00", "accepted", id)};
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
+  EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{}1 11.00", id[0]), fmt::format("{} 14.00", id)}));
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
+}
+
+const MisnumberedNews kMisnumbered[] = {
+    {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co"},
+    {"Transfer", false, "5.00", "6.00", "X1, 6.00"},
+};
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
+                         testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
+                         CaseName);
+// A transfer's misnumbered answer makes no record: the transfer that it names keeps its TRNUID.
+INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
+                         testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
+                         CaseName);
 
 }  // namespace
 }  // namespace zentor

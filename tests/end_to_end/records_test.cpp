@@ -123,25 +123,8 @@ TEST_F(Records, ThePaymentsThatTheBankReportedAreEachToldOnce) {
   EXPECT_THAT(Payments(), ElementsAre("Gas Co 10.00 processed P1", "Gas Co 9.00 processed P2"));
 }
 
-// The second payment's answer comes under the first one's TRNUID, which its record no longer holds, with a
-// false amount: it is news of a payment of that server id. The answer to the second payment's own TRNUID
-// names that server id too, but news of another amount cannot be the payment's copy, so the run says what
-// each holds, and both stay listed. The first payment is never touched.
-TEST_F(Records, AFalseAnswerUnderAnAcknowledgedTrnuidIsToldBesideTheTrueOne) {
-  Pay("11.00");
-  Do({"online"});
-  Pay("14.00");
-  m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
-  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment"));
-  EXPECT_THAT(Payments(), Contains("Gas Co 11.00 accepted P1"));
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("In the bank's answer: P2, 14.00 to Gas Co"),
-                                      HasSubstr("That server id is payment 3 here, 99.00 to Gas Co")));
-  EXPECT_THAT(Payments(),
-              ElementsAre("Gas Co 11.00 accepted P1", "Gas Co 14.00 sent ", "Gas Co 99.00 accepted P2"));
-  EXPECT_THAT(BankPayments(), ElementsAre("P1 Gas Co 11.00", "P2 Gas Co 14.00"));
-}
-
-// The same for a transfer: the bank moved the money twice, and each transfer keeps its own record.
+// A transfer's answer under a server id that another transfer holds: the bank moved the money twice, and each
+// transfer keeps its own record.
 TEST_F(Records, AServerIdThatAnotherTransferHoldsChangesNeitherTransfer) {
   for (const char* amount : {"5.00", "6.00"}) {
     Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});

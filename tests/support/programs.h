@@ -31,9 +31,13 @@ class TestBankProcess {
   // Every request so far, oldest first, with its PINs masked.
   std::vector<std::string> Requests() const;
   // One line for each payment and for each transfer that the bank has carried out, as it stands now: id,
-  // account (from), payee (to), amount, then for a payment its due date, and the state.
+  // account (from), payee (to), amount, then for a payment its due date, and the state; a payment to a payee
+  // whose account with them the bank knows ends with that account.
   std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
   std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
+  // One line for each entry of each account's statement at the hub: account, sequence number, day
+  // (YYYYMMDD), amount as it moved the balance, and name.
+  std::vector<std::string> HubStatements() const { return Lines("statements.tsv"); }
 
  private:
   std::vector<std::string> Lines(std::string_view file) const;

@@ -121,8 +121,11 @@ class HostTransferItem final : public OnlineQItemIntraXfer {
     if (answer == nullptr) return false;
     const OEString& server_id = answer->GetServerTransactionID();
     ZEBXfer store;
+    HostTransfer news;
+    const OEXferInfo* const terms = answer->GetXferInfo();
+    if (terms != nullptr) news.TakeReportedTerms(*terms);
     const ZEBOnlineInstruction::Found found =
-        HostTransfer().FindAnswered(store, trans_uid, server_id, /*is_news=*/true);
+        news.FindAnswered(store, trans_uid, server_id, /*is_news=*/true, /*gives_terms=*/terms != nullptr);
     const bool stored = found.match == ZEBOnlineInstruction::Match::kOwn ||
                         found.match == ZEBOnlineInstruction::Match::kByServerID;
     return stored && store.GetServerIDByZuid(found.id) == server_id;

@@ -207,6 +207,8 @@ struct RPX_STMTDTL_RESP {
   std::string name;
   std::string memo;
   std::string sic_code;
+
+  bool operator==(const RPX_STMTDTL_RESP&) const = default;
 };
 
 // "ST": the balances that close a statement.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/host/app_ui.h"
+#include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/text_id.h"
 #include "engine/protocol/rpx/rpx_layout.h"
@@ -222,10 +223,14 @@ EBStatus RpxRecvBuff::ProcessStatement(OnlineQItemAcctStmt& item) {
     if (GetStatementDetail(detail, RpxKeep::kNo) != kOk) return EBStatus::kMalformedRecord;
     if (status = item.HandleStmtDetail(detail); status != EBStatus::kOk) return status;
   }
-  while (NextRecordIs(RpxRecordType::kStatementTrailer)) {
-    RPX_STMTTRL_RESP trailer;
-    if (GetStatementTrailer(trailer, RpxKeep::kNo) != kOk) return EBStatus::kMalformedRecord;
-    if (status = item.HandleStmtTrailer(trailer); status != EBStatus::kOk) return status;
+  if (!NextRecordIs(RpxRecordType::kStatementTrailer)) return status;
+  RPX_STMTTRL_RESP trailer;
+  if (GetStatementTrailer(trailer, RpxKeep::kNo) != kOk) return EBStatus::kMalformedRecord;
+  if (status = item.HandleStmtTrailer(trailer); status != EBStatus::kOk) return status;
+  // A statement closes on one balance: of two, either could be the bank's.
+  if (NextRecordIs(RpxRecordType::kStatementTrailer)) {
+    ConnLog(LogLevel::kError, "Refused a statement of the hub's that has two trailers");
+    return EBStatus::kMalformedRecord;
   }
   return status;
 }

@@ -74,6 +74,12 @@ class Fields {
     }
   }
 
+  // The same for a total over the period, such as a card's purchases or its minimum payment, which a field of
+  // blanks gives as none: 0, as a count.
+  int32_t SignedTotal(rpx::Field field) {
+    return TrimStringLeadingChar(Raw(field), ' ').empty() ? 0 : SignedAmount(field);
+  }
+
   // Blanks or zeros are no date.
   ONLINE_DATE_TYPE Date(rpx::Field field) {
     const std::string_view raw = Raw(field);
@@ -147,16 +153,16 @@ void ReadCardFields(Fields& fields, RPX_STMTTRL_RESP& out) {
   using Layout = rpx::StatementTrailer;
   out.closing_date = fields.Date(Layout::kClosingDate);
   out.next_cycle_date = fields.Date(Layout::kNextCycleDate);
-  out.minimum_payment_due = fields.SignedAmount(Layout::kMinimumPaymentDue);
+  out.minimum_payment_due = fields.SignedTotal(Layout::kMinimumPaymentDue);
   out.payment_due_date = fields.Date(Layout::kPaymentDueDate);
   out.other_amount = fields.SignedAmount(Layout::kOtherAmount);
   out.mpr_purchase = fields.ShortNumber(Layout::kMprPurchase);
   out.nominal_apr_purchase = fields.ShortNumber(Layout::kNominalAprPurchase);
   out.apr_purchase = fields.ShortNumber(Layout::kAprPurchase);
-  out.purchases = fields.SignedAmount(Layout::kPurchases);
-  out.cash_advance = fields.SignedAmount(Layout::kCashAdvance);
-  out.payments_and_credits = fields.SignedAmount(Layout::kPaymentsAndCredits);
-  out.finance_charge = fields.SignedAmount(Layout::kFinanceCharge);
+  out.purchases = fields.SignedTotal(Layout::kPurchases);
+  out.cash_advance = fields.SignedTotal(Layout::kCashAdvance);
+  out.payments_and_credits = fields.SignedTotal(Layout::kPaymentsAndCredits);
+  out.finance_charge = fields.SignedTotal(Layout::kFinanceCharge);
   out.balance = fields.SignedAmount(Layout::kBalance);
 }
 

@@ -297,7 +297,7 @@ EBStatus ZacReplyReader::CheckSequences(std::span<const Transaction> entries) {
     }
     ZacLogPrintf("Two different transactions have the sequence %s; the reply is not used", entry.sequence);
     m_reused_sequence = entry.sequence;
-    return kCardSequenceReused;
+    return kSequenceReused;
   }
   return kOk;
 }

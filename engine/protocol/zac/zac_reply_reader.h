@@ -24,7 +24,7 @@ class ZacFieldReader;
 // Each parser takes a reply without the hub's status byte, answers kHubBadMessage for one that is cut short,
 // and kAnswerForAnotherAccount, taking nothing of it, for one that names another card. A reply with two
 // different charges under one sequence text, or with one that an earlier reply gave otherwise, is
-// kCardSequenceReused and is not taken either; the very same charge given again is taken once. One with an
+// kSequenceReused and is not taken either; the very same charge given again is taken once. One with an
 // entry that has no reference, or no date that a day has, is kCardEntryUnreadable and not taken. A cycle that
 // closes after today gives its charges, but never becomes the closing.
 class ZacReplyReader {
@@ -57,7 +57,7 @@ class ZacReplyReader {
   // The number that the last reply for another card gave (kAnswerForAnotherAccount); empty before one.
   const std::string& GetAnsweredAccount() const { return m_answered_account; }
 
-  // The sequence text that the last kCardSequenceReused was for; empty before one.
+  // The sequence text that the last kSequenceReused was for; empty before one.
   const std::string& GetReusedSequence() const { return m_reused_sequence; }
 
   // The entry that the last kCardEntryUnreadable was for, and what it lacks; empty before one.

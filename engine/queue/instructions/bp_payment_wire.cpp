@@ -277,6 +277,8 @@ void BpPayment::operator<<(const RPX_DEBIT_RESP& debit) {
   SetTxState(INSTRUCTION_STATE::kReceived);
   SetTxType(INSTRUCTION_TYPE::kBillingDebit);
   SetRPXTransUID(0);
+  // The service's own id of the debit, under which it may tell of it again.
+  SetServerID(debit.debit_id);
   SetAmount(debit.amount);
   SetCheckNumber(debit.check_number);
   SetDueDate(ONLINE_DATE_TYPEToOEDateTime(debit.date));

@@ -38,7 +38,8 @@ enum class InstructionTag : uint16_t {
   kTransUID = 116,
   kServerID = 117,
   kModelID = 118,
-  kReportedBy = 119,  // Encrypted: the bank's number, a blank, and the user id.
+  kReportedBy = 119,     // Encrypted: the bank's number, a blank, and the user id.
+  kAnsweredUnder = 120,  // Only in the event that made a record of a misnumbered answer.
 };
 
 std::string ReporterText(const BankUser& reporter) {
@@ -101,6 +102,10 @@ void OnlineInstruction::WriteToTagBuff(TagBuff& event, const OnlineInstruction* 
   if (!reporter.user_id.IsEmpty() && (previous == nullptr || previous->m_fields.reported_by != reporter)) {
     event.Write(InstructionTag::kReportedBy, ZEB().EncryptPIIString(ReporterText(reporter)));
   }
+  const OEString& under = m_fields.answered_under;
+  if (!under.IsEmpty() && (previous == nullptr || previous->m_fields.answered_under != under)) {
+    event.Write(InstructionTag::kAnsweredUnder, under);
+  }
 }
 
 void OnlineInstruction::LoadFromTagBuff(TagItems event, Start start) {
@@ -118,6 +123,10 @@ bool OnlineInstruction::ProcessTag(const TagItem& item) {
   }
   if (item.Is(InstructionTag::kReportedBy)) {
     m_fields.reported_by = ReadReporter(ZEB().DecryptPIIString(item.Text()));
+    return true;
+  }
+  if (item.Is(InstructionTag::kAnsweredUnder)) {
+    item.Read(m_fields.answered_under);
     return true;
   }
   EventItemReader<Fields> reader(item, m_fields);

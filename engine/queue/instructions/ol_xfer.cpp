@@ -202,6 +202,24 @@ void OlXfer::operator<<(const OETransferRs& response) {
                response.GetDateTimeXferProjected());
 }
 
+bool OlXfer::IsTransferProcessingCode(OEProcCode code) {
+  switch (code) {
+    case OEProcCode::kWillProcessOn:
+    case OEProcCode::kPostedOn:
+    case OEProcCode::kNoFundsOn:
+    case OEProcCode::kCanceledOn:
+    case OEProcCode::kFailedOn: return true;
+    case OEProcCode::kProcessedOn:
+    case OEProcCode::kNone: return false;
+  }
+  return false;
+}
+
+void OlXfer::TakeReportedTerms(const OEXferInfo& info) {
+  ProcessAccounts(info);
+  SetAmount(info.GetTranAmount());
+}
+
 void OlXfer::ProcessAccounts(const OEXferInfo& info) {
   SetAccountFrom(AcctRefFromOEAccount(info.GetAccountFrom(), kNoBID));
   SetAccountTo(AcctRefFromOEAccount(info.GetAccountTo(), kNoBID));

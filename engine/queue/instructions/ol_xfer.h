@@ -51,6 +51,14 @@ class OlXfer : public OnlineInstruction {
   void operator<<(const RPX_FUNDSXFER_RESP& reply);
   void operator<<(const OETransferRs& response);
 
+  // Whether a processing code is one that the standard gives a transfer. Any other, or none, says nothing
+  // that can be read of what became of it.
+  static bool IsTransferProcessingCode(OEProcCode code);
+
+  // Takes the accounts and amount that a bank's news of a transfer gives, which are the terms that its copy
+  // has (ZEBOnlineInstruction::FindAnswered).
+  void TakeReportedTerms(const OEXferInfo& info);
+
   // Fill this object from the stored transfer of the bank whose answer is being read. False when there is
   // none.
   [[nodiscard]] bool LoadTransferByServerID(std::string_view server_id);

@@ -267,20 +267,23 @@ void OnlineInstruction::TakeReporter() {
 
 ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction& store,
                                                             std::string_view trans_uid,
-                                                            std::string_view server_id, bool is_news) const {
+                                                            std::string_view server_id, bool is_news,
+                                                            bool gives_terms) const {
   std::string user = EBCache::GetUserContextForProcessingOFX();
   if (user.empty()) user = EBCache::SSNFromAcctRef(GetAccountFrom()).value_or("");
   return store.FindAnswered({.bank = RespondingBank(store.BankOfAccount(GetAccountFrom())),
                              .user = std::move(user),
                              .trans_uid = trans_uid,
                              .server_id = server_id,
-                             .is_news = is_news});
+                             .is_news = is_news,
+                             .reported = is_news && gives_terms ? this : nullptr});
 }
 
 ZEBOnlineInstruction::Found OnlineInstruction::LoadAnswered(ZEBOnlineInstruction& store,
                                                             std::string_view trans_uid,
-                                                            std::string_view server_id, bool is_news) {
-  const ZEBOnlineInstruction::Found found = FindAnswered(store, trans_uid, server_id, is_news);
+                                                            std::string_view server_id, bool is_news,
+                                                            bool gives_terms) {
+  const ZEBOnlineInstruction::Found found = FindAnswered(store, trans_uid, server_id, is_news, gives_terms);
   const bool loads = found.match == ZEBOnlineInstruction::Match::kOwn ||
                      found.match == ZEBOnlineInstruction::Match::kByServerID;
   // A record that cannot be read is left as it is, and the answer to the next run.

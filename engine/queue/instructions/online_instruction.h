@@ -160,6 +160,10 @@ class OnlineInstruction {
   void SetServerID(std::string_view id) { m_fields.server_id = id; }
   const OEString36& GetModelID() const { return m_fields.model_id; }
   void SetModelID(std::string_view id) { m_fields.model_id = id; }
+  // Of a record that the bank's news made: the TRNUID of another instruction made here that the news came
+  // under, which shows that the bank misnumbered it (ZEBOnlineInstruction::FindAnswered). Empty otherwise.
+  const OEString& GetAnsweredUnder() const { return m_fields.answered_under; }
+  void SetAnsweredUnder(std::string_view trans_uid) { m_fields.answered_under = trans_uid; }
 
   // RPX keeps a number in the transaction UID, right-aligned in five characters. A longer UID reads as 0.
   void SetRPXTransUID(int32_t id);
@@ -184,12 +188,15 @@ class OnlineInstruction {
 
   // The record that a bank's answer about this instruction is about (ZEBOnlineInstruction::FindAnswered). The
   // answer is that of the user whose response is being processed, or else of the owner of this instruction's
-  // account, and of the responding bank.
+  // account, and of the responding bank. For news of a new instruction, `gives_terms` says that this object
+  // holds the terms that the news gives, which its copy alone has.
   ZEBOnlineInstruction::Found FindAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
-                                           std::string_view server_id, bool is_news) const;
+                                           std::string_view server_id, bool is_news,
+                                           bool gives_terms = false) const;
   // The same, and reads a kOwn or kByServerID record into this object; otherwise the object is unchanged.
   ZEBOnlineInstruction::Found LoadAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
-                                           std::string_view server_id, bool is_news);
+                                           std::string_view server_id, bool is_news,
+                                           bool gives_terms = false);
 
   bool IsPending() const { return m_fields.state == INSTRUCTION_STATE::kPrepared; }
   bool IsReceived() const { return m_fields.state == INSTRUCTION_STATE::kReceived; }
@@ -263,6 +270,8 @@ class OnlineInstruction {
     OEString trans_uid;
     OEString36 server_id;
     OEString36 model_id;
+    // The TRNUID of another instruction here under which the bank's answer, misnumbered, made this record.
+    OEString answered_under;
     BankUser reported_by;
   };
 

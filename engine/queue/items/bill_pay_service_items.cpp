@@ -43,12 +43,21 @@ EBStatus OnlineQItemBillingDebit::ProcessResponse(RpxRecvBuff& reader) {
   if (!m_payment) return FinishWith(EBStatus::kCannotWriteRequest);
 
   *m_payment << debit;
+  // One debit is one entry, however often the service tells of it.
+  ZEBBillPay store;
+  if (!m_payment->GetServerID().IsEmpty() &&
+      m_payment->FindAnswered(store, {}, m_payment->GetServerID(), /*is_news=*/true).match !=
+          ZEBOnlineInstruction::Match::kNew) {
+    m_known = true;
+    return FinishWith(EBStatus::kOk);
+  }
   m_payment->SetCurrentRsDate(OEDateTime::FromLocalTimeT(GetHostTime()));
   const bool stored = m_payment->Record(INSTRUCTION_STATE::kReceived, GetSessionTimeStamp());
   return FinishWith(stored ? EBStatus::kOk : EBStatus::kCannotStore);
 }
 
 void OnlineQItemBillingDebit::AddToSummary(OnlineSummary& summary) {
+  if (m_known) return;
   const bool recorded = GetDownloadStatus() == EBStatus::kOk && m_payment && m_payment->NoCurrentRsErrors();
   SummaryList& list = recorded ? summary.List(SummaryCategory::kBillingDebits) : summary.Errors();
   list.AddEntry(DODGS(recorded ? TextId::kBillingDebitTaken : TextId::kBillingDebitFailed));

@@ -20,6 +20,7 @@ class OnlineQItemBillingDebit : public OnlineQItem {
 
  private:
   std::shared_ptr<BpPayment> m_payment;  // Null until the record is read. Shared with copies of the item.
+  bool m_known = false;                  // It was stored when the service told of it before.
 };
 
 // Tells the service the first check number of an account, and takes its answer.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "engine/host/app_file_class.h"
 #include "engine/host/app_ui.h"
 #include "engine/host/app_util.h"
+#include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/host/host_library.h"
 #include "engine/host/host_text.h"
@@ -219,7 +221,7 @@ struct OnlineQItemAcctStmt::RpxStatement {
   std::unique_ptr<BankStatementInterval> interval;
   std::unique_ptr<BankTransList> transactions;
   std::optional<CCStatementClosing> card_closing;  // Once a trailer has brought the card fields.
-  std::set<uint16_t> sequence_numbers;             // Of the details so far.
+  std::map<uint16_t, RPX_STMTDTL_RESP> details;    // Of the statement so far, by sequence number.
   bool from_lowest = false;                        // No number was kept, so the run starts at the lowest.
   std::optional<uint16_t> lowest;                  // Of the details so far, once from_lowest.
 };
@@ -493,6 +495,15 @@ EBStatus OnlineQItemAcctStmt::HandleStmtHeader(const RPX_STMTHDR_RESP_TAG& heade
 
 EBStatus OnlineQItemAcctStmt::HandleStmtDetail(const RPX_STMTDTL_RESP& detail) {
   if (!m_rpx || m_rpx->transactions->NewTransaction() == nullptr) return EBStatus::kCannotApplyResponse;
+  // Either of two transactions under one number could be the bank's, and the next download starts after it.
+  if (const auto [earlier, is_first] = m_rpx->details.try_emplace(detail.sequence_number, detail);
+      !is_first && earlier->second != detail) {
+    ConnLog(LogLevel::kError,
+            "Two different transactions have the sequence number {}; the statement is not used",
+            detail.sequence_number);
+    m_reused_sequence = detail.sequence_number;
+    return EBStatus::kSequenceReused;
+  }
   SaveLastSequenceNumber(detail.sequence_number);
 
   const bool debit = detail.debit_credit == RpxDebitCredit::kDebit;
@@ -521,7 +532,7 @@ EBStatus OnlineQItemAcctStmt::HandleStmtDetail(const RPX_STMTDTL_RESP& detail) {
 // starts at the lowest number, which need not be 1.
 void OnlineQItemAcctStmt::SaveLastSequenceNumber(uint16_t sequence_number) {
   if (!m_rpx) return;
-  m_rpx->sequence_numbers.insert(sequence_number);
+  m_rpx->details.try_emplace(sequence_number);
   if (std::optional<uint16_t>& lowest = m_rpx->lowest;
       m_rpx->from_lowest && (!lowest || sequence_number < *lowest)) {
     // A number just below the run's start extends the run at its front; any other is a run of one.
@@ -530,7 +541,7 @@ void OnlineQItemAcctStmt::SaveLastSequenceNumber(uint16_t sequence_number) {
   }
   const uint16_t kept = m_rpx->interval->GetSequenceNumber();
   uint16_t last = kept == BankStatementInterval::kNoSequenceNumber ? 0 : kept;
-  while (last + 1 < BankStatementInterval::kNoSequenceNumber && m_rpx->sequence_numbers.contains(last + 1)) {
+  while (last + 1 < BankStatementInterval::kNoSequenceNumber && m_rpx->details.contains(last + 1)) {
     ++last;
   }
   if (last != kept && last != 0) m_rpx->interval->SetSequenceNumber(last);
@@ -578,6 +589,10 @@ void OnlineQItemAcctStmt::AddToSummary(OnlineSummary& summary) {
       text = FillText(TextId::kStatementValueMissing, GetAccountDescription(m_account), *m_missing);
     if (m_unusable_rate) {
       text = FillText(TextId::kStatementRateUnusable, GetAccountDescription(m_account), *m_unusable_rate);
+    }
+    if (m_reused_sequence && status == EBStatus::kSequenceReused) {
+      text = FillText(TextId::kStatusStatementSequenceReused, std::to_string(ToNumber(status)),
+                      GetAccountDescription(m_account), "", "", std::to_string(*m_reused_sequence));
     }
     // Other statements of the answer were stored, so the user must learn which one was not.
     if (const std::string account = GetAccountDescription(m_account);

@@ -100,6 +100,7 @@ class OnlineQItemAcctStmt : public OnlineQItemStmt {
   std::optional<OEUnreadableValue> m_unreadable;  // Of a statement that was refused for it.
   std::optional<std::string> m_missing;           // The element whose lack refused it.
   std::optional<std::string> m_unusable_rate;     // The same for a rate that converts no amount.
+  std::optional<uint16_t> m_reused_sequence;      // The same for a number that two transactions were given.
   std::vector<std::string> m_notes;               // What the user has to hear of what was stored, and how.
 };
 

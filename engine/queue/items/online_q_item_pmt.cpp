@@ -260,6 +260,8 @@ EBStatus OnlineQItemPmt::ProcessResponse(RpxRecvBuff& reader) {
                                  elsewhere ? &paid_from : nullptr, is_new ? &m_differences : nullptr));
   if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
     m_differences = requested.DifferencesIn(*GetPayment());
+    m_cancelled_unasked = !m_differences.empty() && GetPayment()->IsCancelPayment() &&
+                          requested.Action() != INSTRUCTION_ACTION::kDelete;
   }
   return GetDownloadStatus();
 }
@@ -311,41 +313,50 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
   const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
   ZEBBillPay store;
   if (!IsReceivedOnly()) {
-    const Match match = payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false).match;
+    const ZEBOnlineInstruction::Found found =
+        payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false);
+    const Match match = found.match;
     if (match == Match::kClash) return match;
+    m_gives_way = found.gives_way;
     const bool is_add = payment.GetTxAction() == INSTRUCTION_ACTION::kAdd;
     return is_add || NamesOwnPayment(server_id) ? Match::kOwn : Match::kClash;
   }
-  // The payment's account says at which bank, and whose, to look.
+  // The payment's account says at which bank, and whose, to look; news of a new payment gives its terms.
+  const bool is_new = answer.GetType() == OETagID::kPmtRs;
   if (const auto* details = answer.As<OEPaymentRsBase>(); details != nullptr && !server_id.IsEmpty()) {
-    const bool is_new = answer.GetType() == OETagID::kPmtRs;
     payment.SetPaymentInfo(details->GetPaymentInfo(),
                            is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
   }
-  const Match match = payment.LoadAnswered(store, GetTransUID(), server_id, /*is_news=*/true).match;
-  if (match != Match::kNew) return match;
-  if (payment.LoadPaymentByRpxServerID(server_id)) return Match::kByServerID;
+  const ZEBOnlineInstruction::Found found =
+      payment.LoadAnswered(store, GetTransUID(), server_id, /*is_news=*/true, is_new);
+  const Match match = found.match;
+  m_gives_way = found.gives_way;
+  if (match != Match::kNew && match != Match::kBeside) return match;
+  if (match == Match::kNew && payment.LoadPaymentByRpxServerID(server_id)) return Match::kByServerID;
 
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
+  if (found.is_misnumbered) payment.SetAnsweredUnder(GetTransUID());
   // Nothing else here says whose it is, and its server id is theirs.
   if (payment.HasNoMatchingAccount()) payment.TakeReporter();
-  return Match::kNew;
+  return match;
 }
 
 EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
   using Match = ZEBOnlineInstruction::Match;
   BpPayment& payment = *GetPayment();
   const Match found = FindStoredPayment(answer);
-  if (found == Match::kClash || found == Match::kForeign) {
+  // News of another payment under a server id that a record here holds is listed beside that one.
+  const bool is_beside = found == Match::kBeside;
+  if (found == Match::kClash || found == Match::kForeign || is_beside) {
     ConnLog(LogLevel::kError, "Passed over a payment {} under the TRNUID {}, which is another payment's",
             answer.TextOf(OETagID::kSrvrTid), GetTransUID());
     m_anothers = DescribeAnswer(answer);
     ZEBBillPay store;
     m_named = NamedRecordOf(store, payment, answer.TextOf(OETagID::kSrvrTid));
-    return EBStatus::kAnswerForAnotherInstruction;
+    if (!is_beside) return EBStatus::kAnswerForAnotherInstruction;
   }
-  const bool known = found != Match::kNew;
+  const bool known = found == Match::kOwn || found == Match::kByServerID;
 
   if (const auto* cancelled = answer.As<OEPaymentCancelRs>()) {
     payment.SetTxAction(INSTRUCTION_ACTION::kDelete);
@@ -367,7 +378,11 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
   } else {
     return EBStatus::kUnexpectedResponse;
   }
-  return RecordAccepted(payment);
+  // The record that the bank's misnumbered answer made goes before this one takes its server id.
+  ZEBBillPay store;
+  m_given_way = GiveWay(store, m_gives_way, answer.TextOf(OETagID::kSrvrTid));
+  const EBStatus recorded = RecordAccepted(payment);
+  return is_beside && recorded == EBStatus::kOk ? EBStatus::kAnswerForAnotherInstruction : recorded;
 }
 
 // Only an answer to this run's own request acknowledges it; one that a synchronisation brings is news.
@@ -435,7 +450,12 @@ EBStatus OnlineQItemPmtInq::PrepareSendData(SendBuff& writer) {
 
 EBStatus OnlineQItemPmtInq::ProcessResponse(RpxRecvBuff& reader) {
   TheAppUI().SetProgressTextByID(TextId::kProgressInquiries, GetAcctRef());
+  if (GetPayment() == nullptr) return FinishWith(EBStatus::kCannotWriteRequest);
+  const RequestedTerms payments(*GetPayment());
   SetDownloadStatus(TakeRpxReply(GetPayment(), reader, &RpxRecvBuff::GetInquiryResponse));
+  if (GetDownloadStatus() == EBStatus::kOk && GetPayment()->NoCurrentRsErrors()) {
+    m_differences = payments.OtherTermsOfInquiry(*GetPayment());
+  }
   return GetDownloadStatus();
 }
 

@@ -110,9 +110,15 @@ class OnlineQItemPmt : public OnlineQItemPmtBase {
 
   // What the bank's acknowledgement changed of the request; the payment holds what the bank says.
   std::vector<std::string> m_differences;
+  // The hub answered a new payment or a change by cancelling the payment.
+  bool m_cancelled_unasked = false;
   // What an answer said that is another payment's, in the bank's words, and the record here that it names.
   std::string m_anothers;
   NamedRecord m_named;
+  // The record that gives way to the bank's true answer (ZEBOnlineInstruction::Found), and what the summary
+  // says of it once it has gone.
+  RegisterID m_gives_way = kNoRegisterID;
+  std::string m_given_way;
 };
 
 // Asks the bank what has become of a payment that was sent earlier.
@@ -134,6 +140,8 @@ class OnlineQItemPmtInq : public OnlineQItemPmtBase {
 
   // The server id of an answer that is about another payment than was asked about.
   std::string m_anothers;
+  // What the answer names otherwise than the payment has.
+  std::vector<std::string> m_differences;
 };
 
 }  // namespace zentor

@@ -224,24 +224,35 @@ void OnlineQItemXfer::RecordRefusal(EBStatus status) {
 EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   using Match = ZEBOnlineInstruction::Match;
   const OEString& server_id = answer.GetServerTransactionID();
-  // The account that a synchronisation's transfer is from says whose server ids to look among.
-  if (const OEXferInfo* info = answer.GetXferInfo(); IsReceivedOnly() && info != nullptr) {
-    m_transfer->SetAccountFrom(AcctRefFromOEAccount(info->GetAccountFrom(), kNoBID));
+  // A processing status that names no code of the standard's says nothing readable of the outcome, as the
+  // hub's unreadable letters do not: the transfer stays as it was, and the next run asks again.
+  if (const OEXferProcessingStatus* status = answer.GetXferProcessingStatus();
+      status != nullptr && !OlXfer::IsTransferProcessingCode(status->GetXferPrcCode())) {
+    ConnLog(LogLevel::kError, "Passed over a transfer {} whose processing code cannot be read", server_id);
+    return EBStatus::kCannotApplyResponse;
   }
+  // The accounts of a synchronisation's transfer say whose server ids to look among, and with its amount
+  // they are the terms that its copy has.
+  const OEXferInfo* const news = IsReceivedOnly() ? answer.GetXferInfo() : nullptr;
+  if (news != nullptr) m_transfer->TakeReportedTerms(*news);
   ZEBXfer store;
-  const Match match = m_transfer->LoadAnswered(store, GetTransUID(), server_id, IsReceivedOnly()).match;
+  const ZEBOnlineInstruction::Found found =
+      m_transfer->LoadAnswered(store, GetTransUID(), server_id, IsReceivedOnly(), news != nullptr);
+  const Match match = found.match;
+  // News of another transfer under a server id that a record here holds is listed beside that one.
+  const bool is_beside = match == Match::kBeside;
   // The item's own transfer, if it is not stored, takes the answer as before.
-  if (match == Match::kClash || (match == Match::kForeign && IsReceivedOnly())) {
+  if (match == Match::kClash || (match == Match::kForeign && IsReceivedOnly()) || is_beside) {
     ConnLog(LogLevel::kError, "Passed over a transfer {} under the TRNUID {}, which is another transfer's",
             server_id, GetTransUID());
     const OEXferInfo* info = answer.GetXferInfo();
     m_anothers = server_id.Str();
     if (info != nullptr) m_anothers += ", " + TheAppUtil().FormatAmount(info->GetTranAmount());
     m_named = NamedRecordOf(store, *m_transfer, server_id);
-    return EBStatus::kAnswerForAnotherInstruction;
+    if (!is_beside) return EBStatus::kAnswerForAnotherInstruction;
   }
   if (match != Match::kOwn && match != Match::kByServerID &&
-      !m_transfer->LoadTransferByRpxServerID(server_id)) {
+      (is_beside || !m_transfer->LoadTransferByRpxServerID(server_id))) {
     m_transfer->SetServerID(server_id);
     if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
   }
@@ -250,7 +261,10 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
   *m_transfer << answer;
   // One that a synchronisation brings is news, and acknowledges no request of this run.
   if (!IsReceivedOnly()) m_differences = requested.DifferencesIn(*m_transfer);
-  return RecordReceivedNow(*m_transfer);
+  // The record that the bank's misnumbered answer made goes before this one takes its server id.
+  m_given_way = GiveWay(store, found.gives_way, server_id);
+  const EBStatus recorded = RecordReceivedNow(*m_transfer);
+  return is_beside && recorded == EBStatus::kOk ? EBStatus::kAnswerForAnotherInstruction : recorded;
 }
 
 void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
@@ -263,12 +277,13 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
     if (as_asked) {
       list.AddEntry(Describe(TextId::kTransferAccepted, *m_transfer));
     } else {
-      AddDifferencesToSummary(list, m_differences, m_kept);
+      AddDifferencesToSummary(list, m_differences, m_kept ? TermsTaken::kBanks : TermsTaken::kAsked);
       // The lines above say where the bank says the money goes; the transfer does not hold that.
       if (!m_kept) return;
       list.AddParagraph(Describe(TextId::kTransferAccepted, *m_transfer));
     }
     list.FormatMultiLine(WhenMade(*m_transfer));
+    if (!m_given_way.empty()) list.AddParagraph(m_given_way);
     return;
   }
   // A recovery's answer and the run's own can bring the same clash, which told twice would read as two.
@@ -286,7 +301,8 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
 
 std::string OnlineQItemXfer::FailureText() const {
   if (GetDownloadStatus() == EBStatus::kReplyOfEarlierInstruction) {
-    return BuildOnlineErrorText(GetDownloadStatus(), AcctRefFrom());
+    ZEBXfer store;
+    return OtherTermsOfReplyText(store, *m_transfer);
   }
   if (m_transfer->GetCurrentRsStatus() == EBStatus::kTransferFailed) {
     return Describe(TextId::kTransferRefused, *m_transfer);

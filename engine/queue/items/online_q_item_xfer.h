@@ -77,6 +77,8 @@ class OnlineQItemXfer : public OnlineQItem {
   // What an answer said that is another transfer's, in the bank's words, and the record here that it names.
   std::string m_anothers;
   NamedRecord m_named;
+  // What the summary says of a record that gave way to the bank's true answer (ZEBOnlineInstruction::Found).
+  std::string m_given_way;
 };
 
 // A transfer between two accounts at one bank, which is the kind that both protocols carry.

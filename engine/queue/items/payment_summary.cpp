@@ -20,6 +20,7 @@
 #include "engine/session/error_text.h"
 #include "engine/session/status_text.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/os/text.h"
 
 namespace zentor {
@@ -272,7 +273,10 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   block.in_error = refused || payment->HasResponseValidationErrors();
   block.show_date_notes = payment->NoCurrentRsErrors() && block.action == INSTRUCTION_ACTION::kAdd;
   if (!refused && !m_differences.empty()) {
-    AddDifferencesToSummary(summary.Errors(), m_differences, !payment->NamedAccountNotHere());
+    const TermsTaken taken = payment->NamedAccountNotHere() ? TermsTaken::kAsked
+                             : m_cancelled_unasked          ? TermsTaken::kCancelled
+                                                            : TermsTaken::kBanks;
+    AddDifferencesToSummary(summary.Errors(), m_differences, taken);
     WritePaymentBlock(summary.Errors(), block);
     return;
   }
@@ -286,8 +290,12 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
   } else {
     // Each piece of news of a payment in one run tells of it: only the last says how it stands.
     const bool is_news = !block.in_error && IsReceivedOnly();
-    list.AddEntry(refused ? RefusalText(*payment, reason) : AnsweredText(*payment, IsReceivedOnly()),
-                  block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()),
+    ZEBBillPay store;
+    const std::string text = reason == EBStatus::kReplyOfEarlierInstruction
+                                 ? OtherTermsOfReplyText(store, *payment)
+                             : refused ? RefusalText(*payment, reason)
+                                       : AnsweredText(*payment, IsReceivedOnly());
+    list.AddEntry(text, block.in_error ? std::string() : StateKey(*payment, GetBillPayBID()),
                   is_news ? PaymentKey(*payment, GetBillPayBID()) : std::string());
   }
   // The terms of another payment's reply, which this one did not take.
@@ -295,6 +303,7 @@ void OnlineQItemPmt::AddToSummary(OnlineSummary& summary) {
     for (const std::string& line : m_differences) list.AddBody(line);
   }
   if (!IsAboutTheAccount(reason)) WritePaymentBlock(list, block);
+  if (!m_given_way.empty()) list.AddParagraph(m_given_way);
   if (IsExplainedByBank(reason)) AddFIErrorToSummary(list, NameOfBank(GetBillPayBID()));
 }
 
@@ -315,6 +324,15 @@ void OnlineQItemPmtInq::AddToSummary(OnlineSummary& summary) {
   block.in_error = !payment->NoCurrentRsErrors() || payment->HasDataValidationErrors();
   block.due_date = block.payment_date = block.processing_date = {};  // The text gives the dates.
 
+  if (!m_differences.empty()) {
+    SummaryList& errors = summary.Errors();
+    errors.AddEntry(FillText(TextId::kStatusInquiryOtherTerms,
+                             std::to_string(ToNumber(EBStatus::kAcknowledgementDiffers))));
+    for (const std::string& line : m_differences) errors.AddBody(line);
+    errors.AddBody(InquiryText(*payment));
+    WritePaymentBlock(errors, block);
+    return;
+  }
   SummaryList& list = block.in_error ? summary.Errors() : summary.List(SummaryCategory::kInquiries);
   list.AddEntry(InquiryText(*payment));
   WritePaymentBlock(list, block);

@@ -296,8 +296,8 @@ void ZacNetSession::AddToSummary(OnlineSummary* summary, EBStatus /*status*/) {
     summary->SetSessionErrorText(AnotherAccountText(m_account, named));
   } else if (m_card_refused) {
     summary->SetSessionErrorText(CardRefusedText());
-  } else if (m_status == kCardSequenceReused || m_status == kCardEntryUnreadable) {
-    const bool reused = m_status == kCardSequenceReused;
+  } else if (m_status == kSequenceReused || m_status == kCardEntryUnreadable) {
+    const bool reused = m_status == kSequenceReused;
     summary->SetSessionErrorText(
         FillText(reused ? TextId::kStatusCardSequenceReused : TextId::kStatusCardEntryUnreadable,
                  std::to_string(ToNumber(m_status)), GetAccountDescription(m_account), "", "",

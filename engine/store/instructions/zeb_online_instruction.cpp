@@ -1,6 +1,7 @@
 #include "engine/store/instructions/zeb_online_instruction.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -17,6 +18,17 @@ namespace zentor {
 namespace {
 
 using Start = OnlineInstruction::Start;
+
+// The customer's account with the payee: as the bank gave it, else as it was sent.
+std::string_view PayeeAccountOf(const BpPayment& payment) {
+  const std::string_view given = Trim(payment.GetPayAccount().View());
+  return given.empty() ? Trim(payment.GetAccount().View()) : given;
+}
+
+bool IsSameDayWhereBothGiveOne(const OEDateTime& one, const OEDateTime& other) {
+  return !one.IsValidDate() || !other.IsValidDate() ||
+         (one.Year() == other.Year() && one.Month() == other.Month() && one.Day() == other.Day());
+}
 
 // The headers of one record type.
 struct HeaderCache {
@@ -359,14 +371,68 @@ bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
   // Another instruction of the same accounts and payee, of the bank's own or another folder's, that came in
   // the meantime differs in its amount at least; folded, it would be hidden while the bank carries it out. A
   // bank that misstates the amount is told as a clash, which leaves both listed.
-  if (copy->GetAccountFrom() != original->GetAccountFrom() ||
-      copy->GetAccountTo() != original->GetAccountTo() || copy->GetAmount() != original->GetAmount()) {
+  return HaveSameTerms(*copy, *original, Accounts::kAll);
+}
+
+bool ZEBOnlineInstruction::HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other,
+                                         Accounts accounts) {
+  // An account that is not set up here is one that the bank's answer misstated, or another folder's.
+  const auto differ = [accounts](AcctRef account, AcctRef other_account) {
+    const bool is_unknown = account == kNoAccount || account == kAccountNotFound ||
+                            other_account == kNoAccount || other_account == kAccountNotFound;
+    return account != other_account && !(accounts == Accounts::kOfThisFolderAlone && is_unknown);
+  };
+  if (differ(one.GetAccountFrom(), other.GetAccountFrom()) ||
+      differ(one.GetAccountTo(), other.GetAccountTo()) || one.GetAmount() != other.GetAmount() ||
+      !IsSameDayWhereBothGiveOne(one.GetDueDate(), other.GetDueDate())) {
     return false;
   }
-  const BpPayment* const copied_payment = BpPayment::DynamicCast(*copy);
-  const BpPayment* const payment = BpPayment::DynamicCast(*original);
-  return copied_payment == nullptr || payment == nullptr ||
-         Trim(copied_payment->GetPayeeName().View()) == Trim(payment->GetPayeeName().View());
+  const BpPayment* const payment = BpPayment::DynamicCast(one);
+  const BpPayment* const other_payment = BpPayment::DynamicCast(other);
+  if (payment == nullptr || other_payment == nullptr) return true;
+  if (Trim(payment->GetPayeeName().View()) != Trim(other_payment->GetPayeeName().View())) return false;
+  // Two payees of one name are told apart by the customer's account with each.
+  const std::string_view account = PayeeAccountOf(*payment);
+  const std::string_view other_account = PayeeAccountOf(*other_payment);
+  return account.empty() || other_account.empty() || account == other_account;
+}
+
+bool ZEBOnlineInstruction::AnyStateOf(RegisterID id,
+                                      const std::function<bool(const OnlineInstruction&)>& holds) {
+  const std::optional<StoredRecord> record = LoadHistory(id);
+  const std::unique_ptr<OnlineInstruction> state = NewOnlineInstruction();
+  if (!record || !state) return false;
+  const size_t events = state->GetEventCount(record->Items());
+  for (size_t event = 0; event < events; ++event) {
+    if (state->GetEvent(record->Items(), event, Start::kCleared) && holds(*state)) return true;
+  }
+  return false;
+}
+
+bool ZEBOnlineInstruction::HeldTerms(RegisterID id, const OnlineInstruction& terms) {
+  return AnyStateOf(id, [&terms](const OnlineInstruction& state) {
+    return HaveSameTerms(state, terms, Accounts::kOfThisFolderAlone);
+  });
+}
+
+bool ZEBOnlineInstruction::IsMadeOfAnothersAnswer(RegisterID reported) {
+  const std::unique_ptr<OnlineInstruction> record = NewOnlineInstruction();
+  return record && Get(reported, *record) && !record->GetAnsweredUnder().IsEmpty();
+}
+
+bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {
+  std::vector<RegisterID> made_here;
+  size_t index = 0;
+  while (const std::optional<RegisterID> id =
+             FindHeader(index, bank, [](const Instruction_Cache& /*header*/) { return true; })) {
+    made_here.push_back(*id);
+  }
+  return std::any_of(made_here.begin(), made_here.end(), [&](RegisterID id) {
+    return AnyStateOf(id, [trans_uid](const OnlineInstruction& state) {
+      return state.GetCreationDate().IsValidDate() &&
+             IsSameTransUID(Trim(state.GetTransUID().View()), trans_uid);
+    });
+  });
 }
 
 ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
@@ -399,13 +465,37 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     if (known == kNoRegisterID || known == sender) return {Match::kOwn, sender};
     // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
     // the host folds into one record; any other record is another instruction, of the bank's or made here.
-    return IsCopyOf(known, sender) ? Found{Match::kByServerID, known} : Found{Match::kClash, sender};
+    if (IsCopyOf(known, sender)) return {Match::kByServerID, known};
+    // But for one that only the bank's answer under another instruction's TRNUID here made: that answer was
+    // this one's, misnumbered, and the bank's true answer puts it right.
+    if (IsMadeOfAnothersAnswer(known)) return {Match::kOwn, sender, known};
+    return {Match::kClash, sender};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
   // another's, whatever server id it names.
   if (has_trans_uid && !answer.is_news) return {Match::kForeign};
-  if (known != kNoRegisterID) return {Match::kByServerID, known};
-  return {answer.is_news ? Match::kNew : Match::kForeign};
+  if (known == kNoRegisterID && !answer.is_news) return {Match::kForeign};
+  // News under the TRNUID of an instruction made here, which no longer holds it, is the bank's answer to
+  // that request misnumbered: the record that it makes says so, and gives way to the bank's true answer.
+  if (known == kNoRegisterID) {
+    return {Match::kNew, kNoRegisterID, kNoRegisterID, has_trans_uid && WasSentHere(trans_uid, answer.bank)};
+  }
+  if (answer.reported == nullptr) return {Match::kByServerID, known};
+  // News of a new instruction is the record's copy only where the record ever had its terms; news of
+  // another one under that id (a bank's mistake, or another folder's instruction that it misnumbered) is a
+  // clash, and is listed beside it. A clash listed so before keeps the id as well.
+  std::vector<RegisterID> holders;
+  size_t index = 0;
+  while (const std::optional<RegisterID> holder =
+             FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
+               return holds_server_id(header) && IsOfUser(header, answer.user);
+             })) {
+    holders.push_back(*holder);
+  }
+  for (const RegisterID holder : holders) {
+    if (HeldTerms(holder, *answer.reported)) return {Match::kByServerID, holder};
+  }
+  return {Match::kBeside, known};
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,6 +108,8 @@ class ZEBOnlineInstruction : public ZEB {
     std::string_view server_id;  // Empty when the answer names none.
     // Brought by a synchronisation, or marked by the bank as sent unasked. Only such news makes a record.
     bool is_news = false;
+    // The terms that news of a new instruction gives, or null: only a record that had them is its copy.
+    const OnlineInstruction* reported = nullptr;
   };
   enum class Match {
     kOwn,         // The record that sent the request under the answer's identifier.
@@ -117,16 +120,25 @@ class ZEBOnlineInstruction : public ZEB {
     kClash,       // It would give a second record of the user the server id of another, news included, or
                   // it gives the record of its identifier another server id. `id` is the record of its
                   // identifier.
+    kBeside,      // News of a new instruction under the server id of a record that never had its terms:
+                  // another instruction, which the caller lists beside that record, `id`, as a clash.
   };
   struct Found {
     Match match;
     RegisterID id = kNoRegisterID;  // Of kOwn, kByServerID and kClash.
+    // Of kOwn: a record that holds the answer's server id, and that only the bank's earlier answer under
+    // another instruction's TRNUID made, news of this one misnumbered. It gives way: the caller deletes it,
+    // and says so.
+    RegisterID gives_way = kNoRegisterID;
+    // Of kNew: it came under the TRNUID of another instruction made here, so the bank misnumbered it; the
+    // caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
+    bool is_misnumbered = false;
   };
   // The one rule by which every answer, of either road, finds its record, only ever among the records of the
   // answer's own user at its own bank: first by the identifier that this folder sent it under, then by the
-  // server id, and only as news as a new record. Whatever the caller holds of the request, a kClash and a
-  // kForeign change no record and delete none: the caller reports a clash (EBStatus::kAnswerForAnother-
-  // Instruction) and leaves the instruction to the next run.
+  // server id, and only as news as a new record. News by server id alone is folded only into a copy. Whatever
+  // the caller holds of the request, a kClash and a kForeign change no record and delete none: the caller
+  // reports a clash (EBStatus::kAnswerForAnother- Instruction) and leaves the instruction to the next run.
   //
   // The RPX road gives its id as text in `trans_uid`, as OnlineInstruction::GetTransUID holds it, and the
   // server id that the hub's reply names (empty when it names none); a reply is never news.
@@ -183,9 +195,22 @@ class ZEBOnlineInstruction : public ZEB {
   void MarkOwnCacheDirty();
 
   // Whether the `reported` record, which a bank's news made, can be the copy of the `sender` record that a
-  // synchronisation brought after the answer to it was lost: one of the same accounts, payee and amount,
-  // stored after it. One that cannot be read is not.
+  // synchronisation brought after the answer to it was lost: one of the same terms, stored after it. One
+  // that cannot be read is not.
   bool IsCopyOf(RegisterID reported, RegisterID sender);
+  // The copy rule: the same accounts and amount, a due date that both give, and for a payment the same payee
+  // and the customer's account with it where both give that. News found by its server id alone compares
+  // only the accounts that are set up here: the record that holds the id has its own.
+  enum class Accounts { kAll, kOfThisFolderAlone };
+  static bool HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other, Accounts accounts);
+  // Whether the record had those terms in any state of its history: a change since keeps them its own.
+  bool HeldTerms(RegisterID id, const OnlineInstruction& terms);
+  // Whether the record was made of news that came under the TRNUID of another instruction made here.
+  bool IsMadeOfAnothersAnswer(RegisterID reported);
+  // Whether an instruction of the bank's that was made here ever went out under that TRNUID.
+  bool WasSentHere(std::string_view trans_uid, BID bank);
+  // Whether any state of the record's history holds; false for one that cannot be read.
+  bool AnyStateOf(RegisterID id, const std::function<bool(const OnlineInstruction&)>& holds);
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
   std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,

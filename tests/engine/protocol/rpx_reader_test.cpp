@@ -197,6 +197,7 @@ enum class Holds {
   kNumber,  // Digits after any blanks, or only blanks: a count or an id, which may be left out.
   kValue,   // Digits after any blanks: money or a sequence, which blanks do not give.
   kAmount,  // A sign, or a blank or zero, and the digits of a value.
+  kTotal,   // The same, or only blanks: a total over a card's period, which blanks give as none.
   kDate,    // YYMMDD of a day that the calendar has, or blanks or zeros.
   kTime,    // YYMMDDhhmmss of such a day, or blanks.
   kOneOf,   // One of the letters that the record's layout names.
@@ -249,16 +250,16 @@ std::vector<ReplyRecord> EveryReplyRecord() {
   std::vector<ReplyField> card = trailer;
   card.insert(card.end(), {{52, 6, kDate},
                            {60, 6, kDate},
-                           {66, 10, kAmount},
+                           {66, 10, kTotal},
                            {76, 6, kDate},
                            {102, 10, kAmount},
                            {134, 5, kNumber},
                            {139, 5, kNumber},
                            {144, 5, kNumber},
-                           {266, 10, kAmount},
-                           {316, 10, kAmount},
-                           {376, 10, kAmount},
-                           {386, 10, kAmount},
+                           {266, 10, kTotal},
+                           {316, 10, kTotal},
+                           {376, 10, kTotal},
+                           {386, 10, kTotal},
                            {396, 10, kAmount}});
   const std::vector<ReplyField> mail = {{4, 9, kText}, {14, 12, kTime}, {26, 32, kText}, {58, 32, kText}};
   std::vector<ReplyField> bank_mail = mail;
@@ -445,22 +446,22 @@ TEST_F(RpxReplyFields, EveryFieldOfEveryRecordIsReadAsItsLayoutSaysOrTheRecordIs
   const Damage damages[] = {
       {"a sign",
        [](std::string field) { return At(field, 1, '-'); },
-       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+       {kNumber, kValue, kAmount, kTotal, kDate, kTime, kOneOf}},
       {"a letter",
        [](std::string field) { return At(field, field.size() - 1, 'x'); },
-       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+       {kNumber, kValue, kAmount, kTotal, kDate, kTime, kOneOf}},
       {"a high byte",
        [](std::string field) { return At(field, field.size() - 1, '\xE9'); },
-       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+       {kNumber, kValue, kAmount, kTotal, kDate, kTime, kOneOf}},
       {"a blank inside",
        [](std::string field) { return At(field, field.size() - 1, ' '); },
-       {kNumber, kValue, kAmount, kDate, kTime, kOneOf}},
+       {kNumber, kValue, kAmount, kTotal, kDate, kTime, kOneOf}},
       {"only blanks",
        [](std::string field) { return std::string(field.size(), ' '); },
        {kValue, kAmount, kOneOf}},
       {"an impossible date",
        [](std::string field) { return field.size() < 6 ? field : field.replace(0, 6, "250230"); },
-       {kAmount, kDate, kTime}},
+       {kAmount, kTotal, kDate, kTime}},
   };
   for (const ReplyRecord& test : EveryReplyRecord()) {
     RpxRecvBuff good(AsBytes(test.record));
