@@ -105,6 +105,8 @@ struct Model {
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
   int reworded = 0;
+  // How many answers the bank was ordered to give unreadably, which it repeats for their TRNUIDs for good.
+  int unreadable_answers = 0;
 };
 
 // The running bank and the folders, which the steps act on and the checks read.
@@ -123,9 +125,12 @@ class World {
 
   // Runs `zentor online` in the folder, killing it at that step of its run if one is given; then checks.
   ProcessResult Online(size_t folder, std::optional<int> kill_at, const Model& model);
-  // The check after each run that ended: nothing is shown as known where the ledgers say otherwise, and
-  // after a run that succeeded the folder lists each instruction that the ledgers hold of its customers.
-  void Check(size_t folder, const ProcessResult& run, const Model& model) const;
+  // The check after each run that ended: nothing is made twice, nothing is shown as known where the ledgers
+  // say otherwise, and after a run that succeeded, or one that ends a settled history with what only the
+  // bank can settle, the folder lists each instruction that the ledgers hold of its customers.
+  enum class Completeness { kRun, kSettled };
+  void Check(size_t folder, const ProcessResult& run, const Model& model,
+             Completeness completeness = Completeness::kRun) const;
   // Ends a history as a user who has it settled would: the bank is calmed, and each folder goes online
   // until a run succeeds, within a few; each of those must settle what it can, and then every check holds.
   void Settle(const Model& model);
@@ -150,7 +155,7 @@ struct StepKind {
 // The kinds that every history draws from; a test may append its own.
 std::vector<StepKind> StepKinds();
 
-// The model that every history starts from: alice and bob in one folder.
+// The model that every history starts from: alice and bob in one folder, and bob alone in another.
 Model FirstModel();
 
 // Plays one history drawn from those kinds on a new world, and settles it.
