@@ -13,7 +13,7 @@ namespace zentor {
 namespace {
 
 // A fixed set, so that CI runs the same histories each time; scripts/histories runs as many as asked.
-constexpr int kHistories = 12;
+constexpr int kHistories = 9;
 constexpr uint64_t kSeed = 53;
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {

@@ -285,7 +285,8 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   return result;
 }
 
-void World::Check(size_t folder, const ProcessResult& run, const Model& model) const {
+void World::Check(size_t folder, const ProcessResult& run, const Model& model,
+                  Completeness completeness) const {
   const Folder& at = At(folder);
   const std::vector<Held> all_held = ReadLedgers(m_bank);
 
@@ -303,7 +304,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model) c
     RC_ASSERT(queued != model.queued.end() && count <= queued->second);
   }
   CheckHub(folder, run);
-  if (run.exit_code != 0) return;
+  if (run.exit_code != 0 && completeness != Completeness::kSettled) return;
 
   // Of the folder's customers alone.
   std::vector<Held> held;
@@ -397,23 +398,29 @@ void World::CheckHub(size_t folder, const ProcessResult& run) const {
 void World::Settle(const Model& model) {
   m_bank.Order("calm");
   m_inquiry_altered = false;
-  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
-    int failed = 0;
-    ProcessResult run;
-    do {
-      run = Online(folder, std::nullopt, model);
-    } while (run.exit_code != 0 && ++failed < kSettlingRuns);
-    if (run.exit_code != 0) {
-      RC_FAIL(fmt::format("Folder {} is stuck: {} runs failed, the last with {}", folder, kSettlingRuns,
-                          Text(run)));
-    }
-  }
-  // What one folder settled may be news to another, and a statement brings what the hub made in the last.
-  m_settled = true;
-  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
-    const ProcessResult run = Online(folder, std::nullopt, model);
-    if (run.exit_code != 0) {
-      RC_FAIL(fmt::format("Folder {} fails once the others are settled: {}", folder, Text(run)));
+  // A bank that was ordered to answer under another instruction's server id repeats that answer for the
+  // TRNUID that it came under, for good: the clash that it makes is one that the bank cannot settle, and the
+  // folder must list what the bank holds all the same.
+  const auto settled = [&model](const ProcessResult& run) {
+    const auto says = [&run](std::string_view text) { return run.err.find(text) != std::string::npos; };
+    return run.exit_code == 0 ||
+           (run.exit_code == 1 && ((model.altered_ids > 0 && says("(error 366)")) ||
+                                   (model.unreadable_answers > 0 && says("could not be read"))));
+  };
+  for (int round = 0; round < 2; ++round) {
+    // What one folder settles may be news to another, and a statement brings what the hub made in the last.
+    m_settled = round == 1;
+    for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+      int failed = 0;
+      ProcessResult run;
+      do {
+        run = Online(folder, std::nullopt, model);
+      } while (!settled(run) && ++failed < kSettlingRuns);
+      if (!settled(run)) {
+        RC_FAIL(fmt::format("Folder {} is stuck: {} runs failed, the last with {}", folder, kSettlingRuns,
+                            Text(run)));
+      }
+      if (run.exit_code != 0) Check(folder, run, model, Completeness::kSettled);
     }
   }
 }
@@ -530,6 +537,8 @@ class BankOrder : public HistoryStep {
         m_customer(customer) {}
   void apply(Model& model) const override {
     if (m_names_server_id) ++model.altered_ids;
+    // An answer altered before the bank keeps it is the one that it gives again for that TRNUID.
+    if (m_order.find("XFERPRCCODE FOO") != std::string::npos) ++model.unreadable_answers;
     if (m_rewords) ++model.reworded;
     if (m_customer != 0) ++model.queued[{m_customer, Held::Kind::kPayment}];
   }
@@ -546,8 +555,7 @@ class BankOrder : public HistoryStep {
 };
 
 // Has the bank answer the next new payment or transfer under the server id of one that it made before: the
-// `nth` of those that each customer has, so that the bank hands it out to neither afterwards, as a bank
-// that misnumbers an answer still numbers its instructions as before. Nothing when one has none.
+// `nth` of those that the customer with the most has, counted round. Nothing when neither has one.
 class MisnameNextAnswer : public HistoryStep {
  public:
   MisnameNextAnswer(int nth, bool payment) : m_nth(nth), m_payment(payment) {}
@@ -557,7 +565,7 @@ class MisnameNextAnswer : public HistoryStep {
         << (m_nth == 1   ? "st"
             : m_nth == 2 ? "nd"
                          : "rd")
-        << " " << (m_payment ? "payment" : "transfer") << " of each customer, counted round";
+        << " " << (m_payment ? "payment" : "transfer") << " of the customer with the most, counted round";
   }
 
  protected:
@@ -569,7 +577,7 @@ class MisnameNextAnswer : public HistoryStep {
         if (held.kind == kind && IsOfCustomers(held.from, {customer->number})) ++made[customer->number];
       }
     }
-    const int each = std::min(made[kAlice.number], made[kBob.number]);
+    const int each = std::max(made[kAlice.number], made[kBob.number]);
     if (each == 0) return;
     world.Bank().Order(fmt::format("alter {} SRVRTID {}{}", m_payment ? "PMTRS" : "INTRARS",
                                    m_payment ? 'P' : 'X', (m_nth - 1) % each + 1));
@@ -674,13 +682,16 @@ rc::Gen<StepPtr> AnyAnswerShape() {
       {"rewrite <XFERPRCCODE>POSTEDON \"\"", {false, false}},
       {"alter PMTRQ TRNAMT 7.00", {false, true}},
   };
-  return rc::gen::oneOf(
-      rc::gen::map(rc::gen::elementOf(plain),
-                   [](const Shape& shape) {
-                     return Made(BankOrder(shape.first, shape.second.first, shape.second.second));
-                   }),
-      rc::gen::apply([](int nth, bool payment) { return Made(MisnameNextAnswer(nth, payment)); },
-                     rc::gen::inRange(1, 4), rc::gen::arbitrary<bool>()));
+  // An answer under another instruction's server id, and one under another's TRNUID with another amount,
+  // are the shapes that a copy rule weighs, so they come more often.
+  return rc::gen::weightedOneOf<StepPtr>(
+      {{3, rc::gen::map(rc::gen::elementOf(plain),
+                        [](const Shape& shape) {
+                          return Made(BankOrder(shape.first, shape.second.first, shape.second.second));
+                        })},
+       {3, rc::gen::apply([](int nth, bool payment) { return Made(MisnameNextAnswer(nth, payment)); },
+                          rc::gen::inRange(1, 4), rc::gen::arbitrary<bool>())},
+       {1, rc::gen::just(Made(BankOrder("misnumber PMTRQ TRNAMT 99.00", false, false)))}});
 }
 
 // The folder's reference of alice's account at the hub's bank, which follows the test bank's three of each
@@ -885,7 +896,7 @@ std::vector<StepKind> StepKinds() {
        }},
       {"another folder", 1,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
-         if (model.folders.size() >= 3) return std::nullopt;
+         if (model.folders.size() >= 4) return std::nullopt;
          return rc::gen::apply(
              [](std::vector<int> customers, std::string gas) {
                return Made(AddFolder(std::move(customers), std::move(gas)));
@@ -911,16 +922,23 @@ std::vector<StepKind> StepKinds() {
   };
 }
 
+// Two folders to start with: alice's and bob's in common, whose Gas Co is at 111, and bob's laptop, whose
+// payee of that name is another, at 999.
+const struct {
+  std::vector<int> customers;
+  const char* gas_account;
+} kFirstFolders[] = {{{kAlice.number, kBob.number}, "111"}, {{kBob.number}, "999"}};
+
 Model FirstModel(bool hub) {
   Model model;
-  model.folders.push_back({.customers = {kAlice.number, kBob.number}});
+  for (const auto& folder : kFirstFolders) model.folders.push_back({.customers = folder.customers});
   model.hub = hub;
   return model;
 }
 
 void PlayHistory(const std::vector<StepKind>& kinds, bool hub) {
   World world(hub);
-  world.AddFolder({kAlice.number, kBob.number}, "111");
+  for (const auto& folder : kFirstFolders) world.AddFolder(folder.customers, folder.gas_account);
   const Model first = FirstModel(hub);
   world.last_model = first;
   rc::state::check(first, world, [&kinds](const Model& model) {
@@ -947,11 +965,11 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   if (const char* asked = std::getenv("ZENTOR_HISTORY_SEED")) seed = std::strtoull(asked, nullptr, 10);
   rc::detail::TestParams params;
   params.seed = seed;
+  // Shrinking replays a failing history many times over; one that is to be read as it came can skip it.
+  params.disableShrinking = std::getenv("ZENTOR_HISTORY_NO_SHRINKING") != nullptr;
   params.maxSuccess = count;
-  // A history grows with the size, to about this many steps.
-  params.maxSize = 30;
-  // Each step of a shrink plays a history again, which a look at a failure can do without.
-  params.disableShrinking = std::getenv("ZENTOR_HISTORY_NO_SHRINK") != nullptr;
+  // A history grows with the size, to about this many steps; a step at the hub takes the longer.
+  params.maxSize = hub ? 30 : 60;
   rc::detail::TestMetadata metadata;
   metadata.id = metadata.description = "histories";
   const rc::detail::TestResult result =

@@ -108,6 +108,8 @@ struct Model {
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
   int reworded = 0;
+  // How many answers the bank was ordered to give unreadably, which it repeats for their TRNUIDs for good.
+  int unreadable_answers = 0;
   // Every folder of alice's has her accounts at the hub's bank as well, after the test bank's.
   bool hub = false;
 };
@@ -134,9 +136,12 @@ class World {
 
   // Runs `zentor online` in the folder, killing it at that step of its run if one is given; then checks.
   ProcessResult Online(size_t folder, std::optional<int> kill_at, const Model& model);
-  // The check after each run that ended: nothing is shown as known where the ledgers say otherwise, and
-  // after a run that succeeded the folder lists each instruction that the ledgers hold of its customers.
-  void Check(size_t folder, const ProcessResult& run, const Model& model) const;
+  // The check after each run that ended: nothing is made twice, nothing is shown as known where the ledgers
+  // say otherwise, and after a run that succeeded, or one that ends a settled history with what only the
+  // bank can settle, the folder lists each instruction that the ledgers hold of its customers.
+  enum class Completeness { kRun, kSettled };
+  void Check(size_t folder, const ProcessResult& run, const Model& model,
+             Completeness completeness = Completeness::kRun) const;
   // Ends a history as a user who has it settled would: the bank is calmed, and each folder goes online
   // until a run succeeds, within a few; each of those must settle what it can, and then every check holds.
   void Settle(const Model& model);
@@ -172,15 +177,15 @@ std::vector<StepKind> StepKinds();
 // the hub's bank, and the shapes of the hub's answers.
 std::vector<StepKind> HubStepKinds();
 
-// The model that every history starts from: alice and bob in one folder, with the hub's accounts of alice
-// where the world has them.
+// The model that every history starts from: alice and bob in one folder, and bob alone in another, with the
+// hub's accounts of alice where the world has them.
 Model FirstModel(bool hub = false);
 
 // Plays one history drawn from those kinds on a new world, with the hub or without, and settles it.
 void PlayHistory(const std::vector<StepKind>& kinds, bool hub = false);
 
 // Checks the histories as RapidCheck does, `count` of them from `seed`, and says which failed. The
-// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED; ZENTOR_HISTORY_NO_SHRINK
+// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED; ZENTOR_HISTORY_NO_SHRINKING
 // reports the first failing history as it was drawn.
 bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub = false);
 
