@@ -247,6 +247,11 @@ constexpr Text kTexts[] = {
     {TextId::kStatusCardNotKnown,
      "The card service does not recognise %%2 (error %%1), so nothing was fetched for it. Check the card "
      "number and the user given to `zentor account add`; if they are right, contact the card's issuer."},
+    {TextId::kStatusHeldByAnotherServer,
+     "An instruction from %%2 is held by another server of your bank than the one that it is reached at now "
+     "(error %%1): its earlier provider, or the server at the address that the instruction went to. Nothing "
+     "of it was sent here, and a change, cancellation or question about it was given up, so the bank may "
+     "still make it as it stood. Check with your bank."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -126,6 +126,7 @@ enum class TextId : uint16_t {
   kStatusReplyOfEarlierInstruction = 22167,   // %%1 status
   kStatusCardEntryUnreadable = 22168,         // %%1 status, %%2 account, %%5 the entry and what it lacks
   kStatusCardNotKnown = 22169,                // %%1 status, %%2 account
+  kStatusHeldByAnotherServer = 22170,         // %%1 status, %%2 account
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

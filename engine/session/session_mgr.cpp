@@ -14,6 +14,7 @@
 #include "engine/queue/send_q.h"
 #include "engine/session/connections/msg_set_connection_mgr.h"
 #include "engine/session/connections/net_connection_mgr.h"
+#include "engine/session/held_elsewhere.h"
 #include "engine/session/pin_list.h"
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/cache/eb_cache.h"
@@ -79,23 +80,12 @@ void RemoveItemsProcessedInSync(SendQ& queue) {
   }
 }
 
-bool IsLeftBehind(const OnlineQItem& item) {
-  LocalState stored = 0;
-  if (const auto* payment = dynamic_cast<const OnlineQItemPmtBase*>(&item);
-      payment != nullptr && payment->GetPayment() != nullptr) {
-    stored = ZEBBillPay::GetTxElectronicType(payment->GetPayment()->GetTxRegisterIDFrom());
-  } else if (const auto* transfer = dynamic_cast<const OnlineQItemXfer*>(&item);
-             transfer != nullptr && transfer->GetTransfer() != nullptr) {
-    stored = ZEBXfer::GetTxElectronicType(transfer->GetTransfer()->GetTxRegisterIDFrom());
-  }
-  return (stored & local_state::kObsolete) != 0;
-}
-
 // The queue was filled before the branding was asked for. A move that the branding brought leaves with the
 // old provider what went to it, and that must not go to the new one from the queue.
 void RemoveItemsLeftBehind(SendQ& queue) {
   for (int i = 0; i < queue.NumItems();) {
-    if (IsLeftBehind(*queue.GetItem(i))) {
+    if (IsHeldByAnotherServer(*queue.GetItem(i))) {
+      GiveUpForAnotherServer(*queue.GetItem(i));
       queue.DeleteItem(i);
     } else {
       ++i;

@@ -967,5 +967,85 @@ TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMen
   }
 }
 
+// Each server numbers its instructions on its own, and a branding may give the bank another server's address
+// without a word of a move (""), or with one: the ids that a server gave are that server's in every
+// direction.
+class MovingBetweenServers : public MovingBank, public testing::WithParamInterface<std::string_view> {
+ protected:
+  using Listed = std::vector<std::pair<std::string, std::string>>;
+
+  // Has the branding name `url`, with the move message of the test, and goes online until the bank is used
+  // there. The new server has none of the old one's synchronisations, and says so, naming no status.
+  void MoveTo(const std::string& url) {
+    if (!GetParam().empty()) m_bank.Order(fmt::format("brand move \"{}\"", GetParam()));
+    m_bank.Order("brand url " + url);
+    MakeBrandingDue();
+    for (int run = 0; run < 3 && List("bank").at(0).back() != url; ++run) {
+      std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+    }
+    ASSERT_THAT(List("bank"), ElementsAre(Contains(url)));
+  }
+
+  void Transfer(const char* amount) const {
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+  }
+
+  // The transfers' amounts and states, as listed.
+  Listed Transfers() const {
+    Listed listed;
+    for (const Row& row : List("transfer")) listed.emplace_back(row.at(kAmount), row.at(5));
+    return listed;
+  }
+
+  const std::string m_first = m_bank.Url();
+  const std::string m_second = m_bank.Url() + "2";
+};
+
+TEST_P(MovingBetweenServers, TakesEachServersAnswersForWhatWentThereAloneBackAndForth) {
+  Transfer("10.00");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  MoveTo(m_second);
+  Transfer("11.00");
+  Transfer("12.00");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  // Back at the first server, whose X1 is the 10.00 and which numbers the 13.00 X2: the second server's X1
+  // and X2 are the 11.00 and the 12.00 still.
+  MoveTo(m_first);
+  Transfer("13.00");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+    EXPECT_EQ(
+        Transfers(),
+        (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
+  }
+  MoveTo(m_second);
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                              AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t")),
+                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t12.00\t")),
+                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t13.00\t"))));
+  EXPECT_EQ(
+      Transfers(),
+      (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(3));
+}
+
+// A transfer whose answer was lost at one server may have been made there: it is never sent to another.
+TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
+  m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
+  Transfer("10.00");
+  m_bank.Order("fault drop-after INTRARQ");
+  EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  ASSERT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  MoveTo(m_second);
+  for (int run = 0; run < 2; ++run) std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
+  EXPECT_EQ(Transfers(), (Listed{{"10.00", "sent"}}));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers, testing::Values("", "We are moving house."));
 }  // namespace
 }  // namespace zentor

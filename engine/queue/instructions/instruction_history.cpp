@@ -39,6 +39,7 @@ enum class InstructionTag : uint16_t {
   kServerID = 117,
   kModelID = 118,
   kReportedBy = 119,  // Encrypted: the bank's number, a blank, and the user id.
+  kServerAddress = 120,
 };
 
 std::string ReporterText(const BankUser& reporter) {
@@ -90,6 +91,7 @@ void OnlineInstruction::ForEachStoredField(Visitor& visit) {
   visit.Value(Tag::kTransUID, &Fields::trans_uid);
   visit.Value(Tag::kServerID, &Fields::server_id);
   visit.Value(Tag::kModelID, &Fields::model_id);
+  visit.Value(Tag::kServerAddress, &Fields::server_address);
 }
 
 void OnlineInstruction::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {
