@@ -4,10 +4,12 @@
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/profiles/ol_sign_on_info.h"
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/online_q_item_payee.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/recv_q.h"
@@ -91,6 +93,33 @@ void RemoveItemsLeftBehind(SendQ& queue) {
       ++i;
     }
   }
+}
+
+// A bank's payees hold the list ids that its bill-pay server gave them. When payments go to another address,
+// nothing queued may name an id of the server that the payees were set up at: each is set up afresh.
+EBStatus LeavePayeesWithTheirServer(BID bank, SendQ& queue) {
+  if (!EBCache::IsBankOFX(EBCache::MapBIDToHandle(bank)) || !EBCache::IdentifyServices(bank).bill_pay) {
+    return EBStatus::kOk;
+  }
+  bool moved = false;
+  const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bank);
+  const std::optional<MsgSetProcessingURL> bill_pay =
+      profile != nullptr ? profile->GetProcessingURL(OETagID::kBillPayMsgSet, OETagID::kBillPayMsgSetV1)
+                         : std::nullopt;
+  const std::string address = bill_pay ? bill_pay->url.Str() : std::string();
+  if (const EBStatus status = TheAppProfBrand().TakeBillPayAddress(bank, address, moved);
+      status != EBStatus::kOk || !moved) {
+    return status;
+  }
+  for (int i = 0; i < queue.NumItems();) {
+    const auto* payee = dynamic_cast<const OnlineQItemPayee*>(queue.GetItem(i));
+    if (payee != nullptr && payee->GetBank() == bank) {
+      queue.DeleteItem(i);
+    } else {
+      ++i;
+    }
+  }
+  return EBStatus::kOk;
 }
 
 }  // namespace
@@ -234,6 +263,10 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
     const EBStatus status = DoPrelimBrandAndProf(bank, params);
     if (status != EBStatus::kOk || EBCache::GetPmtDateModel(bank) != date_model) return false;
     RemoveItemsLeftBehind(queue);
+    if (const EBStatus moved = LeavePayeesWithTheirServer(bank, queue); moved != EBStatus::kOk) {
+      SetSessionError(moved, bank);
+      return false;
+    }
   }
   if (!BuildSessionList(bank, queue)) return false;
   AssignPins(bank, pins);  // An item left without a PIN fails at its own sign-on.

@@ -1046,6 +1046,65 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
 }
 
+// A change or cancellation that is queued when the bank moves would name the old server's id to the new one,
+// which gave that id to another payment or to none: it is given up, and the run says so.
+TEST_P(MovingBetweenServers, GivesUpAChangeOfWhatAnotherServerHolds) {
+  for (const std::vector<std::string>& request :
+       {std::vector<std::string>{"change", "--amount", "2.00"}, {"cancel"}, {"inquire"}}) {
+    SCOPED_TRACE(request.front());
+    const std::string amount = fmt::format("{}.00", 11 + RequestsWith("<PMTRQ>").size());
+    Pay(kChecking, amount.c_str(), m_move + 7);
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    const std::string id = Payment(amount)[kID];
+    std::vector<std::string> command{"payment", request.front(), id};
+    command.insert(command.end(), request.begin() + 1, request.end());
+    Do(command);
+    MoveTo(RequestsWith("<PMTRQ>").size() % 2 == 1 ? m_second : m_first);
+    std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+    EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+    EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
+    EXPECT_THAT(RequestsWith("<PMTINQRQ>"), IsEmpty());
+    EXPECT_THAT(Payment(amount), Contains("accepted"));
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  }
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t11.00\t"), HasSubstr("scheduled")),
+                          AllOf(HasSubstr("P1\t"), HasSubstr("\t12.00\t"), HasSubstr("scheduled")),
+                          AllOf(HasSubstr("P2\t"), HasSubstr("\t13.00\t"), HasSubstr("scheduled"))));
+}
+
+// A payee's list id is the server's that gave it: at another server it names another payee or none. Each
+// payee is set up afresh where the bank's payments go, and is paid there by its own name and address.
+TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
+  const auto pay = [&](const char* payee, const char* amount) {
+    Do({"payment", "add", "--from", kChecking, "--payee", payee, "--amount", amount});
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  };
+  pay("Gas Co", "1.00");
+  MoveTo(m_second);
+  AddPayee("Water Co", "222");
+  pay("Water Co", "2.00");
+  pay("Gas Co", "3.00");
+  MoveTo(m_first);
+  pay("Water Co", "4.00");
+  pay("Gas Co", "5.00");
+  MoveTo(m_second);
+  pay("Water Co", "6.00");
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\tGas Co\t1.00\t")),
+                                             AllOf(HasSubstr("\tWater Co\t2.00\t")),
+                                             AllOf(HasSubstr("\tGas Co\t3.00\t")),
+                                             AllOf(HasSubstr("\tWater Co\t4.00\t")),
+                                             AllOf(HasSubstr("\tGas Co\t5.00\t")),
+                                             AllOf(HasSubstr("\tWater Co\t6.00\t"))));
+  EXPECT_THAT(OnlineTest::Column({"payment", "list"}, 5), testing::Each("accepted"));
+  EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co", "Water Co"));
+  // Removed, a payee is removed where payments go now, and nothing is refused.
+  Do({"payee", "remove", "Water Co"});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers, testing::Values("", "We are moving house."));
 }  // namespace
 }  // namespace zentor
