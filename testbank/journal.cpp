@@ -40,9 +40,10 @@ void Journal::NoteRequest(std::string_view masked_request) {
 
 void Journal::NotePayment(std::string_view bank, std::string_view id, std::string_view account,
                           std::string_view payee, std::string_view amount, std::string_view due,
-                          std::string_view state) {
-  m_payments.Note(bank, account, id,
-                  fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state));
+                          std::string_view state, std::string_view payee_account) {
+  std::string line = fmt::format("{}\t{}\t{}\t{}\t{}\t{}", id, account, Printable(payee), amount, due, state);
+  if (!payee_account.empty()) line += fmt::format("\t{}", Printable(payee_account));
+  m_payments.Note(bank, account, id, std::move(line));
   m_lists_changed = true;
 }
 

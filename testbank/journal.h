@@ -25,10 +25,11 @@ class Journal {
   void NoteRequest(std::string_view masked_request);
   // What payments.tsv and transfers.tsv say of an instruction, as it stands now: each line is replaced by
   // the next note about the same id of the same account at the same bank, which the site's banks each name by
-  // their URL, since each numbers its instructions apart. Nothing is written until WriteLists.
+  // their URL, since each numbers its instructions apart. Nothing is written until WriteLists. A payment's
+  // line ends with the customer's account at the payee where the bank knows it.
   void NotePayment(std::string_view bank, std::string_view id, std::string_view account,
                    std::string_view payee, std::string_view amount, std::string_view due,
-                   std::string_view state);
+                   std::string_view state, std::string_view payee_account = {});
   void NoteTransfer(std::string_view bank, std::string_view id, std::string_view from, std::string_view to,
                     std::string_view amount, std::string_view state);
   // Writes both lists whole, each in one step, so that whenever the bank dies they hold what its ledger
@@ -40,8 +41,9 @@ class Journal {
    public:
     Book(Journal& journal, std::string bank) : m_journal(&journal), m_bank(std::move(bank)) {}
     void NotePayment(std::string_view id, std::string_view account, std::string_view payee,
-                     std::string_view amount, std::string_view due, std::string_view state) const {
-      m_journal->NotePayment(m_bank, id, account, payee, amount, due, state);
+                     std::string_view amount, std::string_view due, std::string_view state,
+                     std::string_view payee_account) const {
+      m_journal->NotePayment(m_bank, id, account, payee, amount, due, state, payee_account);
     }
     void NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
                       std::string_view amount, std::string_view state) const {

@@ -62,6 +62,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               of the one before it, in that answer alone with VALUE as its ELEMENT.
   repeat TAG                  Answers the next transaction of that kind twice over, under its one TRNUID.
   lower-trnuids               From now on echoes every TRNUID in lower case.
+  calm                        Forgets every fault, alteration, refusal, omission, misnumbering, repetition,
+                              rewriting and echo that the OFX servers have not carried out yet.
   extra-set TEXT              From now on puts TEXT, a message set of its own, after the sign-on of each answer.
   rewrite OLD NEW [IN]        Writes NEW in place of the first OLD of the next answer that holds OLD, and IN.
   echo TEXT                   Refuses the sign-on of the next request that holds TEXT with status 2000, and the

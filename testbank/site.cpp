@@ -120,6 +120,10 @@ bool Site::Carry(const Order& order) {
     const std::optional<int32_t> bid = order.Number(2, 0, "9500");
     return bid && m_branding.Change(order.Argument(0), order.Argument(1), static_cast<uint32_t>(*bid));
   }
+  if (order.Is("calm")) {
+    m_faults.clear();
+    return m_ofx.Obey(order) && m_other_ofx.Obey(order);
+  }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }

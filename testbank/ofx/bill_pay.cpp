@@ -104,7 +104,7 @@ OfxCode BillPay::AddPayment(const OEDataObj& request, OEDataObj& response) {
   CopyChild(request, kPmtInfo, response);
   response.ChildOf(kPmtInfo)->Set(kPayeeLstId, payee.TextOf(kPayeeLstId));
   m_payments.emplace(number, response);
-  m_payee_names.emplace(number, payee.ChildOf(kPayee)->TextOf(kName).Str());
+  m_paid_to.emplace(number, PaidTo{payee.ChildOf(kPayee)->TextOf(kName).Str(), payee.TextOf(kPayAcct).Str()});
   NoteInJournal(number);
   return OfxCode::kSuccess;
 }
@@ -193,9 +193,11 @@ OfxCode BillPay::CheckPaymentInfo(const OEDataObj* info) const {
 void BillPay::NoteInJournal(int number) {
   const OEDataObj& payment = m_payments.at(number);
   const OEDataObj& info = *payment.ChildOf(kPmtInfo);
+  const PaidTo& paid_to = m_paid_to.at(number);
   m_journal.NotePayment(payment.TextOf(kSrvrTid), info.ChildOf(kBankAcctFrom)->TextOf(kAcctId).View(),
-                        m_payee_names.at(number), info.AmountOf(kTrnAmt).ToString(),
-                        info.DateOf(kDtDue).GetDateString().substr(0, 8), StateName(StateOf(payment)));
+                        paid_to.name, info.AmountOf(kTrnAmt).ToString(),
+                        info.DateOf(kDtDue).GetDateString().substr(0, 8), StateName(StateOf(payment)),
+                        paid_to.account);
 }
 
 OfxCode BillPay::FindPending(const OEDataObj& request, OEDataObj*& payment) {

@@ -54,7 +54,11 @@ class BillPay {
   Journal::Book m_journal;
   std::map<int, OEDataObj> m_payees;  // By the number in their ids.
   std::map<int, OEDataObj> m_payments;
-  std::map<int, std::string> m_payee_names;  // As they were when the payment was made.
+  struct PaidTo {
+    std::string name;
+    std::string account;  // The customer's account with the payee.
+  };
+  std::map<int, PaidTo> m_paid_to;  // As the payee was when the payment was made.
   int m_last_payee = 0;
 };
 

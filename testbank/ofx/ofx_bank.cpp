@@ -143,6 +143,14 @@ bool OfxBank::Obey(const Order& order) {
     m_state.misnumbered_value = order.Argument(2);
   } else if (order.Is("repeat", 1)) {
     m_state.repeated = order.Argument(0);
+  } else if (order.Is("calm")) {
+    m_state.refusals.clear();
+    m_state.alterations.clear();
+    m_state.unanswered.clear();
+    m_state.misnumbered.clear();
+    m_state.repeated.clear();
+    m_rewrites.clear();
+    m_echo_trigger.clear();
   } else if (order.Is("lower-trnuids")) {
     m_lower_transaction_ids = true;
   } else if (order.Is("extra-set", 1)) {

@@ -98,16 +98,16 @@ TEST_F(TestBankAgain, ListsEachPaymentAndTransferOnceAsItStandsNow) {
   std::string due = Column({"payment", "list"}, 4).at(0);
   std::erase(due, '-');
   const std::string paid = "P1\t1000001\tGas Co\t";
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "12.34\t" + due + "\tscheduled"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "12.34\t" + due + "\tscheduled\t111"));
   EXPECT_THAT(m_bank.Transfers(), ElementsAre("X1\t1000001\t1000002\t5.00\tposted"));
 
   Do({"payment", "change", "1", "--amount", "20.00"});
   Do({"online"});
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tscheduled"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tscheduled\t111"));
   Do({"payment", "cancel", "1"});
   Do({"online"});
   m_bank.Restart();
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tcancelled"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tcancelled\t111"));
 }
 
 // A start that it refused, for an order that it does not know, leaves the orders before it undone.

@@ -31,7 +31,8 @@ class TestBankProcess {
   // Every request so far, oldest first, with its PINs masked.
   std::vector<std::string> Requests() const;
   // One line for each payment and for each transfer that the bank has carried out, as it stands now: id,
-  // account (from), payee (to), amount, then for a payment its due date, and the state.
+  // account (from), payee (to), amount, then for a payment its due date, and the state; a payment to a payee
+  // whose account with them the bank knows ends with that account.
   std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
   std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
 

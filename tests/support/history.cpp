@@ -1,0 +1,721 @@
+#include "tests/support/history.h"
+
+#include <rapidcheck/detail/TestMetadata.h>
+#include <rapidcheck/detail/TestParams.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/os/text.h"
+#include "tests/support/online_test.h"
+
+namespace zentor::history {
+
+const Customer kAlice{"alice", "tiger123", 1};
+const Customer kBob{"bob", "panda456", 2};
+
+const Customer& CustomerNumbered(int number) {
+  return number == kBob.number ? kBob : kAlice;
+}
+
+std::string Customer::Checking() const {
+  return fmt::format("{}000001", number);
+}
+
+std::string Customer::Savings() const {
+  return fmt::format("{}000002", number);
+}
+
+namespace {
+
+constexpr const char* kBankName = "Test Bank";
+// A run that fails for a reason of its own is run again up to this often when a history is settled.
+constexpr int kSettlingRuns = 3;
+
+const char* KindName(Held::Kind kind) {
+  return kind == Held::Kind::kPayment ? "payment" : "transfer";
+}
+
+std::string Amount(int cents) {
+  return fmt::format("{}.{:02}", cents / 100, cents % 100);
+}
+
+// What a check compares: the account, the payee or the account paid into, and the amount.
+using Terms = std::tuple<Held::Kind, std::string, std::string, std::string>;
+Terms TermsOf(const Held& held) {
+  return {held.kind, held.from, held.to, held.amount};
+}
+Terms TermsOf(const Listed& listed) {
+  return {listed.kind, listed.from, listed.to, listed.amount};
+}
+std::string Text(const Terms& terms) {
+  return fmt::format("{} from {} to {} of {}", KindName(std::get<0>(terms)), std::get<1>(terms),
+                     std::get<2>(terms), std::get<3>(terms));
+}
+
+// Whether the account is one of those customers'.
+bool IsOfCustomers(const std::string& account, const std::vector<int>& customers) {
+  return std::any_of(customers.begin(), customers.end(), [&account](int customer) {
+    const Customer& who = CustomerNumbered(customer);
+    return account == who.Checking() || account == who.Savings();
+  });
+}
+
+template <typename T>
+std::string Text(const T& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// The states of a listed instruction that say, truly, that it may stand at the bank as the ledger has it.
+bool Covers(const Listed& listed, const Held& held) {
+  if (listed.state == "sent") return true;
+  if (held.state == "cancelled") return listed.state == "cancelled";
+  if (held.state == "failed") return listed.state == "failed";
+  return listed.state == "accepted" || listed.state == "processed" || listed.state == "change queued" ||
+         listed.state == "cancel queued";
+}
+
+std::string Describe(const std::vector<Held>& held, const std::vector<Listed>& listed) {
+  std::ostringstream out;
+  out << "\nThe bank holds:\n";
+  for (const Held& entry : held) out << "  " << entry << "\n";
+  out << "The folder lists:\n";
+  for (const Listed& entry : listed) out << "  " << entry << "\n";
+  return out.str();
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Held& held) {
+  out << KindName(held.kind) << " " << held.id << " from " << held.from << " to " << held.to;
+  if (!held.payee_account.empty()) out << " (" << held.payee_account << ")";
+  out << " of " << held.amount;
+  if (!held.due.empty()) out << " due " << held.due;
+  return out << " " << held.state;
+}
+
+std::ostream& operator<<(std::ostream& out, const Listed& listed) {
+  out << KindName(listed.kind) << " " << listed.id << " from " << listed.from << " to " << listed.to << " of "
+      << listed.amount;
+  if (!listed.due.empty()) out << " due " << listed.due;
+  out << " " << listed.state;
+  if (!listed.server_id.empty()) out << " " << listed.server_id;
+  return out;
+}
+
+std::vector<Held> ReadLedgers(const TestBankProcess& bank) {
+  std::vector<Held> held;
+  for (const std::string& line : bank.Payments()) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    if (fields.size() < 6) continue;
+    held.push_back({Held::Kind::kPayment, std::string(fields[0]), std::string(fields[1]),
+                    std::string(fields[2]), std::string(fields[3]), std::string(fields[4]),
+                    std::string(fields[5]), fields.size() > 6 ? std::string(fields[6]) : std::string()});
+  }
+  for (const std::string& line : bank.Transfers()) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    if (fields.size() < 5) continue;
+    held.push_back({Held::Kind::kTransfer, std::string(fields[0]), std::string(fields[1]),
+                    std::string(fields[2]), std::string(fields[3]), "", std::string(fields[4]), ""});
+  }
+  return held;
+}
+
+std::string Folder::Pins(const std::string& first) const {
+  std::string pins;
+  for (const int customer : customers) {
+    const Customer& who = CustomerNumbered(customer);
+    const std::string pin = std::string(who.pin) + "\n";
+    pins = who.id == first ? pin + pins : pins + pin;
+  }
+  return pins;
+}
+
+std::vector<Listed> Folder::List() const {
+  std::vector<Listed> listed;
+  const auto number = [this](const std::string& reference) {
+    const auto found = number_of.find(reference);
+    return found != number_of.end() ? found->second : reference;
+  };
+  const ProcessResult payments = client.Run({"payment", "list"});
+  RC_ASSERT(payments.exit_code == 0);
+  for (const std::vector<std::string>& row : payments.Rows()) {
+    if (row.size() < 7) continue;
+    std::string due = row[4];
+    std::erase(due, '-');
+    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), row[2], row[3], due, row[5], row[6]});
+  }
+  const ProcessResult transfers = client.Run({"transfer", "list"});
+  RC_ASSERT(transfers.exit_code == 0);
+  for (const std::vector<std::string>& row : transfers.Rows()) {
+    if (row.size() < 6) continue;
+    listed.push_back({Held::Kind::kTransfer, row[0], number(row[1]), number(row[2]), row[3], "", row[5], ""});
+  }
+  return listed;
+}
+
+World::World() : m_bank({"--order", "user bob panda456"}) {}
+
+void World::AddFolder(const std::vector<int>& customers, const std::string& gas_account) {
+  auto folder = std::make_unique<Folder>();
+  folder->customers = customers;
+  folder->gas_account = gas_account;
+  folder->client.Trust(m_bank);
+  RC_ASSERT(folder->client.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code == 0);
+  for (const int customer : customers) {
+    const Customer& who = CustomerNumbered(customer);
+    const ProcessResult added = folder->client.Run({"account", "add", "--bank", kBankName, "--user", who.id},
+                                                   std::string(who.pin) + "\n");
+    RC_ASSERT(added.exit_code == 0);
+  }
+  for (const auto& [name, number] :
+       {std::pair<std::string, std::string>("Gas Co", gas_account), {"Water Co", "222"}}) {
+    const ProcessResult added =
+        folder->client.Run({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city",
+                            "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    RC_ASSERT(added.exit_code == 0);
+  }
+  const ProcessResult accounts = folder->client.Run({"account", "list"});
+  RC_ASSERT(accounts.exit_code == 0);
+  for (const std::vector<std::string>& row : accounts.Rows()) {
+    if (row.size() < 4) continue;
+    folder->number_of[row[0]] = row[3];
+    folder->reference_of[row[3]] = row[0];
+  }
+  m_folders.push_back(std::move(folder));
+}
+
+void World::BackUp(size_t folder) {
+  if (m_backups.size() <= folder) m_backups.resize(folder + 1);
+  if (!m_backups[folder]) m_backups[folder] = std::make_unique<TemporaryFolder>();
+  CopyFolder(At(folder).client.Folder(), *m_backups[folder]);
+}
+
+void World::Restore(size_t folder) {
+  RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
+  CopyFolder(*m_backups[folder], At(folder).client.Folder());
+}
+
+ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
+  const Folder& at = At(folder);
+  if (!kill_at) {
+    ProcessResult run = at.client.Run({"online"}, at.Pins());
+    // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
+    // it asks for, where a script that gave them in the usual order tries again.
+    for (const int customer : at.customers) {
+      const char* const id = CustomerNumbered(customer).id;
+      if (run.exit_code == 1 &&
+          run.err.find(fmt::format("The last request of {} to", id)) != std::string::npos &&
+          run.err.find("(status 332)") != std::string::npos) {
+        run = at.client.Run({"online"}, at.Pins(id));
+        break;
+      }
+    }
+    if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
+      std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    Check(folder, run, model);
+    return run;
+  }
+  Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
+  const bool killed = run.KillAtStep(*kill_at);
+  ProcessResult result = run.Wait();
+  if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
+    std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
+  if (!killed) Check(folder, result, model);
+  return result;
+}
+
+void World::Check(size_t folder, const ProcessResult& run, const Model& model) const {
+  const Folder& at = At(folder);
+  const std::vector<Held> all_held = ReadLedgers(m_bank);
+
+  // Nothing is made twice: each customer's ledger holds no more instructions than were queued.
+  std::map<std::pair<int, Held::Kind>, int> made;
+  for (const Held& held : all_held) {
+    for (const Customer* customer : {&kAlice, &kBob}) {
+      if (held.from == customer->Checking() || held.from == customer->Savings()) {
+        ++made[{customer->number, held.kind}];
+      }
+    }
+  }
+  for (const auto& [key, count] : made) {
+    const auto queued = model.queued.find(key);
+    RC_ASSERT(queued != model.queued.end() && count <= queued->second);
+  }
+  if (run.exit_code != 0) return;
+
+  // Of the folder's customers alone.
+  std::vector<Held> held;
+  for (const Held& entry : all_held) {
+    if (IsOfCustomers(entry.from, at.customers)) held.push_back(entry);
+  }
+  std::vector<Listed> listed;
+  for (Listed& entry : at.List()) {
+    if (IsOfCustomers(entry.from, at.customers)) listed.push_back(std::move(entry));
+  }
+  const std::string shown = Describe(held, listed);
+
+  // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
+  std::map<std::pair<Terms, std::string>, int> known_here;
+  std::map<std::pair<Terms, std::string>, int> known_there;
+  const auto standing = [](const std::string& state) {
+    return state == "accepted" || state == "processed" ? std::string("made") : state;
+  };
+  for (const Listed& entry : listed) {
+    if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
+  }
+  for (const Held& entry : held) {
+    ++known_there[{TermsOf(entry), entry.IsMade() ? std::string("made") : entry.state}];
+  }
+  for (const auto& [key, count] : known_here) {
+    const auto there = known_there.find(key);
+    if (key.second == "failed") continue;  // A refusal leaves nothing at the bank.
+    if (there == known_there.end() || there->second < count) {
+      RC_FAIL(fmt::format("Run {} lists {} {} as {}, more than the bank holds{}", folder, count,
+                          Text(key.first), key.second, shown));
+    }
+  }
+
+  // Each instruction that the bank holds is listed, once, with its terms, or flagged as sent.
+  std::vector<bool> used(listed.size(), false);
+  std::vector<const Held*> missing;
+  for (const Held& entry : held) {
+    bool found = false;
+    for (size_t i = 0; i < listed.size() && !found; ++i) {
+      if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+      // A payment is found first by its server id.
+      if (entry.kind == Held::Kind::kPayment && listed[i].server_id != entry.id) continue;
+      used[i] = found = true;
+    }
+    for (size_t i = 0; i < listed.size() && !found; ++i) {
+      if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+      used[i] = found = true;
+    }
+    if (!found) missing.push_back(&entry);
+  }
+  for (const Held* entry : missing) {
+    // Where the bank named another instruction's server id, one of exactly the same terms cannot be told
+    // from that one.
+    const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
+                        return &other != entry && TermsOf(other) == TermsOf(*entry) &&
+                               other.payee_account == entry->payee_account && other.due == entry->due;
+                      });
+    if (!twin) {
+      RC_FAIL(fmt::format("After a run that succeeded, folder {} does not list the bank's {}{}", folder,
+                          Text(*entry), shown));
+    }
+  }
+}
+
+void World::Settle(const Model& model) {
+  m_bank.Order("calm");
+  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+    int failed = 0;
+    ProcessResult run;
+    do {
+      run = Online(folder, std::nullopt, model);
+    } while (run.exit_code != 0 && ++failed < kSettlingRuns);
+    if (run.exit_code != 0) {
+      RC_FAIL(fmt::format("Folder {} is stuck: {} runs failed, the last with {}", folder, kSettlingRuns,
+                          Text(run)));
+    }
+  }
+  // What one folder settled may be news to another.
+  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+    const ProcessResult run = Online(folder, std::nullopt, model);
+    if (run.exit_code != 0) {
+      RC_FAIL(fmt::format("Folder {} fails once the others are settled: {}", folder, Text(run)));
+    }
+  }
+}
+
+namespace {
+
+// A step that acts on the world and keeps the model that it leaves, for the settling.
+class HistoryStep : public Step {
+ public:
+  void run(const Model& model, World& world) const final {
+    if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr) {
+      show(std::cerr);
+      std::cerr << "\n";
+    }
+    Act(model, world);
+    world.last_model = nextState(model);
+  }
+
+ protected:
+  virtual void Act(const Model& model, World& world) const = 0;
+};
+
+// One command of `zentor` in a folder, which may be refused (a payment that is too late to change): what
+// matters is what the runs then make of it.
+class Command : public HistoryStep {
+ public:
+  Command(size_t folder, std::vector<std::string> arguments)
+      : m_folder(folder), m_arguments(std::move(arguments)) {}
+
+  void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void show(std::ostream& out) const override {
+    out << "folder " << m_folder << ": zentor";
+    for (const std::string& argument : m_arguments) out << " " << ShellWord(argument);
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override {
+    (void)world.At(m_folder).client.Run(m_arguments);
+  }
+  size_t m_folder;
+  std::vector<std::string> m_arguments;
+};
+
+// The folder's reference of a customer's account.
+std::string Reference(const Model& model, size_t folder, int customer, bool savings) {
+  // Accounts are set up in the order of the folder's customers, three each: checking, savings, card.
+  const std::vector<int>& customers = model.folders.at(folder).customers;
+  const auto at = std::find(customers.begin(), customers.end(), customer);
+  return std::to_string(3 * (at - customers.begin()) + (savings ? 2 : 1));
+}
+
+class Pay : public Command {
+ public:
+  Pay(const Model& model, size_t folder, int customer, std::string payee, int cents)
+      : Command(folder, {"payment", "add", "--from", Reference(model, folder, customer, false), "--payee",
+                         payee, "--amount", Amount(cents)}),
+        m_customer(customer) {}
+  void apply(Model& model) const override {
+    ++model.queued[{m_customer, Held::Kind::kPayment}];
+    ++model.folders[m_folder].payments;
+    ++model.payments_made;
+  }
+
+ private:
+  int m_customer;
+};
+
+class Transfer : public Command {
+ public:
+  Transfer(const Model& model, size_t folder, int customer, int cents)
+      : Command(folder, {"transfer", "add", "--from", Reference(model, folder, customer, false), "--to",
+                         Reference(model, folder, customer, true), "--amount", Amount(cents)}),
+        m_customer(customer) {}
+  void apply(Model& model) const override {
+    ++model.queued[{m_customer, Held::Kind::kTransfer}];
+    ++model.transfers_made;
+  }
+
+ private:
+  int m_customer;
+};
+
+// A change, a cancellation or an inquiry of one of the folder's payments, by its id there.
+class AboutPayment : public Command {
+ public:
+  using Command::Command;
+  void apply(Model& model) const override {
+    if (m_arguments.at(1) == "change") ++model.reworded;
+  }
+};
+
+class Online : public HistoryStep {
+ public:
+  Online(size_t folder, std::optional<int> kill_at) : m_folder(folder), m_kill_at(kill_at) {}
+  void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void show(std::ostream& out) const override {
+    out << "folder " << m_folder << ": zentor online";
+    if (m_kill_at) out << ", killed at its step " << *m_kill_at;
+  }
+
+ protected:
+  void Act(const Model& model, World& world) const override {
+    (void)world.Online(m_folder, m_kill_at, model);
+  }
+
+ private:
+  size_t m_folder;
+  std::optional<int> m_kill_at;
+};
+
+// An order that shapes the bank's next answers, or the bank's own doing.
+class BankOrder : public HistoryStep {
+ public:
+  BankOrder(std::string order, bool names_server_id, bool rewords, int customer = 0)
+      : m_order(std::move(order)),
+        m_names_server_id(names_server_id),
+        m_rewords(rewords),
+        m_customer(customer) {}
+  void apply(Model& model) const override {
+    if (m_names_server_id) ++model.altered_ids;
+    if (m_rewords) ++model.reworded;
+    if (m_customer != 0) ++model.queued[{m_customer, Held::Kind::kPayment}];
+  }
+  void show(std::ostream& out) const override { out << "bank: " << m_order; }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.Bank().Order(m_order); }
+
+ private:
+  std::string m_order;
+  bool m_names_server_id;
+  bool m_rewords;
+  int m_customer;
+};
+
+class AddFolder : public HistoryStep {
+ public:
+  AddFolder(std::vector<int> customers, std::string gas_account)
+      : m_customers(std::move(customers)), m_gas_account(std::move(gas_account)) {}
+  void apply(Model& model) const override { model.folders.push_back({.customers = m_customers}); }
+  void show(std::ostream& out) const override {
+    out << "a new folder of";
+    for (const int customer : m_customers) out << " " << CustomerNumbered(customer).id;
+    out << ", whose Gas Co is at " << m_gas_account;
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override {
+    world.AddFolder(m_customers, m_gas_account);
+  }
+
+ private:
+  std::vector<int> m_customers;
+  std::string m_gas_account;
+};
+
+class BackUp : public HistoryStep {
+ public:
+  explicit BackUp(size_t folder) : m_folder(folder) {}
+  void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void apply(Model& model) const override { model.folders[m_folder].backed_up = true; }
+  void show(std::ostream& out) const override { out << "folder " << m_folder << ": backed up"; }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.BackUp(m_folder); }
+
+ private:
+  size_t m_folder;
+};
+
+class Restore : public HistoryStep {
+ public:
+  explicit Restore(size_t folder) : m_folder(folder) {}
+  void checkPreconditions(const Model& model) const override {
+    RC_PRE(m_folder < model.folders.size() && model.folders[m_folder].backed_up);
+  }
+  void show(std::ostream& out) const override {
+    out << "folder " << m_folder << ": restored from its backup";
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.Restore(m_folder); }
+
+ private:
+  size_t m_folder;
+};
+
+rc::Gen<size_t> AnyFolder(const Model& model) {
+  return rc::gen::inRange<size_t>(0, model.folders.size());
+}
+
+// A customer of the folder.
+rc::Gen<int> AnyCustomerOf(const Model& model, size_t folder) {
+  return rc::gen::elementOf(model.folders.at(folder).customers);
+}
+
+rc::Gen<int> AnyCents() {
+  // Few amounts, so that instructions of the same terms meet.
+  return rc::gen::map(rc::gen::inRange(1, 5), [](int dollars) { return dollars * 100 + 100; });
+}
+
+template <typename T>
+StepPtr Made(T step) {
+  return std::make_shared<const T>(std::move(step));
+}
+
+// The answer shapes that the bank can be ordered to give, as orders drawn for a model.
+rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
+  const int payments = std::max(model.payments_made, 1);
+  const int transfers = std::max(model.transfers_made, 1);
+  using Shape = std::pair<std::string, std::pair<bool, bool>>;  // The order; names a server id; rewords.
+  const std::vector<Shape> plain = {
+      {"fault drop-after PMTRQ", {false, false}},
+      {"fault drop-after INTRARQ", {false, false}},
+      {"fault drop-before *", {false, false}},
+      {"fault cut PMTRQ", {false, false}},
+      {"fault http-500 *", {false, false}},
+      {"omit PMTRQ", {false, false}},
+      {"omit INTRARQ", {false, false}},
+      {"misnumber PMTRQ", {false, false}},
+      {"misnumber INTRARQ", {false, false}},
+      {"misnumber PMTRQ TRNAMT 99.00", {false, false}},
+      {"repeat PMTRQ", {false, false}},
+      {"repeat INTRARQ", {false, false}},
+      {"refuse PMTRQ 2000", {false, false}},
+      {"refuse INTRARQ 2000", {false, false}},
+      {"lower-trnuids", {false, false}},
+      {"alter INTRARS XFERPRCCODE FOO", {false, false}},
+      {"rewrite <XFERPRCCODE>POSTEDON \"\"", {false, false}},
+      {"alter PMTRQ TRNAMT 7.00", {false, true}},
+  };
+  return rc::gen::oneOf(
+      rc::gen::map(rc::gen::elementOf(plain),
+                   [](const Shape& shape) {
+                     return Made(BankOrder(shape.first, shape.second.first, shape.second.second));
+                   }),
+      rc::gen::map(
+          rc::gen::inRange(1, payments + 1),
+          [](int id) { return Made(BankOrder(fmt::format("alter PMTRS SRVRTID P{}", id), true, false)); }),
+      rc::gen::map(rc::gen::inRange(1, transfers + 1), [](int id) {
+        return Made(BankOrder(fmt::format("alter INTRARS SRVRTID X{}", id), true, false));
+      }));
+}
+
+}  // namespace
+
+std::vector<StepKind> StepKinds() {
+  return {
+      {"pay", 6,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::mapcat(AnyFolder(model), [model](size_t folder) {
+           return rc::gen::apply(
+               [model, folder](int customer, std::string payee, int cents) {
+                 return Made(Pay(model, folder, customer, std::move(payee), cents));
+               },
+               AnyCustomerOf(model, folder), rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents());
+         });
+       }},
+      {"transfer", 4,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::mapcat(AnyFolder(model), [model](size_t folder) {
+           return rc::gen::apply(
+               [model, folder](int customer, int cents) {
+                 return Made(Transfer(model, folder, customer, cents));
+               },
+               AnyCustomerOf(model, folder), AnyCents());
+         });
+       }},
+      {"about a payment", 3,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::mapcat(AnyFolder(model), [model](size_t folder) -> rc::Gen<StepPtr> {
+           const int payments = std::max(model.folders[folder].payments, 1);
+           return rc::gen::apply(
+               [folder](int id, int what, int cents) {
+                 const std::string payment = std::to_string(id);
+                 if (what == 0)
+                   return Made(
+                       AboutPayment(folder, {"payment", "change", payment, "--amount", Amount(cents)}));
+                 return Made(AboutPayment(folder, {"payment", what == 1 ? "cancel" : "inquire", payment}));
+               },
+               rc::gen::inRange(1, payments + 1), rc::gen::inRange(0, 3), AnyCents());
+         });
+       }},
+      {"online", 8,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::apply(
+             [](size_t folder, std::optional<int> kill_at) { return Made(Online(folder, kill_at)); },
+             AnyFolder(model),
+             rc::gen::weightedOneOf<std::optional<int>>(
+                 {{3, rc::gen::just(std::optional<int>())},
+                  {1, rc::gen::map(rc::gen::inRange(1, 60), [](int step) { return std::optional(step); })}}));
+       }},
+      {"answer shape", 4,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(model); }},
+      {"the bank's own payment", 1,
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::apply(
+             [](int customer, int cents) {
+               return Made(BankOrder(
+                   fmt::format("as {} payment \"Gas Co\" {}", CustomerNumbered(customer).id, Amount(cents)),
+                   false, false, customer));
+             },
+             rc::gen::element(kAlice.number, kBob.number), AnyCents());
+       }},
+      {"another folder", 1,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         if (model.folders.size() >= 3) return std::nullopt;
+         return rc::gen::apply(
+             [](std::vector<int> customers, std::string gas) {
+               return Made(AddFolder(std::move(customers), std::move(gas)));
+             },
+             rc::gen::element(std::vector<int>{kAlice.number}, std::vector<int>{kBob.number},
+                              std::vector<int>{kAlice.number, kBob.number}),
+             rc::gen::element<std::string>("111", "999"));
+       }},
+      {"back up", 1,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::map(AnyFolder(model), [](size_t folder) { return Made(BackUp(folder)); });
+       }},
+      {"restore", 1,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         std::vector<size_t> backed_up;
+         for (size_t folder = 0; folder < model.folders.size(); ++folder) {
+           if (model.folders[folder].backed_up) backed_up.push_back(folder);
+         }
+         if (backed_up.empty()) return std::nullopt;
+         return rc::gen::map(rc::gen::elementOf(backed_up),
+                             [](size_t folder) { return Made(Restore(folder)); });
+       }},
+  };
+}
+
+Model FirstModel() {
+  Model model;
+  model.folders.push_back({.customers = {kAlice.number, kBob.number}});
+  return model;
+}
+
+void PlayHistory(const std::vector<StepKind>& kinds) {
+  World world;
+  world.AddFolder({kAlice.number, kBob.number}, "111");
+  const Model first = FirstModel();
+  world.last_model = first;
+  rc::state::check(first, world, [&kinds](const Model& model) {
+    std::vector<std::pair<size_t, rc::Gen<StepPtr>>> choices;
+    size_t total = 0;
+    for (const StepKind& kind : kinds) {
+      if (std::optional<rc::Gen<StepPtr>> draw = kind.draw(model)) {
+        total += kind.weight;
+        choices.emplace_back(total, std::move(*draw));
+      }
+    }
+    // Every draw is even, whatever the size, which sets only how long the history is.
+    return rc::gen::resize(100, rc::gen::mapcat(rc::gen::inRange<size_t>(0, total), [choices](size_t drawn) {
+                             return std::find_if(choices.begin(), choices.end(),
+                                                 [drawn](const auto& choice) { return drawn < choice.first; })
+                                 ->second;
+                           }));
+  });
+  world.Settle(world.last_model);
+}
+
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed) {
+  if (const char* asked = std::getenv("ZENTOR_HISTORIES")) count = std::max(1, LeadingNumber(asked));
+  if (const char* asked = std::getenv("ZENTOR_HISTORY_SEED")) seed = std::strtoull(asked, nullptr, 10);
+  rc::detail::TestParams params;
+  params.seed = seed;
+  params.maxSuccess = count;
+  // A history grows with the size, to about this many steps.
+  params.maxSize = 30;
+  rc::detail::TestMetadata metadata;
+  metadata.id = metadata.description = "histories";
+  const rc::detail::TestResult result =
+      rc::detail::checkTestable([&kinds] { PlayHistory(kinds); }, metadata, params);
+  rc::detail::printResultMessage(result, std::cerr);
+  const bool passed = result.template is<rc::detail::SuccessResult>();
+  if (!passed) {
+    std::cerr << fmt::format(
+        "\nThe histories from seed {}; to play them again: ZENTOR_HISTORY_SEED={} "
+        "ZENTOR_HISTORIES={}\n",
+        seed, seed, count);
+  }
+  return passed;
+}
+
+}  // namespace zentor::history

@@ -1,0 +1,165 @@
+// Whole histories of a customer's banking, drawn at random and played through the real `zentor` and
+// `zentor-testbank`, with the bank's ledgers as the truth that every folder's lists are checked against.
+//
+// A history is a RapidCheck state machine: each step is a command that acts on the world (the running bank
+// and the data folders) and on the model (what the steps need to know to draw the next ones). The steps come
+// from a registry that a test may extend with kinds of its own (StepKinds), and the model and the world carry
+// what more servers or roads need beside what is here. A failing history is shrunk and printed as its steps,
+// with the seed that drew it.
+#pragma once
+
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+
+namespace zentor::history {
+
+// A customer of the test bank: alice is its first, bob one that the world adds.
+struct Customer {
+  const char* id;
+  const char* pin;
+  int number;  // The bank numbers the customer's accounts after it.
+
+  std::string Checking() const;
+  std::string Savings() const;
+  bool operator==(const Customer& other) const { return number == other.number; }
+};
+extern const Customer kAlice;
+extern const Customer kBob;
+const Customer& CustomerNumbered(int number);
+
+// One instruction as a ledger of the bank holds it now.
+struct Held {
+  enum class Kind { kPayment, kTransfer };
+  Kind kind;
+  std::string id;
+  std::string from;  // The account's number at the bank.
+  std::string to;    // The payee's name, or the number of the account that a transfer goes to.
+  std::string amount;
+  std::string due;  // A payment's, as YYYYMMDD.
+  std::string state;
+  std::string payee_account;  // The customer's account with the payee, where the bank knows it.
+
+  // Made, or about to be: anything but cancelled or failed.
+  bool IsMade() const { return state != "cancelled" && state != "failed"; }
+  friend std::ostream& operator<<(std::ostream& out, const Held& held);
+};
+
+// What the bank's ledgers hold: every payment and transfer that its servers carried out, as it stands now.
+std::vector<Held> ReadLedgers(const TestBankProcess& bank);
+
+// One instruction as a folder lists it.
+struct Listed {
+  Held::Kind kind;
+  std::string id;    // The folder's own.
+  std::string from;  // The account's number at the bank.
+  std::string to;    // As in Held.
+  std::string amount;
+  std::string due;
+  std::string state;      // As `payment list` or `transfer list` shows it.
+  std::string server_id;  // Of a payment; a transfer's is not listed.
+
+  // Listed as made, cancelled or failed: what only a reply that says so may set.
+  bool IsKnown() const {
+    return state == "accepted" || state == "processed" || state == "cancelled" || state == "failed";
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Listed& listed);
+};
+
+// A data folder of one customer or two, as a user keeps it.
+struct Folder {
+  ZentorClient client;
+  std::vector<int> customers;                       // By number, in the order of their user IDs.
+  std::map<std::string, std::string> number_of;     // The account's reference here, to its number.
+  std::map<std::string, std::string> reference_of;  // And back.
+  std::string gas_account;                          // The account with Gas Co that its payee has.
+
+  // The PINs of its customers, one to a line, in the order in which a run asks for them: the customer whose
+  // request was interrupted, if any, first, then the others in the order of their user IDs.
+  std::string Pins(const std::string& interrupted = {}) const;
+  std::vector<Listed> List() const;
+};
+
+// What the steps draw on: known without running anything.
+struct Model {
+  struct FolderModel {
+    std::vector<int> customers;
+    bool backed_up = false;
+    int payments = 0;  // How many rows `payment list` may have, at most.
+  };
+  std::vector<FolderModel> folders;
+  // How many instructions of each customer and kind were queued anywhere, the bank's own included.
+  std::map<std::pair<int, Held::Kind>, int> queued;
+  // How many answers the bank was ordered to give under another instruction's server id, and how many
+  // instructions a change or an altered request may have given other terms than were queued.
+  int altered_ids = 0;
+  int reworded = 0;
+  int payments_made = 0;  // Bounds the server ids that the bank has handed out, for the steps that name one.
+  int transfers_made = 0;
+};
+
+// The running bank and the folders, which the steps act on and the checks read.
+class World {
+ public:
+  World();
+
+  TestBankProcess& Bank() { return m_bank; }
+  Folder& At(size_t folder) { return *m_folders.at(folder); }
+  const Folder& At(size_t folder) const { return *m_folders.at(folder); }
+  size_t FolderCount() const { return m_folders.size(); }
+  // A new folder of those customers, with the bank, their accounts, and the payees Gas Co and Water Co.
+  void AddFolder(const std::vector<int>& customers, const std::string& gas_account);
+  void BackUp(size_t folder);
+  void Restore(size_t folder);
+
+  // Runs `zentor online` in the folder, killing it at that step of its run if one is given; then checks.
+  ProcessResult Online(size_t folder, std::optional<int> kill_at, const Model& model);
+  // The check after each run that ended: nothing is shown as known where the ledgers say otherwise, and
+  // after a run that succeeded the folder lists each instruction that the ledgers hold of its customers.
+  void Check(size_t folder, const ProcessResult& run, const Model& model) const;
+  // Ends a history as a user who has it settled would: the bank is calmed, and each folder goes online
+  // until a run succeeds, within a few; each of those must settle what it can, and then every check holds.
+  void Settle(const Model& model);
+
+  Model last_model;  // As the last step left it.
+
+ private:
+  TestBankProcess m_bank;
+  std::vector<std::unique_ptr<Folder>> m_folders;
+  std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
+};
+
+using Step = rc::state::Command<Model, World>;
+using StepPtr = std::shared_ptr<const Step>;
+
+// One kind of step: how often it is drawn, and how it is drawn for a model; nothing when it cannot be.
+struct StepKind {
+  const char* name;
+  size_t weight;
+  std::function<std::optional<rc::Gen<StepPtr>>(const Model&)> draw;
+};
+// The kinds that every history draws from; a test may append its own.
+std::vector<StepKind> StepKinds();
+
+// The model that every history starts from: alice and bob in one folder.
+Model FirstModel();
+
+// Plays one history drawn from those kinds on a new world, and settles it.
+void PlayHistory(const std::vector<StepKind>& kinds);
+
+// Checks the histories as RapidCheck does, `count` of them from `seed`, and says which failed. The
+// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED.
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed);
+
+}  // namespace zentor::history
