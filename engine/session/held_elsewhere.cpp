@@ -3,6 +3,7 @@
 #include <memory>
 #include <tuple>
 
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
@@ -10,6 +11,7 @@
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/online_summary.h"
+#include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
@@ -44,12 +46,20 @@ bool WentToAnotherAddress(const OnlineInstruction& instruction, std::string_view
   return !url.empty() && !address.IsEmpty() && address != url && !instruction.WasNeverSent();
 }
 
+// A bank that its branding has moved from the hub to OFX has the hub turn its requests away; the hub keeps
+// what it was sent, and the new server knows nothing of it.
+bool AsksOfTheHubThatWasLeft(const Queued& queued) {
+  const OnlineInstruction& instruction = *queued.instruction;
+  return instruction.GetTxAction() != INSTRUCTION_ACTION::kAdd &&
+         AppProfBrand::IsLeavingTheHub(queued.store->BankOfAccount(instruction.GetAccountFrom()));
+}
+
 }  // namespace
 
 bool IsHeldByAnotherServer(const OnlineQItem& item, std::string_view url) {
   const Queued queued = InstructionOf(item);
-  return queued.instruction != nullptr &&
-         (IsObsolete(queued) || WentToAnotherAddress(*queued.instruction, url));
+  return queued.instruction != nullptr && (IsObsolete(queued) || AsksOfTheHubThatWasLeft(queued) ||
+                                           WentToAnotherAddress(*queued.instruction, url));
 }
 
 void GiveUpForAnotherServer(OnlineQItem& item) {
@@ -64,13 +74,24 @@ void GiveUpForAnotherServer(OnlineQItem& item) {
     OEPrecisionInteger amount = instruction.GetAmount();
     std::ignore = queued.store->Modify(id, INSTRUCTION_EVENT_TYPE::kNone, amount);
   }
-  if (!was_obsolete) {
+  if (!was_obsolete && !AsksOfTheHubThatWasLeft(queued)) {
     const BID bank = queued.store->BankOfAccount(instruction.GetAccountFrom());
     std::ignore = queued.store->MarkObsolete(bank, ZEBOnlineInstruction::LeftBehind::kAll, id);
   }
   if (!asks_of_it && was_obsolete) return;  // Its list says already that its server holds it.
   if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) {
     summary->Errors().AddEntry(BuildOnlineErrorText(EBStatus::kHeldByAnotherServer, item.GetAcctRef()));
+  }
+}
+
+void RemoveItemsLeftBehind(SendQ& queue) {
+  for (int i = 0; i < queue.NumItems();) {
+    if (IsHeldByAnotherServer(*queue.GetItem(i))) {
+      GiveUpForAnotherServer(*queue.GetItem(i));
+      queue.DeleteItem(i);
+    } else {
+      ++i;
+    }
   }
 }
 

@@ -82,19 +82,6 @@ void RemoveItemsProcessedInSync(SendQ& queue) {
   }
 }
 
-// The queue was filled before the branding was asked for. A move that the branding brought leaves with the
-// old provider what went to it, and that must not go to the new one from the queue.
-void RemoveItemsLeftBehind(SendQ& queue) {
-  for (int i = 0; i < queue.NumItems();) {
-    if (IsHeldByAnotherServer(*queue.GetItem(i))) {
-      GiveUpForAnotherServer(*queue.GetItem(i));
-      queue.DeleteItem(i);
-    } else {
-      ++i;
-    }
-  }
-}
-
 // A bank's payees hold the list ids that its bill-pay server gave them. When payments go to another address,
 // nothing queued may name an id of the server that the payees were set up at: each is set up afresh.
 EBStatus LeavePayeesWithTheirServer(BID bank, SendQ& queue) {

@@ -1090,12 +1090,10 @@ TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
   pay("Gas Co", "5.00");
   MoveTo(m_second);
   pay("Water Co", "6.00");
-  EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\tGas Co\t1.00\t")),
-                                             AllOf(HasSubstr("\tWater Co\t2.00\t")),
-                                             AllOf(HasSubstr("\tGas Co\t3.00\t")),
-                                             AllOf(HasSubstr("\tWater Co\t4.00\t")),
-                                             AllOf(HasSubstr("\tGas Co\t5.00\t")),
-                                             AllOf(HasSubstr("\tWater Co\t6.00\t"))));
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("\tGas Co\t1.00\t")), AllOf(HasSubstr("\tWater Co\t2.00\t")),
+                          AllOf(HasSubstr("\tGas Co\t3.00\t")), AllOf(HasSubstr("\tWater Co\t4.00\t")),
+                          AllOf(HasSubstr("\tGas Co\t5.00\t")), AllOf(HasSubstr("\tWater Co\t6.00\t"))));
   EXPECT_THAT(OnlineTest::Column({"payment", "list"}, 5), testing::Each("accepted"));
   EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co", "Water Co"));
   // Removed, a payee is removed where payments go now, and nothing is refused.
@@ -1103,6 +1101,27 @@ TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co"));
+}
+
+// The payments that the old server would make after the move are cancelled there, where they were made: the
+// new server has no record of them.
+TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) {
+  Pay(kChecking, "11.00", m_move + 11);
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  const Row late = Payment("11.00");
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  MakeBrandingDue();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
+  Do({"payment", "cancel", late[kID]});
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t11.00\t"), HasSubstr("cancelled"))));
+  EXPECT_THAT(Payment("11.00"), Contains("cancelled"));
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers, testing::Values("", "We are moving house."));

@@ -330,7 +330,12 @@ void World::Settle(const Model& model) {
   }
   // What one folder settled may be news to another.
   for (size_t folder = 0; folder < m_folders.size(); ++folder) {
-    const ProcessResult run = Online(folder, std::nullopt, model);
+    ProcessResult run = Online(folder, std::nullopt, model);
+    // A server that the bank's profile has only now sent the folder to keeps none of its synchronisations,
+    // and says so once; the next run fetches its records afresh.
+    if (run.exit_code != 0 && run.err.find("no longer has every change") != std::string::npos) {
+      run = Online(folder, std::nullopt, model);
+    }
     if (run.exit_code != 0) {
       RC_FAIL(fmt::format("Folder {} fails once the others are settled: {}", folder, Text(run)));
     }
