@@ -685,6 +685,27 @@ TEST_F(MovingBank, IsListedWhereItIsUsedUntilTheMoveIsMade) {
   EXPECT_THAT(List("bank"), ElementsAre(Contains(new_url)));
 }
 
+// The same where the move is announced first and the branding names the new address only later, while a
+// payment holds the move up.
+TEST_F(MovingBank, IsListedWhereItIsUsedWhenTheNewAddressComesAfterTheAnnouncement) {
+  Do({"online"});
+  const std::string old_url = m_bank.Url();
+  Pay(kChecking, "5.00", m_move + 10);
+  m_bank.Order("brand move \"We are moving house.\"");
+  MakeBrandingDue();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  m_bank.Order("brand url " + old_url + "2");
+  MakeBrandingDue();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
+    EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url)));
+  }
+  Do({"payment", "cancel", Payment("5.00")[kID]});
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url + "2")));
+}
+
 TEST_F(MovingBank, DropsNoQueuedPayment) {
   Do({"online"});
   Pay(kChecking, "5.00", m_move + 10);
