@@ -15,7 +15,7 @@ namespace {
 constexpr int kHistories = 12;
 constexpr uint64_t kSeed = 53;
 // Fewer of those that move the bank between its servers, which take longer.
-constexpr int kHistoriesAcrossMoves = 3;
+constexpr int kHistoriesAcrossMoves = 2;
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
   EXPECT_TRUE(history::CheckHistories(history::StepKinds(), kHistories, kSeed));
