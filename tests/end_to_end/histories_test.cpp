@@ -1,5 +1,6 @@
 // Whole histories of two customers with folders of their own and in common, drawn at random and played
 // through the real `zentor` and the test bank, checked after every run against the bank's ledgers.
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -14,7 +15,7 @@ namespace {
 // A fixed set, so that CI runs the same histories each time; scripts/histories runs as many as asked.
 constexpr int kHistories = 12;
 constexpr uint64_t kSeed = 53;
-// Fewer of those that move the bank between its servers, which take longer.
+// Those that move the bank between its servers take far longer, and are played by scripts/histories alone.
 constexpr int kHistoriesAcrossMoves = 2;
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
@@ -50,6 +51,7 @@ std::vector<history::StepKind> WithMoves() {
 }
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTermsAcrossMoves) {
+  if (std::getenv("ZENTOR_HISTORIES") == nullptr) GTEST_SKIP() << "played by scripts/histories";
   EXPECT_TRUE(history::CheckHistories(WithMoves(), kHistoriesAcrossMoves, kSeed));
 }
 
