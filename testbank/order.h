@@ -72,7 +72,7 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
                               request, as it came, as the message.
   session-cookie TEXT [USER]  Gives TEXT as the session cookie of the next sign-on that it accepts, of that user if
                               one is named, and then none.
-  user ID PIN                 Adds a customer with accounts of their own.
+  user ID PIN                 Adds a customer with accounts of their own, at both OFX servers.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),
                               url URL, timeout SECONDS.

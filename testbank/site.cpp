@@ -128,6 +128,8 @@ bool Site::Carry(const Order& order) {
     m_faults.clear();
     return m_ofx.Obey(order) && m_other_ofx.Obey(order) && m_hub.Obey(order);
   }
+  // The bank's customers are customers of both its servers, each of which keeps their accounts apart.
+  if (order.Is("user", 2)) return m_ofx.Obey(order) && m_other_ofx.Obey(order);
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }

@@ -251,6 +251,11 @@ constexpr Text kTexts[] = {
     {TextId::kMisnumberedRecordGivesWay,
      "Your bank's earlier answer under another instruction's id listed a %%1 of %%3 as %%4, which it never "
      "made: %%4 is this one. That %%1 (%%1 %%2 here) is no longer listed."},
+    {TextId::kStatusHeldByAnotherServer,
+     "An instruction from %%2 is held by another server of your bank than the one that it is reached at now "
+     "(error %%1): its earlier provider, or the server at the address that the instruction went to. Nothing "
+     "of it was sent here, and a change, cancellation or question about it was given up, so the bank may "
+     "still make it as it stood. Check with your bank."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

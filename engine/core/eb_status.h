@@ -231,6 +231,9 @@ enum class EBStatus : int32_t {
   // A card statement's entry without its reference, or with a date that no day has; none of its reply is
   // used.
   kCardEntryUnreadable = 378,
+  // An instruction that went to another server than this session's, which holds it and its ids: nothing of it
+  // is sent here, and a change or cancellation of it is given up.
+  kHeldByAnotherServer = 377,
   // A hub's reply to a new instruction that names other terms: the reply to one that the hub carried out
   // before under the same id. The instruction keeps its own terms and is not sent again.
   kReplyOfEarlierInstruction = 379,

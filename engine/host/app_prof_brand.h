@@ -141,6 +141,11 @@ class AppProfBrand {
   // Whether the bank's branding has moved it from the hub to OFX, announced or not, and the move is still to
   // be made.
   static bool IsLeavingTheHub(BID bid);
+  // The bank's bill payments go to `address` now. Where its payees hold the list ids of a server at another
+  // address, which gave those ids to other payees or to none, each user's are set up afresh there
+  // (BillPaySPChanged), and `moved` is true. Payees stored before their address was kept have the ids of the
+  // address that they are used at.
+  [[nodiscard]] EBStatus TakeBillPayAddress(BID bid, std::string_view address, bool& moved);
 
  protected:
   // Refuses a profile that lacks the sign-on or the profile message set.

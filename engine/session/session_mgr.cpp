@@ -4,16 +4,19 @@
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/profiles/ol_sign_on_info.h"
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/online_q_item_payee.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/recv_q.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/connections/msg_set_connection_mgr.h"
 #include "engine/session/connections/net_connection_mgr.h"
+#include "engine/session/held_elsewhere.h"
 #include "engine/session/pin_list.h"
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/cache/eb_cache.h"
@@ -79,28 +82,31 @@ void RemoveItemsProcessedInSync(SendQ& queue) {
   }
 }
 
-bool IsLeftBehind(const OnlineQItem& item) {
-  LocalState stored = 0;
-  if (const auto* payment = dynamic_cast<const OnlineQItemPmtBase*>(&item);
-      payment != nullptr && payment->GetPayment() != nullptr) {
-    stored = ZEBBillPay::GetTxElectronicType(payment->GetPayment()->GetTxRegisterIDFrom());
-  } else if (const auto* transfer = dynamic_cast<const OnlineQItemXfer*>(&item);
-             transfer != nullptr && transfer->GetTransfer() != nullptr) {
-    stored = ZEBXfer::GetTxElectronicType(transfer->GetTransfer()->GetTxRegisterIDFrom());
+// A bank's payees hold the list ids that its bill-pay server gave them. When payments go to another address,
+// nothing queued may name an id of the server that the payees were set up at: each is set up afresh.
+EBStatus LeavePayeesWithTheirServer(BID bank, SendQ& queue) {
+  if (!EBCache::IsBankOFX(EBCache::MapBIDToHandle(bank)) || !EBCache::IdentifyServices(bank).bill_pay) {
+    return EBStatus::kOk;
   }
-  return (stored & local_state::kObsolete) != 0;
-}
-
-// The queue was filled before the branding was asked for. A move that the branding brought leaves with the
-// old provider what went to it, and that must not go to the new one from the queue.
-void RemoveItemsLeftBehind(SendQ& queue) {
+  bool moved = false;
+  const OlFIInfo* profile = OlFIInfoList::TheOlFIInfoList().GetFIInfo(bank);
+  const std::optional<MsgSetProcessingURL> bill_pay =
+      profile != nullptr ? profile->GetProcessingURL(OETagID::kBillPayMsgSet, OETagID::kBillPayMsgSetV1)
+                         : std::nullopt;
+  const std::string address = bill_pay ? bill_pay->url.Str() : std::string();
+  if (const EBStatus status = TheAppProfBrand().TakeBillPayAddress(bank, address, moved);
+      status != EBStatus::kOk || !moved) {
+    return status;
+  }
   for (int i = 0; i < queue.NumItems();) {
-    if (IsLeftBehind(*queue.GetItem(i))) {
+    const auto* payee = dynamic_cast<const OnlineQItemPayee*>(queue.GetItem(i));
+    if (payee != nullptr && payee->GetBank() == bank) {
       queue.DeleteItem(i);
     } else {
       ++i;
     }
   }
+  return EBStatus::kOk;
 }
 
 }  // namespace
@@ -244,6 +250,10 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
     const EBStatus status = DoPrelimBrandAndProf(bank, params);
     if (status != EBStatus::kOk || EBCache::GetPmtDateModel(bank) != date_model) return false;
     RemoveItemsLeftBehind(queue);
+    if (const EBStatus moved = LeavePayeesWithTheirServer(bank, queue); moved != EBStatus::kOk) {
+      SetSessionError(moved, bank);
+      return false;
+    }
   }
   if (!BuildSessionList(bank, queue)) return false;
   AssignPins(bank, pins);  // An item left without a PIN fails at its own sign-on.

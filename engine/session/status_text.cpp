@@ -194,6 +194,7 @@ constexpr StatusText kStatusTexts[] = {
     {kInvestmentOrdersUnsupported, kInvestmentBalancesUnsupported, TextId::kInvestmentDataUnsupported},
     {kSecurityNotFound, TextId::kBankRefusedRequest},
     {kCardEntryUnreadable, TextId::kStatusCardEntryUnreadable},
+    {kHeldByAnotherServer, TextId::kStatusHeldByAnotherServer},
     {kReplyOfEarlierInstruction, TextId::kStatusReplyOfEarlierInstruction},
     {kHtmlNotAllowed, kCannotGetMailUrl, TextId::kUseGeneralError},
     {kSyncAccountInvalid, TextId::kSessionFailure},

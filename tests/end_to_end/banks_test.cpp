@@ -688,6 +688,27 @@ TEST_F(MovingBank, IsListedWhereItIsUsedUntilTheMoveIsMade) {
   EXPECT_THAT(List("bank"), ElementsAre(Contains(new_url)));
 }
 
+// The same where the move is announced first and the branding names the new address only later, while a
+// payment holds the move up.
+TEST_F(MovingBank, IsListedWhereItIsUsedWhenTheNewAddressComesAfterTheAnnouncement) {
+  Do({"online"});
+  const std::string old_url = m_bank.Url();
+  Pay(kChecking, "5.00", m_move + 10);
+  m_bank.Order("brand move \"We are moving house.\"");
+  MakeBrandingDue();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  m_bank.Order("brand url " + old_url + "2");
+  MakeBrandingDue();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
+    EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url)));
+  }
+  Do({"payment", "cancel", Payment("5.00")[kID]});
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(old_url + "2")));
+}
+
 TEST_F(MovingBank, DropsNoQueuedPayment) {
   Do({"online"});
   Pay(kChecking, "5.00", m_move + 10);
@@ -970,5 +991,163 @@ TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMen
   }
 }
 
+// Each server numbers its instructions on its own, and a branding may give the bank another server's address
+// without a word of a move (""), or with one: the ids that a server gave are that server's in every
+// direction.
+class MovingBetweenServers : public MovingBank, public testing::WithParamInterface<std::string_view> {
+ protected:
+  using Listed = std::vector<std::pair<std::string, std::string>>;
+
+  // Has the branding name `url`, with the move message of the test, and goes online until the bank is used
+  // there. The new server has none of the old one's synchronisations, and says so, naming no status.
+  void MoveTo(const std::string& url) {
+    if (!GetParam().empty()) m_bank.Order(fmt::format("brand move \"{}\"", GetParam()));
+    m_bank.Order("brand url " + url);
+    MakeBrandingDue();
+    for (int run = 0; run < 3 && List("bank").at(0).back() != url; ++run) {
+      std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+    }
+    ASSERT_THAT(List("bank"), ElementsAre(Contains(url)));
+  }
+
+  void Transfer(const char* amount) const {
+    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+  }
+
+  // The transfers' amounts and states, as listed.
+  Listed Transfers() const {
+    Listed listed;
+    for (const Row& row : List("transfer")) listed.emplace_back(row.at(kAmount), row.at(5));
+    return listed;
+  }
+
+  const std::string m_first = m_bank.Url();
+  const std::string m_second = m_bank.Url() + "2";
+};
+
+TEST_P(MovingBetweenServers, TakesEachServersAnswersForWhatWentThereAloneBackAndForth) {
+  Transfer("10.00");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  MoveTo(m_second);
+  Transfer("11.00");
+  Transfer("12.00");
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  // Back at the first server, whose X1 is the 10.00 and which numbers the 13.00 X2: the second server's X1
+  // and X2 are the 11.00 and the 12.00 still.
+  MoveTo(m_first);
+  Transfer("13.00");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
+    EXPECT_EQ(
+        Transfers(),
+        (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
+  }
+  MoveTo(m_second);
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
+                                              AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t")),
+                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t12.00\t")),
+                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t13.00\t"))));
+  EXPECT_EQ(
+      Transfers(),
+      (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(3));
+}
+
+// A transfer whose answer was lost at one server may have been made there: it is never sent to another.
+TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
+  m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
+  Transfer("10.00");
+  m_bank.Order("fault drop-after INTRARQ");
+  EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  ASSERT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  MoveTo(m_second);
+  for (int run = 0; run < 2; ++run) std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
+  EXPECT_EQ(Transfers(), (Listed{{"10.00", "sent"}}));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+}
+
+// A change or cancellation that is queued when the bank moves would name the old server's id to the new one,
+// which gave that id to another payment or to none: it is given up, and the run says so.
+TEST_P(MovingBetweenServers, GivesUpAChangeOfWhatAnotherServerHolds) {
+  for (const std::vector<std::string>& request :
+       {std::vector<std::string>{"change", "--amount", "2.00"}, {"cancel"}, {"inquire"}}) {
+    SCOPED_TRACE(request.front());
+    const std::string amount = fmt::format("{}.00", 11 + RequestsWith("<PMTRQ>").size());
+    Pay(kChecking, amount.c_str(), m_move + 7);
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    const std::string id = Payment(amount)[kID];
+    std::vector<std::string> command{"payment", request.front(), id};
+    command.insert(command.end(), request.begin() + 1, request.end());
+    Do(command);
+    MoveTo(RequestsWith("<PMTRQ>").size() % 2 == 1 ? m_second : m_first);
+    std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+    EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
+    EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
+    EXPECT_THAT(RequestsWith("<PMTINQRQ>"), IsEmpty());
+    EXPECT_THAT(Payment(amount), Contains("accepted"));
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  }
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t11.00\t"), HasSubstr("scheduled")),
+                          AllOf(HasSubstr("P1\t"), HasSubstr("\t12.00\t"), HasSubstr("scheduled")),
+                          AllOf(HasSubstr("P2\t"), HasSubstr("\t13.00\t"), HasSubstr("scheduled"))));
+}
+
+// A payee's list id is the server's that gave it: at another server it names another payee or none. Each
+// payee is set up afresh where the bank's payments go, and is paid there by its own name and address.
+TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
+  const auto pay = [&](const char* payee, const char* amount) {
+    Do({"payment", "add", "--from", kChecking, "--payee", payee, "--amount", amount});
+    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  };
+  pay("Gas Co", "1.00");
+  MoveTo(m_second);
+  AddPayee("Water Co", "222");
+  pay("Water Co", "2.00");
+  pay("Gas Co", "3.00");
+  MoveTo(m_first);
+  pay("Water Co", "4.00");
+  pay("Gas Co", "5.00");
+  MoveTo(m_second);
+  pay("Water Co", "6.00");
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("\tGas Co\t1.00\t")), AllOf(HasSubstr("\tWater Co\t2.00\t")),
+                          AllOf(HasSubstr("\tGas Co\t3.00\t")), AllOf(HasSubstr("\tWater Co\t4.00\t")),
+                          AllOf(HasSubstr("\tGas Co\t5.00\t")), AllOf(HasSubstr("\tWater Co\t6.00\t"))));
+  EXPECT_THAT(OnlineTest::Column({"payment", "list"}, 5), testing::Each("accepted"));
+  EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co", "Water Co"));
+  // Removed, a payee is removed where payments go now, and nothing is refused.
+  Do({"payee", "remove", "Water Co"});
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co"));
+}
+
+// The payments that the old server would make after the move are cancelled there, where they were made: the
+// new server has no record of them.
+TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) {
+  Pay(kChecking, "11.00", m_move + 11);
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  const Row late = Payment("11.00");
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  MakeBrandingDue();
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kPaymentsBlockSPChange) << m_said;
+  Do({"payment", "cancel", late[kID]});
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t11.00\t"), HasSubstr("cancelled"))));
+  EXPECT_THAT(Payment("11.00"), Contains("cancelled"));
+  EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers, testing::Values("", "We are moving house."));
 }  // namespace
 }  // namespace zentor

@@ -4,6 +4,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@ namespace {
 // A fixed set, so that CI runs the same histories each time; scripts/histories runs as many as asked.
 constexpr int kHistories = 9;
 constexpr uint64_t kSeed = 53;
+// Those that move the bank between its servers take far longer, and are played by scripts/histories alone.
+constexpr int kHistoriesAcrossMoves = 2;
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
   EXPECT_TRUE(history::CheckHistories(history::StepKinds(), kHistories, kSeed));
@@ -33,6 +39,37 @@ TEST(Histories, KeepEachHubInstructionAndStatementLineOnce) {
   });
   std::ranges::move(history::HubStepKinds(), std::back_inserter(kinds));
   EXPECT_TRUE(history::CheckHistories(kinds, kHubHistories, kHubSeed, /*hub=*/true));
+// The bank's profile names another of its servers, which numbers its instructions and payees on its own, or
+// names the first one again.
+class MoveServer : public history::Step {
+ public:
+  explicit MoveServer(std::string path) : m_path(std::move(path)) {}
+  void apply(history::Model& /*model*/) const override {}
+  void run(const history::Model& model, history::World& world) const override {
+    const std::string first = world.Bank().Url();
+    world.Bank().Order("profile url " + first.substr(0, first.rfind('/')) + m_path);
+    world.last_model = nextState(model);
+  }
+  void show(std::ostream& out) const override { out << "bank: its profile names " << m_path; }
+
+ private:
+  std::string m_path;
+};
+
+std::vector<history::StepKind> WithMoves() {
+  std::vector<history::StepKind> kinds = history::StepKinds();
+  kinds.push_back({"the profile's address", 2, [](const history::Model& /*model*/) {
+                     return std::optional(rc::gen::map(rc::gen::element<std::string>("/ofx", "/ofx2"),
+                                                       [](std::string path) -> history::StepPtr {
+                                                         return std::make_shared<const MoveServer>(path);
+                                                       }));
+                   }});
+  return kinds;
+}
+
+TEST(Histories, KeepEachInstructionOnceWithTheBanksTermsAcrossMoves) {
+  if (std::getenv("ZENTOR_HISTORIES") == nullptr) GTEST_SKIP() << "played by scripts/histories";
+  EXPECT_TRUE(history::CheckHistories(WithMoves(), kHistoriesAcrossMoves, kSeed));
 }
 
 }  // namespace

@@ -1353,6 +1353,35 @@ TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwi
   EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
 }
 
+// What was asked of the hub's payments and not yet sent when the branding moved the bank would be turned away
+// by the hub for good, and the new server knows nothing of those payments: each request is given up with a
+// word, the move is made, and one asked for after the branding came is refused on the spot.
+TEST_P(HubBankMovingToOfx, GivesUpWhatWasAskedOfTheHubsPaymentsAndMoves) {
+  AddPayee();
+  for (const char* amount : {"13.00", "14.00", "15.00"}) Pay(kChecking, amount);
+  Do({"online"});
+  ASSERT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
+  const std::vector<std::vector<std::string>> kRequests = {{"payment", "change", "1", "--amount", "16.00"},
+                                                           {"payment", "cancel", "2"},
+                                                           {"payment", "inquire", "3"}};
+  for (const std::vector<std::string>& request : kRequests) Do(request);
+  Move();
+  EXPECT_THAT(Fail({"online"}), HasSubstr("moving to another service provider"));
+  for (const std::vector<std::string>& request : kRequests) {
+    EXPECT_THAT(Fail(request), HasSubstr("made through the bank's earlier provider")) << request[1];
+  }
+  EXPECT_EQ(Count(Fail({"online"}), "(error 377)"), 3);
+  EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
+  EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\t13.00\t"), HasSubstr("paid")),
+                                             AllOf(HasSubstr("\t14.00\t"), HasSubstr("paid")),
+                                             AllOf(HasSubstr("\t15.00\t"), HasSubstr("paid"))));
+  for (const char* tag : {"<PMTRQ>", "<PMTMODRQ>", "<PMTCANCRQ>", "<PMTINQRQ>"}) {
+    EXPECT_THAT(RequestsWith(tag), IsEmpty()) << tag;
+  }
+  Do({"online"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
                          testing::Values(std::vector<const char*>{},
                                          std::vector<const char*>{"brand move \"We are moving.\" 7001"}));

@@ -50,7 +50,9 @@ struct User {
 constexpr User kAlice{"alice", "tiger123", "1", "2", "3", 1};
 constexpr User kBob{"bob", "panda456", "4", "5", "6", 2};
 
-enum class Source { kBanksOwn, kAnotherFolder, kLostAnswer };
+// The bank's own payment may come from the user's savings account, which its bill pay then serves too, or
+// be reported before ours is queued.
+enum class Source { kBanksOwn, kBanksOwnFromSavings, kBanksOwnReportedFirst, kAnotherFolder, kLostAnswer };
 
 // One piece of news, and what the lists say after the run whose answer names it. Ours is a payment of 5.00
 // to Gas Co from checking, after one of 10.00 (P1) that was made before, or a transfer of 6.00 from checking
@@ -208,9 +210,20 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
     Do({"payment", "add", "--from", user.checking, "--payee", "Gas Co", "--amount", "10.00"});
     Do({"online"});
   }
-  QueueOurs();
+  if (test.source != Source::kBanksOwnReportedFirst) QueueOurs();
 
   switch (test.source) {
+    case Source::kBanksOwnFromSavings:
+      m_bank.Order(fmt::format("{}payment \"{}\" {} {}", as_user, test.other_payee_or_to, test.other_amount,
+                               user.Number('S')));
+      m_bank.Order("alter PMTRS SRVRTID P2");
+      break;
+    case Source::kBanksOwnReportedFirst:
+      m_bank.Order(fmt::format("{}payment \"{}\" {}", as_user, test.other_payee_or_to, test.other_amount));
+      EXPECT_EQ(Run({"online"}).exit_code, 0);
+      QueueOurs();
+      m_bank.Order("alter PMTRS SRVRTID P2");
+      break;
     case Source::kBanksOwn:
       if (std::string_view(test.other_payee_or_to) != "Gas Co") {
         m_bank.Order(as_user + "payee \"" + test.other_payee_or_to + "\" 222");
@@ -311,6 +324,24 @@ const NewsCase kCases[] = {
      {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
      {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"},
      "999"},
+    {"PaymentOfTheBanksOwnFromAnotherAccount",
+     true,
+     Source::kBanksOwnFromSavings,
+     "Gas Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent "},
+     {"P1 Gas Co 10.00", "P3 Gas Co 5.00"}},
+    {"PaymentOfTheBanksOwnReportedBeforeOursWasQueued",
+     true,
+     Source::kBanksOwnReportedFirst,
+     "Gas Co",
+     "5.00",
+     false,
+     "P2, 5.00 to Gas Co",
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 accepted P2", "Gas Co 5.00 sent "},
+     {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"}},
     {"PaymentOfAnotherFolderOfAnotherAmount",
      true,
      Source::kAnotherFolder,

@@ -25,6 +25,7 @@
 #include "engine/queue/instructions/stored_payments.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/send_q.h"
+#include "engine/session/held_elsewhere.h"
 #include "engine/session/session_mgr.h"
 #include "engine/store/cache/eb_cache.h"
 
@@ -83,6 +84,15 @@ Outcome SendCancellations(BID bid, PinCollector& collector) {
     }
     for (const PinListItem& accepted : pins) collector.Remember(accepted);
   }
+  return kDone;
+}
+
+// The hub turns the bank's requests away once its branding names OFX, and the new server knows nothing of the
+// hub's payments: what was asked of them and not sent is given up, with a word, and stands in no one's way.
+Outcome GiveUpWhatWasAskedOfTheHub(const Bank& bank) {
+  SendQ queue(bank.bid);
+  if (!queue.Populate(QueueWork::kNewPayments | QueueWork::kPaymentInquiries)) return kUnreadablePayments;
+  RemoveItemsLeftBehind(queue);
   return kDone;
 }
 
@@ -245,6 +255,9 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand:
   if (!record || !IsInProgress(*record)) return kDone;
   if (!*announced) return CallOff(host, bank, *record);
 
+  if (AppProfBrand::IsLeavingTheHub(bank.bid)) {
+    if (Outcome given_up = GiveUpWhatWasAskedOfTheHub(bank); !given_up) return given_up;
+  }
   const Result<Unsettled> unsettled = FindUnsettled(bank);
   if (!unsettled) return unsettled.Error();
   if (record->GetMigrationType() == SPMigrationType::kToOFX) {

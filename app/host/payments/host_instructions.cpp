@@ -312,7 +312,11 @@ std::string HostTransfer::Refusal() const {
 
 bool HostPaymentList::IsSelected(const HostPayment& payment, uint16_t mask,
                                  std::optional<ONLINE_DATE_TYPE> cut_off) {
-  if (IsObsolete(payment)) return false;
+  // A change, cancellation or question that was queued before the move reaches the queue once more, which
+  // gives it up and says so (GiveUpForAnotherServer): left here, it would wait for good.
+  constexpr LocalState kAsked =
+      local_state::kChangePending | local_state::kDeletePending | local_state::kInquiryPending;
+  if (IsObsolete(payment)) return (payment.GetTxLocalState() & kAsked) != 0 && !payment.WasSent();
   if (mask & INSTRUCTION_INCLUDE_UNSENT) return MatchElementType(payment, mask);
 
   // What the bank has is asked for, whatever has been requested of it since.

@@ -8,6 +8,7 @@
 #include "app/host/payments/payees.h"
 #include "app/host/payments/typed_values.h"
 #include "engine/host/app_date.h"
+#include "engine/host/app_prof_brand.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/stored_payments.h"
 #include "engine/store/cache/eb_cache.h"
@@ -62,8 +63,11 @@ Outcome TakeOrder(const NewPayment& order, HostPayment& payment) {
 Outcome CheckOpenToRequests(const HostPayment& payment) {
   const RegisterID id = payment.GetTxRegisterIDFrom();
   const InstructionStanding standing = payment.Standing();
-  // The earlier provider's answer will never come.
-  if (payment.GetTxLocalState() & local_state::kObsolete) {
+  // The earlier provider's answer will never come. A bank that is leaving the hub has it turn every request
+  // away, and the new server knows nothing of what the hub was sent.
+  const bool leaves_the_hub = !payment.WasNeverSent() &&
+                              AppProfBrand::IsLeavingTheHub(EBCache::AcctRefToBID(payment.GetAccountFrom()));
+  if ((payment.GetTxLocalState() & local_state::kObsolete) || leaves_the_hub) {
     return Failure{fmt::format("Payment {} was made through the bank's earlier provider. Ask the bank.", id)};
   }
   if (payment.GetTxLocalState() & local_state::kAwaitingAnswer) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/first_failure.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/today.h"
 #include "engine/host/app_class.h"
@@ -44,6 +45,15 @@ std::optional<BpPayee> FirstPayeeKnownTo(BID bid, std::string_view user_id) {
   std::optional<BpPayee> payee = GetNextPayee();
   while (payee && !payee->HasOfxPayee(bid, user_id)) payee = GetNextPayee();
   return payee;
+}
+
+std::vector<int32_t> PayeesKnownTo(BID bid, std::string_view user_id) {
+  std::vector<int32_t> ids;
+  const ScopedPayeeFile file;
+  while (const std::optional<BpPayee> payee = GetNextPayee()) {
+    if (payee->HasOfxPayee(bid, user_id)) ids.push_back(payee->GetClientUID());
+  }
+  return ids;
 }
 
 }  // namespace
@@ -195,6 +205,24 @@ EBStatus AppProfBrand::BillPaySPChanged(OETagID /*set*/, BID bid, std::string_vi
     }
   }
   return EBStatus::kOk;
+}
+
+EBStatus AppProfBrand::TakeBillPayAddress(BID bid, std::string_view address, bool& moved) {
+  moved = false;
+  SPChangeInfo record =
+      SPChangeInfo::FindOrInitFromProf(OlFIInfoList::TheOlFIInfoList().GetProfileRs(bid), bid);
+  if (address.empty() || record.GetPayeesAddress() == address) return EBStatus::kOk;
+  if (!record.GetPayeesAddress().IsEmpty()) {
+    for (const std::string& user_id : EBUserIDArray(bid)) {
+      for (const int32_t id : PayeesKnownTo(bid, user_id)) {
+        std::optional<BpPayee> payee = GetPayeeById(id);
+        if (payee && !payee->ForgetServerOf(bid, user_id)) return EBStatus::kOutOfResources;
+      }
+    }
+    moved = true;
+  }
+  record.SetPayeesAddress(address);
+  return record.WriteToZEB() ? EBStatus::kOk : EBStatus::kOutOfResources;
 }
 
 EBStatus AppProfBrand::BillPaySPRemoved(OETagID set, BID bid, std::string_view user_id,

@@ -18,8 +18,9 @@ enum class ChangeTag : uint16_t {
   kOldNotMigrated = 8,  // Earlier data versions had this flag in place of the migration's type and status.
   kMigrationStatus = 9,
   kMigrationType = 10,
-  kLeavesTheHub = 19,  // Written only while it is set, so that older versions see the record as before.
-  kAddressInUse = 20,  // The same.
+  kLeavesTheHub = 19,   // Written only while it is set, so that older versions see the record as before.
+  kAddressInUse = 20,   // The same.
+  kPayeesAddress = 21,  // The same.
 };
 
 struct ServiceTags {
@@ -187,6 +188,11 @@ void SPChangeInfo::SetMigrationStatus(SPChangeStatus status) {
   m_dirty = true;
 }
 
+void SPChangeInfo::SetPayeesAddress(std::string_view url) {
+  m_payees_address = url;
+  m_dirty = true;
+}
+
 void SPChangeInfo::SetAddressInUse(std::string_view url) {
   m_address_in_use = url;
   m_dirty = true;
@@ -219,6 +225,7 @@ bool SPChangeInfo::SaveToTagBuff(TagBuff& body) const {
   for (const ServiceTags& tags : kServiceTags) body.Write(tags.new_provider, GetNewSP(tags.service));
   if (m_leaves_the_hub) body.WriteFlag(ChangeTag::kLeavesTheHub, true);
   if (!m_address_in_use.IsEmpty()) body.Write(ChangeTag::kAddressInUse, m_address_in_use);
+  if (!m_payees_address.IsEmpty()) body.Write(ChangeTag::kPayeesAddress, m_payees_address);
   return body.IsIntact();
 }
 
@@ -235,6 +242,7 @@ void SPChangeInfo::RestoreFromTagBuff(TagBuff& body) {
   read(ChangeTag::kMigrationStatus, m_migration_status);
   read(ChangeTag::kLeavesTheHub, m_leaves_the_hub);
   read(ChangeTag::kAddressInUse, m_address_in_use);
+  read(ChangeTag::kPayeesAddress, m_payees_address);
   for (const ServiceTags& tags : kServiceTags) {
     read(tags.provider, Of(tags.service).provider);
     read(tags.status, Of(tags.service).status);

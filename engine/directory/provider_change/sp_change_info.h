@@ -68,6 +68,10 @@ class SPChangeInfo {
   // change began; else empty. A change that is made, called off or begun afresh forgets it.
   const OEString& GetAddressInUse() const { return m_address_in_use; }
   void SetAddressInUse(std::string_view url);
+  // The bill-pay address of the server whose list ids the bank's payees hold; empty before it was kept. It
+  // outlasts every change.
+  const OEString& GetPayeesAddress() const { return m_payees_address; }
+  void SetPayeesAddress(std::string_view url);
 
   const OEString& GetSP(SPService service) const { return Of(service).provider; }
   const OEString& GetNewSP(SPService service) const { return Of(service).new_provider; }
@@ -128,6 +132,7 @@ class SPChangeInfo {
   SPChangeStatus m_migration_status = SPChangeStatus::kNoChange;
   bool m_leaves_the_hub = false;
   OEString m_address_in_use;
+  OEString m_payees_address;
   bool m_dirty = true;
 };
 

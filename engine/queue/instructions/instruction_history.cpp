@@ -40,6 +40,7 @@ enum class InstructionTag : uint16_t {
   kModelID = 118,
   kReportedBy = 119,     // Encrypted: the bank's number, a blank, and the user id.
   kAnsweredUnder = 120,  // Only in the event that made a record of a misnumbered answer.
+  kServerAddress = 121,
 };
 
 std::string ReporterText(const BankUser& reporter) {
@@ -91,6 +92,7 @@ void OnlineInstruction::ForEachStoredField(Visitor& visit) {
   visit.Value(Tag::kTransUID, &Fields::trans_uid);
   visit.Value(Tag::kServerID, &Fields::server_id);
   visit.Value(Tag::kModelID, &Fields::model_id);
+  visit.Value(Tag::kServerAddress, &Fields::server_address);
 }
 
 void OnlineInstruction::WriteToTagBuff(TagBuff& event, const OnlineInstruction* previous) {

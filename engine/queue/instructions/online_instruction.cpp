@@ -119,6 +119,7 @@ void OnlineInstruction::FillInstructionCacheInfo(Instruction_Cache& header) cons
   header.model_id = GetModelID();
   header.account = GetAccountFrom();
   header.reported_by = GetReportedBy();
+  header.server_address = GetServerAddress();
 }
 
 void OnlineInstruction::SetEventInfo(Event event) {
@@ -275,6 +276,7 @@ ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction
                              .user = std::move(user),
                              .trans_uid = trans_uid,
                              .server_id = server_id,
+                             .server_address = EBCache::GetAddressContextForProcessingOFX(),
                              .is_news = is_news,
                              .reported = is_news && gives_terms ? this : nullptr});
 }

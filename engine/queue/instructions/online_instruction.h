@@ -158,6 +158,10 @@ class OnlineInstruction {
   void SetTransUID(std::string_view uid) { m_fields.trans_uid = uid; }
   const OEString36& GetServerID() const { return m_fields.server_id; }
   void SetServerID(std::string_view id) { m_fields.server_id = id; }
+  // The address that the instruction last went to, or whose answer about it was taken last: the server whose
+  // ids it holds. Empty for one stored before it was kept, and for one that never went out.
+  const OEString& GetServerAddress() const { return m_fields.server_address; }
+  void SetServerAddress(std::string_view url) { m_fields.server_address = url; }
   const OEString36& GetModelID() const { return m_fields.model_id; }
   void SetModelID(std::string_view id) { m_fields.model_id = id; }
   // Of a record that the bank's news made: the TRNUID of another instruction made here that the news came
@@ -273,6 +277,7 @@ class OnlineInstruction {
     // The TRNUID of another instruction here under which the bank's answer, misnumbered, made this record.
     OEString answered_under;
     BankUser reported_by;
+    OEString server_address;
   };
 
   template <typename Visitor>

@@ -19,6 +19,7 @@ class OnlineQItemPayee : public OnlineQItem {
   OnlineQItemPayee(BID bid, std::string_view user_id);
 
   bool MatchesSSN(std::string_view user_id) const override { return m_user_id == user_id; }
+  BID GetBank() const { return m_bid; }
   using OnlineQItem::ProcessResponse;
   // A refusal undoes the request in the payee file, and stops the run after this session.
   EBStatus ProcessResponse(OEDataObj& response) override;

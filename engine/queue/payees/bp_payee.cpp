@@ -184,6 +184,17 @@ bool BpPayee::DeleteOfxPayee(BID bid, std::string_view user_id, bool file_is_ope
   return m_entries.empty() ? DeletePayeeRecById(m_id) : UpdatePayeeRecById(m_id, *this);
 }
 
+bool BpPayee::ForgetServerOf(BID bid, std::string_view user_id) {
+  if (IsDeleted()) return DeleteOfxPayee(bid, user_id);
+  OfxPayee* entry = FindOfxPayee(bid, user_id);
+  if (entry == nullptr) return true;
+  entry->m_ids = {};
+  entry->ClearAddress();
+  entry->PrepareToAdd();
+  const ScopedPayeeFile file;
+  return UpdatePayeeRecById(m_id, *this);
+}
+
 void BpPayee::SetPayeeID(BID bid, std::string_view user_id, std::string_view payee_id) {
   if (OfxPayee* entry = GetOrAddOfxPayee(bid, user_id)) entry->m_ids.payee_id = payee_id;
 }

@@ -193,6 +193,10 @@ class BpPayee {
   // Removes the entry of exactly that user, if any, and REWRITES the payee's record, or DELETES it when that
   // was the last entry. False when the store failed.
   [[nodiscard]] bool DeleteOfxPayee(BID bid, std::string_view user_id, bool file_is_open = false);
+  // That entry's server is another one now, which knows nothing of the payee: the entry forgets the old
+  // server's ids and view, and owes the new one an add; a payee that the user deleted loses the entry. Then
+  // REWRITES the payee's record, or DELETES it when no entry is left. False when the store failed.
+  [[nodiscard]] bool ForgetServerOf(BID bid, std::string_view user_id);
 
   void SetPayeeID(BID bid, std::string_view user_id, std::string_view payee_id);
   void SetPayeeListID(BID bid, std::string_view user_id, std::string_view list_id);

@@ -22,6 +22,7 @@
 #include "engine/queue/recv_q.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/error_text.h"
+#include "engine/session/held_elsewhere.h"
 #include "engine/session/ofx/oe_helper.h"
 #include "engine/session/ofx/ofx_error_recovery.h"
 #include "engine/session/session_error.h"
@@ -39,6 +40,15 @@ constexpr uint16_t kDefaultTimeoutSeconds = 180;
 constexpr uint16_t kLongestTimeoutSeconds = 600;
 constexpr size_t kMinCertificateIDLength = 20;
 constexpr uint32_t kPostErrorStage = 200;
+
+// The ids that an instruction holds are those of the server that it went to and that answered about it.
+class AddressContext {
+ public:
+  explicit AddressContext(std::string_view url) { EBCache::SetAddressContextForProcessingOFX(url); }
+  ~AddressContext() { EBCache::SetAddressContextForProcessingOFX({}); }
+  AddressContext(const AddressContext&) = delete;
+  AddressContext& operator=(const AddressContext&) = delete;
+};
 
 // RPX tells a user's transmissions apart by their time, so no two sessions share one. The first takes the
 // second after this run's first need of one: a run cut short in that second may have sent under it.
@@ -150,7 +160,13 @@ EBStatus NetSession::BuildRequest(const SessionItem* item) {
     OnlineQItem& queued = *queue.GetItem(i);
     if (!queued.IsMarked() || queued.IsA(OLQUEUE_ITEM_TYPE::kSignon)) continue;
     queued.SetCurrentUser(GetUserID());
-    if (Carries(queued, item)) AddQueuedItem(queued);
+    if (!Carries(queued, item)) continue;
+    if (IsHeldByAnotherServer(queued, m_url)) {
+      GiveUpForAnotherServer(queued);
+      queued.Mark(false);
+      continue;
+    }
+    AddQueuedItem(queued);
   }
   return GetSendBuff()->BuildRequest();
 }
@@ -279,6 +295,7 @@ bool NetSession::RecordItemsAsSent() {
   GetSendQ()->SetSessionHandle(GetSessionHandle());
   {
     const CachedTransactions batch;
+    const AddressContext sent_to(m_url);
     if (!GetSendQ()->RecordBeforeSend(m_session_time, recording)) return false;
   }
   return ZEB().Flush();
@@ -408,6 +425,7 @@ EBStatus NetSession::ProcessResults() {
   ClaimRecvQ();
   EBCache::SetBIDcontextForProcessingOFX(GetBID());
   EBCache::SetUserContextForProcessingOFX(GetUserID());
+  const AddressContext answered_by(m_url);
   const EBStatus status = GetRecvBuff()->ProcessResponses(*GetRecvQ());
   EBCache::SetUserContextForProcessingOFX({});
   EBCache::SetBIDcontextForProcessingOFX(kNoBID);

@@ -11,6 +11,7 @@
 #include "engine/host/app_test.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/ofx/ofx_maps.h"
+#include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/items/online_q_item_acct_info.h"
 #include "engine/queue/items/online_q_item_brand.h"
 #include "engine/queue/items/online_q_item_data_sync.h"
@@ -140,7 +141,20 @@ EBStatus SPChangeSession::ProvideSendQ() {
   SendQ& queue = CreateSendQ();
   MovePaymentItems(queue);
   KeepOnlyDeletions(queue);
+  GoToTheOldServer(queue);
   return EBStatus::kOk;
+}
+
+// The profile may name the new provider's address already, which knows nothing of the old one's payments.
+void SPChangeSession::GoToTheOldServer(const SendQ& queue) {
+  for (const auto& item : queue) {
+    if (!item->IsMarked() || !item->IsA(OLQUEUE_ITEM_TYPE::kPayment)) continue;
+    const BpPayment* payment = static_cast<const OnlineQItemPmt&>(*item).GetPayment();
+    if (payment != nullptr && !payment->GetServerAddress().IsEmpty()) {
+      SetURL(payment->GetServerAddress().View());
+      return;
+    }
+  }
 }
 
 void SPChangeSession::MovePaymentItems(SendQ& queue) {

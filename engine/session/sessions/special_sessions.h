@@ -85,6 +85,8 @@ class SPChangeSession final : public SpecialNetSession {
   EBStatus ProvideSendQ() override;
   void MovePaymentItems(SendQ& queue);
   static void KeepOnlyDeletions(SendQ& queue);
+  // Sends the cancellations where the payments went.
+  void GoToTheOldServer(const SendQ& queue);
 
   SendQ* m_source = nullptr;
 };

@@ -49,6 +49,7 @@ struct CacheState {
   std::vector<AcctRef> accounts_to_refresh;
   BID processing_bid = kNoBID;
   std::string processing_user;
+  std::string processing_address;
   bool migration_in_session = false;
 };
 
@@ -422,6 +423,14 @@ void EBCache::SetUserContextForProcessingOFX(std::string_view user_id) {
 
 const std::string& EBCache::GetUserContextForProcessingOFX() {
   return State().processing_user;
+}
+
+void EBCache::SetAddressContextForProcessingOFX(std::string_view url) {
+  State().processing_address = url;
+}
+
+const std::string& EBCache::GetAddressContextForProcessingOFX() {
+  return State().processing_address;
 }
 
 void EBCache::MigrationInSession(bool running) {

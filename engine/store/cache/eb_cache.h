@@ -144,6 +144,10 @@ class EBCache {
   // The user whose answer is being processed; empty between responses, and for a file.
   static void SetUserContextForProcessingOFX(std::string_view user_id);
   static const std::string& GetUserContextForProcessingOFX();
+  // The address that the session's request goes to and its answer comes from; empty outside a session, and
+  // for a file.
+  static void SetAddressContextForProcessingOFX(std::string_view url);
+  static const std::string& GetAddressContextForProcessingOFX();
   static void MigrationInSession(bool running);
   static bool MigrationInSession();
   // True while the host imports a file.

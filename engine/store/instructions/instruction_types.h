@@ -65,6 +65,7 @@ struct Instruction_Cache {
   // Of an instruction whose account is not set up here: the session that reported it. Records stored before
   // it was kept hold none.
   BankUser reported_by;
+  OEString server_address;  // The address whose ids it holds; empty where that is not known.
 };
 
 }  // namespace zentor

@@ -125,6 +125,10 @@ size_t ZEBOnlineInstruction::GetEventCount(RegisterID id) {
 bool ZEBOnlineInstruction::Put(OnlineInstruction& instruction) {
   if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
   GiveTransUIDWhileQueued(instruction);
+  // Written while a session sends it or reads the answer about it: that server now holds it.
+  if (const std::string& address = EBCache::GetAddressContextForProcessingOFX(); !address.empty()) {
+    instruction.SetServerAddress(address);
+  }
 
   TagBuff history;
   std::unique_ptr<OnlineInstruction> previous;
@@ -209,7 +213,7 @@ bool ZEBOnlineInstruction::ChangeTxUID(RegisterID old_id, RegisterID new_id) {
   return PutRecord(name, record->body, ZEB_SEARCH_METHOD::kReplaceByKey) && Delete(old_id);
 }
 
-bool ZEBOnlineInstruction::MarkObsolete(BID bank, LeftBehind which) {
+bool ZEBOnlineInstruction::MarkObsolete(BID bank, LeftBehind which, RegisterID only) {
   const std::unique_ptr<OnlineInstruction> obsolete = NewOnlineInstruction();
   if (!obsolete) return false;
   obsolete->MarkObsolete();
@@ -221,6 +225,7 @@ bool ZEBOnlineInstruction::MarkObsolete(BID bank, LeftBehind which) {
     if (!instruction->GetLatestEvent(record.Items())) continue;
     if (bank != kNoBID && BankOfAccount(instruction->GetAccountFrom()) != bank) continue;
     if (which == LeftBehind::kSent && instruction->WasNeverSent()) continue;
+    if (only != kNoRegisterID && instruction->GetTxRegisterIDFrom() != only) continue;
 
     TagBuff history;
     all_marked &= instruction->CopyEvents(record.Items(), history, 0, OnlineInstruction::kAllEvents) &&
@@ -448,9 +453,15 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   const auto sent_under_it = [&](const Instruction_Cache& header) {
     return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
   };
-  // A bank's new provider numbers its instructions afresh, so the old provider's ids say nothing of its own.
+  // Each server numbers its instructions on its own, so another server's ids say nothing of its own: a bank's
+  // new provider, or another address, which may be another server, until it answers about them. Where either
+  // address is not known, what the bank left with an earlier provider is another server's.
   const auto holds_server_id = [&](const Instruction_Cache& header) {
-    return header.server_id == answer.server_id && (header.local_state & local_state::kObsolete) == 0;
+    if (header.server_id != answer.server_id) return false;
+    if (!header.server_address.IsEmpty() && !answer.server_address.empty()) {
+      return header.server_address == answer.server_address;
+    }
+    return (header.local_state & local_state::kObsolete) == 0;
   };
   // Each is kNoRegisterID where no record holds the identifier.
   const RegisterID sender = has_trans_uid ? find(sent_under_it).value_or(kNoRegisterID) : kNoRegisterID;

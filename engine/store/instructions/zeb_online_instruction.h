@@ -80,9 +80,9 @@ class ZEBOnlineInstruction : public ZEB {
     kSent,  // Those that never went out move with the bank, and go to the new provider.
   };
   // Leaves those instructions of `bank` with the local state of a new obsolete one: the old provider's server
-  // ids that they hold then name nothing that the new one answers about (FindAnswered). False when one
-  // could not be rewritten; the others still are.
-  [[nodiscard]] bool MarkObsolete(BID bank, LeftBehind which);
+  // ids that they hold then name nothing that the new one answers about (FindAnswered). Given `only`, that
+  // one instruction alone. False when one could not be rewritten; the others still are.
+  [[nodiscard]] bool MarkObsolete(BID bank, LeftBehind which, RegisterID only = kNoRegisterID);
 
   // Moves a record to another key. The register id inside its events stays as it was.
   [[nodiscard]] virtual bool ChangeTxUID(RegisterID old_id, RegisterID new_id);
@@ -106,6 +106,8 @@ class ZEBOnlineInstruction : public ZEB {
     std::string user;            // The user whose answer it is; empty when that is not known.
     std::string_view trans_uid;  // The TRNUID, or the RPX id as text, that it came under.
     std::string_view server_id;  // Empty when the answer names none.
+    // The address that the answer comes from; empty when that is not known.
+    std::string_view server_address;
     // Brought by a synchronisation, or marked by the bank as sent unasked. Only such news makes a record.
     bool is_news = false;
     // The terms that news of a new instruction gives, or null: only a record that had them is its copy.
