@@ -1,13 +1,12 @@
 // Whole histories of two customers with folders of their own and in common, drawn at random and played
 // through the real `zentor` and the test bank, checked after every run against the bank's ledgers.
 #include <algorithm>
-#include <iterator>
-#include <string>
-#include <vector>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +38,8 @@ TEST(Histories, KeepEachHubInstructionAndStatementLineOnce) {
   });
   std::ranges::move(history::HubStepKinds(), std::back_inserter(kinds));
   EXPECT_TRUE(history::CheckHistories(kinds, kHubHistories, kHubSeed, /*hub=*/true));
+}
+
 // The bank's profile names another of its servers, which numbers its instructions and payees on its own, or
 // names the first one again.
 class MoveServer : public history::Step {
