@@ -22,8 +22,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
-#include "tests/support/process.h"
 #include "engine/core/ol_file.h"
+#include "tests/support/process.h"
 #include "tests/support/programs.h"
 #include "tests/support/statement_file.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
-#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>

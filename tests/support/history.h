@@ -185,8 +185,8 @@ Model FirstModel(bool hub = false);
 void PlayHistory(const std::vector<StepKind>& kinds, bool hub = false);
 
 // Checks the histories as RapidCheck does, `count` of them from `seed`, and says which failed. The
-// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED; ZENTOR_HISTORY_NO_SHRINKING
-// reports the first failing history as it was drawn.
+// environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED;
+// ZENTOR_HISTORY_NO_SHRINKING reports the first failing history as it was drawn.
 bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub = false);
 
 }  // namespace zentor::history
