@@ -139,28 +139,15 @@ class Readings {
 
 // The named references of markup: XML's, and those of HTML for the letters of Latin-1, from U+00A0 on.
 constexpr std::pair<std::string_view, char32_t> kXmlNames[] = {
-    {"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''}, {"euro", U'\u20AC'}};
-constexpr std::array<std::string_view, 96> kLatin1Names = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
-    "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
-    "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
-    "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
-    "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
-    "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
-    "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
-    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-constexpr char32_t kFirstLatin1Name = 0xA0;
+    {"amp", U'&'},   {"lt", U'<'},        {"gt", U'>'},       {"quot", U'"'},
+    {"apos", U'\''}, {"euro", U'\u20AC'}, {"nbsp", U'\u00A0'}};
 constexpr char32_t kLastCharacter = 0x10FFFF;
 
 std::optional<char32_t> Named(std::string_view name) {
   for (const auto& [known, character] : kXmlNames) {
     if (name == known) return character;
   }
-  const auto* latin1 = std::find(kLatin1Names.begin(), kLatin1Names.end(), name);
-  if (latin1 == kLatin1Names.end()) return std::nullopt;
-  return kFirstLatin1Name + static_cast<char32_t>(latin1 - kLatin1Names.begin());
+  return Latin1EntityCharacter(name);
 }
 
 std::optional<uint32_t> HexValue(char c) {

@@ -120,4 +120,29 @@ bool AppendUtf8(std::string& text, char32_t character) {
   return true;
 }
 
+namespace {
+
+// HTML's names for the letters of Latin-1, by character number.
+constexpr char32_t kFirstNamedCharacter = 0xA1;
+constexpr std::string_view kLatin1Names[] = {
+    "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
+    "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34",
+    "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave",
+    "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve",
+    "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",
+    "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",
+    "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
+    "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+}  // namespace
+
+std::optional<char32_t> Latin1EntityCharacter(std::string_view name) {
+  const auto* known = std::find(std::begin(kLatin1Names), std::end(kLatin1Names), name);
+  if (known == std::end(kLatin1Names)) return std::nullopt;
+  return kFirstNamedCharacter + static_cast<char32_t>(known - std::begin(kLatin1Names));
+}
+
 }  // namespace zentor

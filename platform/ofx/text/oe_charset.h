@@ -29,6 +29,10 @@ std::string ToUtf8(std::string_view bytes, OECharset charset);
 // Nothing when the text has a character that Windows-1252 lacks.
 std::optional<std::string> ToWindows1252(std::string_view utf8);
 
+// The letter of Latin-1 (U+00A1 to U+00FF) that one of HTML's names stands for, as banks that export through
+// their web pages write them; in their case.
+std::optional<char32_t> Latin1EntityCharacter(std::string_view name);
+
 // False, with nothing appended, for 0 and for a number that is no character.
 [[nodiscard]] bool AppendUtf8(std::string& text, char32_t character);
 

@@ -20,21 +20,6 @@ constexpr std::pair<std::string_view, char> kEntities[] = {
     {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
 };
 
-// Banks that export through their web pages use HTML's names. These are by character number, in their case.
-constexpr char32_t kFirstNamedCharacter = 0xA1;
-constexpr std::string_view kLatin1Names[] = {
-    "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
-    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
-    "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34",
-    "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave",
-    "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve",
-    "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",
-    "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",
-    "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
-    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
-    "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-};
-
 constexpr bool IsBlank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -135,9 +120,8 @@ bool AppendEntity(std::string& out, std::string_view name) {
       return true;
     }
   }
-  const auto* known = std::find(std::begin(kLatin1Names), std::end(kLatin1Names), name);
-  return known != std::end(kLatin1Names) &&
-         AppendUtf8(out, kFirstNamedCharacter + static_cast<char32_t>(known - std::begin(kLatin1Names)));
+  const std::optional<char32_t> letter = Latin1EntityCharacter(name);
+  return letter && AppendUtf8(out, *letter);
 }
 
 // Appends what `text` begins with, and gives the number of bytes that it took.
