@@ -287,6 +287,30 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
   }
 }
 
+// A download answers for one file's transaction only: once a web file's copy of it is stored, another file's
+// transaction of that day and amount is new, and the import says so.
+TEST_F(Statements, AnImportCountsAsDuplicatesOnlyWhatTheListShowsOnce) {
+  Do({"online"});
+  const std::vector<Row> history = Rows({"transaction", "list", "--account", kChecking});
+  const Row cafe = Listed(history, "T1005");
+  ASSERT_FALSE(cafe.empty());
+  const auto import = [&](const char* fitid, const char* name) {
+    StatementFile file{.org = "", .fid = ""};
+    file.statements.push_back({.bank_id = "123456780",
+                               .number = "1000001",
+                               .transactions = Posting(fitid, Without(cafe.at(1), '-'), cafe.at(2), name),
+                               .currency = "USD"});
+    return Do({"import", m_client.Folder().Write(std::string(fitid) + ".ofx", file.Text())}).out;
+  };
+  EXPECT_THAT(import("W1", "Café Olé"), HasSubstr("0 new, 1 duplicate\n"));
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}).size(), history.size());
+  EXPECT_THAT(import("W2", "Bakery"), HasSubstr("1 new, 0 duplicates\n"));
+  EXPECT_THAT(import("W2", "Bakery"), HasSubstr("0 new, 1 duplicate\n"));
+  const std::vector<Row> listed = Rows({"transaction", "list", "--account", kChecking});
+  EXPECT_EQ(listed.size(), history.size() + 1);
+  EXPECT_THAT(listed, Contains(AllOf(Contains("Bakery"), Contains(cafe.at(2)))));
+}
+
 // The download and the file's copy of a transaction are one entry, and a correction that names it changes
 // one.
 TEST_F(Statements, ACorrectionOfATransactionThatTwoRoadsBroughtCountsItOnce) {

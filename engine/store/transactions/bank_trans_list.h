@@ -209,6 +209,8 @@ class BankTransList {
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool RenameFormerProviders(ZEB& store);
   void CountOtherSourcesTwins(ZEB& store);
+  // Whether the account holds what other roads than this list's brought, read once in the life of the list.
+  bool HasOtherSources(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
   // and adds each to `gone`. Gives how many went, or nothing when the store failed.
