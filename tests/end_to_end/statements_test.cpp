@@ -251,17 +251,19 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
         "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>{}{}\n<TRNAMT>{}\n<FITID>{}\n{}<NAME>{}\n</STMTTRN>\n",
         moved(days), time, market.at(2), fitid, extra, market.at(4));
   };
+  // Where the file's copy is accepted before the download comes, the entry stays accepted.
   const struct {
     const char* fault;
     std::string file;
+    bool accepted = false;
   } rows[] = {
       {"the FITID a day before", posting("T1003", -1)},
       {"the FITID a day after", posting("T1003", 1)},
       {"a check number of 0", posting("W1", 0, "<CHECKNUM>0\n")},
       {"a zero-padded check number of none", posting("W1", 0, "<CHECKNUM>000\n")},
-      {"another FITID at another time of day", posting("W1", 0, "", "083000")},
+      {"another FITID at another time of day", posting("W1", 0, "", "083000"), /*accepted=*/true},
   };
-  for (const auto& [fault, transactions] : rows) {
+  for (const auto& [fault, transactions, accepted] : rows) {
     for (const bool file_first : {true, false}) {
       SCOPED_TRACE(testing::Message() << fault << (file_first ? ", file first" : ", download first"));
       StatementFile file{.org = "", .fid = ""};
@@ -278,11 +280,17 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
       run({"account", "add", "--bank", kBankName, "--user", "alice"});
       const std::string path = client.Folder().Write("web.ofx", file.Text());
       if (file_first) run({"import", path});
+      if (file_first && accepted) run({"transaction", "accept", kChecking});
       run({"online"});
       if (!file_first) EXPECT_THAT(run({"import", path}).out, HasSubstr("0 new, 1 duplicate"));
       const std::vector<Row> listed = run({"transaction", "list", "--account", kChecking}).Rows();
-      EXPECT_EQ(std::ranges::count_if(listed, [&](const Row& row) { return row.at(2) == market.at(2); }), 1);
+      const auto same = [&](const Row& row) { return row.at(2) == market.at(2); };
+      EXPECT_EQ(std::ranges::count_if(listed, same), 1);
       EXPECT_EQ(listed.size(), history.size());
+      if (const auto entry = std::ranges::find_if(listed, same);
+          file_first && accepted && entry != listed.end()) {
+        EXPECT_EQ(entry->at(6), "accepted");
+      }
     }
   }
 }
