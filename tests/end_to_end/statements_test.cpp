@@ -418,7 +418,11 @@ TEST_F(Statements, AKnownFitidWithAnotherAmountKeepsTheFirstAndIsTold) {
   AddToStatement("<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>" + Without(payroll.at(1), '-') +
                  "<TRNAMT>2300.00<FITID>T1004<NAME>Payroll</STMTTRN>");
   const ProcessResult again = Do({"online"});
-  EXPECT_THAT(again.out + again.err, HasSubstr("the bank gave different transactions one FITID"));
+  EXPECT_THAT(
+      again.out + again.err,
+      HasSubstr("the bank gave different transactions one FITID. Only one of them counts, so 1 was left "
+                "out: FITID T1004 of " +
+                payroll.at(1) + " for 2300.00."));
   EXPECT_EQ(Rows({"transaction", "list"}), history);
 
   // The same, where two statements of one answer meet.

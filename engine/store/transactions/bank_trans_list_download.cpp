@@ -216,7 +216,8 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
     transaction.MarkDuplicate(true);
     // One that is left out is told as such, and is no duplicate of what the user has.
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
-      ++m_findings.fitid_conflicts;
+      m_findings.fitid_conflicts.push_back({transaction.GetFITId().Str(), transaction.GetDateTimePosted(),
+                                            transaction.GetTransactionAmount()});
       return;
     }
     ++m_findings.duplicates;
