@@ -370,11 +370,8 @@ constexpr Text kTexts[] = {
     {TextId::kBankMailReceived, "A message dated %%1 has arrived from %%2."},
     {TextId::kBankMailSent, "Your message to %%1 was sent: %%2"},
     {TextId::kStatementFitidConflict,
-     "%%1: the bank gave different transactions one FITID. Only one of them counts, so 1 was left out. Check "
-     "the account against your statement."},
-    {TextId::kStatementFitidConflicts,
-     "%%1: the bank gave different transactions one FITID. Only one of them counts, so %%2 were left out. "
-     "Check the account against your statement."},
+     "%%1: the bank gave different transactions one FITID. Only one of them counts, so 1 was left out: "
+     "FITID %%2 of %%3 for %%4. Check the account against your statement."},
     {TextId::kStatementDeletionUnknown,
      "%%1: the bank deleted a transaction (FITID %%2) that is not stored here, so nothing was deleted."},
     {TextId::kStatementAmountsRounded,

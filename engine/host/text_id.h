@@ -223,8 +223,7 @@ enum class TextId : uint16_t {
   kPaymentMailSent = 22323,             // %%1 subject, %%2 date
   kBankMailReceived = 22324,            // %%1 date, %%2 sender
   kBankMailSent = 22325,                // %%1 recipient, %%2 subject
-  kStatementFitidConflict = 22326,      // %%1 account name
-  kStatementFitidConflicts = 22327,     // %%1 account name, %%2 count
+  kStatementFitidConflict = 22326,      // %%1 account name, %%2 FITID, %%3 day, %%4 amount
   kStatementDeletionUnknown = 22328,    // %%1 account name, %%2 FITID
   kStatementAmountsRounded = 22329,     // %%1 account name, %%2 count
   kStatementBalanceUnreadable = 22330,  // %%1 account name, %%2 amount

@@ -753,6 +753,36 @@ TEST_F(MovingBank, ToAnotherServerTakesItsAnswersForWhatWasSentThereAlone) {
   EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
 }
 
+// The new server numbers its transactions afresh, so its transfer comes under a FITID that the old server
+// gave the one before: by its day and amount it is another, and it is stored.
+TEST_F(MovingBank, ToAnotherServerStoresItsTransactionsUnderFitidsThatTheOldOneUsed) {
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "10.00"});
+  Do({"online"});
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "11.00"});
+  ASSERT_EQ(OnlineInDays(m_move), EBStatus::kSPChangeDetected) << m_said;
+  // The new server has none of the old one's synchronisations, and says so, naming no status.
+  std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  std::string said = m_said;
+  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  said += m_said;
+  EXPECT_THAT(said, Not(HasSubstr("left out")));
+  const std::vector<Row> listed = List("transaction");
+  const auto amounts = [&](const char* account) {
+    std::vector<std::string> found;
+    for (const Row& row : listed) {
+      const std::string& amount = row.at(2);
+      if (row.at(0) == account && (amount.ends_with("10.00") || amount.ends_with("11.00"))) {
+        found.push_back(amount);
+      }
+    }
+    return found;
+  };
+  EXPECT_THAT(amounts(kChecking), testing::UnorderedElementsAre("-10.00", "-11.00")) << said;
+  EXPECT_THAT(amounts(kSavings), testing::UnorderedElementsAre("10.00", "11.00")) << said;
+}
+
 // One server under a new name: the branding gives the new address, and the profile there still names the old.
 TEST_F(MovingBank, ToTheSameServerUnderANewAddressIsMadeOnceThatAddressAnswers) {
   Pay(kChecking, "1.00", 3);

@@ -91,7 +91,7 @@ TEST_F(ImportCommand, WarnsWhenDifferentTransactionsShareAFitid) {
       m_zentor.Run({"import", Write("1.ofx", {.statements = {{.transactions = postings}}})});
   // The one left out is told as such, and not counted among the duplicates as well.
   EXPECT_THAT(result.out, HasSubstr("1 new, 1 duplicate\n")) << result;
-  EXPECT_THAT(result.err, HasSubstr("1 was left out"));
+  EXPECT_THAT(result.err, HasSubstr("1 was left out: FITID A of 2024-01-05 for -40.00."));
 }
 
 // A posting with more elements, such as a correction or a currency.

@@ -251,17 +251,19 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
         "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>{}{}\n<TRNAMT>{}\n<FITID>{}\n{}<NAME>{}\n</STMTTRN>\n",
         moved(days), time, market.at(2), fitid, extra, market.at(4));
   };
+  // Where the file's copy is accepted before the download comes, the entry stays accepted.
   const struct {
     const char* fault;
     std::string file;
+    bool accepted = false;
   } rows[] = {
       {"the FITID a day before", posting("T1003", -1)},
       {"the FITID a day after", posting("T1003", 1)},
       {"a check number of 0", posting("W1", 0, "<CHECKNUM>0\n")},
       {"a zero-padded check number of none", posting("W1", 0, "<CHECKNUM>000\n")},
-      {"another FITID at another time of day", posting("W1", 0, "", "083000")},
+      {"another FITID at another time of day", posting("W1", 0, "", "083000"), /*accepted=*/true},
   };
-  for (const auto& [fault, transactions] : rows) {
+  for (const auto& [fault, transactions, accepted] : rows) {
     for (const bool file_first : {true, false}) {
       SCOPED_TRACE(testing::Message() << fault << (file_first ? ", file first" : ", download first"));
       StatementFile file{.org = "", .fid = ""};
@@ -278,13 +280,43 @@ TEST_F(Statements, AWebFileAndADownloadListEachTransactionOnceInEitherOrder) {
       run({"account", "add", "--bank", kBankName, "--user", "alice"});
       const std::string path = client.Folder().Write("web.ofx", file.Text());
       if (file_first) run({"import", path});
+      if (file_first && accepted) run({"transaction", "accept", kChecking});
       run({"online"});
       if (!file_first) EXPECT_THAT(run({"import", path}).out, HasSubstr("0 new, 1 duplicate"));
       const std::vector<Row> listed = run({"transaction", "list", "--account", kChecking}).Rows();
-      EXPECT_EQ(std::ranges::count_if(listed, [&](const Row& row) { return row.at(2) == market.at(2); }), 1);
+      const auto same = [&](const Row& row) { return row.at(2) == market.at(2); };
+      EXPECT_EQ(std::ranges::count_if(listed, same), 1);
       EXPECT_EQ(listed.size(), history.size());
+      if (const auto entry = std::ranges::find_if(listed, same);
+          file_first && accepted && entry != listed.end()) {
+        EXPECT_EQ(entry->at(6), "accepted");
+      }
     }
   }
+}
+
+// A download answers for one file's transaction only: once a web file's copy of it is stored, another file's
+// transaction of that day and amount is new, and the import says so.
+TEST_F(Statements, AnImportCountsAsDuplicatesOnlyWhatTheListShowsOnce) {
+  Do({"online"});
+  const std::vector<Row> history = Rows({"transaction", "list", "--account", kChecking});
+  const Row cafe = Listed(history, "T1005");
+  ASSERT_FALSE(cafe.empty());
+  const auto import = [&](const char* fitid, const char* name) {
+    StatementFile file{.org = "", .fid = ""};
+    file.statements.push_back({.bank_id = "123456780",
+                               .number = "1000001",
+                               .transactions = Posting(fitid, Without(cafe.at(1), '-'), cafe.at(2), name),
+                               .currency = "USD"});
+    return Do({"import", m_client.Folder().Write(std::string(fitid) + ".ofx", file.Text())}).out;
+  };
+  EXPECT_THAT(import("W1", "Café Olé"), HasSubstr("0 new, 1 duplicate\n"));
+  EXPECT_EQ(Rows({"transaction", "list", "--account", kChecking}).size(), history.size());
+  EXPECT_THAT(import("W2", "Bakery"), HasSubstr("1 new, 0 duplicates\n"));
+  EXPECT_THAT(import("W2", "Bakery"), HasSubstr("0 new, 1 duplicate\n"));
+  const std::vector<Row> listed = Rows({"transaction", "list", "--account", kChecking});
+  EXPECT_EQ(listed.size(), history.size() + 1);
+  EXPECT_THAT(listed, Contains(AllOf(Contains("Bakery"), Contains(cafe.at(2)))));
 }
 
 // The download and the file's copy of a transaction are one entry, and a correction that names it changes
@@ -386,7 +418,11 @@ TEST_F(Statements, AKnownFitidWithAnotherAmountKeepsTheFirstAndIsTold) {
   AddToStatement("<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>" + Without(payroll.at(1), '-') +
                  "<TRNAMT>2300.00<FITID>T1004<NAME>Payroll</STMTTRN>");
   const ProcessResult again = Do({"online"});
-  EXPECT_THAT(again.out + again.err, HasSubstr("the bank gave different transactions one FITID"));
+  EXPECT_THAT(
+      again.out + again.err,
+      HasSubstr("the bank gave different transactions one FITID. Only one of them counts, so 1 was left "
+                "out: FITID T1004 of " +
+                payroll.at(1) + " for 2300.00."));
   EXPECT_EQ(Rows({"transaction", "list"}), history);
 
   // The same, where two statements of one answer meet.

@@ -1,6 +1,7 @@
 // The default policy for carrying a change of provider out on a user's accounts, payees and payments.
 #include "engine/directory/provider_change/service_changes.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,6 +57,25 @@ std::vector<int32_t> PayeesKnownTo(BID bid, std::string_view user_id) {
   return ids;
 }
 
+// A move in which no service changes its provider is one to another server, whose FITIDs are its own: it may
+// give one that the old server gave to another transaction. So its first statement of each account is met
+// with what is stored as a new provider's is, by day, amount and check number.
+bool MarkStatementsMoved(BID bid) {
+  const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bid);
+  if (!record || std::ranges::any_of(kSPServices, [&](const SPServiceMessageSet& offer) {
+        return record->GetServiceStatus(offer.service) != SPServiceStatus::kNoChange;
+      })) {
+    return true;
+  }
+  ZEBBank store;
+  for (const SPService service : {SPService::kBanking, SPService::kCreditCard}) {
+    for (const AcctRef account : AccountsUsing(service, bid, {})) {
+      if (!store.SetStatementSPChanged(account, true)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppProfBrand::ServiceChanges::Add(const SPServiceMessageSet& offer, SPServiceStatus status) {
@@ -105,7 +125,7 @@ EBStatus AppProfBrand::SwitchToOFX(BID bid) {
   // one, and goes to the new; a queued payment has stopped the change before this.
   const bool marked =
       (!EBCache::IdentifyServices(bid).bill_pay || ZEBBillPay().MarkExistingPmtsObsolete(bid)) &&
-      ZEBXfer().MarkObsolete(bid, ZEBOnlineInstruction::LeftBehind::kSent);
+      ZEBXfer().MarkObsolete(bid, ZEBOnlineInstruction::LeftBehind::kSent) && MarkStatementsMoved(bid);
   return marked ? EBStatus::kOk : EBStatus::kOutOfResources;
 }
 

@@ -425,10 +425,9 @@ bool OnlineQItemAcctStmt::StoreTransactions(ZEBBank& store, BankTransList& trans
 void OnlineQItemAcctStmt::NoteFindings(const BankTransList& transactions) {
   const BankTransList::Findings& found = transactions.GetFindings();
   const std::string name = GetBankAccountName(m_account);
-  if (found.fitid_conflicts == 1) m_notes.push_back(FillText(TextId::kStatementFitidConflict, name));
-  if (found.fitid_conflicts > 1) {
+  for (const auto& [fitid, posted, amount] : found.fitid_conflicts) {
     m_notes.push_back(
-        FillText(TextId::kStatementFitidConflicts, name, std::to_string(found.fitid_conflicts)));
+        FillText(TextId::kStatementFitidConflict, name, fitid, DayText(posted), amount.ToString()));
   }
   for (const std::string& fitid : found.unknown_deletions) {
     m_notes.push_back(FillText(TextId::kStatementDeletionUnknown, name, fitid));

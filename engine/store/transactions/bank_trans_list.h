@@ -103,8 +103,14 @@ class BankTransList {
 
   // What the last of those met that the user has to hear of.
   struct Findings {
+    // A transaction as the bank sent it.
+    struct SentTransaction {
+      std::string fitid;
+      OEDateTime posted;
+      OEPrecisionInteger amount;  // With its sign, as the bank sent it.
+    };
     // Transactions left out because their FITID stands for another one, of another day or amount.
-    int fitid_conflicts = 0;
+    std::vector<SentTransaction> fitid_conflicts;
     // Transactions that were stored before.
     int duplicates = 0;
     // The FITIDs that corrections would have deleted, which are not stored here.
@@ -121,15 +127,10 @@ class BankTransList {
     std::vector<FitidOnTwoDays> fitids_on_two_days;
     // Transactions left out as what a correction took away, sent again, that differ from it in amount or by
     // more days than a bank re-dates one: the bank may have given its FITID to another transaction.
-    struct CorrectedFitidAgain {
-      std::string fitid;
-      OEDateTime posted;
-      OEPrecisionInteger amount;  // With its sign, as the bank sent it.
-    };
-    std::vector<CorrectedFitidAgain> corrected_fitids_again;
+    std::vector<SentTransaction> corrected_fitids_again;
     // Transactions stored as new whose FITID another road brought, within the days that a bank re-dates
     // one, for another amount.
-    std::vector<CorrectedFitidAgain> fitids_with_other_amounts;
+    std::vector<SentTransaction> fitids_with_other_amounts;
   };
   const Findings& GetFindings() const { return m_findings; }
   int GetNumNewlyDownloadedTrans() const { return m_newly_stored; }
@@ -209,6 +210,8 @@ class BankTransList {
   [[nodiscard]] bool ApplyCorrections(ZEB& store);
   [[nodiscard]] bool RenameFormerProviders(ZEB& store);
   void CountOtherSourcesTwins(ZEB& store);
+  // Whether the account holds what other roads than this list's brought, read once in the life of the list.
+  bool HasOtherSources(ZEB& store);
   [[nodiscard]] bool ApplyCorrection(ZEB& store, BankTrans& correction);
   // Deletes the stored transactions that the correction names, on any day, except the replacement itself,
   // and adds each to `gone`. Gives how many went, or nothing when the store failed.

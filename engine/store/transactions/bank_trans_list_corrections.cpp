@@ -112,7 +112,8 @@ bool BankTransList::ApplyCorrection(ZEB& store, BankTrans& correction) {
   const Namesake namesake = replaces ? FindNamesake(store, correction) : Namesake::kNone;
   if (namesake != Namesake::kNone) ++m_findings.duplicates;
   if (namesake == Namesake::kOther) {
-    ++m_findings.fitid_conflicts;
+    m_findings.fitid_conflicts.push_back(
+        {correction.GetFITId().Str(), correction.GetDateTimePosted(), correction.GetTransactionAmount()});
     return true;
   }
 

@@ -3,6 +3,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/host/app_class.h"
 #include "engine/host/app_ui.h"
@@ -126,16 +133,48 @@ int BankTransList::AddToStorage(ZEB& store, BankTransList* previous) {
 
 // What another road delivered already counts as a duplicate. It is stored all the same: the match is only by
 // day, amount and check number, or by FITID, and a wrong one must not lose a transaction. A list shows such a
-// pair once. Duplicates are asked about first, so that their twins do not answer for a new transaction.
+// pair once, each of the other road's transactions answering for one of this road's on its day. So the
+// transactions that this road stored before on the days of those added take their twins first, and only
+// what is left answers for an added one.
 void BankTransList::CountOtherSourcesTwins(ZEB& store) {
-  for (const bool duplicates : {true, false}) {
-    for (int i = 0; i < GetNumTrans(); ++i) {
-      BankTrans& item = *GetDownloadedTrans(i);
-      if (item.IsDuplicate() != duplicates || !IsTranStoredForOtherSrc(store, item) || duplicates) continue;
-      item.MarkDuplicate(true);
-      ++m_findings.duplicates;
-      --m_newly_stored;
+  if (!HasOtherSources(store)) return;
+  // Each added one by its key after the day and its likeness, under the day of its key.
+  std::unordered_map<ONLINE_DATE_TYPE, MatchPool> added;
+  std::unordered_set<ONLINE_DATE_TYPE> days;
+  const auto described = [](std::string_view after_day, const BankTrans& transaction) {
+    return fmt::format("{}\n{}", after_day, transaction.Likeness());
+  };
+  for (int i = 0; i < GetNumTrans(); ++i) {
+    const BankTrans& item = *GetDownloadedTrans(i);
+    if (item.IsDuplicate()) continue;
+    const TransIdentity identity = item.Identity();
+    added[identity.posted].Add(described(m_keys->AfterDay(identity), item));
+    days.insert(OEDateTimeToDate(item.ListedDay()));
+  }
+  // Older records without a posting date are keyed to no day, and listed by their own.
+  std::vector<ONLINE_DATE_TYPE> keyed(days.begin(), days.end());
+  if (!days.contains(kNoDate)) keyed.push_back(kNoDate);
+  ZEB walked;  // The questions move the store's position.
+  for (const ONLINE_DATE_TYPE day : keyed) {
+    const TransIdentity under{.source = m_source, .posted = day};
+    const size_t day_length = m_keys->Prefix(TxMatchValue::kNew, under).size();
+    for (const TxMatchValue state : kStoredTxStates) {
+      for (const StoredRecord& record : walked.Walk(m_keys->Under(state, under))) {
+        const BankTrans stored(m_account, record.body);
+        if (!days.contains(OEDateTimeToDate(stored.ListedDay())) ||
+            added[day].Take(described(std::string_view(record.name.key).substr(day_length), stored))) {
+          continue;
+        }
+        std::ignore = IsTranStoredForOtherSrc(store, stored);
+      }
     }
+  }
+  for (int i = 0; i < GetNumTrans(); ++i) {
+    BankTrans& item = *GetDownloadedTrans(i);
+    if (item.IsDuplicate() || !IsTranStoredForOtherSrc(store, item)) continue;
+    item.MarkDuplicate(true);
+    ++m_findings.duplicates;
+    --m_newly_stored;
   }
 }
 
@@ -177,7 +216,8 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
     transaction.MarkDuplicate(true);
     // One that is left out is told as such, and is no duplicate of what the user has.
     if (LosesToNamesake(store, transaction) && !IsCorrected(transaction)) {
-      ++m_findings.fitid_conflicts;
+      m_findings.fitid_conflicts.push_back({transaction.GetFITId().Str(), transaction.GetDateTimePosted(),
+                                            transaction.GetTransactionAmount()});
       return;
     }
     ++m_findings.duplicates;
@@ -410,7 +450,7 @@ bool BankTransList::RenameFormerProviders(ZEB& store) {
   return true;
 }
 
-bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {
+bool BankTransList::HasOtherSources(ZEB& store) {
   if (!m_other_sources) {
     const TranDataSource delivered(m_account, store);
     m_other_sources = std::make_unique<OtherSources>();
@@ -420,7 +460,11 @@ bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transac
       }
     }
   }
-  if (m_other_sources->sources.empty()) return false;
+  return !m_other_sources->sources.empty();
+}
+
+bool BankTransList::IsTranStoredForOtherSrc(ZEB& store, const BankTrans& transaction) {
+  if (!HasOtherSources(store)) return false;
   const ONLINE_DATE_TYPE day = OEDateTimeToDate(transaction.ListedDay());
   LoadOtherSources(store, day);
   const std::string particulars = ParticularsOf(transaction);
