@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "platform/os/bytes.h"
@@ -87,14 +88,34 @@ Charge Altered(Charge charge, std::optional<CardService::EntryAlteration>& alter
   return charge;
 }
 
-// Their count, and the charges after `from` up to `to`, then `extra`.
+// The day of a date, as YYMMDD.
+std::string Day(int32_t date) {
+  const std::chrono::year_month_day day{
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{date}})};
+  const auto two = [](unsigned number) {
+    return std::string{char('0' + number / 10), char('0' + number % 10)};
+  };
+  return two(static_cast<unsigned>(static_cast<int>(day.year()) % 100)) +
+         two(static_cast<unsigned>(day.month())) + two(static_cast<unsigned>(day.day()));
+}
+
+// Their count, and the charges after `from` up to `to`, then `extra`. The charges given as they are go to
+// `on_charge`; a charge is owed, so it lowers the card's balance as its holder sees it.
 std::string ChargesBetween(int32_t from, int32_t to, std::optional<CardService::EntryAlteration>& alteration,
-                           const Charge* extra = nullptr) {
+                           const RpxBank::EntryLog& on_charge, const Charge* extra = nullptr) {
   int32_t count = 0;
   std::string entries;
-  for (const Charge& charge : kCharges) {
+  for (size_t index = 0; index < std::size(kCharges); ++index) {
+    const Charge& charge = kCharges[index];
     if (charge.date <= from || charge.date > to) continue;
     ++count;
+    if (!alteration) {
+      on_charge({.account = std::string(CardService::kCardNumber),
+                 .sequence = index + 1,
+                 .date = Day(charge.date),
+                 .cents = -charge.cents,
+                 .name = std::string(charge.merchant)});
+    }
     entries += Entry(Altered(charge, alteration));
     alteration.reset();
   }
@@ -107,7 +128,8 @@ std::string ChargesBetween(int32_t from, int32_t to, std::optional<CardService::
 
 }  // namespace
 
-CardService::CardService(std::string_view user) : m_tax_id(user) {
+CardService::CardService(std::string_view user, RpxBank::EntryLog on_charge)
+    : m_tax_id(user), m_on_charge(std::move(on_charge)) {
   std::erase(m_tax_id, '-');
 }
 
@@ -156,7 +178,7 @@ std::string CardService::Interval(int32_t from, int32_t to) {
                         : fault == Fault::kReuseSequence ? &kChargeUnderTakenSequence
                                                          : nullptr;
   std::string interval = Text(kCardNumber) + Number(BalanceAt(kEndOfTime)) + Number(0) +
-                         ChargesBetween(from, to, m_entry_alteration, extra);
+                         ChargesBetween(from, to, m_entry_alteration, m_on_charge, extra);
   if (fault == Fault::kOversizeReply) interval.resize(kOversizeReply, '\0');
   return interval;
 }
@@ -178,7 +200,7 @@ std::optional<std::string> CardService::Cycle(int32_t date) {
                       Number(BalanceAt(opened)) + Number(BalanceAt(date)) + Number(kMinimumPayment) +
                       Number(next - 3 * kDay) + Text("Test Card Services") + Text("PO Box 12") +
                       Text("Portland, ME 04101") + Text("") + Text("") + Number(next) + Number(kAccountOpen) +
-                      ChargesBetween(opened, date, m_entry_alteration);
+                      ChargesBetween(opened, date, m_entry_alteration, m_on_charge);
   if (m_fault == Fault::kCutFirstCycle && date == kFirstClosing) {
     m_fault = Fault::kNone;
     cycle.pop_back();

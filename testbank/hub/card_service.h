@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "testbank/hub/rpx_bank.h"
+
 namespace zentor::testbank {
 
 // One card with two closed cycles and a charge since. It lists its cycles out of order, and one of them
@@ -17,7 +19,9 @@ class CardService {
  public:
   static constexpr std::string_view kCardNumber = "371449635398431";
 
-  explicit CardService(std::string_view user);
+  // `on_charge` is told of each of the card's charges whenever a reply gives it as it is, numbered from 1
+  // in the order in which they were made; never of one that an order altered or a fault added.
+  CardService(std::string_view user, RpxBank::EntryLog on_charge);
 
   // Has the first entry of the next reply that has any give `value` as that field: "date" (seconds since
   // 1970, which may be negative), "reference" or "merchant" (texts, any bytes). False for another field, or a
@@ -57,6 +61,7 @@ class CardService {
   std::string Interval(int32_t from, int32_t to);
 
   std::string m_tax_id;
+  RpxBank::EntryLog m_on_charge;
   Fault m_fault = Fault::kNone;
   std::optional<EntryAlteration> m_entry_alteration;
 };

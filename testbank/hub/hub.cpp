@@ -52,8 +52,8 @@ std::string Relay(const std::optional<std::string>& answer) {
 
 Hub::Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer,
          RpxBank::EntryLog on_entry)
-    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer), std::move(on_entry)),
-      m_cards(options.user) {}
+    : m_rpx(options.user, options.pin, std::move(on_payment), std::move(on_transfer), on_entry),
+      m_cards(options.user, std::move(on_entry)) {}
 
 bool Hub::Obey(const Order& order) {
   if (order.Is("calm")) {

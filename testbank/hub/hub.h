@@ -24,6 +24,7 @@ class Hub {
     std::string pin;
   };
 
+  // `on_entry` is told of the RPX bank's statement lines and of the card's charges that the service gives.
   Hub(const Options& options, RpxBank::PaymentLog on_payment, RpxBank::TransferLog on_transfer,
       RpxBank::EntryLog on_entry);
 

@@ -25,7 +25,8 @@ TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
   EXPECT_TRUE(history::CheckHistories(history::StepKinds(), kHistories, kSeed));
 }
 
-// Alice's folders have her accounts at the hub's bank as well, whose answers the histories shape too.
+// Alice's folders have her accounts at the hub's bank and her card at its card service as well, whose answers
+// the histories shape too.
 constexpr int kHubHistories = 4;
 constexpr uint64_t kHubSeed = 54;
 

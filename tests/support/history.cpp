@@ -39,6 +39,8 @@ constexpr const char* kBankName = "Test Bank";
 constexpr const char* kHubBankName = "Test RPX Bank";
 constexpr const char* kHubChecking = "70010001";
 constexpr const char* kHubSavings = "70010002";
+constexpr const char* kCardServiceName = "Test Card Service";
+constexpr const char* kCard = "371449635398431";
 // A run that fails for a reason of its own is run again up to this often when a history is settled.
 constexpr int kSettlingRuns = 3;
 
@@ -181,6 +183,10 @@ void World::SetUpHub(Folder& folder) const {
                            "011000015", "--number", number, "--type", type, "--bill-pay"});
     RC_ASSERT(added.exit_code == 0);
   }
+  RC_ASSERT(folder.client.Run({"bank", "add", "--bid", "7002"}).exit_code == 0);
+  const ProcessResult card = folder.client.Run({"account", "add", "--bank", kCardServiceName, "--user",
+                                                kAlice.id, "--number", kCard, "--type", "credit-card"});
+  RC_ASSERT(card.exit_code == 0);
 }
 
 void World::AlterInquiry() {
@@ -219,7 +225,9 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
     if (row.size() < 4) continue;
     folder->number_of[row[0]] = row[3];
     folder->reference_of[row[3]] = row[0];
-    if (row[3] == kHubChecking || row[3] == kHubSavings) folder->hub_accounts[row[0]] = row[3];
+    if (row[3] == kHubChecking || row[3] == kHubSavings || row[3] == kCard) {
+      folder->hub_accounts[row[0]] = row[3];
+    }
   }
   m_folders.push_back(std::move(folder));
 }
@@ -796,6 +804,18 @@ rc::Gen<StepPtr> AnyHubAnswerShape() {
                         [](const std::string& id) { return Made(HubDebit(id)); })}});
 }
 
+// The shapes that the card service's replies can be given: a cycle cut short, a cycle of another card, a
+// charge given twice, another charge under a charge's sequence text, an entry whose date is none or that has
+// no reference. Each is given once, but for the charge given twice, which stays.
+rc::Gen<StepPtr> AnyCardAnswerShape() {
+  static const std::vector<std::string> kOrders = {
+      "card-fault cut-cycle",      "card-fault other-card", "card-fault repeat-charge",
+      "card-fault reuse-sequence", "card-entry date -1",    "card-entry reference \"\"",
+  };
+  return rc::gen::map(rc::gen::elementOf(kOrders),
+                      [](const std::string& order) { return Made(BankOrder(order, false, false)); });
+}
+
 }  // namespace
 
 std::vector<StepKind> HubStepKinds() {
@@ -821,6 +841,11 @@ std::vector<StepKind> HubStepKinds() {
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          if (HubFolders(model).empty()) return std::nullopt;
          return AnyHubAnswerShape();
+       }},
+      {"the card service's answer shape", 2,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         if (HubFolders(model).empty()) return std::nullopt;
+         return AnyCardAnswerShape();
        }},
       {"an inquiry at the hub", 2,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {

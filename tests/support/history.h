@@ -85,7 +85,7 @@ struct Folder {
   std::map<std::string, std::string> number_of;     // The account's reference here, to its number.
   std::map<std::string, std::string> reference_of;  // And back.
   std::string gas_account;                          // The account with Gas Co that its payee has.
-  hub::AccountNumbers hub_accounts;                 // Alice's at the hub's bank, where it has them.
+  hub::AccountNumbers hub_accounts;                 // Alice's at the hub's bank and card service.
 
   // The PINs of its customers, one to a line, in the order in which a run asks for them: the customer whose
   // request was interrupted, if any, first, then the others in the order of their user IDs.
