@@ -203,7 +203,7 @@ TEST(CommandLine, AListStopsReadingTheStoreOnceItsReaderHasGone) {
        {std::vector<std::string>{"transaction", "list"}, {"store", "dump"}}) {
     SCOPED_TRACE(command.front());
     const auto read_calls = [&](Process::Output output) {
-      Process listing(client.CommandLine(command), {}, {}, Process::Tracing::kOff, output);
+      Process listing(client.CommandLine(command), {}, {}, Process::Tracing::kOn, output);
       const uint64_t calls = listing.ReadCallsAtEnd();
       const ProcessResult result = listing.Wait();
       EXPECT_EQ(result.exit_code, 0) << result;
@@ -257,7 +257,7 @@ TEST(LogCommand, StopsReadingTheLogOnceItsReaderHasGone) {
   }
   WriteOfxLog(client, "OFXLOG.TXT", log);
   const auto read_calls = [&](const char* kind, Process::Output output) {
-    Process showing(client.CommandLine({"log", kind}), {}, {}, Process::Tracing::kOff, output);
+    Process showing(client.CommandLine({"log", kind}), {}, {}, Process::Tracing::kOn, output);
     const uint64_t calls = showing.ReadCallsAtEnd();
     const ProcessResult result = showing.Wait();
     EXPECT_EQ(result.exit_code, 0) << result.err;

@@ -37,6 +37,10 @@ constexpr int kKilledBase = 128;
 constexpr auto kStepCalls = std::to_array<uint64_t>(
     {SYS_fsync, SYS_fdatasync, SYS_rename, SYS_renameat, SYS_unlink, SYS_unlinkat, SYS_connect, SYS_sendto});
 
+// Those that read a file, a pipe or the like.
+constexpr auto kReadCalls =
+    std::to_array<uint64_t>({SYS_read, SYS_readv, SYS_pread64, SYS_preadv, SYS_preadv2});
+
 // The signal that stopped a traced program. Nothing when it has ended, which is left for Wait to collect.
 std::optional<int> AwaitTracingStop(pid_t pid) {
   siginfo_t info{};
@@ -188,15 +192,14 @@ std::optional<uint64_t> Process::NextSystemCall() {
 }
 
 uint64_t Process::ReadCallsAtEnd() {
-  siginfo_t info{};
-  if (m_pid == 0 || waitid(P_PID, m_pid, &info, WEXITED | WNOWAIT) != 0)
-    Fatal("there is no process to count");
-  // An ended process that has not been waited for keeps its counts.
-  const std::optional<std::string> counts = ReadWholeFile(fmt::format("/proc/{}/io", m_pid), 4096);
-  constexpr std::string_view kReadCalls = "syscr: ";
-  const size_t at = counts ? counts->find(kReadCalls) : std::string::npos;
-  if (at == std::string::npos) Fatal("the process's counts cannot be read");
-  return static_cast<uint64_t>(LeadingNumber(std::string_view(*counts).substr(at + kReadCalls.size())));
+  // Counted call by call as its tracer: a command keeps its memory to itself (it holds the key), and the
+  // counts of such a process are for root alone to read.
+  if (!AwaitTracingStop(m_pid)) Fatal("the program cannot be traced");
+  ptrace(PTRACE_SETOPTIONS, m_pid, nullptr, long{PTRACE_O_TRACESYSGOOD});
+  uint64_t reads = 0;
+  while (const std::optional<uint64_t> call = NextSystemCall())
+    reads += std::ranges::count(kReadCalls, *call);
+  return reads;
 }
 
 ProcessResult Process::Wait() {

@@ -101,7 +101,8 @@ class Process {
   // point at which it is about to write to its database, sync, rename or delete a file, connect or send.
   // False when it had fewer steps and ended by itself.
   bool KillAtStep(int step);
-  // Waits for its end, and gives how many calls it made to read a file, a pipe or the like. Before Wait.
+  // Waits for the end of a traced program, and gives how many calls it made to read a file, a pipe or the
+  // like. Before Wait.
   uint64_t ReadCallsAtEnd();
   ProcessResult Wait();
 
