@@ -102,6 +102,20 @@ OnlineQItem* RecvQ::MatchTransResponse(std::string_view uid) const {
   return FindItem(*this, [&](OnlineQItem& item) { return item.MatchesTransUID(uid); });
 }
 
+std::vector<std::string> RecvQ::InstructionTransUIDs() const {
+  std::vector<std::string> asked;
+  for (const auto& item : *this) {
+    const bool is_instruction = item->IsA(OLQUEUE_ITEM_TYPE::kPayment) ||
+                                item->IsA(OLQUEUE_ITEM_TYPE::kTransfer) ||
+                                item->IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer);
+    if (is_instruction && !item->IsReceivedOnly() && item->MatchesSession(m_session_handle) &&
+        !item->GetTransUID().IsEmpty()) {
+      asked.push_back(item->GetTransUID().Str());
+    }
+  }
+  return asked;
+}
+
 OnlineQItem* RecvQ::NewTranItem(OETagID tag, std::string_view uid) {
   OnlineQItem* item = AddToSession(MakeTranItem(tag));
   if (item == nullptr) return nullptr;

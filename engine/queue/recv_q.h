@@ -54,6 +54,8 @@ class RecvQ : public OnlineQ {
   OnlineQItem* MatchSyncResponse(OETagID tag, const OEAccount* account) const;
   // Finds processed items too, so that a repeated response is recognised. "0" and "" match nothing.
   OnlineQItem* MatchTransResponse(std::string_view uid) const;
+  // The TRNUIDs under which the session that the queue speaks for asked about payments and transfers.
+  std::vector<std::string> InstructionTransUIDs() const;
   // Make and add an item for a response that matched none.
   OnlineQItem* NewTranItem(OETagID tag, std::string_view uid);
   OnlineQItem* NewSyncItem(OETagID tag);

@@ -438,6 +438,9 @@ struct MisnumberedNews {
   const char* ours;    // The amount of ours, which the bank makes first.
   const char* others;  // The amount of the other folder's, which it answers under our server id.
   const char* told;    // What the run quotes of the bank's answer.
+  // The bank misnumbers ours under the TRNUID of the other customer's payment, which goes first, in place of
+  // our own one's.
+  bool under_another_customers;
 };
 
 class NewsUnderTheServerIdOfOurs : public testing::TestWithParam<std::tuple<MisnumberedNews, User>> {
@@ -526,31 +529,54 @@ TEST_P(NewsUnderTheServerIdOfOurs, IsListedBesideOursAsAClash) {
 
 // The bank answers ours under the TRNUID of the one made before it, with another amount: the run lists what
 // that answer says as another instruction, and ours as sent. Once the bank answers ours truly, the record
-// that its misnumbered answer made gives way, and the run says so.
+// that its misnumbered answer made gives way, and the run says so. The one before may be the other
+// customer's, whose TRNUID this folder never sent: the synchronisation that carries ours brings the answer.
 class MisnumberedAnswer : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
   const bool is_payment = Case().is_payment;
-  const char* const id = is_payment ? "P2" : "X2";
+  const bool under_anothers = Case().under_another_customers;
+  // The bank numbers each customer's payments on its own.
+  const char* const id = under_anothers ? "P1" : is_payment ? "P2" : "X2";
   const auto listed = [&](const char* amount, const char* state, const char* server_id) {
     return is_payment ? fmt::format("{} {} {}", amount, state, server_id)
                       : fmt::format("{} {}", amount, state);
   };
-  Queue(m_desktop, "11.00");
-  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  ZentorClient others;
+  if (under_anothers) {
+    const User& other = TheUser().customer == kAlice.customer ? kBob : kAlice;
+    others.Trust(m_bank);
+    ASSERT_EQ(others.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+    const std::string pin = std::string(other.pin) + "\n";
+    ASSERT_EQ(others.Run({"account", "add", "--bank", kBankName, "--user", other.id}, pin).exit_code, 0);
+    ASSERT_EQ(others
+                  .Run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
+                        "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
+                  .exit_code,
+              0);
+    Queue(others, "11.00");
+    ASSERT_EQ(others.Run({"online"}, pin).exit_code, 0);
+  } else {
+    Queue(m_desktop, "11.00");
+    ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  }
+  std::vector<std::string> ours;
+  if (!under_anothers) ours.push_back(listed("11.00", "accepted", is_payment ? "P1" : ""));
   Queue(m_desktop, "14.00");
   m_bank.Order(is_payment ? "misnumber PMTRQ TRNAMT 99.00" : "misnumber INTRARQ TRNAMT 99.00");
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted", is_payment ? "P1" : ""),
-                                             listed("14.00", "sent", ""), listed("99.00", "accepted", id)));
+  std::vector<std::string> misnumbered = ours;
+  misnumbered.push_back(listed("14.00", "sent", ""));
+  misnumbered.push_back(listed("99.00", "accepted", id));
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(misnumbered));
 
   const ProcessResult run = m_desktop.Run({"online"}, Pin());
   EXPECT_EQ(run.exit_code, 0) << run;
   EXPECT_THAT(run.out, HasSubstr(fmt::format("listed a {} of 99.00{} as {}, which it never made",
                                              is_payment ? "payment" : "transfer",
                                              is_payment ? " to Gas Co" : "", id)));
-  const std::vector<std::string> settled{listed("11.00", "accepted", is_payment ? "P1" : ""),
-                                         listed("14.00", "accepted", id)};
+  std::vector<std::string> settled = ours;
+  settled.push_back(listed("14.00", "accepted", id));
   EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
   EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{}1 11.00", id[0]), fmt::format("{} 14.00", id)}));
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
@@ -558,9 +584,10 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
 }
 
 const MisnumberedNews kMisnumbered[] = {
-    {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co"},
-    {"Transfer", false, "5.00", "6.00", "X1, 6.00"},
+    {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co", false},
+    {"Transfer", false, "5.00", "6.00", "X1, 6.00", false},
 };
+const MisnumberedNews kMisnumberedUnderAnothers{"PaymentUnderAnotherCustomersTRNUID", true, "", "", "", true};
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
@@ -571,7 +598,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
                          CaseName);
 // A transfer's misnumbered answer makes no record: the transfer that it names keeps its TRNUID.
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
-                         testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
+                         testing::Combine(testing::Values(kMisnumbered[0], kMisnumberedUnderAnothers),
+                                          testing::Values(kAlice, kBob)),
                          CaseName);
 
 }  // namespace

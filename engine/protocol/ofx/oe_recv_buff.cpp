@@ -30,6 +30,18 @@ constexpr int kCriticalMemoryLoad = 95;
 constexpr int kWholeProgress = 100;
 constexpr size_t kMaxHeaderLogLength = 99;
 
+// Lets the answer lookup know, while a response is processed, which of the session's requests it leaves
+// unanswered.
+class UnansweredContext {
+ public:
+  explicit UnansweredContext(std::vector<std::string> trans_uids) {
+    EBCache::SetUnansweredContextForProcessingOFX(std::move(trans_uids));
+  }
+  ~UnansweredContext() { EBCache::SetUnansweredContextForProcessingOFX({}); }
+  UnansweredContext(const UnansweredContext&) = delete;
+  UnansweredContext& operator=(const UnansweredContext&) = delete;
+};
+
 EBStatus ParseAndCheck(const OEBuffer& received, OEFileRs& file) {
   EBStatus status = ParseOFXFile(received.View(), file);
   if (status == EBStatus::kOk) status = LogMissingElements(file);
@@ -129,10 +141,33 @@ EBStatus OERecvBuff::ProcessResponses(RecvQ& queue) {
   LogHeaders(*m_file);
 
   const CachedTransactions cached;
+  const UnansweredContext unanswered(UnansweredRequests());
   for (const OEResponse* response : m_file->Responses()) {
     if (const EBStatus status = ProcessResponse(*response); status != EBStatus::kOk) return status;
   }
   return EBStatus::kOk;
+}
+
+std::vector<std::string> OERecvBuff::UnansweredRequests() const {
+  if (m_queue->GetDataSrcForQ() != SessionDataSrc::eDataSrcDirect) return {};
+  std::vector<std::string> answered;
+  for (const OEResponse* response : m_file->Responses()) {
+    for (const OEMessageSetRs* set : response->MessageSets()) {
+      for (const OETransRs* transaction : set->Transactions())
+        answered.emplace_back(transaction->GetTransUserID());
+      for (const OESyncRs* sync : set->Syncs()) {
+        for (const OETransRs* transaction : sync->Transactions()) {
+          answered.emplace_back(transaction->GetTransUserID());
+        }
+      }
+    }
+  }
+  std::vector<std::string> unanswered = m_queue->InstructionTransUIDs();
+  std::erase_if(unanswered, [&answered](const std::string& asked) {
+    return std::ranges::any_of(answered,
+                               [&asked](const std::string& uid) { return IsSameTransUID(uid, asked); });
+  });
+  return unanswered;
 }
 
 EBStatus OERecvBuff::ProcessResponse(const OEResponse& response) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/protocol/recv_buff.h"
 
@@ -40,6 +42,9 @@ class OERecvBuff : public RecvBuff {
   EBStatus ProcessCritical(RecvQ& /*queue*/) override { return EBStatus::kOk; }
 
  private:
+  // The TRNUIDs under which the session asked for payments and transfers that no response of the file
+  // bears. None for a file.
+  std::vector<std::string> UnansweredRequests() const;
   EBStatus ProcessResponse(const OEResponse& response);
   EBStatus ProcessSignOnSet(const OEMessageSetRs& set);
   EBStatus ProcessMessageSet(const OEMessageSetRs& set);

@@ -41,6 +41,7 @@ enum class InstructionTag : uint16_t {
   kReportedBy = 119,     // Encrypted: the bank's number, a blank, and the user id.
   kAnsweredUnder = 120,  // Only in the event that made a record of a misnumbered answer.
   kServerAddress = 121,
+  kMayAnswer = 122,  // Only in the event that made a record of news that may be a misnumbered answer.
 };
 
 std::string ReporterText(const BankUser& reporter) {
@@ -108,6 +109,10 @@ void OnlineInstruction::WriteToTagBuff(TagBuff& event, const OnlineInstruction* 
   if (!under.IsEmpty() && (previous == nullptr || previous->m_fields.answered_under != under)) {
     event.Write(InstructionTag::kAnsweredUnder, under);
   }
+  const OEString& answers = m_fields.may_answer;
+  if (!answers.IsEmpty() && (previous == nullptr || previous->m_fields.may_answer != answers)) {
+    event.Write(InstructionTag::kMayAnswer, answers);
+  }
 }
 
 void OnlineInstruction::LoadFromTagBuff(TagItems event, Start start) {
@@ -129,6 +134,10 @@ bool OnlineInstruction::ProcessTag(const TagItem& item) {
   }
   if (item.Is(InstructionTag::kAnsweredUnder)) {
     item.Read(m_fields.answered_under);
+    return true;
+  }
+  if (item.Is(InstructionTag::kMayAnswer)) {
+    item.Read(m_fields.may_answer);
     return true;
   }
   EventItemReader<Fields> reader(item, m_fields);

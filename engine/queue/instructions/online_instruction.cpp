@@ -278,7 +278,8 @@ ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction
                              .server_id = server_id,
                              .server_address = EBCache::GetAddressContextForProcessingOFX(),
                              .is_news = is_news,
-                             .reported = is_news && gives_terms ? this : nullptr});
+                             .reported = is_news && gives_terms ? this : nullptr,
+                             .unanswered = EBCache::GetUnansweredContextForProcessingOFX()});
 }
 
 ZEBOnlineInstruction::Found OnlineInstruction::LoadAnswered(ZEBOnlineInstruction& store,

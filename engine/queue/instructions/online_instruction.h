@@ -168,6 +168,10 @@ class OnlineInstruction {
   // under, which shows that the bank misnumbered it (ZEBOnlineInstruction::FindAnswered). Empty otherwise.
   const OEString& GetAnsweredUnder() const { return m_fields.answered_under; }
   void SetAnsweredUnder(std::string_view trans_uid) { m_fields.answered_under = trans_uid; }
+  // Of a record that news under a TRNUID of none here made, in a response that left a request of ours from
+  // the same account unanswered: that request's TRNUID, whose true answer it gives way to. Empty otherwise.
+  const OEString& GetMayAnswer() const { return m_fields.may_answer; }
+  void SetMayAnswer(std::string_view trans_uid) { m_fields.may_answer = trans_uid; }
 
   // RPX keeps a number in the transaction UID, right-aligned in five characters. A longer UID reads as 0.
   void SetRPXTransUID(int32_t id);
@@ -276,6 +280,8 @@ class OnlineInstruction {
     OEString36 model_id;
     // The TRNUID of another instruction here under which the bank's answer, misnumbered, made this record.
     OEString answered_under;
+    // The TRNUID of a request of ours whose answer the news that made this record may be, misnumbered.
+    OEString may_answer;
     BankUser reported_by;
     OEString server_address;
   };

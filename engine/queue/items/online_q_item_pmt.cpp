@@ -337,6 +337,7 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
   payment.SetServerID(server_id);
   if (GetTransUID() != kUnsolicitedTransUID) payment.SetTransUID(GetTransUID());
   if (found.is_misnumbered) payment.SetAnsweredUnder(GetTransUID());
+  if (!found.may_answer.empty()) payment.SetMayAnswer(found.may_answer);
   // Nothing else here says whose it is, and its server id is theirs.
   if (payment.HasNoMatchingAccount()) payment.TakeReporter();
   return match;

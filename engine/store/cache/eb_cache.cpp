@@ -50,6 +50,7 @@ struct CacheState {
   BID processing_bid = kNoBID;
   std::string processing_user;
   std::string processing_address;
+  std::vector<std::string> processing_unanswered;
   bool migration_in_session = false;
 };
 
@@ -431,6 +432,14 @@ void EBCache::SetAddressContextForProcessingOFX(std::string_view url) {
 
 const std::string& EBCache::GetAddressContextForProcessingOFX() {
   return State().processing_address;
+}
+
+void EBCache::SetUnansweredContextForProcessingOFX(std::vector<std::string> trans_uids) {
+  State().processing_unanswered = std::move(trans_uids);
+}
+
+const std::vector<std::string>& EBCache::GetUnansweredContextForProcessingOFX() {
+  return State().processing_unanswered;
 }
 
 void EBCache::MigrationInSession(bool running) {

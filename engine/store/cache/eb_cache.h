@@ -148,6 +148,10 @@ class EBCache {
   // for a file.
   static void SetAddressContextForProcessingOFX(std::string_view url);
   static const std::string& GetAddressContextForProcessingOFX();
+  // The TRNUIDs under which the session asked for new payments and transfers that the response being
+  // processed does not answer; empty between responses, and for a file.
+  static void SetUnansweredContextForProcessingOFX(std::vector<std::string> trans_uids);
+  static const std::vector<std::string>& GetUnansweredContextForProcessingOFX();
   static void MigrationInSession(bool running);
   static bool MigrationInSession();
   // True while the host imports a file.

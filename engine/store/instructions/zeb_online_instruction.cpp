@@ -420,9 +420,11 @@ bool ZEBOnlineInstruction::HeldTerms(RegisterID id, const OnlineInstruction& ter
   });
 }
 
-bool ZEBOnlineInstruction::IsMadeOfAnothersAnswer(RegisterID reported) {
+bool ZEBOnlineInstruction::IsMadeOfAnothersAnswer(RegisterID reported, std::string_view trans_uid) {
   const std::unique_ptr<OnlineInstruction> record = NewOnlineInstruction();
-  return record && Get(reported, *record) && !record->GetAnsweredUnder().IsEmpty();
+  if (!record || !Get(reported, *record)) return false;
+  return !record->GetAnsweredUnder().IsEmpty() ||
+         (!record->GetMayAnswer().IsEmpty() && IsSameTransUID(record->GetMayAnswer().View(), trans_uid));
 }
 
 bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {
@@ -438,6 +440,24 @@ bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {
              IsSameTransUID(Trim(state.GetTransUID().View()), trans_uid);
     });
   });
+}
+
+std::string ZEBOnlineInstruction::UnansweredRequestFrom(const Answer& answer) {
+  if (answer.reported == nullptr || answer.unanswered.empty()) return {};
+  const AcctRef account = answer.reported->GetAccountFrom();
+  const auto left_unanswered = [&answer](std::string_view sent_under) {
+    return std::ranges::any_of(answer.unanswered, [sent_under](const std::string& asked) {
+      return IsSameTransUID(sent_under, asked);
+    });
+  };
+  size_t index = 0;
+  const std::optional<RegisterID> asking =
+      FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
+        return (header.local_state & local_state::kAwaitingAnswer) != 0 && header.account == account &&
+               IsOfUser(header, answer.user) && left_unanswered(Trim(header.trans_uid.View()));
+      });
+  const Instruction_Cache* header = asking ? GetHeaderByUid(*asking) : nullptr;
+  return header != nullptr ? std::string(Trim(header->trans_uid.View())) : std::string();
 }
 
 ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& answer) {
@@ -479,7 +499,7 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     if (IsCopyOf(known, sender)) return {Match::kByServerID, known};
     // But for one that only the bank's answer under another instruction's TRNUID here made: that answer was
     // this one's, misnumbered, and the bank's true answer puts it right.
-    if (IsMadeOfAnothersAnswer(known)) return {Match::kOwn, sender, known};
+    if (IsMadeOfAnothersAnswer(known, trans_uid)) return {Match::kOwn, sender, known};
     return {Match::kClash, sender};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
@@ -488,8 +508,13 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   if (known == kNoRegisterID && !answer.is_news) return {Match::kForeign};
   // News under the TRNUID of an instruction made here, which no longer holds it, is the bank's answer to
   // that request misnumbered: the record that it makes says so, and gives way to the bank's true answer.
+  // News under a TRNUID of none here, in a response that leaves our request from that account unanswered,
+  // may be that request's answer misnumbered (a synchronisation that carries the request brings its answer
+  // with the news): the record gives way to that request's true answer alone.
   if (known == kNoRegisterID) {
-    return {Match::kNew, kNoRegisterID, kNoRegisterID, has_trans_uid && WasSentHere(trans_uid, answer.bank)};
+    if (!has_trans_uid) return {Match::kNew};
+    if (WasSentHere(trans_uid, answer.bank)) return {Match::kNew, kNoRegisterID, kNoRegisterID, true};
+    return {.match = Match::kNew, .may_answer = UnansweredRequestFrom(answer)};
   }
   if (answer.reported == nullptr) return {Match::kByServerID, known};
   // News of a new instruction is the record's copy only where the record ever had its terms; news of

@@ -112,6 +112,9 @@ class ZEBOnlineInstruction : public ZEB {
     bool is_news = false;
     // The terms that news of a new instruction gives, or null: only a record that had them is its copy.
     const OnlineInstruction* reported = nullptr;
+    // The TRNUIDs under which this session asked for new instructions that the response holding the news
+    // does not answer.
+    std::span<const std::string> unanswered;
   };
   enum class Match {
     kOwn,         // The record that sent the request under the answer's identifier.
@@ -135,6 +138,10 @@ class ZEBOnlineInstruction : public ZEB {
     // Of kNew: it came under the TRNUID of another instruction made here, so the bank misnumbered it; the
     // caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
     bool is_misnumbered = false;
+    // Of kNew: it came under a TRNUID of none here, in a response that left this request of ours, from the
+    // account that it names, unanswered; it may be that one's answer misnumbered, and the caller keeps the
+    // request's TRNUID in the record (OnlineInstruction::SetMayAnswer). Empty otherwise.
+    std::string may_answer;
   };
   // The one rule by which every answer, of either road, finds its record, only ever among the records of the
   // answer's own user at its own bank: first by the identifier that this folder sent it under, then by the
@@ -207,10 +214,14 @@ class ZEBOnlineInstruction : public ZEB {
   static bool HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other, Accounts accounts);
   // Whether the record had those terms in any state of its history: a change since keeps them its own.
   bool HeldTerms(RegisterID id, const OnlineInstruction& terms);
-  // Whether the record was made of news that came under the TRNUID of another instruction made here.
-  bool IsMadeOfAnothersAnswer(RegisterID reported);
+  // Whether the record was made of news that came under the TRNUID of another instruction made here, or
+  // that may be the answer to the request under `trans_uid`, misnumbered.
+  bool IsMadeOfAnothersAnswer(RegisterID reported, std::string_view trans_uid);
   // Whether an instruction of the bank's that was made here ever went out under that TRNUID.
   bool WasSentHere(std::string_view trans_uid, BID bank);
+  // The TRNUID of a request of the user's for a new instruction from the account that the news names, which
+  // the response that holds the news leaves unanswered. Empty where there is none.
+  std::string UnansweredRequestFrom(const Answer& answer);
   // Whether any state of the record's history holds; false for one that cannot be read.
   bool AnyStateOf(RegisterID id, const std::function<bool(const OnlineInstruction&)>& holds);
   template <typename Matches>
