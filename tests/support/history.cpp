@@ -1,5 +1,6 @@
 #include "tests/support/history.h"
 
+#include <rapidcheck/detail/Configuration.h>
 #include <rapidcheck/detail/TestMetadata.h>
 #include <rapidcheck/detail/TestParams.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
@@ -988,6 +990,12 @@ void PlayHistory(const std::vector<StepKind>& kinds, bool hub) {
 bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub) {
   if (const char* asked = std::getenv("ZENTOR_HISTORIES")) count = std::max(1, LeadingNumber(asked));
   if (const char* asked = std::getenv("ZENTOR_HISTORY_SEED")) seed = std::strtoull(asked, nullptr, 10);
+  // RapidCheck prints the seed of its configuration when it first reads it, a random one unless RC_PARAMS
+  // names one, and no history plays from it. Where nothing names one it is made the histories' own, and the
+  // histories name theirs in any case.
+  setenv("RC_PARAMS", fmt::format("seed={}", seed).c_str(), /*overwrite=*/0);
+  (void)rc::detail::configuration();
+  std::cerr << fmt::format("Playing {} histories from seed {}.\n", count, seed);
   rc::detail::TestParams params;
   params.seed = seed;
   // Shrinking replays a failing history many times over; one that is to be read as it came can skip it.
@@ -996,7 +1004,10 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   // A history grows with the size, to about this many steps; a step at the hub takes the longer.
   params.maxSize = hub ? 30 : 60;
   rc::detail::TestMetadata metadata;
-  metadata.id = metadata.description = "histories";
+  // The failure that RapidCheck offers to reproduce at the end is found by this id: each test's own.
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  metadata.id = metadata.description =
+      test != nullptr ? fmt::format("{}.{}", test->test_suite_name(), test->name()) : "histories";
   const rc::detail::TestResult result =
       rc::detail::checkTestable([&kinds, hub] { PlayHistory(kinds, hub); }, metadata, params);
   rc::detail::printResultMessage(result, std::cerr);
