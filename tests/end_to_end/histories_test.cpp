@@ -16,7 +16,7 @@ namespace zentor {
 namespace {
 
 // A fixed set, so that CI runs the same histories each time; scripts/histories runs as many as asked.
-constexpr int kHistories = 9;
+constexpr int kHistories = 12;
 constexpr uint64_t kSeed = 53;
 // Those that move the bank between its servers take far longer, and are played by scripts/histories alone.
 constexpr int kHistoriesAcrossMoves = 2;
