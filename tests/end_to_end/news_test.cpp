@@ -537,7 +537,7 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
   const bool is_payment = Case().is_payment;
   const bool under_anothers = Case().under_another_customers;
   // The bank numbers each customer's payments on its own.
-  const char* const id = under_anothers ? "P1" : is_payment ? "P2" : "X2";
+  const char* const id = is_payment ? (under_anothers ? "P1" : "P2") : (under_anothers ? "X1" : "X2");
   const auto listed = [&](const char* amount, const char* state, const char* server_id) {
     return is_payment ? fmt::format("{} {} {}", amount, state, server_id)
                       : fmt::format("{} {}", amount, state);
@@ -587,7 +587,10 @@ const MisnumberedNews kMisnumbered[] = {
     {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co", false},
     {"Transfer", false, "5.00", "6.00", "X1, 6.00", false},
 };
-const MisnumberedNews kMisnumberedUnderAnothers{"PaymentUnderAnotherCustomersTRNUID", true, "", "", "", true};
+const MisnumberedNews kMisnumberedUnderAnothers[] = {
+    {"PaymentUnderAnotherCustomersTRNUID", true, "", "", "", true},
+    {"TransferUnderAnotherCustomersTRNUID", false, "", "", "", true},
+};
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
@@ -596,9 +599,11 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, Us
 INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
                          testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
                          CaseName);
-// A transfer's misnumbered answer makes no record: the transfer that it names keeps its TRNUID.
+// A transfer's answer misnumbered under our earlier one's TRNUID makes no record: the transfer that it names
+// keeps its TRNUID.
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
-                         testing::Combine(testing::Values(kMisnumbered[0], kMisnumberedUnderAnothers),
+                         testing::Combine(testing::Values(kMisnumbered[0], kMisnumberedUnderAnothers[0],
+                                                          kMisnumberedUnderAnothers[1]),
                                           testing::Values(kAlice, kBob)),
                          CaseName);
 

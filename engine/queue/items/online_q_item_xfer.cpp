@@ -255,6 +255,7 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
       (is_beside || !m_transfer->LoadTransferByRpxServerID(server_id))) {
     m_transfer->SetServerID(server_id);
     if (GetTransUID() != kUnsolicitedTransUID) m_transfer->SetTransUID(GetTransUID());
+    if (!found.may_answer.empty()) m_transfer->SetMayAnswer(found.may_answer);
   }
   if (!ValidateAccounts(answer.GetXferInfo())) return EBStatus::kResponseAccountInvalid;
   const RequestedTerms requested(*m_transfer);
