@@ -17,6 +17,7 @@ using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 using testing::UnorderedElementsAreArray;
@@ -212,6 +213,28 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnreadableTransferCode,
                                          UnreadableCode{"NoneOfTheStandards", "alter INTRARS XFERPRCCODE FOO",
                                                         false}),
                          [](const testing::TestParamInfo<UnreadableCode>& info) { return info.param.name; });
+
+// News of another folder's transfer whose code cannot be read is asked for again, not passed over for good:
+// the run says so, and once the bank says it readably the transfer is listed.
+TEST_F(BankAnswers, KeepsAskingForNewsOfATransferWhoseCodeCannotBeRead) {
+  ZentorClient laptop;
+  laptop.Trust(m_bank);
+  ASSERT_EQ(laptop.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+  ASSERT_EQ(laptop.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin).exit_code, 0);
+  Do({"online"});
+  ASSERT_EQ(
+      laptop.Run({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"}).exit_code,
+      0);
+  ASSERT_EQ(laptop.Run({"online"}, kPin).exit_code, 0);
+
+  m_bank.Order("rewrite <XFERPRCCODE>POSTEDON \"\"");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("could not be read"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), IsEmpty());
+  Do({"online"});
+  EXPECT_THAT(Column({"transfer", "list"}, 3), ElementsAre("5.00"));
+  EXPECT_THAT(Column({"transfer", "list"}, 5), ElementsAre("accepted"));
+  EXPECT_THAT(m_bank.Transfers(), SizeIs(1));
+}
 
 }  // namespace
 }  // namespace zentor

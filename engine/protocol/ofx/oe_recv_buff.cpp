@@ -238,8 +238,9 @@ bool OERecvBuff::IsForeignAnswer(const OETransRs& transaction, Origin origin) co
          uid != kUnsolicitedTransUID && m_queue->GetDataSrcForQ() == SessionDataSrc::eDataSrcDirect;
 }
 
-EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction, Origin origin) {
+EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction, Origin origin, OnlineQItem** taken) {
   OnlineQItem* item = FindItem(transaction);
+  if (taken != nullptr) *taken = nullptr;
   // It is not this session's to store: taken for the payment or transfer whose TRNUID it bears, it would
   // overwrite that one, while its own request stays unanswered and is settled by a later run.
   if (item == nullptr && IsForeignAnswer(transaction, origin)) {
@@ -255,6 +256,7 @@ EBStatus OERecvBuff::ProcessTransResponse(OETransRs& transaction, Origin origin)
     if (item == nullptr) return IsPassedOver(tag) ? EBStatus::kOk : EBStatus::kUnsolicitedResponse;
     if (IsStatement(tag)) item->SetDataSrc(m_queue->GetDataSrcForQ());
   }
+  if (taken != nullptr) *taken = item;
   return item->IsProcessed() ? EBStatus::kOk : item->ProcessResponse(transaction);
 }
 
@@ -274,16 +276,26 @@ EBStatus OERecvBuff::ProcessSyncResponse(OESyncRs& sync) {
     ui.SetProgressPercent(kWholeProgress);
     ui.SetProgressCount(transactions.size());
   }
-  // The item stores the new token. It comes last, so that whatever is left unprocessed is fetched again.
+  // The item stores the new token. It comes last, so that whatever is left unprocessed is fetched again; so
+  // is news that cannot be read, which no record here holds to be asked about again.
+  bool left_unread = false;
   for (OETransRs* transaction : transactions) {
     if (GetMemoryLoadPercent() >= kCriticalMemoryLoad) {
       ShowMessageBox(
           {"System memory is low.  Sync processing cannot continue.", "Zentor Online Response Processing"});
       return EBStatus::kOutOfResources;
     }
-    if (const EBStatus status = ProcessTransResponse(*transaction, Origin::kHistory); EndsAnswer(status)) {
-      return status;
-    }
+    OnlineQItem* taken = nullptr;
+    const EBStatus status = ProcessTransResponse(*transaction, Origin::kHistory, &taken);
+    if (EndsAnswer(status)) return status;
+    left_unread = left_unread || (taken != nullptr && taken->IsReceivedOnly() &&
+                                  taken->GetDownloadStatus() == EBStatus::kCannotApplyResponse);
+  }
+  // The news that could not be read says so in the run's summary, and the rest of the answer is taken.
+  if (left_unread) {
+    ConnLog(LogLevel::kError, "Kept the token of {}, whose news could not all be read", sync.GetTagName());
+    item->MarkProcessed(true);
+    return EBStatus::kOk;
   }
   return item->ProcessResponse(sync);
 }

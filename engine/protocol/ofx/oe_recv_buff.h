@@ -51,7 +51,8 @@ class OERecvBuff : public RecvBuff {
   // Whether a response answers a request of this session, or is part of what a synchronisation reports.
   enum class Origin { kAnswer, kHistory };
 
-  EBStatus ProcessTransResponse(OETransRs& transaction, Origin origin);
+  // Given `taken`, sets it to the item that took the response, or null.
+  EBStatus ProcessTransResponse(OETransRs& transaction, Origin origin, OnlineQItem** taken = nullptr);
   bool IsForeignAnswer(const OETransRs& transaction, Origin origin) const;
   EBStatus ProcessSyncResponse(OESyncRs& sync);
   OnlineQItem* FindItem(const OETransRs& transaction) const;
