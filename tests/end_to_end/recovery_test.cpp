@@ -85,6 +85,33 @@ TEST_F(Recovery, ATransferIsMadeOnceWhereverTheRunIsKilled) {
       });
 }
 
+// A message that goes with a transfer is taken once, for either of the folder's users, wherever the run is
+// killed: once the bank may have it, it goes again only under the TRNUID that it went under.
+class MailWithATransfer : public Recovery, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
+  constexpr std::string_view kPins = "tiger123\ntiger123\n";
+  m_bank.Order("user bob tiger123");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"});
+  const bool is_bob = GetParam() == "bob";
+  const char* checking = is_bob ? /*bob's checking account*/ "4" : kChecking;
+  KillAtEveryStep(
+      [&] {
+        Do({"transfer", "add", "--from", checking, "--to", is_bob ? "5" : kSavings, "--amount", "1.00"});
+        Do({"mail", "send", "--account", checking, "--subject", "Fees", "--body", "Why?"});
+      },
+      [&](size_t queued) {
+        EXPECT_THAT(m_bank.Transfers(), SizeIs(queued));
+        EXPECT_THAT(m_bank.Mail(), AllOf(SizeIs(queued), Each(HasSubstr("\t" + GetParam() + "\tFees"))));
+        EXPECT_THAT(Column({"transfer", "list"}, 5), AllOf(SizeIs(queued), Each(std::string("accepted"))));
+        EXPECT_THAT(Column({"mail", "list"}, 2), AllOf(SizeIs(queued), Each(std::string("sent"))));
+      },
+      [&] { Do({"online"}, kPins); }, kPins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, MailWithATransfer, testing::Values("alice", "bob"));
+
 TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   m_bank.Order("profile sync LITE");
   m_bank.Order("profile recovery N");

@@ -84,6 +84,11 @@ EBStatus OnlineQItemPIEmail::ProcessResponse(OEDataObj& response) {
     return EBStatus::kOk;
   }
 
+  // The bank's copy of a message of ours whose answer was lost.
+  if (TakeWaitingMessage()) {
+    FinishWith(Acknowledge());
+    return EBStatus::kOk;
+  }
   MarkProcessed(true);
   const auto* answer = response.ChildOf<OEPaymentMailRs>(OETagID::kPmtMailRs);
   if (answer == nullptr) return EBStatus::kUnexpectedResponse;
