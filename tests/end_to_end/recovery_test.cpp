@@ -112,6 +112,27 @@ TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
 
 INSTANTIATE_TEST_SUITE_P(Users, MailWithATransfer, testing::Values("alice", "bob"));
 
+// A message whose answer was lost goes again under its TRNUID, or is found by the synchronisation, at a bank
+// of any profile: the bank takes it once.
+class LostMailAnswer : public Recovery, public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(LostMailAnswer, HasTheMessageTakenOnce) {
+  for (const std::string& order : GetParam()) m_bank.Order(order);
+  SetUpAccounts();
+  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  m_bank.Order("fault drop-after BANKMAILRQ");
+  Fail({"online"});
+  EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("queued"));
+  Do({"online"});
+  EXPECT_THAT(m_bank.Mail(), ElementsAre(HasSubstr("\talice\tFees")));
+  EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("sent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, LostMailAnswer,
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"profile recovery N"},
+                    std::vector<std::string>{"profile recovery N", "profile sync LITE"}));
+
 TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   m_bank.Order("profile sync LITE");
   m_bank.Order("profile recovery N");
