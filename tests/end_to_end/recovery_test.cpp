@@ -4,8 +4,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/host/banks/banks.h"
@@ -112,15 +114,24 @@ TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
 
 INSTANTIATE_TEST_SUITE_P(Users, MailWithATransfer, testing::Values("alice", "bob"));
 
-// A message whose answer was lost goes again under its TRNUID, or is found by the synchronisation, at a bank
-// of any profile: the bank takes it once.
-class LostMailAnswer : public Recovery, public testing::WithParamInterface<std::vector<std::string>> {};
+// A message whose answer was lost, about an account or a payment, goes again under its TRNUID, or is found by
+// the synchronisation, at a bank of any profile: the bank takes it once.
+class LostMailAnswer : public Recovery,
+                       public testing::WithParamInterface<std::tuple<std::vector<std::string>, const char*>> {
+};
 
 TEST_P(LostMailAnswer, HasTheMessageTakenOnce) {
-  for (const std::string& order : GetParam()) m_bank.Order(order);
-  SetUpAccounts();
-  Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
-  m_bank.Order("fault drop-after BANKMAILRQ");
+  const auto& [orders, request] = GetParam();
+  for (const std::string& order : orders) m_bank.Order(order);
+  Prepare();
+  if (request == std::string_view("PMTMAILRQ")) {
+    QueuePayment();
+    Do({"online"});
+    Do({"mail", "send", "--payment", "1", "--subject", "Fees", "--body", "Why?"});
+  } else {
+    Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  }
+  m_bank.Order(fmt::format("fault drop-after {}", request));
   Fail({"online"});
   EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("queued"));
   Do({"online"});
@@ -128,10 +139,12 @@ TEST_P(LostMailAnswer, HasTheMessageTakenOnce) {
   EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("sent"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, LostMailAnswer,
-    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"profile recovery N"},
-                    std::vector<std::string>{"profile recovery N", "profile sync LITE"}));
+INSTANTIATE_TEST_SUITE_P(Profiles, LostMailAnswer,
+                         testing::Combine(testing::Values(std::vector<std::string>{},
+                                                          std::vector<std::string>{"profile recovery N"},
+                                                          std::vector<std::string>{"profile recovery N",
+                                                                                   "profile sync LITE"}),
+                                          testing::Values("BANKMAILRQ", "PMTMAILRQ")));
 
 TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   m_bank.Order("profile sync LITE");
