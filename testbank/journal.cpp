@@ -28,6 +28,7 @@ Journal::Journal(std::string folder, Start start) : m_folder(std::move(folder)) 
   WriteFile("payments.tsv", "");
   WriteFile("transfers.tsv", "");
   WriteFile("statements.tsv", "");
+  WriteFile("mail.tsv", "");
 }
 
 void Journal::WriteFile(std::string_view name, std::string_view content) const {
@@ -61,11 +62,18 @@ void Journal::NoteEntry(std::string_view bank, std::string_view account, size_t 
   m_lists_changed = true;
 }
 
+void Journal::NoteMail(std::string_view bank, std::string_view id, std::string_view account,
+                       std::string_view from, std::string_view subject) {
+  m_mail.Note(bank, account, id,
+              fmt::format("{}\t{}\t{}\t{}", id, account, Printable(from), Printable(subject)));
+  m_lists_changed = true;
+}
+
 void Journal::WriteLists() const {
   if (m_reading_back || !std::exchange(m_lists_changed, false)) return;
   for (const auto& [name, list] :
        {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers),
-        std::pair("statements.tsv", &m_statements)}) {
+        std::pair("statements.tsv", &m_statements), std::pair("mail.tsv", &m_mail)}) {
     const std::string path = fmt::format("{}/{}", m_folder, name);
     if (!ReplaceFile(path, list->Text())) Fatal(path + " cannot be written");
   }

@@ -37,6 +37,11 @@ class Journal {
   // amount, signed as it moved the account's balance, and the name.
   void NoteEntry(std::string_view bank, std::string_view account, size_t sequence, std::string_view day,
                  std::string_view amount, std::string_view name);
+  // What mail.tsv says of a message that the bank took from a customer, or sent one, when it did: its number
+  // at that bank, the account that it is about (empty for general mail), who it is from and its subject. A
+  // message that the bank takes twice has two lines.
+  void NoteMail(std::string_view bank, std::string_view id, std::string_view account, std::string_view from,
+                std::string_view subject);
   // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
   // at some moment: the bank calls it only after its ledger has taken what changed them.
   void WriteLists() const;
@@ -53,6 +58,10 @@ class Journal {
     void NoteTransfer(std::string_view id, std::string_view from, std::string_view to,
                       std::string_view amount, std::string_view state) const {
       m_journal->NoteTransfer(m_bank, id, from, to, amount, state);
+    }
+    void NoteMail(std::string_view id, std::string_view account, std::string_view from,
+                  std::string_view subject) const {
+      m_journal->NoteMail(m_bank, id, account, from, subject);
     }
 
    private:
@@ -81,6 +90,7 @@ class Journal {
   List m_payments;
   List m_transfers;
   List m_statements;
+  List m_mail;
   mutable bool m_lists_changed = false;
   int m_requests = 0;
   size_t m_orders_read = 0;

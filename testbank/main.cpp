@@ -137,8 +137,8 @@ int Main(int argc, char** argv) {
   parser
       .add_option(
           "--dir", options.folder,
-          "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv, transfers.tsv and the hub's "
-          "statements.tsv")
+          "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv, transfers.tsv, mail.tsv and "
+          "the hub's statements.tsv")
       ->required();
   parser.add_option("--port", options.port,
                     "The port (default: the one it had on this --dir, else a free one)");

@@ -186,6 +186,8 @@ class OnlineQItem {
   OnlineQItem(OLQUEUE_ITEM_TYPE type, ServiceLetter service, OETagID msg_id, Sync sync);
 
   void SetItemType(OLQUEUE_ITEM_TYPE type) { m_identity.type = type; }
+  // Whether the item has its TRNUID yet, given or generated.
+  bool HasTransUID() const { return !m_trans_uid.IsEmpty(); }
   void SetID(uint32_t id) { m_identity.id = id; }
 
   // The engine's status for an OFX one. An error's message is logged, and kept here and in SessionError.

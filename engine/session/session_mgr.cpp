@@ -9,7 +9,9 @@
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/online_q_item_hb_email.h"
 #include "engine/queue/items/online_q_item_payee.h"
+#include "engine/queue/items/online_q_item_pi_email.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/recv_q.h"
@@ -66,6 +68,12 @@ size_t AssignPin(const PinListItem& entry, BID bank, SessionList& items) {
 
 bool IsProcessedInSync(OnlineQItem& item) {
   if (item.IsA(OLQUEUE_ITEM_TYPE::kPayment)) return static_cast<OnlineQItemPmt&>(item).IsProcessedInSync();
+  if (item.IsA(OLQUEUE_ITEM_TYPE::kBankEmail)) {
+    return static_cast<const OnlineQItemHBEmail&>(item).IsProcessedInSync();
+  }
+  if (item.IsA(OLQUEUE_ITEM_TYPE::kPaymentEmail)) {
+    return static_cast<const OnlineQItemPIEmail&>(item).IsProcessedInSync();
+  }
   return item.IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer) &&
          static_cast<OnlineQItemIntraXfer&>(item).IsProcessedInSync();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "platform/os/text.h"
 
 namespace zentor::testbank {
@@ -85,9 +87,6 @@ struct Customer::Operation {
   static OfxCode Own(Customer& customer, const OEDataObj& request, OEDataObj& response) {
     return (customer.*Member)(request, response);
   }
-  static OfxCode Mail(Customer&, const OEDataObj& request, OEDataObj& response) {
-    return Echo(request, response);
-  }
 
   OETagID request;
   OETagID wrapper;
@@ -115,9 +114,9 @@ const Customer::Operation* Customer::FindOperation(const OEDataObj& wrapper) {
       {kPmtModRq, kPmtTrnRs, kPmtModRs, Operation::In<kBillPay, &BillPay::ModifyPayment>, kPmtSyncRq},
       {kPmtCancRq, kPmtTrnRs, kPmtCancRs, Operation::In<kBillPay, &BillPay::CancelPayment>, kPmtSyncRq},
       {kPmtInqRq, kPmtInqTrnRs, kPmtInqRs, Operation::In<kBillPay, &BillPay::Inquire>},
-      {kBankMailRq, kBankMailTrnRs, kBankMailRs, Operation::Mail, kBankMailSyncRq},
-      {kPmtMailRq, kPmtMailTrnRs, kPmtMailRs, Operation::Mail, kPmtMailSyncRq},
-      {kMailRq, kMailTrnRs, kMailRs, Operation::Mail, kMailSyncRq},
+      {kBankMailRq, kBankMailTrnRs, kBankMailRs, Operation::Own<&Customer::TakeMail>, kBankMailSyncRq},
+      {kPmtMailRq, kPmtMailTrnRs, kPmtMailRs, Operation::Own<&Customer::TakeMail>, kPmtMailSyncRq},
+      {kMailRq, kMailTrnRs, kMailRs, Operation::Own<&Customer::TakeMail>, kMailSyncRq},
   };
   for (const Operation& operation : kOperations) {
     if (wrapper.ChildOf(operation.request) != nullptr) return &operation;
@@ -289,6 +288,17 @@ OfxCode Customer::ChangePin(const OEDataObj& request, OEDataObj& response) {
   m_previous_pin = std::exchange(m_pin, pin.Str());
   response.Set(kUserId, request.TextOf(kUserId)).Set(kDtChanged, m_bank.today);
   return OfxCode::kSuccess;
+}
+
+OfxCode Customer::TakeMail(const OEDataObj& request, OEDataObj& response) {
+  // Mail about a payment names its account in the payment's details.
+  const OEDataObj* payment = request.ChildOf(kPmtInfo);
+  const OEDataObj* mail = request.ChildOf(kMail);
+  m_bank.journal.NoteMail(fmt::format("M{}", ++m_bank.mail_count),
+                          AccountIn(payment != nullptr ? *payment : request),
+                          mail != nullptr ? mail->TextOf(kFrom).View() : "",
+                          mail != nullptr ? mail->TextOf(kSubject).View() : "");
+  return Echo(request, response);
 }
 
 void Customer::DoUnasked(const OEDataObj& request) {

@@ -42,6 +42,7 @@ struct BankState {
   std::map<std::string, std::string, std::less<>> last_transaction_ids{};  // By the request's tag.
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.
+  int mail_count = 0;                 // Of the messages that the bank took or sent, which it numbers so.
   std::optional<Ledger::Numbers> first_customers_accounts{};  // Where they are not the usual ones.
 };
 
@@ -83,6 +84,7 @@ class Customer {
 
   OfxCode SendProfile(const OEDataObj& request, OEDataObj& response);
   OfxCode ChangePin(const OEDataObj& request, OEDataObj& response);
+  OfxCode TakeMail(const OEDataObj& request, OEDataObj& response);
 
   bool m_is_anonymous;
   std::string m_pin;

@@ -984,6 +984,55 @@ TEST_F(MovingBank, AKillAnywhereInAMoveToAnotherServerMakesEachTransferOnce) {
                   });
 }
 
+// The same with a message beside each transfer, for either of the folder's users: each message is taken once,
+// by the server that it went to, and is listed as sent.
+class MovingBankWithMail : public MovingBank, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MovingBankWithMail, AKillAnywhereInAMoveToAnotherServerHasEachMessageTakenOnce) {
+  constexpr std::string_view kPins = "tiger123\ntiger123\n";
+  m_bank.Order("user bob tiger123");
+  Do({"account", "add", "--bank", kBrandedName, "--user", "bob"});
+  const bool is_bob = GetParam() == "bob";
+  const char* checking = is_bob ? /*bob's checking account*/ "4" : kChecking;
+  const auto send = [&](const char* amount) {
+    Do({"transfer", "add", "--from", checking, "--to", is_bob ? "5" : kSavings, "--amount", amount});
+    Do({"mail", "send", "--account", checking, "--subject", "Fees", "--body", "Why?"});
+  };
+  send("10.00");
+  Do({"online"}, kPins);
+  m_bank.Order("brand move \"We are moving house.\"");
+  m_bank.Order("brand url " + m_bank.Url() + "2");
+  ASSERT_EQ(OnlineInDays(m_move, kPins), EBStatus::kSPChangeDetected) << m_said;
+  send("11.00");
+  const TemporaryFolder backup;
+  BackUp(backup);
+  const auto expect_each_once = [&] {
+    EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t"), HasSubstr("\t11.00\t")));
+    EXPECT_THAT(m_bank.Mail(), ElementsAre(HasSubstr("\t" + GetParam() + "\tFees"),
+                                           HasSubstr("\t" + GetParam() + "\tFees")));
+    EXPECT_THAT(OnlineTest::Column({"transfer", "list"}, 5), ElementsAre("accepted", "accepted"));
+    EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("sent", "sent"));
+  };
+  KillAtEveryStep([&] { Restore(backup); },
+                  [&](size_t) {
+                    expect_each_once();
+                    EXPECT_THAT(DumpedSettings(), HasSubstr("Migration status: finished"));
+                    const size_t sent = RequestsWith("<BANKMAILRQ>").size();
+                    Do({"online"}, kPins);
+                    EXPECT_EQ(RequestsWith("<BANKMAILRQ>").size(), sent);
+                    expect_each_once();
+                  },
+                  // The new server has none of the old one's synchronisations, and the first run that it
+                  // answers says so.
+                  [&] {
+                    std::ignore = m_client.Run({"online"}, kPins);
+                    Do({"online"}, kPins);
+                  },
+                  kPins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, MovingBankWithMail, testing::Values("alice", "bob"));
+
 // A profile that names an address that is not https is damaged news, whether or not it names a new provider:
 // it moves nothing, each run says once that it was not used and asks for it again, and a mended one is taken.
 TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMended) {

@@ -25,6 +25,19 @@ TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
   EXPECT_TRUE(history::CheckHistories(history::StepKinds(), kHistories, kSeed));
 }
 
+// Messages go beside the instructions, and each is taken once however the runs end. The shapes of the
+// bank's answers to payments and transfers are the first test's.
+constexpr int kMailHistories = 4;
+constexpr uint64_t kMailSeed = 57;
+
+TEST(Histories, TakeEachMessageOnce) {
+  std::vector<history::StepKind> kinds = history::StepKinds();
+  std::erase_if(kinds,
+                [](const history::StepKind& kind) { return kind.name == std::string("answer shape"); });
+  std::ranges::move(history::MailStepKinds(), std::back_inserter(kinds));
+  EXPECT_TRUE(history::CheckHistories(kinds, kMailHistories, kMailSeed));
+}
+
 // Alice's folders have her accounts at the hub's bank and her card at its card service as well, whose answers
 // the histories shape too.
 constexpr int kHubHistories = 4;

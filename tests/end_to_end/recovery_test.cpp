@@ -4,8 +4,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/host/banks/banks.h"
@@ -84,6 +86,65 @@ TEST_F(Recovery, ATransferIsMadeOnceWhereverTheRunIsKilled) {
         EXPECT_THAT(Do({"transfer", "list"}).Rows(), AllOf(SizeIs(queued), Each(Contains("accepted"))));
       });
 }
+
+// A message that goes with a transfer is taken once, for either of the folder's users, wherever the run is
+// killed: once the bank may have it, it goes again only under the TRNUID that it went under.
+class MailWithATransfer : public Recovery, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
+  constexpr std::string_view kPins = "tiger123\ntiger123\n";
+  m_bank.Order("user bob tiger123");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"});
+  const bool is_bob = GetParam() == "bob";
+  const char* checking = is_bob ? /*bob's checking account*/ "4" : kChecking;
+  KillAtEveryStep(
+      [&] {
+        Do({"transfer", "add", "--from", checking, "--to", is_bob ? "5" : kSavings, "--amount", "1.00"});
+        Do({"mail", "send", "--account", checking, "--subject", "Fees", "--body", "Why?"});
+      },
+      [&](size_t queued) {
+        EXPECT_THAT(m_bank.Transfers(), SizeIs(queued));
+        EXPECT_THAT(m_bank.Mail(), AllOf(SizeIs(queued), Each(HasSubstr("\t" + GetParam() + "\tFees"))));
+        EXPECT_THAT(Column({"transfer", "list"}, 5), AllOf(SizeIs(queued), Each(std::string("accepted"))));
+        EXPECT_THAT(Column({"mail", "list"}, 2), AllOf(SizeIs(queued), Each(std::string("sent"))));
+      },
+      [&] { Do({"online"}, kPins); }, kPins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, MailWithATransfer, testing::Values("alice", "bob"));
+
+// A message whose answer was lost, about an account or a payment, goes again under its TRNUID, or is found by
+// the synchronisation, at a bank of any profile: the bank takes it once.
+class LostMailAnswer : public Recovery,
+                       public testing::WithParamInterface<std::tuple<std::vector<std::string>, const char*>> {
+};
+
+TEST_P(LostMailAnswer, HasTheMessageTakenOnce) {
+  const auto& [orders, request] = GetParam();
+  for (const std::string& order : orders) m_bank.Order(order);
+  Prepare();
+  if (request == std::string_view("PMTMAILRQ")) {
+    QueuePayment();
+    Do({"online"});
+    Do({"mail", "send", "--payment", "1", "--subject", "Fees", "--body", "Why?"});
+  } else {
+    Do({"mail", "send", "--account", kChecking, "--subject", "Fees", "--body", "Why?"});
+  }
+  m_bank.Order(fmt::format("fault drop-after {}", request));
+  Fail({"online"});
+  EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("queued"));
+  Do({"online"});
+  EXPECT_THAT(m_bank.Mail(), ElementsAre(HasSubstr("\talice\tFees")));
+  EXPECT_THAT(Column({"mail", "list"}, 2), ElementsAre("sent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LostMailAnswer,
+                         testing::Combine(testing::Values(std::vector<std::string>{},
+                                                          std::vector<std::string>{"profile recovery N"},
+                                                          std::vector<std::string>{"profile recovery N",
+                                                                                   "profile sync LITE"}),
+                                          testing::Values("BANKMAILRQ", "PMTMAILRQ")));
 
 TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   m_bank.Order("profile sync LITE");

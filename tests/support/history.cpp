@@ -313,8 +313,24 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     const auto queued = model.queued.find(key);
     RC_ASSERT(queued != model.queued.end() && count <= queued->second);
   }
+  // No message is taken twice: each has a subject of its own, which mail.tsv names once.
+  std::set<std::string> taken;
+  for (const std::string& line : m_bank.Mail()) {
+    if (const std::string subject = line.substr(line.rfind('\t') + 1); !taken.insert(subject).second) {
+      RC_FAIL(fmt::format("The bank took the message \"{}\" twice; folder {} ran last, with {}", subject,
+                          folder, Text(run)));
+    }
+  }
   CheckHub(folder, run);
   if (run.exit_code != 0 && completeness != Completeness::kSettled) return;
+  // And after a run that succeeded none of the folder's waits to be sent.
+  if (run.exit_code == 0 && model.messages > 0) {
+    for (const std::vector<std::string>& row : at.client.Run({"mail", "list"}).Rows()) {
+      if (row.at(2) == "queued")
+        RC_FAIL(
+            fmt::format("After a run that succeeded, folder {} has message {} queued", folder, row.at(0)));
+    }
+  }
 
   // Of the folder's customers alone.
   std::vector<Held> held;
@@ -507,6 +523,14 @@ class Transfer : public Command {
 
  private:
   int m_customer;
+};
+
+class Mail : public Command {
+ public:
+  Mail(const Model& model, size_t folder, int customer)
+      : Command(folder, {"mail", "send", "--account", Reference(model, folder, customer, false), "--subject",
+                         fmt::format("Note {}", model.messages + 1), "--body", "Why?"}) {}
+  void apply(Model& model) const override { ++model.messages; }
 };
 
 // A change, a cancellation or an inquiry of one of the folder's payments, by its id there.
@@ -859,6 +883,27 @@ std::vector<StepKind> HubStepKinds() {
          return rc::gen::map(rc::gen::elementOf(payments), [](const std::pair<size_t, int>& payment) {
            return Made(HubInquiry(payment.first, payment.second));
          });
+       }},
+  };
+}
+
+std::vector<StepKind> MailStepKinds() {
+  return {
+      {"mail", 4,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::mapcat(AnyFolder(model), [model](size_t folder) {
+           return rc::gen::map(AnyCustomerOf(model, folder),
+                               [model, folder](int customer) { return Made(Mail(model, folder, customer)); });
+         });
+       }},
+      // An answer to a message that is lost on the way, or that leaves it out, or that says it twice.
+      {"the mail's answer shape", 2,
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::map(
+             rc::gen::element<std::string>("fault drop-after BANKMAILRQ", "fault cut BANKMAILRQ",
+                                           "fault drop-before *", "fault http-500 *", "omit BANKMAILRQ",
+                                           "repeat BANKMAILRQ", "refuse BANKMAILRQ 2000"),
+             [](std::string order) { return Made(BankOrder(std::move(order), false, false)); });
        }},
   };
 }

@@ -112,6 +112,8 @@ struct Model {
   int unreadable_answers = 0;
   // Every folder of alice's has her accounts at the hub's bank as well, after the test bank's.
   bool hub = false;
+  // How many messages were queued anywhere, each with a subject of its own.
+  int messages = 0;
 };
 
 // The running bank and the folders, which the steps act on and the checks read.
@@ -173,6 +175,9 @@ struct StepKind {
 };
 // The kinds that every history draws from; a test may append its own.
 std::vector<StepKind> StepKinds();
+// Messages about a customer's checking account, which the checks find once each in the bank's mail.tsv, and
+// the shapes of the bank's answers to them.
+std::vector<StepKind> MailStepKinds();
 // Those of the hub's road, for a history whose world has it: payments and transfers of alice's accounts at
 // the hub's bank, and the shapes of the hub's answers.
 std::vector<StepKind> HubStepKinds();

@@ -66,9 +66,9 @@ class OnlineTest : public testing::Test {
 
   // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.
   // After each kill `settle` must settle it, by default with one more run that succeeds; `check` is told how
-  // much has been queued so far.
+  // much has been queued so far. `pins` are those of the run.
   void KillAtEveryStep(const std::function<void()>& queue, const std::function<void(size_t)>& check,
-                       std::function<void()> settle = {}) const {
+                       std::function<void()> settle = {}, std::string_view pins = kPin) const {
     // A run has far more: fewer would mean that the tracing no longer sees them.
     constexpr int kFewestSteps = 15;
     if (!settle) settle = [this] { Do({"online"}); };
@@ -77,7 +77,7 @@ class OnlineTest : public testing::Test {
     for (bool killed = true; killed && !HasFailure();) {
       SCOPED_TRACE(testing::Message() << "killed at step " << ++step);
       queue();
-      Process run(m_client.CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
+      Process run(m_client.CommandLine({"online"}), pins, {}, Process::Tracing::kOn);
       killed = run.KillAtStep(step);
       const ProcessResult result = run.Wait();
       if (killed) {

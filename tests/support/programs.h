@@ -35,6 +35,9 @@ class TestBankProcess {
   // whose account with them the bank knows ends with that account.
   std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
   std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
+  // One line for each message that the OFX bank took or sent, when it did: number, account (empty for
+  // general mail), from and subject.
+  std::vector<std::string> Mail() const { return Lines("mail.tsv"); }
   // One line for each entry of each account's statement at the hub: account, sequence number, day
   // (YYYYMMDD), amount as it moved the balance, and name.
   std::vector<std::string> HubStatements() const { return Lines("statements.tsv"); }

@@ -6,6 +6,7 @@
 
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
+#include "engine/store/cache/eb_cache.h"
 #include "engine/store/messages/zeb_message.h"
 
 namespace zentor {
@@ -37,6 +38,53 @@ template <typename Message>
 EBStatus OnlineQItemEmail<Message>::ProcessWithoutReply() {
   SetDownloadStatus(Acknowledge());
   return GetDownloadStatus();
+}
+
+template <typename Message>
+const OEString& OnlineQItemEmail<Message>::GetTransUID() {
+  if (!HasTransUID() && !IsReceivedOnly()) {
+    const Message* message = GetEmailMessage();
+    if (message != nullptr && message->status == MessageStatus::kUnsent &&
+        !message->request_trans_uid.empty()) {
+      SetTransUID(message->request_trans_uid);
+    }
+  }
+  return OnlineQItem::GetTransUID();
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::AddUniqueID(std::string_view uid) {
+  if (GetEmailMessage() == nullptr || m_message.status != MessageStatus::kUnsent ||
+      !m_message.request_trans_uid.empty()) {
+    return false;
+  }
+  m_message.request_trans_uid = uid;
+  m_took_trans_uid = true;
+  return true;
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::RecordBeforeSend(std::time_t /*time*/) {
+  return !std::exchange(m_took_trans_uid, false) || ZEBMessage().Put(GetID(), m_message);
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::IsProcessedInSync() const {
+  const Message* message = GetEmailMessage(/*reload=*/true);
+  return message != nullptr && message->status != MessageStatus::kUnsent;
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::TakeWaitingMessage() {
+  if (!HasTransUID() || OnlineQItem::GetTransUID().View() == kUnsolicitedTransUID) return false;
+  Message waiting;
+  const std::optional<uint32_t> id = ZEBMessage().FindUnsent(
+      OnlineQItem::GetTransUID().View(), EBCache::GetUserContextForProcessingOFX(), waiting);
+  if (!id) return false;
+  SetID(*id);
+  m_message = std::move(waiting);
+  m_loaded = true;
+  return true;
 }
 
 template <typename Message>

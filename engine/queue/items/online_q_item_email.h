@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,22 @@ class OnlineQItemEmail : public OnlineQItem {
 
   bool MatchesSSN(std::string_view user_id) const override;
   EBStatus ProcessWithoutReply() override;
+  // An unsent message goes out under the TRNUID that it keeps, however often it is sent.
+  const OEString& GetTransUID() override;
+  // Keeps the TRNUID with an unsent message that has none yet, for RecordBeforeSend to store.
+  using OnlineQItem::AddUniqueID;
+  bool AddUniqueID(std::string_view uid) override;
+  bool RecordBeforeSend(std::time_t time) override;
 
   // The stored message, which is read once unless `reload` is set. Null when it cannot be read.
   const Message* GetEmailMessage(bool reload = false) const;
 
   // Tells the host of a message that was dealt with. For hosts to call.
   void NotifyClients() const;
+
+  // Whether this run's synchronisation has brought the bank's copy of the message, which is then no longer
+  // waiting to be sent.
+  bool IsProcessedInSync() const;
 
  protected:
   OnlineQItemEmail(OLQUEUE_ITEM_TYPE type, ServiceLetter service, OETagID msg_id, uint32_t message_id);
@@ -34,11 +45,16 @@ class OnlineQItemEmail : public OnlineQItem {
   EBStatus Acknowledge();
   // Stores a message that has just arrived under a new id, which becomes the item's.
   EBStatus StoreReceived(Message message);
+  // Of news under the TRNUID of a message of the answering user's that waits to be sent: the bank has that
+  // message, which the item takes as its own, for Acknowledge. False, with nothing changed, for any other.
+  bool TakeWaitingMessage();
 
   mutable Message m_message;
 
  private:
   mutable bool m_loaded = false;
+  // The message took its TRNUID in this run, and is stored with it before it leaves.
+  bool m_took_trans_uid = false;
 };
 
 extern template class OnlineQItemEmail<EbHBMessage>;

@@ -92,8 +92,13 @@ EBStatus OnlineQItemHBEmail::ProcessResponse(RpxRecvBuff& reader) {
 EBStatus OnlineQItemHBEmail::ProcessResponse(OEDataObj& response) {
   const EBStatus status = MapStatusOf(response);
   if (IsReceivedOnly()) {
-    FinishWith(status != EBStatus::kOk ? status
-                                       : Receive(response.ChildOf<OEBankMailRs>(OETagID::kBankMailRs)));
+    if (status != EBStatus::kOk) {
+      FinishWith(status);
+    } else {
+      // The bank's copy of a message of ours whose answer was lost.
+      FinishWith(TakeWaitingMessage() ? Acknowledge()
+                                      : Receive(response.ChildOf<OEBankMailRs>(OETagID::kBankMailRs)));
+    }
     return EBStatus::kOk;
   }
   if (status != EBStatus::kOk) {

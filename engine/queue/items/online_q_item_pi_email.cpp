@@ -84,6 +84,11 @@ EBStatus OnlineQItemPIEmail::ProcessResponse(OEDataObj& response) {
     return EBStatus::kOk;
   }
 
+  // The bank's copy of a message of ours whose answer was lost.
+  if (TakeWaitingMessage()) {
+    FinishWith(Acknowledge());
+    return EBStatus::kOk;
+  }
   MarkProcessed(true);
   const auto* answer = response.ChildOf<OEPaymentMailRs>(OETagID::kPmtMailRs);
   if (answer == nullptr) return EBStatus::kUnexpectedResponse;
@@ -117,6 +122,8 @@ EBStatus OnlineQItemPIEmail::Receive(const OEPaymentMailRs& answer) {
 
 void OnlineQItemPIEmail::AddToSummary(OnlineSummary& summary) {
   const EBStatus status = GetDownloadStatus();
+  // Unanswered, as when the synchronisation brought the bank's copy of the message, which speaks for it.
+  if (status == EBStatus::kNoResultYet) return;
   if (status != EBStatus::kOk && status != EBStatus::kNoUsableResponse) {
     summary.Errors().AddEntry(BuildOnlineErrorText(status, GetAcctRef()));
     AddFIErrorToSummary(summary.Errors(), NameOfBank(EBCache::AcctRefToBPBID(GetAcctRef())));

@@ -58,9 +58,12 @@ TimeValue NextSessionTime() {
   return last;
 }
 
-bool MovesMoney(const OnlineQItem& item) {
+// What the bank must take once: it keeps the TRNUID that it first goes under, and goes again under that
+// alone.
+bool KeepsItsTransUID(const OnlineQItem& item) {
   return item.IsA(OLQUEUE_ITEM_TYPE::kPayment) || item.IsA(OLQUEUE_ITEM_TYPE::kIntraTransfer) ||
-         item.IsA(OLQUEUE_ITEM_TYPE::kTransfer);
+         item.IsA(OLQUEUE_ITEM_TYPE::kTransfer) || item.IsA(OLQUEUE_ITEM_TYPE::kBankEmail) ||
+         item.IsA(OLQUEUE_ITEM_TYPE::kPaymentEmail);
 }
 
 AcctRef SyncAccountOf(const OnlineQItem& item, OETagID sync) {
@@ -218,7 +221,7 @@ bool NetSession::Carries(const OnlineQItem& queued, const SessionItem* item) con
 }
 
 void NetSession::AddQueuedItem(OnlineQItem& queued) {
-  if (MovesMoney(queued)) queued.AddUniqueID(queued.GetTransUID().View());
+  if (KeepsItsTransUID(queued)) queued.AddUniqueID(queued.GetTransUID().View());
   queued.SetSessionHandle(GetSessionHandle());
   if (queued.NeedsSync() && !TheAppTest().SkipSyncWrappers()) AddSyncItem(queued);
   WriteItem(queued);

@@ -27,6 +27,7 @@ enum class AcctMessageTag : uint16_t {
   kUserID = 12,
   kBID = 14,
   kAccountType = 15,
+  kRequestTransUID = 16,
 };
 
 enum class PIMessageTag : uint16_t {
@@ -47,6 +48,7 @@ enum class PIMessageTag : uint16_t {
   kRegisterID = 14,
   kPayeeName = 15,
   kPayAccount = 16,
+  kRequestTransUID = 17,
 };
 
 enum class BroadcastTag : uint16_t { kTime = 0, kText = 1, kNumber = 2, kStatus = 3, kReceiptTime = 4 };
@@ -79,6 +81,7 @@ void WriteContent(const EbAcctMessage& message, TagBuff& record) {
   record.Write(Tag::kTo, message.to);
   record.Write(Tag::kFrom, message.from);
   record.Write(Tag::kBID, message.bid);
+  if (!message.request_trans_uid.empty()) record.Write(Tag::kRequestTransUID, message.request_trans_uid);
 }
 
 void ReadAcctMessage(EbAcctMessage& message, TagItems record, ZEB* cipher) {
@@ -105,6 +108,7 @@ void ReadAcctMessage(EbAcctMessage& message, TagItems record, ZEB* cipher) {
       case Tag::kUserID: message.user_id = ReadPersonal(item, cipher, kMessageUserIDWidth); break;
       case Tag::kBID: item.Read(message.bid); break;
       case Tag::kAccountType: item.Read(message.account_type); break;
+      case Tag::kRequestTransUID: item.Read(message.request_trans_uid); break;
     }
   }
   if (message.bid == kNoBID) message.bid = OlBIDConverter::NewBIDFromOldFID(message.fid);
@@ -134,6 +138,7 @@ void ReadPIMessage(EbPIMessage& message, TagItems record, ZEB* cipher) {
       case Tag::kRegisterID: item.Read(message.register_id); break;
       case Tag::kPayeeName: item.Read(message.payee_name); break;
       case Tag::kPayAccount: item.Read(message.pay_account); break;
+      case Tag::kRequestTransUID: item.Read(message.request_trans_uid); break;
     }
   }
 }
@@ -141,7 +146,7 @@ void ReadPIMessage(EbPIMessage& message, TagItems record, ZEB* cipher) {
 }  // namespace
 
 void EbAcctMessage::Clear() {
-  subject = body = from = to = "";
+  subject = body = from = to = request_trans_uid = "";
   bid = kNoBID;
 }
 
@@ -195,7 +200,7 @@ void EbINMessage::operator>>(TagBuff& record) const {
 }
 
 void EbPIMessage::Clear() {
-  account_number = subject = body = from = to = payee_name = "";
+  account_number = subject = body = from = to = payee_name = request_trans_uid = "";
 }
 
 void EbPIMessage::operator<<(TagItems record) {
@@ -229,6 +234,7 @@ void EbPIMessage::operator>>(TagBuff& record) const {
   record.Write(Tag::kFrom, from);
   record.Write(Tag::kPayeeName, payee_name);
   record.Write(Tag::kPayAccount, pay_account);
+  if (!request_trans_uid.empty()) record.Write(Tag::kRequestTransUID, request_trans_uid);
 }
 
 void EbBroadcastMessage::Clear() {

@@ -42,7 +42,7 @@ class EbAcctMessage {
 
   RecordType GetRecordType() const { return m_record_type; }
 
-  // Empties subject, body, sender and recipient, and forgets the BID.
+  // Empties subject, body, sender and recipient and the request's TRNUID, and forgets the BID.
   void Clear();
 
   MessageStatus status = MessageStatus::kUnsent;
@@ -59,6 +59,9 @@ class EbAcctMessage {
   FID fid = 0;
   BID bid = kNoBID;
   EBAccountType account_type = EBAccountType::kChecking;
+  // Of an unsent message: the TRNUID that it goes out under, every time, so that the bank takes it once. It
+  // is given when the message is queued, or, to one that an earlier version queued, when it first goes out.
+  std::string request_trans_uid;
 
  protected:
   explicit EbAcctMessage(RecordType type) : m_record_type(type) {}
@@ -104,7 +107,7 @@ struct EbPIMessage {
   // Reads the earlier form of the record, whose personal fields are not encrypted.
   void ReadUnencryptedData(TagItems record);
 
-  // Empties the account number, subject, body, sender, recipient and payee name.
+  // Empties the account number, subject, body, sender, recipient, payee name and the request's TRNUID.
   void Clear();
 
   MessageStatus status = MessageStatus::kReceived;
@@ -123,7 +126,8 @@ struct EbPIMessage {
   std::string from;
   std::string to;
   std::string payee_name;
-  std::string pay_account;  // The user's account at the payee.
+  std::string pay_account;        // The user's account at the payee.
+  std::string request_trans_uid;  // As EbAcctMessage's.
 };
 
 // A message of an institution to all of its customers.

@@ -2,8 +2,10 @@
 
 #include "engine/core/conversions.h"
 #include "engine/host/app_file_class.h"
+#include "engine/host/app_util.h"
 #include "engine/host/globals.h"
 #include "engine/store/cache/eb_cache.h"
+#include "platform/ofx/oe_utility.h"
 
 namespace zentor {
 namespace {
@@ -19,6 +21,15 @@ bool Write(ZEB& store, RecordType type, uint32_t id, const Message& message,
   return store.Save({type, kMessageRecordId, UIDToString(id)}, body, method);
 }
 
+// A message that waits to be sent has its TRNUID from the start, so that a copy of the data folder that was
+// taken before it went out, and is put back after, sends it under the identifier that the bank knows.
+template <typename Message>
+void GiveTransUIDWhileQueued(Message& message) {
+  if (message.status == MessageStatus::kUnsent && message.request_trans_uid.empty()) {
+    message.request_trans_uid = OEUtility::GenerateTransactionID().Str();
+  }
+}
+
 template <typename Message>
 std::optional<uint32_t> WriteUnderNewID(ZEB& store, RecordType type, const Message& message) {
   const uint32_t id = TheAppFileClass().GetNextMessageID();
@@ -32,9 +43,32 @@ bool Read(ZEB& store, RecordType type, uint32_t id, Message& message) {
   return record.has_value();
 }
 
+template <typename Message>
+std::optional<uint32_t> FindUnsentOf(ZEB& store, RecordType type, std::string_view request_trans_uid,
+                                     std::string_view user_id, Message& message) {
+  for (const StoredRecord& record : store.Walk(type)) {
+    message << record.Items();
+    if (message.status == MessageStatus::kUnsent && message.request_trans_uid == request_trans_uid &&
+        TheAppUtil().CompareText(message.user_id, user_id) == 0) {
+      return StringToUID(record.name.key);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ZEBMessage::ZEBMessage() = default;
+
+std::optional<uint32_t> ZEBMessage::FindUnsent(std::string_view request_trans_uid, std::string_view user_id,
+                                               EbAcctMessage& message) {
+  return FindUnsentOf(*this, message.GetRecordType(), request_trans_uid, user_id, message);
+}
+
+std::optional<uint32_t> ZEBMessage::FindUnsent(std::string_view request_trans_uid, std::string_view user_id,
+                                               EbPIMessage& message) {
+  return FindUnsentOf(*this, RecordType::kPaymentMessage, request_trans_uid, user_id, message);
+}
 
 bool ZEBMessage::Put(uint32_t id, const EbAcctMessage& message) {
   return Write(*this, message.GetRecordType(), id, message);
@@ -49,6 +83,7 @@ bool ZEBMessage::Put(uint32_t id, const EbPIMessage& message) {
 }
 
 std::optional<uint32_t> ZEBMessage::Add(EbAcctMessage& message) {
+  GiveTransUIDWhileQueued(message);
   message.message_id = TheAppFileClass().GetNextMessageID();
   return Put(message.message_id, message) ? std::optional(message.message_id) : std::nullopt;
 }
@@ -58,7 +93,9 @@ std::optional<uint32_t> ZEBMessage::Add(const EbBroadcastMessage& message) {
 }
 
 std::optional<uint32_t> ZEBMessage::Add(const EbPIMessage& message) {
-  return WriteUnderNewID(*this, RecordType::kPaymentMessage, message);
+  EbPIMessage queued = message;
+  GiveTransUIDWhileQueued(queued);
+  return WriteUnderNewID(*this, RecordType::kPaymentMessage, queued);
 }
 
 bool ZEBMessage::Get(uint32_t id, EbAcctMessage& message) {

@@ -29,7 +29,7 @@ class ZEBMessage : public ZEB {
   [[nodiscard]] bool Put(uint32_t id, const EbPIMessage& message);
 
   // Stores the message under a new id from the host, and returns that id. An account message also takes it
-  // as its own.
+  // as its own, and one that waits to be sent the TRNUID that it is to go under.
   [[nodiscard]] std::optional<uint32_t> Add(EbAcctMessage& message);
   [[nodiscard]] std::optional<uint32_t> Add(const EbBroadcastMessage& message);
   [[nodiscard]] std::optional<uint32_t> Add(const EbPIMessage& message);
@@ -40,6 +40,13 @@ class ZEBMessage : public ZEB {
   [[nodiscard]] bool Get(uint32_t id, EbPIMessage& message);
   // The bank's message at that position among those of the object's kind.
   [[nodiscard]] bool Get(size_t index, std::string_view bank_name, EbAcctMessage& message);
+
+  // The id of the unsent message of that user, of the kind of `message`, that a request carried under that
+  // TRNUID; `message` holds it then.
+  [[nodiscard]] std::optional<uint32_t> FindUnsent(std::string_view request_trans_uid,
+                                                   std::string_view user_id, EbAcctMessage& message);
+  [[nodiscard]] std::optional<uint32_t> FindUnsent(std::string_view request_trans_uid,
+                                                   std::string_view user_id, EbPIMessage& message);
 
   // Walks the payment messages. Returns the message's id, or nothing at the end.
   [[nodiscard]] std::optional<uint32_t> GetSequential(Position position, EbPIMessage& message);
