@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -38,7 +39,9 @@ class Journal {
   void NoteEntry(std::string_view bank, std::string_view account, size_t sequence, std::string_view day,
                  std::string_view amount, std::string_view name);
   // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
-  // at some moment: the bank calls it only after its ledger has taken what changed them.
+  // at some moment: the bank calls it only after its ledger has taken what changed them. Beside the site's
+  // payments.tsv and transfers.tsv, each server's own are in a folder named after the last part of its path
+  // (ofx/, ofx2/, hub/), since two servers may give one id to instructions of one account.
   void WriteLists() const;
 
   // What one bank of the site notes.
@@ -70,11 +73,13 @@ class Journal {
   class List {
    public:
     void Note(std::string_view bank, std::string_view account, std::string_view id, std::string line);
-    std::string Text() const;
+    // Of the banks at one server's folder, or of all where none is named.
+    std::string Text(std::string_view server = {}) const;
+    std::set<std::string> Servers() const;
 
    private:
     std::map<std::tuple<std::string, std::string, std::string>, size_t> m_index;  // By bank, account and id.
-    std::vector<std::string> m_lines;
+    std::vector<std::pair<std::string, std::string>> m_lines;                     // The bank, and the line.
   };
 
   std::string m_folder;
