@@ -61,28 +61,31 @@ std::string Announcement(const Bank& bank) {
                     TheAppProfBrand().SPPendingPmtsInterval());
 }
 
-// Each user's, in a session of their own that carries nothing else.
+// Each user's, in a session of their own that carries nothing else. A question about a payment holds the
+// change up as a cancellation does, until the old provider answers it, so the questions go there as well.
 Outcome SendCancellations(BID bid, PinCollector& collector) {
   for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
-    SendQ queue(bid);
-    if (!queue.Populate(QueueWork::kStopPaymentsOnly)) return kUnreadablePayments;
-    if (!queue.GetUserItemIndex(user, 0)) continue;
-    queue.RestrictToUser(user);
+    for (const QueueWork work : {QueueWork::kStopPaymentsOnly, QueueWork::kPaymentInquiries}) {
+      SendQ queue(bid);
+      if (!queue.Populate(work)) return kUnreadablePayments;
+      if (!queue.GetUserItemIndex(user, 0)) continue;
+      queue.RestrictToUser(user);
 
-    SessionMgr manager;
-    PinList pins;
-    SessionParamBlock params;
-    if (!manager.BuildPinList(bid, queue, pins)) {
-      return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
+      SessionMgr manager;
+      PinList pins;
+      SessionParamBlock params;
+      if (!manager.BuildPinList(bid, queue, pins)) {
+        return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
+      }
+      if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
+        return collected;
+      }
+      if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
+          manager.GetLastOnlineError() != EBStatus::kOk) {
+        return DescribeFailure(manager);
+      }
+      for (const PinListItem& accepted : pins) collector.Remember(accepted);
     }
-    if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
-      return collected;
-    }
-    if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
-        manager.GetLastOnlineError() != EBStatus::kOk) {
-      return DescribeFailure(manager);
-    }
-    for (const PinListItem& accepted : pins) collector.Remember(accepted);
   }
   return kDone;
 }
