@@ -61,33 +61,36 @@ std::string Announcement(const Bank& bank) {
                     TheAppProfBrand().SPPendingPmtsInterval());
 }
 
-// Each user's, in a session of their own that carries nothing else. A question about a payment holds the
-// change up as a cancellation does, until the old provider answers it, so the questions go there as well.
-Outcome SendCancellations(BID bid, PinCollector& collector) {
+// Each user's, in a session of their own that carries nothing else.
+Outcome SendEachUsers(BID bid, QueueWork work, PinCollector& collector) {
   for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
-    for (const QueueWork work : {QueueWork::kStopPaymentsOnly, QueueWork::kPaymentInquiries}) {
-      SendQ queue(bid);
-      if (!queue.Populate(work)) return kUnreadablePayments;
-      if (!queue.GetUserItemIndex(user, 0)) continue;
-      queue.RestrictToUser(user);
+    SendQ queue(bid);
+    if (!queue.Populate(work)) return kUnreadablePayments;
+    if (!queue.GetUserItemIndex(user, 0)) continue;
+    queue.RestrictToUser(user);
 
-      SessionMgr manager;
-      PinList pins;
-      SessionParamBlock params;
-      if (!manager.BuildPinList(bid, queue, pins)) {
-        return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
-      }
-      if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
-        return collected;
-      }
-      if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
-          manager.GetLastOnlineError() != EBStatus::kOk) {
-        return DescribeFailure(manager);
-      }
-      for (const PinListItem& accepted : pins) collector.Remember(accepted);
+    SessionMgr manager;
+    PinList pins;
+    SessionParamBlock params;
+    if (!manager.BuildPinList(bid, queue, pins)) {
+      return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
     }
+    if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
+      return collected;
+    }
+    if (!manager.StartSPChangeSession(bid, queue, &pins, params) ||
+        manager.GetLastOnlineError() != EBStatus::kOk) {
+      return DescribeFailure(manager);
+    }
+    for (const PinListItem& accepted : pins) collector.Remember(accepted);
   }
   return kDone;
+}
+
+// A question about a payment holds the change up as a cancellation does, until the old provider answers it.
+Outcome SendCancellations(BID bid, PinCollector& collector) {
+  const Outcome sent = SendEachUsers(bid, QueueWork::kStopPaymentsOnly, collector);
+  return sent ? SendEachUsers(bid, QueueWork::kPaymentInquiries, collector) : sent;
 }
 
 // The hub turns the bank's requests away once its branding names OFX, and the new server knows nothing of the
