@@ -19,6 +19,11 @@ void Write(const std::string& path, std::string_view content, std::ios::openmode
   }
 }
 
+// Where a server's own lists are: the hub and a hub's bank that speaks OFX share its address.
+std::string_view ServerFolder(std::string_view bank) {
+  return bank.substr(bank.rfind('/') + 1);
+}
+
 }  // namespace
 
 Journal::Journal(std::string folder, Start start) : m_folder(std::move(folder)) {
@@ -71,11 +76,22 @@ void Journal::NoteMail(std::string_view bank, std::string_view id, std::string_v
 
 void Journal::WriteLists() const {
   if (m_reading_back || !std::exchange(m_lists_changed, false)) return;
+  const auto write = [](const std::string& path, const std::string& text) {
+    if (!ReplaceFile(path, text)) Fatal(path + " cannot be written");
+  };
   for (const auto& [name, list] :
        {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers),
         std::pair("statements.tsv", &m_statements), std::pair("mail.tsv", &m_mail)}) {
-    const std::string path = fmt::format("{}/{}", m_folder, name);
-    if (!ReplaceFile(path, list->Text())) Fatal(path + " cannot be written");
+    write(fmt::format("{}/{}", m_folder, name), list->Text());
+  }
+  for (const auto& [name, list] :
+       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers)}) {
+    for (const std::string& server : list->Servers()) {
+      const std::string folder = fmt::format("{}/{}", m_folder, server);
+      std::error_code ignored;  // The write reports it.
+      std::filesystem::create_directories(folder, ignored);
+      write(fmt::format("{}/{}", folder, name), list->Text(server));
+    }
   }
 }
 
@@ -91,16 +107,24 @@ void Journal::List::Note(std::string_view bank, std::string_view account, std::s
   const auto [entry, is_new] =
       m_index.try_emplace({std::string(bank), std::string(account), std::string(id)}, m_lines.size());
   if (is_new) {
-    m_lines.push_back(std::move(line));
+    m_lines.emplace_back(bank, std::move(line));
   } else {
-    m_lines[entry->second] = std::move(line);
+    m_lines[entry->second].second = std::move(line);
   }
 }
 
-std::string Journal::List::Text() const {
+std::string Journal::List::Text(std::string_view server) const {
   std::string text;
-  for (const std::string& line : m_lines) text += line + "\n";
+  for (const auto& [bank, line] : m_lines) {
+    if (server.empty() || ServerFolder(bank) == server) text += line + "\n";
+  }
   return text;
+}
+
+std::set<std::string> Journal::List::Servers() const {
+  std::set<std::string> servers;
+  for (const auto& [bank, line] : m_lines) servers.emplace(ServerFolder(bank));
+  return servers;
 }
 
 }  // namespace zentor::testbank

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -43,7 +44,9 @@ class Journal {
   void NoteMail(std::string_view bank, std::string_view id, std::string_view account, std::string_view from,
                 std::string_view subject);
   // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
-  // at some moment: the bank calls it only after its ledger has taken what changed them.
+  // at some moment: the bank calls it only after its ledger has taken what changed them. Beside the site's
+  // payments.tsv and transfers.tsv, each server's own are in a folder named after the last part of its path
+  // (ofx/, ofx2/, hub/), since two servers may give one id to instructions of one account.
   void WriteLists() const;
 
   // What one bank of the site notes.
@@ -79,11 +82,13 @@ class Journal {
   class List {
    public:
     void Note(std::string_view bank, std::string_view account, std::string_view id, std::string line);
-    std::string Text() const;
+    // Of the banks at one server's folder, or of all where none is named.
+    std::string Text(std::string_view server = {}) const;
+    std::set<std::string> Servers() const;
 
    private:
     std::map<std::tuple<std::string, std::string, std::string>, size_t> m_index;  // By bank, account and id.
-    std::vector<std::string> m_lines;
+    std::vector<std::pair<std::string, std::string>> m_lines;                     // The bank, and the line.
   };
 
   std::string m_folder;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fmt/core.h>
@@ -17,6 +18,7 @@
 #include "app/host/online/online_run.h"
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
+#include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
@@ -1070,67 +1072,203 @@ TEST_F(MovingBank, AProfileNamingAnAddressThatIsNotHttpsMovesNothingUntilItIsMen
   }
 }
 
-// Each server numbers its instructions on its own, and a branding may give the bank another server's address
-// without a word of a move (""), or with one: the ids that a server gave are that server's in every
-// direction.
-class MovingBetweenServers : public MovingBank, public testing::WithParamInterface<std::string_view> {
+// A way in which a bank comes to use another of its servers: its branding names that server's address,
+// without a word of a move or with a move message, or the profile that the branding's address gives names it,
+// under the provider that the bank had or under a provider of the server's own.
+struct WayOfMoving {
+  const char* name;
+  bool by_profile;
+  const char* message;  // The branding's move message, if any.
+  bool provider;        // The profile names the server's own provider, which the user accepts.
+};
+
+// The customer whose instructions a test makes, of the two that the folder holds, alice's accounts first.
+struct Mover {
+  const char* id;
+  const char* checking;  // The folder's references.
+  const char* savings;
+  char customer;  // The bank numbers the customer's accounts after it.
+};
+
+void PrintTo(const WayOfMoving& way, std::ostream* out) {
+  *out << way.name;
+}
+void PrintTo(const Mover& mover, std::ostream* out) {
+  *out << mover.id;
+}
+
+// Each server numbers its instructions on its own, whichever way the bank moves between them: the ids that a
+// server gave are that server's in every direction, for either customer of a folder.
+class MovingBetweenServers : public MovingBank,
+                             public testing::WithParamInterface<std::tuple<WayOfMoving, Mover>> {
  protected:
   using Listed = std::vector<std::pair<std::string, std::string>>;
+  using Lines = std::vector<std::string>;
+  static constexpr std::string_view kPins = "tiger123\npanda456\n";
 
-  // Has the branding name `url`, with the move message of the test, and goes online until the bank is used
-  // there. The new server has none of the old one's synchronisations, and says so, naming no status.
-  void MoveTo(const std::string& url) {
-    if (!GetParam().empty()) m_bank.Order(fmt::format("brand move \"{}\"", GetParam()));
-    m_bank.Order("brand url " + url);
-    MakeBrandingDue();
-    for (int run = 0; run < 3 && List("bank").at(0).back() != url; ++run) {
-      std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+  MovingBetweenServers() {
+    m_bank.Order("user bob panda456");
+    Do({"account", "add", "--bank", kBrandedName, "--user", "bob"}, "panda456\n");
+  }
+
+  const WayOfMoving& Way() const { return std::get<0>(GetParam()); }
+  const Mover& Who() const { return std::get<1>(GetParam()); }
+
+  // Goes online, and checks what each server holds and, unless a move is under way, what the folder lists,
+  // against what the test expects.
+  EBStatus Online(bool may_fail = false, bool moving = false) {
+    const EBStatus status = OnlineInDays(m_move, std::exchange(m_pins, std::string(kPins)), may_fail);
+    ExpectHeld();
+    if (!moving) ExpectListed();
+    return status;
+  }
+
+  // What each server's ledgers hold of the mover's instructions, as "id amount state", by "ofx/payments.tsv"
+  // and the like; and what the folder lists, as amount and state.
+  struct Expected {
+    std::map<std::string, Lines> held;
+    Listed payments;
+    Listed transfers;
+  };
+
+  void ExpectHeld() const {
+    const std::string account = fmt::format("{}000001", Who().customer);
+    for (const char* server : {"ofx", "ofx2"}) {
+      for (const bool payments : {true, false}) {
+        Lines held;
+        for (const std::string& line : payments ? m_bank.Payments(server) : m_bank.Transfers(server)) {
+          const std::vector<std::string_view> fields = Split(line, '\t');
+          if (fields.at(1) != account) continue;
+          held.push_back(fmt::format("{} {} {}", fields.at(0), fields.at(3), fields.at(payments ? 5 : 4)));
+        }
+        const std::string file = fmt::format("{}/{}.tsv", server, payments ? "payments" : "transfers");
+        const auto expected = m_expected.held.find(file);
+        EXPECT_EQ(held, expected != m_expected.held.end() ? expected->second : Lines{}) << file << "\n"
+                                                                                        << m_said;
+      }
     }
-    ASSERT_THAT(List("bank"), ElementsAre(Contains(url)));
+  }
+
+  void ExpectListed() const {
+    EXPECT_EQ(Transfers(), m_expected.transfers) << m_said;
+    EXPECT_EQ(Payments(), m_expected.payments) << m_said;
+  }
+
+  // Has the way of the test name `url` as the bank's new address, to be found at the next run. Where the
+  // profile names another provider, that run finds the change and goes on at the old server, and the user
+  // accepts the change.
+  void AnnounceMoveTo(const std::string& url) {
+    const WayOfMoving& way = Way();
+    m_profiles = RequestsWith("<PROFRQ>").size();
+    if (!way.by_profile) {
+      if (*way.message != '\0') m_bank.Order(fmt::format("brand move \"{}\"", way.message));
+      m_bank.Order("brand url " + url);
+      MakeBrandingDue();
+      return;
+    }
+    if (way.provider) {
+      m_bank.Order(
+          fmt::format("profile provider \"{}\"", url == m_first ? "Test Bank Services" : "New Services"));
+    }
+    m_bank.Order("profile url " + url);
+    MakeProfileDue();
+    if (!way.provider) return;
+    std::ignore = Online(/*may_fail=*/true, /*moving=*/true);
+    EXPECT_THAT(m_said, HasSubstr("The old provider is still being used"));
+    AcceptTheChange();
+  }
+
+  // Goes online until the bank is used at `url`. The new server has none of the old one's synchronisations,
+  // and says so, naming no status. A new provider knows none of the payees, which the user sets up again, as
+  // the run said.
+  void CompleteMoveTo(const std::string& url) {
+    const auto moved = [&] {
+      if (!Way().by_profile) return List("bank").at(0).back() == url;
+      return RequestsWith("<PROFRQ>").size() > m_profiles &&
+             DumpedSettings().find("in progress") == std::string::npos;
+    };
+    for (int run = 0; run < 3 && !moved(); ++run) std::ignore = Online(/*may_fail=*/true, /*moving=*/true);
+    ASSERT_TRUE(moved()) << url << "\n" << m_said;
+    m_at = url;
+    ExpectListed();
+    if (!Way().provider) return;
+    EXPECT_THAT(List("payee"), IsEmpty());
+    for (const auto& [name, number] : m_payees) AddPayee(name, number);
+  }
+
+  void MoveTo(const std::string& url) {
+    AnnounceMoveTo(url);
+    CompleteMoveTo(url);
+  }
+
+  // Has the first bank's profile asked for at the next run, as when the sign-on of the server in use dates a
+  // newer one.
+  void MakeProfileDue() const {
+    InThisProcess([] {
+      OlFIInfoList& profiles = OlFIInfoList::TheOlFIInfoList();
+      OlFIInfo* profile = profiles.GetFIInfo(ListBanks().front().bid);
+      ASSERT_NE(profile, nullptr);
+      profile->MarkNeedsUpdate(UpdateUrgency::kSoon);
+      ASSERT_TRUE(profiles.SaveAllDirty());
+    });
+  }
+
+  void Payee(const std::string& name, const std::string& number) {
+    AddPayee(name, number);
+    m_payees.emplace_back(name, number);
   }
 
   void Transfer(const char* amount) const {
-    Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+    Do({"transfer", "add", "--from", Who().checking, "--to", Who().savings, "--amount", amount});
   }
 
-  // The transfers' amounts and states, as listed.
+  // The mover's transfers' and payments' amounts and states, as listed.
   Listed Transfers() const {
     Listed listed;
-    for (const Row& row : List("transfer")) listed.emplace_back(row.at(kAmount), row.at(5));
+    for (const Row& row : List("transfer")) {
+      if (row.at(1) == Who().checking) listed.emplace_back(row.at(kAmount), row.at(5));
+    }
+    return listed;
+  }
+  Listed Payments() const {
+    Listed listed;
+    for (const Row& row : List("payment")) {
+      if (row.at(1) == Who().checking) listed.emplace_back(row.at(kAmount), row.at(5));
+    }
     return listed;
   }
 
   const std::string m_first = m_bank.Url();
   const std::string m_second = m_bank.Url() + "2";
+  std::string m_at = m_first;  // Where the bank is used.
+  size_t m_profiles = 0;       // Profile requests before the move.
+  std::string m_pins{kPins};   // For the next run, in the order in which it asks for them.
+  std::vector<std::pair<std::string, std::string>> m_payees{{"Gas Co", "111"}};  // Name and account.
+  Expected m_expected;
 };
 
 TEST_P(MovingBetweenServers, TakesEachServersAnswersForWhatWentThereAloneBackAndForth) {
   Transfer("10.00");
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  m_expected = {{{"ofx/transfers.tsv", {"X1 10.00 posted"}}}, {}, {{"10.00", "accepted"}}};
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   MoveTo(m_second);
   Transfer("11.00");
   Transfer("12.00");
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  m_expected.held["ofx2/transfers.tsv"] = {"X1 11.00 posted", "X2 12.00 posted"};
+  m_expected.transfers = {{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}};
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   // Back at the first server, whose X1 is the 10.00 and which numbers the 13.00 X2: the second server's X1
   // and X2 are the 11.00 and the 12.00 still.
   MoveTo(m_first);
   Transfer("13.00");
+  m_expected.held["ofx/transfers.tsv"].push_back("X2 13.00 posted");
+  m_expected.transfers.emplace_back("13.00", "accepted");
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
     EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
-    EXPECT_EQ(
-        Transfers(),
-        (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
   }
   MoveTo(m_second);
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
-  EXPECT_THAT(m_bank.Transfers(), ElementsAre(AllOf(HasSubstr("X1\t"), HasSubstr("\t10.00\t")),
-                                              AllOf(HasSubstr("X1\t"), HasSubstr("\t11.00\t")),
-                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t12.00\t")),
-                                              AllOf(HasSubstr("X2\t"), HasSubstr("\t13.00\t"))));
-  EXPECT_EQ(
-      Transfers(),
-      (Listed{{"10.00", "accepted"}, {"11.00", "accepted"}, {"12.00", "accepted"}, {"13.00", "accepted"}}));
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(3));
 }
 
@@ -1139,53 +1277,68 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
   m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
   Transfer("10.00");
   m_bank.Order("fault drop-after INTRARQ");
-  EXPECT_NE(OnlineInDays(m_move), EBStatus::kOk) << m_said;
-  ASSERT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  m_expected = {{{"ofx/transfers.tsv", {"X1 10.00 posted"}}}, {}, {{"10.00", "sent"}}};
+  EXPECT_NE(Online(/*may_fail=*/true), EBStatus::kOk) << m_said;
+  // The run that finds a change of provider goes on at the old server, whose answer is lost as well.
+  if (Way().provider) m_bank.Order("fault drop-after INTRASYNCRQ 2");
   MoveTo(m_second);
-  for (int run = 0; run < 2; ++run) std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
-  EXPECT_THAT(m_bank.Transfers(), ElementsAre(HasSubstr("\t10.00\t")));
+  for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
   EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
-  EXPECT_EQ(Transfers(), (Listed{{"10.00", "sent"}}));
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
 }
 
 // A change or cancellation that is queued when the bank moves would name the old server's id to the new one,
-// which gave that id to another payment or to none: it is given up, and the run says so.
+// which gave that id to another payment or to none: it is given up, and the run says so. But a change of
+// provider waits for the cancellations and questions of what the old provider holds, which go there before
+// the move is made.
 TEST_P(MovingBetweenServers, GivesUpAChangeOfWhatAnotherServerHolds) {
+  size_t cancelled = 0;
+  size_t asked = 0;
   for (const std::vector<std::string>& request :
        {std::vector<std::string>{"change", "--amount", "2.00"}, {"cancel"}, {"inquire"}}) {
     SCOPED_TRACE(request.front());
-    const std::string amount = fmt::format("{}.00", 11 + RequestsWith("<PMTRQ>").size());
-    Pay(kChecking, amount.c_str(), m_move + 7);
-    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    const size_t made = RequestsWith("<PMTRQ>").size();
+    const std::string amount = fmt::format("{}.00", 11 + made);
+    Pay(Who().checking, amount.c_str(), m_move + 7);
+    Lines& held = m_expected.held[m_at == m_first ? "ofx/payments.tsv" : "ofx2/payments.tsv"];
+    held.push_back(fmt::format("P{} {} scheduled", made / 2 + 1, amount));
+    m_expected.payments.emplace_back(amount, "accepted");
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
     const std::string id = Payment(amount)[kID];
     std::vector<std::string> command{"payment", request.front(), id};
     command.insert(command.end(), request.begin() + 1, request.end());
+    AnnounceMoveTo(made % 2 == 0 ? m_second : m_first);
+    if (Way().provider && request.front() == "cancel") {
+      held.back() = fmt::format("P{} {} cancelled", made / 2 + 1, amount);
+      m_expected.payments.back().second = "cancelled";
+      ++cancelled;
+    }
+    if (Way().provider && request.front() == "inquire") ++asked;
+    // The change sends the mover's request first, in a session of the mover's alone.
+    if (Way().provider && request.front() != "change" && Who().customer == '2')
+      m_pins = "panda456\ntiger123\n";
     Do(command);
-    MoveTo(RequestsWith("<PMTRQ>").size() % 2 == 1 ? m_second : m_first);
-    std::ignore = OnlineInDays(m_move, kPin, /*unnamed_failure=*/true);
+    CompleteMoveTo(made % 2 == 0 ? m_second : m_first);
     EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
-    EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
-    EXPECT_THAT(RequestsWith("<PMTINQRQ>"), IsEmpty());
-    EXPECT_THAT(Payment(amount), Contains("accepted"));
-    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), SizeIs(cancelled));
+    EXPECT_THAT(RequestsWith("<PMTINQRQ>"), SizeIs(asked));
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   }
-  EXPECT_THAT(m_bank.Payments(),
-              ElementsAre(AllOf(HasSubstr("P1\t"), HasSubstr("\t11.00\t"), HasSubstr("scheduled")),
-                          AllOf(HasSubstr("P1\t"), HasSubstr("\t12.00\t"), HasSubstr("scheduled")),
-                          AllOf(HasSubstr("P2\t"), HasSubstr("\t13.00\t"), HasSubstr("scheduled"))));
 }
 
 // A payee's list id is the server's that gave it: at another server it names another payee or none. Each
 // payee is set up afresh where the bank's payments go, and is paid there by its own name and address.
 TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
   const auto pay = [&](const char* payee, const char* amount) {
-    Do({"payment", "add", "--from", kChecking, "--payee", payee, "--amount", amount});
-    EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+    Do({"payment", "add", "--from", Who().checking, "--payee", payee, "--amount", amount});
+    Lines& held = m_expected.held[m_at == m_first ? "ofx/payments.tsv" : "ofx2/payments.tsv"];
+    held.push_back(fmt::format("P{} {} scheduled", held.size() + 1, amount));
+    m_expected.payments.emplace_back(amount, "accepted");
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   };
   pay("Gas Co", "1.00");
   MoveTo(m_second);
-  AddPayee("Water Co", "222");
+  Payee("Water Co", "222");
   pay("Water Co", "2.00");
   pay("Gas Co", "3.00");
   MoveTo(m_first);
@@ -1197,12 +1350,11 @@ TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
               ElementsAre(AllOf(HasSubstr("\tGas Co\t1.00\t")), AllOf(HasSubstr("\tWater Co\t2.00\t")),
                           AllOf(HasSubstr("\tGas Co\t3.00\t")), AllOf(HasSubstr("\tWater Co\t4.00\t")),
                           AllOf(HasSubstr("\tGas Co\t5.00\t")), AllOf(HasSubstr("\tWater Co\t6.00\t"))));
-  EXPECT_THAT(OnlineTest::Column({"payment", "list"}, 5), testing::Each("accepted"));
   EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co", "Water Co"));
   // Removed, a payee is removed where payments go now, and nothing is refused.
   Do({"payee", "remove", "Water Co"});
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
-  EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co"));
 }
 
@@ -1227,6 +1379,20 @@ TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) 
   EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers, testing::Values("", "We are moving house."));
+constexpr WayOfMoving kWaysOfMoving[] = {
+    {"BrandingAlone", false, "", false},
+    {"BrandingWithAMoveMessage", false, "We are moving house.", false},
+    {"ProfileAlone", true, "", false},
+    {"ProfileWithItsProvider", true, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovingBetweenServers,
+                         testing::Combine(testing::ValuesIn(kWaysOfMoving),
+                                          testing::Values(Mover{"alice", "1", "2", '1'},
+                                                          Mover{"bob", "4", "5", '2'})),
+                         [](const testing::TestParamInfo<std::tuple<WayOfMoving, Mover>>& info) {
+                           return fmt::format("{}_{}", std::get<0>(info.param).name,
+                                              std::get<1>(info.param).id);
+                         });
 }  // namespace
 }  // namespace zentor

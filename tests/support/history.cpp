@@ -103,7 +103,8 @@ std::string Describe(const std::vector<Held>& held, const std::vector<Listed>& l
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Held& held) {
-  out << KindName(held.kind) << " " << held.id << " from " << held.from << " to " << held.to;
+  out << KindName(held.kind) << " " << held.id << " at " << held.server << " from " << held.from << " to "
+      << held.to;
   if (!held.payee_account.empty()) out << " (" << held.payee_account << ")";
   out << " of " << held.amount;
   if (!held.due.empty()) out << " due " << held.due;
@@ -121,18 +122,20 @@ std::ostream& operator<<(std::ostream& out, const Listed& listed) {
 
 std::vector<Held> ReadLedgers(const TestBankProcess& bank) {
   std::vector<Held> held;
-  for (const std::string& line : bank.Payments()) {
-    const std::vector<std::string_view> fields = Split(line, '\t');
-    if (fields.size() < 6) continue;
-    held.push_back({Held::Kind::kPayment, std::string(fields[0]), std::string(fields[1]),
-                    std::string(fields[2]), std::string(fields[3]), std::string(fields[4]),
-                    std::string(fields[5]), fields.size() > 6 ? std::string(fields[6]) : std::string()});
-  }
-  for (const std::string& line : bank.Transfers()) {
-    const std::vector<std::string_view> fields = Split(line, '\t');
-    if (fields.size() < 5) continue;
-    held.push_back({Held::Kind::kTransfer, std::string(fields[0]), std::string(fields[1]),
-                    std::string(fields[2]), std::string(fields[3]), "", std::string(fields[4]), ""});
+  for (const std::string server : {"ofx", "ofx2", "hub"}) {
+    for (const std::string& line : bank.Payments(server)) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.size() < 6) continue;
+      held.push_back({Held::Kind::kPayment, server, std::string(fields[0]), std::string(fields[1]),
+                      std::string(fields[2]), std::string(fields[3]), std::string(fields[4]),
+                      std::string(fields[5]), fields.size() > 6 ? std::string(fields[6]) : std::string()});
+    }
+    for (const std::string& line : bank.Transfers(server)) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.size() < 5) continue;
+      held.push_back({Held::Kind::kTransfer, server, std::string(fields[0]), std::string(fields[1]),
+                      std::string(fields[2]), std::string(fields[3]), "", std::string(fields[4]), ""});
+    }
   }
   return held;
 }
@@ -382,10 +385,11 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     if (!found) missing.push_back(&entry);
   }
   for (const Held* entry : missing) {
-    // Where the bank named another instruction's server id, one of exactly the same terms cannot be told
-    // from that one.
+    // Where the bank named another instruction's server id, one of exactly the same terms at the same server
+    // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
-                        return &other != entry && TermsOf(other) == TermsOf(*entry) &&
+                        return &other != entry && other.server == entry->server &&
+                               TermsOf(other) == TermsOf(*entry) &&
                                other.payee_account == entry->payee_account && other.due == entry->due;
                       });
     if (!twin) {

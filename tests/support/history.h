@@ -44,6 +44,7 @@ const Customer& CustomerNumbered(int number);
 struct Held {
   enum class Kind { kPayment, kTransfer };
   Kind kind;
+  std::string server;  // The last part of its server's path: "ofx", "ofx2" or "hub". Each numbers its own.
   std::string id;
   std::string from;  // The account's number at the bank.
   std::string to;    // The payee's name, or the number of the account that a transfer goes to.
@@ -57,7 +58,8 @@ struct Held {
   friend std::ostream& operator<<(std::ostream& out, const Held& held);
 };
 
-// What the bank's ledgers hold: every payment and transfer that its servers carried out, as it stands now.
+// What the bank's ledgers hold: every payment and transfer that its servers carried out, as it stands now,
+// server by server.
 std::vector<Held> ReadLedgers(const TestBankProcess& bank);
 
 // One instruction as a folder lists it.

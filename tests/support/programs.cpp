@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "platform/os/fatal.h"
 #include "platform/os/text.h"
 
@@ -63,6 +65,10 @@ std::vector<std::string> TestBankProcess::Lines(std::string_view file) const {
   const std::string text = m_folder.Read(file);
   const std::vector<std::string_view> lines = Split(text, '\n');
   return {lines.begin(), lines.end() - 1};
+}
+
+std::vector<std::string> TestBankProcess::Lines(std::string_view server, std::string_view file) const {
+  return server.empty() ? Lines(file) : Lines(fmt::format("{}/{}", server, file));
 }
 
 ProcessResult ZentorClient::Run(const std::vector<std::string>& arguments, std::string_view input,

@@ -32,9 +32,14 @@ class TestBankProcess {
   std::vector<std::string> Requests() const;
   // One line for each payment and for each transfer that the bank has carried out, as it stands now: id,
   // account (from), payee (to), amount, then for a payment its due date, and the state; a payment to a payee
-  // whose account with them the bank knows ends with that account.
-  std::vector<std::string> Payments() const { return Lines("payments.tsv"); }
-  std::vector<std::string> Transfers() const { return Lines("transfers.tsv"); }
+  // whose account with them the bank knows ends with that account. Given the last part of a server's path
+  // ("ofx", "ofx2", "hub"), those of that server alone, which numbers its instructions on its own.
+  std::vector<std::string> Payments(std::string_view server = {}) const {
+    return Lines(server, "payments.tsv");
+  }
+  std::vector<std::string> Transfers(std::string_view server = {}) const {
+    return Lines(server, "transfers.tsv");
+  }
   // One line for each message that the OFX bank took or sent, when it did: number, account (empty for
   // general mail), from and subject.
   std::vector<std::string> Mail() const { return Lines("mail.tsv"); }
@@ -44,6 +49,7 @@ class TestBankProcess {
 
  private:
   std::vector<std::string> Lines(std::string_view file) const;
+  std::vector<std::string> Lines(std::string_view server, std::string_view file) const;
   void Start(const std::vector<std::string>& options);
 
   TemporaryFolder m_folder;

@@ -62,10 +62,10 @@ std::string Announcement(const Bank& bank) {
 }
 
 // Each user's, in a session of their own that carries nothing else.
-Outcome SendCancellations(BID bid, PinCollector& collector) {
+Outcome SendEachUsers(BID bid, QueueWork work, PinCollector& collector) {
   for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
     SendQ queue(bid);
-    if (!queue.Populate(QueueWork::kStopPaymentsOnly)) return kUnreadablePayments;
+    if (!queue.Populate(work)) return kUnreadablePayments;
     if (!queue.GetUserItemIndex(user, 0)) continue;
     queue.RestrictToUser(user);
 
@@ -85,6 +85,12 @@ Outcome SendCancellations(BID bid, PinCollector& collector) {
     for (const PinListItem& accepted : pins) collector.Remember(accepted);
   }
   return kDone;
+}
+
+// A question about a payment holds the change up as a cancellation does, until the old provider answers it.
+Outcome SendCancellations(BID bid, PinCollector& collector) {
+  const Outcome sent = SendEachUsers(bid, QueueWork::kStopPaymentsOnly, collector);
+  return sent ? SendEachUsers(bid, QueueWork::kPaymentInquiries, collector) : sent;
 }
 
 // The hub turns the bank's requests away once its branding names OFX, and the new server knows nothing of the

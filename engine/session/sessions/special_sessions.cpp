@@ -148,8 +148,8 @@ EBStatus SPChangeSession::ProvideSendQ() {
 // The profile may name the new provider's address already, which knows nothing of the old one's payments.
 void SPChangeSession::GoToTheOldServer(const SendQ& queue) {
   for (const auto& item : queue) {
-    if (!item->IsMarked() || !item->IsA(OLQUEUE_ITEM_TYPE::kPayment)) continue;
-    const BpPayment* payment = static_cast<const OnlineQItemPmt&>(*item).GetPayment();
+    if (!item->IsMarked() || !IsOfPayment(*item)) continue;
+    const BpPayment* payment = static_cast<const OnlineQItemPmtBase&>(*item).GetPayment();
     if (payment != nullptr && !payment->GetServerAddress().IsEmpty()) {
       SetURL(payment->GetServerAddress().View());
       return;
@@ -157,12 +157,17 @@ void SPChangeSession::GoToTheOldServer(const SendQ& queue) {
   }
 }
 
+// A payment that is being cancelled or asked about stands in the way of the change until the old provider
+// answers: unsent, the question would hold the change up for good.
+bool SPChangeSession::IsOfPayment(const OnlineQItem& item) {
+  return item.IsA(OLQUEUE_ITEM_TYPE::kPayment) || item.IsA(OLQUEUE_ITEM_TYPE::kPaymentInquiry);
+}
+
 void SPChangeSession::MovePaymentItems(SendQ& queue) {
   if (m_source == nullptr) return;
   for (int i = m_source->NumItems() - 1; i >= 0; --i) {
     const OnlineQItem& item = *m_source->GetItem(i);
-    if (item.IsMarked() &&
-        (item.IsA(OLQUEUE_ITEM_TYPE::kPayment) || item.IsA(OLQUEUE_ITEM_TYPE::kHostPayment))) {
+    if (item.IsMarked() && (IsOfPayment(item) || item.IsA(OLQUEUE_ITEM_TYPE::kHostPayment))) {
       queue.Add(m_source->RemoveItem(i));
     }
   }

@@ -72,7 +72,8 @@ class ProfileSession final : public SpecialNetSession {
   void BeforeSend() override;
 };
 
-// Sends the old provider the cancellations of payments, and nothing else, and then lets the change go ahead.
+// Sends the old provider the cancellations of payments and the questions about them, which the change waits
+// for, and nothing else, and then lets the change go ahead.
 class SPChangeSession final : public SpecialNetSession {
  public:
   SPChangeSession(BID bank, std::string_view url, const OlAccessInfo* access);
@@ -84,8 +85,10 @@ class SPChangeSession final : public SpecialNetSession {
  private:
   EBStatus ProvideSendQ() override;
   void MovePaymentItems(SendQ& queue);
+  static bool IsOfPayment(const OnlineQItem& item);
+  // Of the payment items, keeps the cancellations and the questions.
   static void KeepOnlyDeletions(SendQ& queue);
-  // Sends the cancellations where the payments went.
+  // Sends them where the payments went.
   void GoToTheOldServer(const SendQ& queue);
 
   SendQ* m_source = nullptr;

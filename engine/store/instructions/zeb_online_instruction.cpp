@@ -395,10 +395,15 @@ bool ZEBOnlineInstruction::HaveSameTerms(const OnlineInstruction& one, const Onl
   const BpPayment* const payment = BpPayment::DynamicCast(one);
   const BpPayment* const other_payment = BpPayment::DynamicCast(other);
   if (payment == nullptr || other_payment == nullptr) return true;
-  if (Trim(payment->GetPayeeName().View()) != Trim(other_payment->GetPayeeName().View())) return false;
+  const std::string_view name = Trim(payment->GetPayeeName().View());
+  const std::string_view other_name = Trim(other_payment->GetPayeeName().View());
   // Two payees of one name are told apart by the customer's account with each.
   const std::string_view account = PayeeAccountOf(*payment);
   const std::string_view other_account = PayeeAccountOf(*other_payment);
+  // A payment keeps its payee by reference, so one whose payee was deleted here since, as a change of
+  // provider deletes them, is known by the customer's account with its payee alone.
+  if (name.empty() != other_name.empty()) return !account.empty() && account == other_account;
+  if (name != other_name) return false;
   return account.empty() || other_account.empty() || account == other_account;
 }
 

@@ -176,6 +176,29 @@ TEST_F(Profiles, OnlyAnHttpsURLWithoutAPasswordIsSecure) {
   }
 }
 
+// A bank in use keeps the addresses that it is reached at. A profile that names one that is not https was
+// damaged on its way or at the bank: it is refused, and asked for again whole at the next run rather than
+// taken as known, whatever the date that the bank's sign-on gives.
+TEST_F(Profiles, OneNamingAnAddressThatIsNotHttpsIsRefusedAndAskedForAgain) {
+  SetToday(2024, 1, 1);
+  BrandedBank bank;
+  const BID bid = bank.Store();
+  const auto url = [bid] {
+    return Entry(bid)->GetProfileRs()->FindMsgSetCore(kBankMsgSet, kBankMsgSetV1)->GetURL().Str();
+  };
+  const std::string sound = url();
+  const OEDateTime dated = Entry(bid)->GetDateTimeProfileUp();
+  std::unique_ptr<OlProfileRs> insecure = bank.Profile();
+  insecure->FindMsgSetCore(kBankMsgSet, kBankMsgSetV1)->SetURL("http://h/ofx");
+  EXPECT_EQ(Entry(bid)->NewProfileResponse(std::move(insecure)), EBStatus::kInsecureUrl);
+  EXPECT_EQ(url(), sound);
+  EXPECT_EQ(Entry(bid)->GetProfileStatus(), RefreshStatus::kNeedsUpdate);
+  EXPECT_TRUE(Entry(bid)->CheckProfUpdate(dated)) << "so that the bank sends it whole";
+
+  ASSERT_EQ(Entry(bid)->NewProfileResponse(bank.Profile()), EBStatus::kOk);
+  EXPECT_EQ(Entry(bid)->GetProfileStatus(), RefreshStatus::kUpToDate);
+}
+
 TEST_F(Profiles, OneTooLargeForARecordLeavesTheStoredOneAndStaysUnsaved) {
   BrandedBank bank;
   const BID bid = bank.Store();
