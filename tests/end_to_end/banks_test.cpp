@@ -22,6 +22,7 @@
 #include "app/host/terminal.h"
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
@@ -860,12 +861,20 @@ TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
 }
 
 // Killed at any step of the run that first reaches the hub again, the next run settles it, and the one after
-// sends nothing again.
+// sends nothing again. Wherever the kill comes, each hub id that a payment queued on OFX holds by then has
+// been taken from the folder's counter with it, so that the counter never offers it again.
 TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
   QueueOnOfxAndMoveBackToTheHub();
   MakeBrandingDue();
   const TemporaryFolder backup;
   BackUp(backup);
+  const auto expect_each_id_taken = [this] {
+    InThisProcess([] {
+      ZEBBillPay store;
+      const int32_t highest_held = store.FindHighestIds();
+      EXPECT_GT(store.GetNextRPXId(0, 0).first, highest_held);
+    });
+  };
   KillAtEveryStep([&] { Restore(backup); },
                   [&](size_t) {
                     ExpectEachMadeOnceAndAccepted();
@@ -874,6 +883,10 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
                     EXPECT_EQ(RequestsWith("CR").size(), sent);
                     ExpectEachMadeOnceAndAccepted();
                     ExpectNoTwoTransmissionsShareATime();
+                  },
+                  [&] {
+                    expect_each_id_taken();
+                    Do({"online"});
                   });
 }
 
