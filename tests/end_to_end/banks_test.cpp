@@ -974,9 +974,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
 // on the spot, or is given up with a word: it is never left queued, nor sent to a provider that does not hold
 // the payment, and the move goes ahead.
 struct AskedAcrossMoves {
-  int moves;            // 2 end at the hub, 3 at OFX again.
-  bool asked_first;     // Asked before the run that finds the last move, else after it.
-  const char* command;  // "change", "cancel" or "inquire".
+  int moves;               // 2 end at the hub, 3 at OFX again.
+  bool asked_first;        // Asked before the run that finds the last move, else after it.
+  const char* command;     // "change", "cancel" or "inquire".
+  bool announced = false;  // The last move comes with a move message as well.
 };
 
 class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
@@ -986,8 +987,9 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
   static constexpr std::array<const char*, 3> kChangedAmounts = {"23.00", "24.00", "25.00"};
 
   // The bank's n-th move goes from the hub when n is odd, and back to it when n is even.
-  void OrderMove(int move) const {
+  void OrderMove(int move, bool announced = false) const {
     m_bank.Order(move % 2 == 1 ? "brand protocol 0 7001" : "brand protocol 1 7001");
+    if (announced) m_bank.Order("brand move \"We are moving.\" 7001");
     MakeBrandingDue();
   }
 
@@ -1088,7 +1090,7 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
 
   int queued = 0;
   if (test.asked_first) queued = AskOfEach(made_before.size());
-  OrderMove(test.moves);
+  OrderMove(test.moves, test.announced);
   if (!test.asked_first) {
     std::ignore = Online();  // Finds the move.
     queued = AskOfEach(made_before.size());
@@ -1122,7 +1124,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
                     AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
                     AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
-                    AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"}));
+                    AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
+                    AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
+                    AskedAcrossMoves{3, true, "cancel", true}, AskedAcrossMoves{3, true, "inquire", true}));
 
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.
