@@ -890,6 +890,41 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
                   });
 }
 
+// After the hub, OFX and the hub again, a payment whose answer the hub lost before the bank left it once more
+// may have been made there: it stays with the hub, listed as maybe made, and never goes to the OFX server.
+TEST_F(MovingBackToTheHub, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
+  AddHubBank();
+  const auto move = [this](const char* order) {
+    m_bank.Order(order);
+    MakeBrandingDue();
+    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, kPin);
+  };
+  PayGasCo("13.00");
+  Do({"online"});
+  move("brand protocol 0 7001");
+  PayGasCo("14.00");
+  Do({"online"});
+  move("brand protocol 1 7001");
+  PayGasCo("15.00");
+  m_bank.Order("fault cut =PH7");
+  Fail({"online"});
+  ASSERT_THAT(m_bank.Payments(), Contains(HasSubstr("\t15.00\t")));
+
+  m_bank.Order("brand protocol 0 7001");
+  MakeBrandingDue();
+  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
+  // Given up on a terminal, once the user has checked with the bank.
+  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
+  PayGasCo("16.00");
+  for (int run = 0; run < 2; ++run) Do({"online"});
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t"), HasSubstr("\t15.00\t"),
+                          AllOf(testing::StartsWith("P"), HasSubstr("\t16.00\t"))));
+  EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "sent", "accepted"));
+  EXPECT_THAT(Do({"payment", "list"}).err,
+              HasSubstr("Payment 3 went to the bank's earlier provider, which never answered for it"));
+}
+
 // What went to the OFX server and was never answered stays with it when the bank moves back to the hub: the
 // server may have made it, so the hub is never sent it, and its list says so. What was never sent goes to the
 // hub.

@@ -110,10 +110,10 @@ EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const 
 
   SPChangeInfo record = SPChangeInfo::FindOrInitFromProf(profile, bid);
   // A bank that was on OFX already, and that branding named a hub's only for a while, has nothing at the hub;
-  // one that the hub has answered since holds payments or transfers there again.
+  // one that has sent the hub payments or transfers since has them there again, made or maybe made.
   const bool was_on_ofx = record.GetMigrationType() == SPMigrationType::kToOFX &&
                           record.GetMigrationStatus() == SPChangeStatus::kFinished &&
-                          !ZEBBillPay().HoldsAnswerUnderHubId(bid) && !ZEBXfer().HoldsAnswerUnderHubId(bid);
+                          !ZEBBillPay().HoldsSentUnderHubId(bid) && !ZEBXfer().HoldsSentUnderHubId(bid);
   record.SetLeavesTheHub(type == SPMigrationType::kToOFX && IsHubProtocol(old_details.GetVarnRPXFlag()) &&
                          !was_on_ofx);
   record.SetMigrationType(type);
