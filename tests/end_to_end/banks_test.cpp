@@ -1,9 +1,12 @@
 // Adding and removing banks, the branding server, and a bank's change of provider.
+#include <algorithm>
+#include <array>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include "app/host/host.h"
@@ -20,6 +24,7 @@
 #include "engine/directory/branding/ol_brand_list.h"
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/provider_change/sp_change_info.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "platform/ofx/values/oe_date_time.h"
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
@@ -858,12 +863,20 @@ TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
 }
 
 // Killed at any step of the run that first reaches the hub again, the next run settles it, and the one after
-// sends nothing again.
+// sends nothing again. Wherever the kill comes, each hub id that a payment queued on OFX holds by then has
+// been taken from the folder's counter with it, so that the counter never offers it again.
 TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
   QueueOnOfxAndMoveBackToTheHub();
   MakeBrandingDue();
   const TemporaryFolder backup;
   BackUp(backup);
+  const auto expect_each_id_taken = [this] {
+    InThisProcess([] {
+      ZEBBillPay store;
+      const int32_t highest_held = store.FindHighestIds();
+      EXPECT_GT(store.GetNextRPXId(0, 0).first, highest_held);
+    });
+  };
   KillAtEveryStep([&] { Restore(backup); },
                   [&](size_t) {
                     ExpectEachMadeOnceAndAccepted();
@@ -872,7 +885,46 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
                     EXPECT_EQ(RequestsWith("CR").size(), sent);
                     ExpectEachMadeOnceAndAccepted();
                     ExpectNoTwoTransmissionsShareATime();
+                  },
+                  [&] {
+                    expect_each_id_taken();
+                    Do({"online"});
                   });
+}
+
+// After the hub, OFX and the hub again, a payment whose answer the hub lost before the bank left it once more
+// may have been made there: it stays with the hub, listed as maybe made, and never goes to the OFX server.
+TEST_F(MovingBackToTheHub, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
+  AddHubBank();
+  const auto move = [this](const char* order) {
+    m_bank.Order(order);
+    MakeBrandingDue();
+    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, kPin);
+  };
+  PayGasCo("13.00");
+  Do({"online"});
+  move("brand protocol 0 7001");
+  PayGasCo("14.00");
+  Do({"online"});
+  move("brand protocol 1 7001");
+  PayGasCo("15.00");
+  m_bank.Order("fault cut =PH7");
+  Fail({"online"});
+  ASSERT_THAT(m_bank.Payments(), Contains(HasSubstr("\t15.00\t")));
+
+  m_bank.Order("brand protocol 0 7001");
+  MakeBrandingDue();
+  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
+  // Given up on a terminal, once the user has checked with the bank.
+  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
+  PayGasCo("16.00");
+  for (int run = 0; run < 2; ++run) Do({"online"});
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t"), HasSubstr("\t15.00\t"),
+                          AllOf(testing::StartsWith("P"), HasSubstr("\t16.00\t"))));
+  EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "sent", "accepted"));
+  EXPECT_THAT(Do({"payment", "list"}).err,
+              HasSubstr("Payment 3 went to the bank's earlier provider, which never answered for it"));
 }
 
 // What went to the OFX server and was never answered stays with it when the bank moves back to the hub: the
@@ -952,6 +1004,166 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
                                          UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
                                          UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
                                          UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}));
+
+// A bank of the hub moves to OFX and back, by its protocol alone, and each provider makes a payment on the
+// way. A change, cancellation or inquiry of each payment, asked before the run that finds the last move or
+// after it, goes to the provider that holds the payment while that one still serves the bank, or is refused
+// on the spot, or is given up with a word: it is never left queued, nor sent to a provider that does not hold
+// the payment, and the move goes ahead.
+struct AskedAcrossMoves {
+  int moves;               // 2 end at the hub, 3 at OFX again.
+  bool asked_first;        // Asked before the run that finds the last move, else after it.
+  const char* command;     // "change", "cancel" or "inquire".
+  bool announced = false;  // The last move comes with a move message as well.
+};
+
+class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
+                                       public testing::WithParamInterface<AskedAcrossMoves> {
+ protected:
+  static constexpr std::array<const char*, 4> kAmounts = {"13.00", "14.00", "15.00", "16.00"};
+  static constexpr std::array<const char*, 3> kChangedAmounts = {"23.00", "24.00", "25.00"};
+
+  // The bank's n-th move goes from the hub when n is odd, and back to it when n is even.
+  void OrderMove(int move, bool announced = false) const {
+    m_bank.Order(move % 2 == 1 ? "brand protocol 0 7001" : "brand protocol 1 7001");
+    if (announced) m_bank.Order("brand move \"We are moving.\" 7001");
+    MakeBrandingDue();
+  }
+
+  // Goes online, and holds the lists against the ledger after the run.
+  ProcessResult Online() {
+    ProcessResult run = m_client.Run({"online"}, kPin);
+    m_said += run.out + run.err;
+    ExpectListedAsTheBankHoldsIt();
+    return run;
+  }
+
+  // Goes online until two runs in a row succeed.
+  void Settle() {
+    for (int run = 0, succeeded = 0; succeeded < 2; ++run) {
+      ASSERT_LT(run, 6) << m_said;
+      succeeded = Online().exit_code == 0 ? succeeded + 1 : 0;
+    }
+  }
+
+  // Each payment's amount, and whether it is cancelled, as the ledger holds it and as the folder lists it.
+  void ExpectListedAsTheBankHoldsIt() const {
+    std::vector<std::string> held;
+    for (const std::string& line : m_bank.Payments()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      held.push_back(
+          fmt::format("{} {}", fields.at(3), fields.at(5) == "cancelled" ? "cancelled" : "stands"));
+    }
+    std::vector<std::string> listed;
+    for (const Row& row : List("payment")) {
+      if (row.at(5) == "queued") continue;
+      EXPECT_NE(row.at(5), "failed") << fmt::format("{}", fmt::join(row, " "));
+      listed.push_back(fmt::format("{} {}", row.at(3), row.at(5) == "cancelled" ? "cancelled" : "stands"));
+    }
+    std::ranges::sort(held);
+    std::ranges::sort(listed);
+    EXPECT_EQ(listed, held) << m_said;
+  }
+
+  // Asks the test's command of each payment; gives how many were queued. One that is not queued is refused
+  // with a word.
+  int AskOfEach(size_t payments) const {
+    int queued = 0;
+    for (size_t payment = 0; payment < payments; ++payment) {
+      std::vector<std::string> command{"payment", GetParam().command, std::to_string(payment + 1)};
+      if (GetParam().command == std::string_view("change")) {
+        command.insert(command.end(), {"--amount", kChangedAmounts.at(payment)});
+      }
+      const ProcessResult asked = m_client.Run(command);
+      if (asked.exit_code == 0) {
+        ++queued;
+      } else {
+        EXPECT_THAT(asked.err, HasSubstr("earlier provider")) << command[2] << ": " << asked;
+      }
+    }
+    return queued;
+  }
+
+  // The payments' ids that the requests name in the test's command, each with the provider that it went to.
+  std::vector<std::string> IdsAsked() const {
+    static const std::map<std::string_view, std::pair<const char*, const char*>> kPatterns = {
+        {"change", {"<PMTMODRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}[^AD]"}},
+        {"cancel", {"<PMTCANCRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}D"}},
+        {"inquire", {"<PMTINQRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nPI.{14}([0-9]{5})"}}};
+    const auto& [ofx, hub] = kPatterns.at(GetParam().command);
+    std::vector<std::string> ids;
+    for (const std::string& request : m_bank.Requests()) {
+      for (const auto& [provider, pattern] : {std::pair{"OFX", ofx}, std::pair{"hub", hub}}) {
+        const std::regex expression(pattern);
+        for (auto match = std::sregex_iterator(request.begin(), request.end(), expression);
+             match != std::sregex_iterator(); ++match) {
+          ids.push_back(fmt::format("{} {}", provider, (*match)[1].str()));
+        }
+      }
+    }
+    return ids;
+  }
+};
+
+TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTheMoveGoesAhead) {
+  const AskedAcrossMoves& test = GetParam();
+  AddHubBank();
+  const auto made = [this] {
+    std::vector<std::string> ids;
+    for (const std::string& line : m_bank.Payments()) ids.push_back(line.substr(0, line.find('\t')));
+    return ids;
+  };
+  for (int move = 0; move < test.moves; ++move) {
+    if (move > 0) {
+      OrderMove(move);
+      Settle();
+    }
+    PayGasCo(kAmounts.at(move));
+    Settle();
+  }
+  const std::vector<std::string> made_before = made();
+  ASSERT_THAT(made_before, SizeIs(test.moves));
+  ASSERT_THAT(Column({"payment", "list"}, 5), testing::Each("accepted"));
+
+  int queued = 0;
+  if (test.asked_first) queued = AskOfEach(made_before.size());
+  OrderMove(test.moves, test.announced);
+  if (!test.asked_first) {
+    std::ignore = Online();  // Finds the move.
+    queued = AskOfEach(made_before.size());
+  }
+  Settle();
+
+  // What was queued went where its payment is, or was given up with a word.
+  const std::vector<std::string> asked = IdsAsked();
+  std::vector<std::string> held;
+  for (const std::string& id : made_before)
+    held.push_back(fmt::format("{} {}", id[0] == 'P' ? "OFX" : "hub", id));
+  for (const std::string& id : asked) EXPECT_THAT(held, Contains(id));
+  EXPECT_EQ(static_cast<int>(asked.size() + Count(m_said, "(error 377)")), queued) << m_said;
+  for (const std::string& state : Column({"payment", "list"}, 5)) {
+    EXPECT_THAT(state, testing::AnyOf("accepted", "processed", "cancelled")) << m_said;
+  }
+
+  // The new provider makes what is asked of it now.
+  PayGasCo(kAmounts.at(test.moves));
+  Settle();
+  const std::vector<std::string> all = made();
+  ASSERT_THAT(all, SizeIs(test.moves + 1));
+  EXPECT_THAT(all.back(), ContainsRegex(test.moves % 2 == 1 ? "^P[0-9]+$" : "^[0-9]{5}$"));
+  EXPECT_EQ(IdsAsked(), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysAndCommands, AskedOfEachProviderAcrossMoves,
+    testing::Values(AskedAcrossMoves{2, true, "change"}, AskedAcrossMoves{2, true, "cancel"},
+                    AskedAcrossMoves{2, true, "inquire"}, AskedAcrossMoves{2, false, "change"},
+                    AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
+                    AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
+                    AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
+                    AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
+                    AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
+                    AskedAcrossMoves{3, true, "cancel", true}, AskedAcrossMoves{3, true, "inquire", true}));
 
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.

@@ -1382,6 +1382,28 @@ TEST_P(HubBankMovingToOfx, GivesUpWhatWasAskedOfTheHubsPaymentsAndMoves) {
   Do({"online"});
 }
 
+// A payment that the hub would make after the move can no longer be cancelled there, since the hub turns the
+// bank's requests away: the run says to ask the bank, a cancellation is refused on the spot, and the move is
+// not held up by it.
+TEST_P(HubBankMovingToOfx, IsNotHeldUpByAHubPaymentDueAfterTheMove) {
+  AddPayee();
+  const OEDateTime due = OEDateTime::FromLocalTimeT(std::time(nullptr)).PlusDays(25);
+  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "13.00", "--due",
+      fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
+  Do({"online"});
+  ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
+  Move();
+  const std::string found = Fail({"online"});
+  EXPECT_THAT(found,
+              AllOf(HasSubstr("moving to another service provider"), Not(HasSubstr("must be cancelled"))));
+  if (!GetParam().empty()) EXPECT_THAT(found, HasSubstr("cannot be cancelled from here: ask the bank"));
+  EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
+  Do({"online"});
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\t13.00\t"), HasSubstr("paid"))));
+  ExpectANewPaymentAtTheNewServerOnly("accepted");
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
                          testing::Values(std::vector<const char*>{},
                                          std::vector<const char*>{"brand move \"We are moving.\" 7001"}));

@@ -55,10 +55,16 @@ std::string Announcement(const Bank& bank) {
   text += " After the change, the payments that it has accepted so far can no longer be altered from here.";
   const std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
   if (!record || !MayMoveBillPay(*record)) return text;
-  return text + fmt::format(
-                    " Those due more than {} days from now must be cancelled. The payees that only this bank "
-                    "knows will be deleted, so note them first (`zentor payee list`).",
-                    TheAppProfBrand().SPPendingPmtsInterval());
+  const int days = TheAppProfBrand().SPPendingPmtsInterval();
+  const std::string late =
+      AppProfBrand::IsLeavingTheHub(bank.bid)
+          ? fmt::format(
+                " The hub no longer takes its requests, so those due more than {} days from now cannot "
+                "be cancelled from here: ask the bank whether it will make them.",
+                days)
+          : fmt::format(" Those due more than {} days from now must be cancelled.", days);
+  return text + late +
+         " The payees that only this bank knows will be deleted, so note them first (`zentor payee list`).";
 }
 
 // Each user's, in a session of their own that carries nothing else.

@@ -174,8 +174,11 @@ EBStatus AppProfBrand::StmtSPRemoveOK(OETagID /*set*/, BID /*bid*/, std::string_
   return EBStatus::kOk;
 }
 
-EBStatus AppProfBrand::BillPaySPChangeOK(OETagID /*set*/, BID /*bid*/, std::string_view /*user_id*/,
+EBStatus AppProfBrand::BillPaySPChangeOK(OETagID /*set*/, BID bid, std::string_view /*user_id*/,
                                          std::span<const AcctRef> accounts, SPChangeDetails& details) {
+  // The hub that the bank leaves turns every request away, so none of its payments can be cancelled from here
+  // any more: waiting for that would hold the move up for good.
+  if (IsLeavingTheHub(bid)) return EBStatus::kOk;
   const OEDateTime old_providers_last_day = DaysFromToday(SPPendingPmtsInterval());
   bool any_in_the_way = false;
   for (const AcctRef account : accounts) {

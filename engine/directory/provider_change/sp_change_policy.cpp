@@ -15,6 +15,8 @@
 #include "engine/host/globals.h"
 #include "engine/store/accounts/zeb_bank.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
+#include "engine/store/instructions/zeb_xfer.h"
 
 namespace zentor {
 namespace {
@@ -107,9 +109,11 @@ EBStatus AppProfBrand::NewBrandingInfo(const OlBrandDetails& old_details, const 
   }
 
   SPChangeInfo record = SPChangeInfo::FindOrInitFromProf(profile, bid);
-  // A bank that was on OFX already, and that branding named a hub's only for a while, has nothing at the hub.
+  // A bank that was on OFX already, and that branding named a hub's only for a while, has nothing at the hub;
+  // one that has sent the hub payments or transfers since has them there again, made or maybe made.
   const bool was_on_ofx = record.GetMigrationType() == SPMigrationType::kToOFX &&
-                          record.GetMigrationStatus() == SPChangeStatus::kFinished;
+                          record.GetMigrationStatus() == SPChangeStatus::kFinished &&
+                          !ZEBBillPay().HoldsSentUnderHubId(bid) && !ZEBXfer().HoldsSentUnderHubId(bid);
   record.SetLeavesTheHub(type == SPMigrationType::kToOFX && IsHubProtocol(old_details.GetVarnRPXFlag()) &&
                          !was_on_ofx);
   record.SetMigrationType(type);

@@ -235,6 +235,15 @@ bool ZEBOnlineInstruction::MarkObsolete(BID bank, LeftBehind which, RegisterID o
   return all_marked;
 }
 
+bool ZEBOnlineInstruction::HoldsSentUnderHubId(BID bank) {
+  return std::ranges::any_of(GetHeaders(), [&](const Instruction_Cache& header) {
+    const LocalState state = header.local_state;
+    return (state & (local_state::kAddAcknowledged | local_state::kAwaitingAnswer)) != 0 &&
+           (state & local_state::kObsolete) == 0 &&
+           OnlineInstruction::IsRPXTransUID(header.trans_uid.View()) && BankOfAccount(header.account) == bank;
+  });
+}
+
 bool ZEBOnlineInstruction::PutTagBuffInRecord(const OnlineInstruction& instruction, const TagBuff& history) {
   if (instruction.GetTxRegisterIDFrom() == kNoRegisterID) return false;
   MarkOwnCacheDirty();

@@ -83,6 +83,9 @@ class ZEBOnlineInstruction : public ZEB {
   // ids that they hold then name nothing that the new one answers about (FindAnswered). Given `only`, that
   // one instruction alone. False when one could not be rewritten; the others still are.
   [[nodiscard]] bool MarkObsolete(BID bank, LeftBehind which, RegisterID only = kNoRegisterID);
+  // Whether one of `bank`'s instructions that no earlier provider was left with went out under a hub id, and
+  // was answered or may have been made.
+  bool HoldsSentUnderHubId(BID bank);
 
   // Moves a record to another key. The register id inside its events stays as it was.
   [[nodiscard]] virtual bool ChangeTxUID(RegisterID old_id, RegisterID new_id);
