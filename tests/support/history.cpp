@@ -906,8 +906,15 @@ std::vector<StepKind> MailStepKinds() {
          return rc::gen::map(
              rc::gen::element<std::string>("fault drop-after BANKMAILRQ", "fault cut BANKMAILRQ",
                                            "fault drop-before *", "fault http-500 *", "omit BANKMAILRQ",
-                                           "repeat BANKMAILRQ", "refuse BANKMAILRQ 2000"),
+                                           "repeat BANKMAILRQ", "refuse BANKMAILRQ 2000",
+                                           "profile recovery N"),
              [](std::string order) { return Made(BankOrder(std::move(order), false, false)); });
+       }},
+      // A bank that no longer answers a request sent again with its first answer, so that what the TRNUIDs
+      // and the synchronisation keep is all that there is.
+      {"no file-based recovery", 1,
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::just(Made(BankOrder("profile recovery N", false, false)));
        }},
   };
 }
