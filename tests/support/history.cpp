@@ -247,6 +247,12 @@ void World::Restore(size_t folder) {
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
+  if (!m_gone_before.contains(folder)) {
+    std::set<std::string>& gone = m_gone_before[folder];
+    for (const Held& held : ReadLedgers(m_bank)) {
+      if (!held.IsMade()) gone.insert(Text(held));
+    }
+  }
   const size_t requests_before = m_bank.Requests().size();
   // Notes what the run sent to the hub. Its answer to an inquiry that goes out takes the other amount,
   // whether or not the run ends.
@@ -365,7 +371,19 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
     if (!found) missing.push_back(&entry);
   }
+  // A transfer whose answer the bank repeats unreadably for good cannot be listed by a folder that knows it
+  // only from that answer, and the run that ends a settled history says so.
+  int unreadable =
+      completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
+          ? model.unreadable_answers
+          : 0;
   for (const Held* entry : missing) {
+    if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
+      --unreadable;
+      continue;
+    }
+    const auto gone = m_gone_before.find(folder);
+    if (gone != m_gone_before.end() && gone->second.contains(Text(*entry))) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms cannot be told
     // from that one.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
