@@ -247,7 +247,7 @@ void World::Restore(size_t folder) {
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
-  if (!m_gone_before.contains(folder)) {
+  if (!m_ran_to_end.contains(folder)) {
     std::set<std::string>& gone = m_gone_before[folder];
     for (const Held& held : ReadLedgers(m_bank)) {
       if (!held.IsMade()) gone.insert(Text(held));
@@ -266,6 +266,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     });
   };
   if (!kill_at) {
+    m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
     // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
     // it asks for, where a script that gave them in the usual order tries again.
@@ -294,6 +295,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
   const bool killed = run.KillAtStep(*kill_at);
   ProcessResult result = run.Wait();
+  if (!killed) m_ran_to_end.insert(folder);
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;
