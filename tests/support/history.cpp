@@ -206,12 +206,15 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   folder->customers = customers;
   folder->gas_account = gas_account;
   folder->client.Trust(m_bank);
-  RC_ASSERT(folder->client.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code == 0);
+  // A fault that the bank was ordered to have may meet the set-up, which its user then does again.
+  const auto set_up = [&folder](const std::vector<std::string>& arguments, const std::string& input = {}) {
+    if (folder->client.Run(arguments, input).exit_code == 0) return;
+    RC_ASSERT(folder->client.Run(arguments, input).exit_code == 0);
+  };
+  set_up({"bank", "add", kBankName, "--url", m_bank.Url()});
   for (const int customer : customers) {
     const Customer& who = CustomerNumbered(customer);
-    const ProcessResult added = folder->client.Run({"account", "add", "--bank", kBankName, "--user", who.id},
-                                                   std::string(who.pin) + "\n");
-    RC_ASSERT(added.exit_code == 0);
+    set_up({"account", "add", "--bank", kBankName, "--user", who.id}, std::string(who.pin) + "\n");
   }
   for (const auto& [name, number] :
        {std::pair<std::string, std::string>("Gas Co", gas_account), {"Water Co", "222"}}) {
