@@ -209,12 +209,15 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   folder->customers = customers;
   folder->gas_account = gas_account;
   folder->client.Trust(m_bank);
-  RC_ASSERT(folder->client.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code == 0);
+  // A fault that the bank was ordered to have may meet the set-up, which its user then does again.
+  const auto set_up = [&folder](const std::vector<std::string>& arguments, const std::string& input = {}) {
+    if (folder->client.Run(arguments, input).exit_code == 0) return;
+    RC_ASSERT(folder->client.Run(arguments, input).exit_code == 0);
+  };
+  set_up({"bank", "add", kBankName, "--url", m_bank.Url()});
   for (const int customer : customers) {
     const Customer& who = CustomerNumbered(customer);
-    const ProcessResult added = folder->client.Run({"account", "add", "--bank", kBankName, "--user", who.id},
-                                                   std::string(who.pin) + "\n");
-    RC_ASSERT(added.exit_code == 0);
+    set_up({"account", "add", "--bank", kBankName, "--user", who.id}, std::string(who.pin) + "\n");
   }
   for (const auto& [name, number] :
        {std::pair<std::string, std::string>("Gas Co", gas_account), {"Water Co", "222"}}) {
@@ -250,6 +253,12 @@ void World::Restore(size_t folder) {
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
+  if (!m_ran_to_end.contains(folder)) {
+    std::set<std::string>& gone = m_gone_before[folder];
+    for (const Held& held : ReadLedgers(m_bank)) {
+      if (!held.IsMade()) gone.insert(Text(held));
+    }
+  }
   const size_t requests_before = m_bank.Requests().size();
   // Notes what the run sent to the hub. Its answer to an inquiry that goes out takes the other amount,
   // whether or not the run ends.
@@ -263,6 +272,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     });
   };
   if (!kill_at) {
+    m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
     // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
     // it asks for, where a script that gave them in the usual order tries again.
@@ -291,6 +301,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
   const bool killed = run.KillAtStep(*kill_at);
   ProcessResult result = run.Wait();
+  if (!killed) m_ran_to_end.insert(folder);
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;
@@ -384,7 +395,19 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
     if (!found) missing.push_back(&entry);
   }
+  // A transfer whose answer the bank repeats unreadably for good cannot be listed by a folder that knows it
+  // only from that answer, and the run that ends a settled history says so.
+  int unreadable =
+      completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
+          ? model.unreadable_answers
+          : 0;
   for (const Held* entry : missing) {
+    if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
+      --unreadable;
+      continue;
+    }
+    const auto gone = m_gone_before.find(folder);
+    if (gone != m_gone_before.end() && gone->second.contains(Text(*entry))) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms at the same server
     // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
