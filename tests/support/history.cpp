@@ -828,7 +828,9 @@ class Restore : public HistoryStep {
  public:
   explicit Restore(size_t folder) : m_folder(folder) {}
   void checkPreconditions(const Model& model) const override {
-    RC_PRE(m_folder < model.folders.size() && model.folders[m_folder].backed_up);
+    // Apart, since a captured condition evaluates both sides of an &&.
+    RC_PRE(m_folder < model.folders.size());
+    RC_PRE(model.folders[m_folder].backed_up);
   }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": restored from its backup";
