@@ -5,9 +5,11 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/history.h"
@@ -18,7 +20,7 @@ namespace {
 // A fixed set, so that CI runs the same histories each time; scripts/histories runs as many as asked.
 constexpr int kHistories = 12;
 constexpr uint64_t kSeed = 53;
-// Those that move the bank between its servers take far longer, and are played by scripts/histories alone.
+// Those that move the bank between its servers are played by scripts/histories alone.
 constexpr int kHistoriesAcrossMoves = 2;
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTerms) {
@@ -42,49 +44,91 @@ TEST(Histories, TakeEachMessageOnce) {
 // the histories shape too.
 constexpr int kHubHistories = 4;
 constexpr uint64_t kHubSeed = 54;
+constexpr std::string_view kHubMoves = "the hub's bank moves";
 
 // The test bank's own answer shapes are the other test's; and a folder restored from a backup cannot learn
-// what it sent the hub after the backup was made, since the hub has no synchronisation.
-TEST(Histories, KeepEachHubInstructionAndStatementLineOnce) {
+// what it sent the hub after the backup was made, since the hub has no synchronisation. Those in which the
+// hub's bank moves are played by scripts/histories alone.
+std::vector<history::StepKind> HubKinds(bool moves) {
   std::vector<history::StepKind> kinds = history::StepKinds();
   std::erase_if(kinds, [](const history::StepKind& kind) {
-    return std::ranges::count(std::vector<std::string>{"answer shape", "back up", "restore"}, kind.name) > 0;
+    return std::ranges::count(
+               std::vector<std::string>{"answer shape", "the terms of another", "back up", "restore"},
+               kind.name) > 0;
   });
   std::ranges::move(history::HubStepKinds(), std::back_inserter(kinds));
-  EXPECT_TRUE(history::CheckHistories(kinds, kHubHistories, kHubSeed, /*hub=*/true));
+  if (!moves) std::erase_if(kinds, [](const history::StepKind& kind) { return kind.name == kHubMoves; });
+  return kinds;
 }
 
-// The bank's profile names another of its servers, which numbers its instructions and payees on its own, or
-// names the first one again.
+TEST(Histories, KeepEachHubInstructionAndStatementLineOnce) {
+  EXPECT_TRUE(history::CheckHistories(HubKinds(/*moves=*/false), kHubHistories, kHubSeed, /*hub=*/true));
+}
+
+TEST(Histories, KeepEachHubInstructionOnceAsTheHubsBankMovesToOfxAndBack) {
+  if (std::getenv("ZENTOR_HISTORIES") == nullptr) GTEST_SKIP() << "played by scripts/histories";
+  EXPECT_TRUE(history::CheckHistories(HubKinds(/*moves=*/true), kHubHistories, kHubSeed, /*hub=*/true));
+}
+
+// The bank moves to another of its servers, which numbers its instructions and payees on its own, or back
+// to the first one, in one of the ways that a customer meets: its branding's address alone, a move message
+// with the new address as the branding's or as the message's own, the profile's address alone or with a new
+// provider.
 class MoveServer : public history::Step {
  public:
-  explicit MoveServer(std::string path) : m_path(std::move(path)) {}
+  enum class Way { kBranding, kMessage, kMessagesAddress, kProfile, kProfileAndProvider };
+  MoveServer(Way way, std::string path) : m_way(way), m_path(std::move(path)) {}
   void apply(history::Model& /*model*/) const override {}
   void run(const history::Model& model, history::World& world) const override {
     const std::string first = world.Bank().Url();
-    world.Bank().Order("profile url " + first.substr(0, first.rfind('/')) + m_path);
+    const std::string url = first.substr(0, first.rfind('/')) + m_path;
+    world.MoveBank(Orders(url));
     world.last_model = nextState(model);
   }
-  void show(std::ostream& out) const override { out << "bank: its profile names " << m_path; }
+  void show(std::ostream& out) const override {
+    static constexpr const char* kWays[] = {"its branding names", "a move message names",
+                                            "a move message's own address is", "its profile names",
+                                            "a new provider's profile names"};
+    out << "bank: " << kWays[static_cast<int>(m_way)] << " " << m_path;
+  }
 
  private:
+  std::vector<std::string> Orders(const std::string& url) const {
+    switch (m_way) {
+      case Way::kBranding: return {"brand move \"\"", "brand move-url \"\"", "brand url " + url};
+      case Way::kMessage: return {"brand move-url \"\"", "brand move \"We are moving.\"", "brand url " + url};
+      case Way::kMessagesAddress: return {"brand move \"We are moving.\"", "brand move-url " + url};
+      case Way::kProfile: return {"profile url " + url};
+      case Way::kProfileAndProvider:
+        return {"profile url " + url, fmt::format("profile provider \"{}\"",
+                                                  m_path == "/ofx" ? "Zentor Services" : "New Services")};
+    }
+    return {};
+  }
+
+  Way m_way;
   std::string m_path;
 };
 
 std::vector<history::StepKind> WithMoves() {
   std::vector<history::StepKind> kinds = history::StepKinds();
-  kinds.push_back({"the profile's address", 2, [](const history::Model& /*model*/) {
-                     return std::optional(rc::gen::map(rc::gen::element<std::string>("/ofx", "/ofx2"),
-                                                       [](std::string path) -> history::StepPtr {
-                                                         return std::make_shared<const MoveServer>(path);
-                                                       }));
+  kinds.push_back({"a move", 2, [](const history::Model& /*model*/) {
+                     return std::optional(rc::gen::apply(
+                         [](MoveServer::Way way, std::string path) -> history::StepPtr {
+                           return std::make_shared<const MoveServer>(way, std::move(path));
+                         },
+                         rc::gen::element(MoveServer::Way::kBranding, MoveServer::Way::kMessage,
+                                          MoveServer::Way::kMessagesAddress, MoveServer::Way::kProfile,
+                                          MoveServer::Way::kProfileAndProvider),
+                         rc::gen::element<std::string>("/ofx", "/ofx2")));
                    }});
   return kinds;
 }
 
 TEST(Histories, KeepEachInstructionOnceWithTheBanksTermsAcrossMoves) {
   if (std::getenv("ZENTOR_HISTORIES") == nullptr) GTEST_SKIP() << "played by scripts/histories";
-  EXPECT_TRUE(history::CheckHistories(WithMoves(), kHistoriesAcrossMoves, kSeed));
+  EXPECT_TRUE(
+      history::CheckHistories(WithMoves(), kHistoriesAcrossMoves, kSeed, /*hub=*/false, /*branded=*/true));
 }
 
 }  // namespace

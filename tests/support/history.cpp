@@ -15,6 +15,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/host/host.h"
+#include "app/host/terminal.h"
+#include "engine/directory/branding/ol_brand_list.h"
 #include "platform/os/text.h"
 #include "tests/support/online_test.h"
 
@@ -38,6 +41,9 @@ std::string Customer::Savings() const {
 namespace {
 
 constexpr const char* kBankName = "Test Bank";
+// The test bank as its branding names it.
+constexpr const char* kBrandedBankName = "Zentor Test Bank";
+constexpr const char* kBrandedBid = "9500";
 constexpr const char* kHubBankName = "Test RPX Bank";
 constexpr const char* kHubChecking = "70010001";
 constexpr const char* kHubSavings = "70010002";
@@ -175,7 +181,8 @@ std::vector<Listed> Folder::List() const {
   return listed;
 }
 
-World::World(bool hub) : m_bank({"--order", "user bob panda456"}), m_hub(hub) {}
+World::World(bool hub, bool branded)
+    : m_bank({"--order", "user bob panda456"}), m_hub(hub), m_branded(branded) {}
 
 void World::SetUpHub(Folder& folder) const {
   std::ofstream(folder.client.Folder().PathOf("settings.ini"))
@@ -192,6 +199,12 @@ void World::SetUpHub(Folder& folder) const {
   const ProcessResult card = folder.client.Run({"account", "add", "--bank", kCardServiceName, "--user",
                                                 kAlice.id, "--number", kCard, "--type", "credit-card"});
   RC_ASSERT(card.exit_code == 0);
+}
+
+void World::AnswerUnder(Held::Kind kind, const std::string& server_id) {
+  m_bank.Order(
+      fmt::format("alter {} SRVRTID {}", kind == Held::Kind::kPayment ? "PMTRS" : "INTRARS", server_id));
+  m_named_ids.insert(server_id);
 }
 
 void World::AlterInquiry() {
@@ -214,10 +227,17 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
     if (folder->client.Run(arguments, input).exit_code == 0) return;
     RC_ASSERT(folder->client.Run(arguments, input).exit_code == 0);
   };
-  set_up({"bank", "add", kBankName, "--url", m_bank.Url()});
+  if (m_branded) {
+    std::ofstream(folder->client.Folder().PathOf("settings.ini"))
+        << "[servers]\nbranding = " << m_bank.Server() << '\n';
+    set_up({"bank", "add", "--bid", kBrandedBid});
+  } else {
+    set_up({"bank", "add", kBankName, "--url", m_bank.Url()});
+  }
+  const char* const bank = m_branded ? kBrandedBankName : kBankName;
   for (const int customer : customers) {
     const Customer& who = CustomerNumbered(customer);
-    set_up({"account", "add", "--bank", kBankName, "--user", who.id}, std::string(who.pin) + "\n");
+    set_up({"account", "add", "--bank", bank, "--user", who.id}, std::string(who.pin) + "\n");
   }
   for (const auto& [name, number] :
        {std::pair<std::string, std::string>("Gas Co", gas_account), {"Water Co", "222"}}) {
@@ -238,6 +258,49 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
     }
   }
   m_folders.push_back(std::move(folder));
+}
+
+void World::MakeBrandingDue() {
+  for (const std::unique_ptr<Folder>& folder : m_folders) {
+    std::istringstream in;
+    std::ostringstream out;
+    Terminal terminal(in, out, out);
+    Result<std::unique_ptr<Host>> host =
+        Host::Open({folder->client.Folder().Path(), m_bank.CaFile()}, terminal);
+    RC_ASSERT(static_cast<bool>(host));
+    OlBrandList& brands = OlBrandList::TheOlBrandList();
+    for (const BID bid : {BID{9500}, BID{7001}, BID{7002}}) {
+      if (OlBrandInfo* brand = brands.GetBrandInfo(bid)) brand->MarkNeedsUpdate(UpdateUrgency::kSoon);
+    }
+    std::ignore = brands.SaveAllDirty();  // False also where no folder has branding.
+  }
+}
+
+namespace {
+
+// An entry of the ledgers as the checks tell it from others: a server's ids are its own.
+std::string KeyOf(const Held& held) {
+  return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", held.server, KindName(held.kind), held.id, held.from, held.to,
+                     held.amount, held.due, held.payee_account);
+}
+
+}  // namespace
+
+void World::MoveBank(const std::vector<std::string>& orders) {
+  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+    for (const Held& held : ReadLedgers(m_bank)) {
+      if (m_seen[folder].count(KeyOf(held)) == 0) m_left_unseen[folder].insert(KeyOf(held));
+    }
+  }
+  for (const std::string& order : orders) m_bank.Order(order);
+  MakeBrandingDue();
+}
+
+void World::MoveHubBank(bool to_ofx, bool announced) {
+  m_bank.Order(fmt::format("brand protocol {} 7001", to_ofx ? 0 : 1));
+  m_bank.Order(announced ? "brand move \"We are moving.\" 7001" : "brand move \"\" 7001");
+  MakeBrandingDue();
+  m_hub_bank_moved = true;
 }
 
 void World::BackUp(size_t folder) {
@@ -285,6 +348,15 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
         break;
       }
     }
+    // A bank that moves to another provider takes no payment that was never sent; a user does as the run
+    // says, and cancels them before going online again.
+    if (run.exit_code == 1 && run.err.find("queued payments cannot move with it") != std::string::npos) {
+      const ProcessResult payments = at.client.Run({"payment", "list"});
+      for (const std::vector<std::string>& row : payments.Rows()) {
+        if (row.size() > 5 && row[5] == "queued") (void)at.client.Run({"payment", "cancel", row[0]});
+      }
+      run = at.client.Run({"online"}, at.Pins());
+    }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
     if (inquired() && m_inquiry_altered) {
@@ -296,6 +368,11 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       }
     }
     Check(folder, run, model);
+    if (run.exit_code == 0) {
+      std::set<std::string>& seen = m_seen[folder];
+      seen.clear();
+      for (const Held& held : ReadLedgers(m_bank)) seen.insert(KeyOf(held));
+    }
     return run;
   }
   Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
@@ -401,6 +478,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
       completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
           ? model.unreadable_answers
           : 0;
+  const auto left_unseen = m_left_unseen.find(folder);
   for (const Held* entry : missing) {
     if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
       --unreadable;
@@ -408,6 +486,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
     const auto gone = m_gone_before.find(folder);
     if (gone != m_gone_before.end() && gone->second.contains(Text(*entry))) continue;
+    if (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(*entry)) > 0) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms at the same server
     // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
@@ -429,8 +508,10 @@ void World::CheckHub(size_t folder, const ProcessResult& run) const {
   if (at.hub_accounts.empty()) return;
   const auto sent = m_hub_ids.find(folder);
   const std::set<std::string> none;
+  hub::AccountNumbers accounts = at.hub_accounts;
+  if (m_hub_bank_moved) std::erase_if(accounts, [](const auto& account) { return account.second != kCard; });
   const std::vector<std::string> disagreements =
-      hub::Disagreements(m_bank, at.client, at.hub_accounts,
+      hub::Disagreements(m_bank, at.client, accounts,
                          run.exit_code != 0 ? hub::Settled::kNo
                          : m_settled        ? hub::Settled::kAll
                                             : hub::Settled::kInstructions,
@@ -452,12 +533,29 @@ void World::Settle(const Model& model) {
   m_bank.Order("calm");
   m_inquiry_altered = false;
   // A bank that was ordered to answer under another instruction's server id repeats that answer for the
-  // TRNUID that it came under, for good: the clash that it makes is one that the bank cannot settle, and the
-  // folder must list what the bank holds all the same.
-  const auto settled = [&model](const ProcessResult& run) {
+  // TRNUID that it came under, for good: the clash that it makes, naming that id, is one that the bank cannot
+  // settle, and the folder must list what the bank holds all the same. A clash that names no such id is the
+  // folder's to settle.
+  const auto names_only_ordered_ids = [this](const std::string& said) {
+    constexpr std::string_view kAnswer = "In the bank's answer: ";
+    bool any = false;
+    for (size_t at = said.find(kAnswer); at != std::string::npos; at = said.find(kAnswer, at + 1)) {
+      const size_t start = at + kAnswer.size();
+      std::string answer = said.substr(start, said.find('.', start) - start);
+      std::ranges::replace(answer, ',', ' ');
+      const std::vector<std::string_view> words = Split(answer, ' ');
+      if (std::ranges::none_of(
+              words, [this](std::string_view word) { return m_named_ids.count(std::string(word)) > 0; })) {
+        return false;
+      }
+      any = true;
+    }
+    return any;
+  };
+  const auto settled = [&](const ProcessResult& run) {
     const auto says = [&run](std::string_view text) { return run.err.find(text) != std::string::npos; };
     return run.exit_code == 0 ||
-           (run.exit_code == 1 && ((model.altered_ids > 0 && says("(error 366)")) ||
+           (run.exit_code == 1 && ((says("(error 366)") && names_only_ordered_ids(run.err)) ||
                                    (model.unreadable_answers > 0 && says("could not be read"))));
   };
   for (int round = 0; round < 2; ++round) {
@@ -530,14 +628,17 @@ class Pay : public Command {
   Pay(const Model& model, size_t folder, int customer, std::string payee, int cents)
       : Command(folder, {"payment", "add", "--from", Reference(model, folder, customer, false), "--payee",
                          payee, "--amount", Amount(cents)}),
-        m_customer(customer) {}
+        m_customer(customer),
+        m_cents(cents) {}
   void apply(Model& model) const override {
     ++model.queued[{m_customer, Held::Kind::kPayment}];
     ++model.folders[m_folder].payments;
+    model.instructions.push_back({m_folder, m_customer, Held::Kind::kPayment, m_arguments.at(5), m_cents});
   }
 
  private:
   int m_customer;
+  int m_cents;
 };
 
 class Transfer : public Command {
@@ -545,11 +646,16 @@ class Transfer : public Command {
   Transfer(const Model& model, size_t folder, int customer, int cents)
       : Command(folder, {"transfer", "add", "--from", Reference(model, folder, customer, false), "--to",
                          Reference(model, folder, customer, true), "--amount", Amount(cents)}),
-        m_customer(customer) {}
-  void apply(Model& model) const override { ++model.queued[{m_customer, Held::Kind::kTransfer}]; }
+        m_customer(customer),
+        m_cents(cents) {}
+  void apply(Model& model) const override {
+    ++model.queued[{m_customer, Held::Kind::kTransfer}];
+    model.instructions.push_back({m_folder, m_customer, Held::Kind::kTransfer, {}, m_cents});
+  }
 
  private:
   int m_customer;
+  int m_cents;
 };
 
 class Mail : public Command {
@@ -591,17 +697,20 @@ class Online : public HistoryStep {
 // An order that shapes the bank's next answers, or the bank's own doing.
 class BankOrder : public HistoryStep {
  public:
-  BankOrder(std::string order, bool names_server_id, bool rewords, int customer = 0)
+  BankOrder(std::string order, bool names_server_id, bool rewords, int customer = 0, int cents = 0)
       : m_order(std::move(order)),
         m_names_server_id(names_server_id),
         m_rewords(rewords),
-        m_customer(customer) {}
+        m_customer(customer),
+        m_cents(cents) {}
   void apply(Model& model) const override {
     if (m_names_server_id) ++model.altered_ids;
     // An answer altered before the bank keeps it is the one that it gives again for that TRNUID.
     if (m_order.find("XFERPRCCODE FOO") != std::string::npos) ++model.unreadable_answers;
     if (m_rewords) ++model.reworded;
-    if (m_customer != 0) ++model.queued[{m_customer, Held::Kind::kPayment}];
+    if (m_customer == 0) return;
+    ++model.queued[{m_customer, Held::Kind::kPayment}];
+    model.instructions.push_back({std::nullopt, m_customer, Held::Kind::kPayment, "Gas Co", m_cents});
   }
   void show(std::ostream& out) const override { out << "bank: " << m_order; }
 
@@ -613,6 +722,7 @@ class BankOrder : public HistoryStep {
   bool m_names_server_id;
   bool m_rewords;
   int m_customer;
+  int m_cents;
 };
 
 // Has the bank answer the next new payment or transfer under the server id of one that it made before: the
@@ -640,8 +750,7 @@ class MisnameNextAnswer : public HistoryStep {
     }
     const int each = std::max(made[kAlice.number], made[kBob.number]);
     if (each == 0) return;
-    world.Bank().Order(fmt::format("alter {} SRVRTID {}{}", m_payment ? "PMTRS" : "INTRARS",
-                                   m_payment ? 'P' : 'X', (m_nth - 1) % each + 1));
+    world.AnswerUnder(kind, fmt::format("{}{}", m_payment ? 'P' : 'X', (m_nth - 1) % each + 1));
   }
 
  private:
@@ -649,11 +758,95 @@ class MisnameNextAnswer : public HistoryStep {
   bool m_payment;
 };
 
+// A payment or transfer of the terms of one queued before, from a folder of that customer, of its amount or
+// another, which the bank may be ordered to answer under the server id that the first one was given where
+// what it says tells the two apart (a payee of one name at another account, a due date of the bank's own,
+// another amount): one of exactly the same terms under that id cannot be told from the first.
+class Twin : public Command {
+ public:
+  Twin(const Model& model, size_t folder, Model::Queued first, int cents, bool names_first, bool goes_online)
+      : Command(folder, Arguments(model, folder, first, cents)),
+        m_first(std::move(first)),
+        m_cents(cents),
+        m_names_first(names_first && !IsTwin(model, folder, m_first, cents)),
+        m_goes_online(goes_online) {}
+  void checkPreconditions(const Model& model) const override {
+    Command::checkPreconditions(model);
+    RC_PRE(std::ranges::count(model.folders[m_folder].customers, m_first.customer) > 0);
+  }
+  void apply(Model& model) const override {
+    ++model.queued[{m_first.customer, m_first.kind}];
+    if (m_first.kind == Held::Kind::kPayment) ++model.folders[m_folder].payments;
+    model.instructions.push_back({m_folder, m_first.customer, m_first.kind, m_first.payee, m_cents});
+    if (m_names_first) ++model.altered_ids;
+  }
+  void show(std::ostream& out) const override {
+    Command::show(out);
+    if (m_names_first) {
+      out << ", answered under the server id of the " << Amount(m_first.cents) << " "
+          << KindName(m_first.kind) << " of " << CustomerNumbered(m_first.customer).id << " from ";
+      if (m_first.folder) {
+        out << "folder " << *m_first.folder;
+      } else {
+        out << "the bank";
+      }
+    }
+    if (m_goes_online) out << "; the folder goes online at once";
+  }
+
+ protected:
+  void Act(const Model& model, World& world) const override {
+    if (m_names_first) {
+      const Customer& who = CustomerNumbered(m_first.customer);
+      const std::string to = m_first.kind == Held::Kind::kPayment ? m_first.payee : who.Savings();
+      for (const Held& held : ReadLedgers(world.Bank())) {
+        if (held.kind != m_first.kind || held.from != who.Checking() || held.to != to ||
+            held.amount != Amount(m_first.cents)) {
+          continue;
+        }
+        world.AnswerUnder(m_first.kind, held.id);
+        break;
+      }
+    }
+    Command::Act(model, world);
+    // At once, before another folder's request can take the answer that the bank was ordered to give.
+    if (m_goes_online) (void)world.Online(m_folder, std::nullopt, nextState(model));
+  }
+
+ private:
+  static std::vector<std::string> Arguments(const Model& model, size_t folder, const Model::Queued& first,
+                                            int cents) {
+    const std::string from = Reference(model, folder, first.customer, false);
+    if (first.kind == Held::Kind::kPayment) {
+      return {"payment", "add", "--from", from, "--payee", first.payee, "--amount", Amount(cents)};
+    }
+    return {"transfer", "add",        "--from", from, "--to", Reference(model, folder, first.customer, true),
+            "--amount", Amount(cents)};
+  }
+
+  // Whether nothing that the bank says of the two tells them apart: the same amount and, for a payment of
+  // two folders, the same account with the payee. A bank's own payment is due on another day than ours.
+  static bool IsTwin(const Model& model, size_t folder, const Model::Queued& first, int cents) {
+    if (cents != first.cents) return false;
+    if (first.kind == Held::Kind::kTransfer) return true;
+    if (!first.folder) return false;
+    return first.payee != "Gas Co" ||
+           model.folders.at(*first.folder).gas_account == model.folders.at(folder).gas_account;
+  }
+
+  Model::Queued m_first;
+  int m_cents;
+  bool m_names_first;
+  bool m_goes_online;
+};
+
 class AddFolder : public HistoryStep {
  public:
   AddFolder(std::vector<int> customers, std::string gas_account)
       : m_customers(std::move(customers)), m_gas_account(std::move(gas_account)) {}
-  void apply(Model& model) const override { model.folders.push_back({.customers = m_customers}); }
+  void apply(Model& model) const override {
+    model.folders.push_back({.customers = m_customers, .gas_account = m_gas_account});
+  }
   void show(std::ostream& out) const override {
     out << "a new folder of";
     for (const int customer : m_customers) out << " " << CustomerNumbered(customer).id;
@@ -688,7 +881,9 @@ class Restore : public HistoryStep {
  public:
   explicit Restore(size_t folder) : m_folder(folder) {}
   void checkPreconditions(const Model& model) const override {
-    RC_PRE(m_folder < model.folders.size() && model.folders[m_folder].backed_up);
+    // Apart, since a captured condition evaluates both sides of an &&.
+    RC_PRE(m_folder < model.folders.size());
+    RC_PRE(model.folders[m_folder].backed_up);
   }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": restored from its backup";
@@ -764,7 +959,7 @@ std::string HubReference(const Model& model, size_t folder, bool savings) {
 // The folders that have alice's accounts at the hub's bank.
 std::vector<size_t> HubFolders(const Model& model) {
   std::vector<size_t> folders;
-  if (!model.hub) return folders;
+  if (!model.hub || model.hub_on_ofx) return folders;
   for (size_t folder = 0; folder < model.folders.size(); ++folder) {
     if (std::ranges::count(model.folders[folder].customers, kAlice.number) > 0) folders.push_back(folder);
   }
@@ -819,6 +1014,27 @@ class HubInquiry : public Command {
     world.AlterInquiry();
     Command::Act(model, world);
   }
+};
+
+// The hub's bank moves to OFX, as its branding says, with a move message or without; or back to the hub.
+class MoveHubBank : public HistoryStep {
+ public:
+  MoveHubBank(bool to_ofx, bool announced) : m_to_ofx(to_ofx), m_announced(announced) {}
+  void checkPreconditions(const Model& model) const override {
+    RC_PRE(model.hub && model.hub_on_ofx != m_to_ofx);
+  }
+  void apply(Model& model) const override { model.hub_on_ofx = m_to_ofx; }
+  void show(std::ostream& out) const override {
+    out << "bank: the hub's bank moves to " << (m_to_ofx ? "OFX" : "the hub")
+        << (m_announced ? ", with a move message" : "");
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.MoveHubBank(m_to_ofx, m_announced); }
+
+ private:
+  bool m_to_ofx;
+  bool m_announced;
 };
 
 // The shapes that the hub's answers can be given: replies lost, renumbered, given twice and otherwise, in
@@ -899,6 +1115,34 @@ std::vector<StepKind> HubStepKinds() {
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          if (HubFolders(model).empty()) return std::nullopt;
          return AnyCardAnswerShape();
+       }},
+      {"about a payment at the hub", 3,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         // Also once the hub's bank has moved, when what is asked of the hub's payments goes nowhere.
+         std::vector<std::pair<size_t, int>> payments;
+         for (size_t folder = 0; model.hub && folder < model.folders.size(); ++folder) {
+           for (const int id : model.folders[folder].hub_payments) payments.emplace_back(folder, id);
+         }
+         if (payments.empty()) return std::nullopt;
+         return rc::gen::apply(
+             [](const std::pair<size_t, int>& payment, int what, int cents) {
+               const std::string id = std::to_string(payment.second);
+               if (what == 0)
+                 return Made(
+                     AboutPayment(payment.first, {"payment", "change", id, "--amount", Amount(cents)}));
+               return Made(AboutPayment(payment.first, {"payment", what == 1 ? "cancel" : "inquire", id}));
+             },
+             rc::gen::elementOf(payments), rc::gen::inRange(0, 3), AnyCents());
+       }},
+      {"the hub's bank moves", 1,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         // Once the hub has been sent payments, whose changes, cancellations and inquiries the move strands.
+         const bool paid = std::ranges::any_of(
+             model.folders, [](const Model::FolderModel& folder) { return !folder.hub_payments.empty(); });
+         if (!model.hub || !paid) return std::nullopt;
+         return rc::gen::map(rc::gen::arbitrary<bool>(), [to_ofx = !model.hub_on_ofx](bool announced) {
+           return Made(MoveHubBank(to_ofx, announced));
+         });
        }},
       {"an inquiry at the hub", 2,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
@@ -988,6 +1232,35 @@ std::vector<StepKind> StepKinds() {
                  {{3, rc::gen::just(std::optional<int>())},
                   {1, rc::gen::map(rc::gen::inRange(1, 60), [](int step) { return std::optional(step); })}}));
        }},
+      {"the terms of another", 3,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         if (model.instructions.empty()) return std::nullopt;
+         // Mostly one of the last few, which the other folders may not have heard of yet.
+         const std::vector<Model::Queued> recent(
+             model.instructions.end() -
+                 static_cast<std::ptrdiff_t>(std::min<size_t>(3, model.instructions.size())),
+             model.instructions.end());
+         const rc::Gen<Model::Queued> any = rc::gen::weightedOneOf<Model::Queued>(
+             {{3, rc::gen::elementOf(recent)}, {1, rc::gen::elementOf(model.instructions)}});
+         return rc::gen::mapcat(any, [model](const Model::Queued& first) {
+           std::vector<size_t> folders;
+           for (size_t folder = 0; folder < model.folders.size(); ++folder) {
+             if (std::ranges::count(model.folders[folder].customers, first.customer) > 0) {
+               folders.push_back(folder);
+             }
+           }
+           // Mostly of the same amount, and answered under the first one's server id, as a bank's mistake
+           // or another folder's instruction that it misnumbered would come.
+           return rc::gen::apply(
+               [model, first](size_t folder, int cents, bool names_first, bool goes_online) {
+                 return Made(Twin(model, folder, first, cents, names_first, goes_online));
+               },
+               rc::gen::elementOf(folders),
+               rc::gen::weightedOneOf<int>({{2, rc::gen::just(first.cents)}, {1, AnyCents()}}),
+               rc::gen::weightedOneOf<bool>({{3, rc::gen::just(true)}, {1, rc::gen::just(false)}}),
+               rc::gen::arbitrary<bool>());
+         });
+       }},
       {"answer shape", 4,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(); }},
       {"the bank's own payment", 1,
@@ -996,7 +1269,7 @@ std::vector<StepKind> StepKinds() {
              [](int customer, int cents) {
                return Made(BankOrder(
                    fmt::format("as {} payment \"Gas Co\" {}", CustomerNumbered(customer).id, Amount(cents)),
-                   false, false, customer));
+                   false, false, customer, cents));
              },
              rc::gen::element(kAlice.number, kBob.number), AnyCents());
        }},
@@ -1037,13 +1310,15 @@ const struct {
 
 Model FirstModel(bool hub) {
   Model model;
-  for (const auto& folder : kFirstFolders) model.folders.push_back({.customers = folder.customers});
+  for (const auto& folder : kFirstFolders) {
+    model.folders.push_back({.customers = folder.customers, .gas_account = folder.gas_account});
+  }
   model.hub = hub;
   return model;
 }
 
-void PlayHistory(const std::vector<StepKind>& kinds, bool hub) {
-  World world(hub);
+void PlayHistory(const std::vector<StepKind>& kinds, bool hub, bool branded) {
+  World world(hub, branded);
   for (const auto& folder : kFirstFolders) world.AddFolder(folder.customers, folder.gas_account);
   const Model first = FirstModel(hub);
   world.last_model = first;
@@ -1066,7 +1341,7 @@ void PlayHistory(const std::vector<StepKind>& kinds, bool hub) {
   world.Settle(world.last_model);
 }
 
-bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub) {
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub, bool branded) {
   if (const char* asked = std::getenv("ZENTOR_HISTORIES")) count = std::max(1, LeadingNumber(asked));
   if (const char* asked = std::getenv("ZENTOR_HISTORY_SEED")) seed = std::strtoull(asked, nullptr, 10);
   // RapidCheck prints the seed of its configuration when it first reads it, a random one unless RC_PARAMS
@@ -1087,8 +1362,8 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   metadata.id = metadata.description =
       test != nullptr ? fmt::format("{}.{}", test->test_suite_name(), test->name()) : "histories";
-  const rc::detail::TestResult result =
-      rc::detail::checkTestable([&kinds, hub] { PlayHistory(kinds, hub); }, metadata, params);
+  const rc::detail::TestResult result = rc::detail::checkTestable(
+      [&kinds, hub, branded] { PlayHistory(kinds, hub, branded); }, metadata, params);
   rc::detail::printResultMessage(result, std::cerr);
   const bool passed = result.template is<rc::detail::SuccessResult>();
   if (!passed) {

@@ -99,6 +99,7 @@ struct Folder {
 struct Model {
   struct FolderModel {
     std::vector<int> customers;
+    std::string gas_account;  // The customer's account with Gas Co that its payee has.
     bool backed_up = false;
     int payments = 0;               // How many rows `payment list` may have, at most.
     std::vector<int> hub_payments;  // The ids here of those queued at the hub's bank.
@@ -106,6 +107,17 @@ struct Model {
   std::vector<FolderModel> folders;
   // How many instructions of each customer and kind were queued anywhere, the bank's own included.
   std::map<std::pair<int, Held::Kind>, int> queued;
+  // The terms of each payment and transfer from a customer's checking account that was queued, in order,
+  // which a later step may meet: where (none for the bank's own), whose, to which payee (none for a transfer
+  // to the savings account) and how much.
+  struct Queued {
+    std::optional<size_t> folder;
+    int customer;
+    Held::Kind kind;
+    std::string payee;
+    int cents;
+  };
+  std::vector<Queued> instructions;
   // How many answers the bank was ordered to give under another instruction's server id, and how many
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
@@ -116,13 +128,16 @@ struct Model {
   bool hub = false;
   // How many messages were queued anywhere, each with a subject of its own.
   int messages = 0;
+  // The hub's bank has moved to OFX, where its payments and transfers are no longer the hub's.
+  bool hub_on_ofx = false;
 };
 
 // The running bank and the folders, which the steps act on and the checks read.
 class World {
  public:
-  // With `hub`, alice's folders have her accounts at the hub's bank as well.
-  explicit World(bool hub = false);
+  // With `hub`, alice's folders have her accounts at the hub's bank as well; with `branded`, every folder
+  // has the test bank from its branding rather than from its address.
+  explicit World(bool hub = false, bool branded = false);
 
   TestBankProcess& Bank() { return m_bank; }
   Folder& At(size_t folder) { return *m_folders.at(folder); }
@@ -130,8 +145,20 @@ class World {
   size_t FolderCount() const { return m_folders.size(); }
   // A new folder of those customers, with the bank, their accounts, and the payees Gas Co and Water Co.
   void AddFolder(const std::vector<int>& customers, const std::string& gas_account);
+  // Has every folder ask for the branding of each of its banks at its next run, as when a day has passed.
+  void MakeBrandingDue();
+  // Gives the bank the orders that move it to another of its servers, or back, and has the branding due. What
+  // the ledgers hold then that a folder had not seen at its last run that succeeded stays at the server that
+  // the bank leaves, whose news the folder may never get: a folder need not list it.
+  void MoveBank(const std::vector<std::string>& orders);
+  // Has the branding move the hub's bank to OFX or back, with a move message or without. From then on the
+  // hub's lists are the truth for the card service alone, since the OFX server makes what it is sent.
+  void MoveHubBank(bool to_ofx, bool announced);
   void BackUp(size_t folder);
   void Restore(size_t folder);
+  // Orders the bank to answer the next new payment or transfer under that server id, as it then does for good
+  // for that request's TRNUID: the clashes that name it are what only the bank can settle.
+  void AnswerUnder(Held::Kind kind, const std::string& server_id);
   // Orders the hub to answer the next inquiry with another amount than the payment's, which the run that
   // takes that answer must tell of.
   void AlterInquiry();
@@ -158,7 +185,14 @@ class World {
 
   TestBankProcess m_bank;
   bool m_hub;
+  bool m_branded;
   bool m_inquiry_altered = false;
+  bool m_hub_bank_moved = false;
+  std::set<std::string> m_named_ids;  // The server ids that the bank was ordered to answer under.
+  // Of each folder, the ledgers' entries as its last run that succeeded saw them, and those that a move left
+  // at another server before it saw them.
+  std::map<size_t, std::set<std::string>> m_seen;
+  std::map<size_t, std::set<std::string>> m_left_unseen;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
@@ -192,12 +226,14 @@ std::vector<StepKind> HubStepKinds();
 // hub's accounts of alice where the world has them.
 Model FirstModel(bool hub = false);
 
-// Plays one history drawn from those kinds on a new world, with the hub or without, and settles it.
-void PlayHistory(const std::vector<StepKind>& kinds, bool hub = false);
+// Plays one history drawn from those kinds on a new world, with the hub or without, with the test bank
+// from its branding or from its address, and settles it.
+void PlayHistory(const std::vector<StepKind>& kinds, bool hub = false, bool branded = false);
 
 // Checks the histories as RapidCheck does, `count` of them from `seed`, and says which failed. The
 // environment may ask for more: ZENTOR_HISTORIES (how many) and ZENTOR_HISTORY_SEED;
 // ZENTOR_HISTORY_NO_SHRINKING reports the first failing history as it was drawn.
-bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub = false);
+bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub = false,
+                    bool branded = false);
 
 }  // namespace zentor::history
