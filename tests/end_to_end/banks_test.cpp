@@ -1484,6 +1484,36 @@ TEST_P(MovingBetweenServers, TakesEachServersAnswersForWhatWentThereAloneBackAnd
   EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(3));
 }
 
+// The new server numbers its transactions afresh: its transfer comes under a FITID that the old one gave
+// the transfer before, and is stored, whether or not the first statement there holds it.
+TEST_P(MovingBetweenServers, StoresWhatTheNewServerPostsUnderFitidsThatTheOldOneGaveOthers) {
+  Transfer("10.00");
+  m_expected = {{{"ofx/transfers.tsv", {"X1 10.00 posted"}}}, {}, {{"10.00", "accepted"}}};
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  MoveTo(m_second);
+  Transfer("11.00");
+  m_expected.held["ofx2/transfers.tsv"] = {"X1 11.00 posted"};
+  m_expected.transfers = {{"10.00", "accepted"}, {"11.00", "accepted"}};
+  std::string said;
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+    said += m_said;
+  }
+  EXPECT_THAT(said, Not(HasSubstr("left out")));
+  const std::vector<Row> listed = List("transaction");
+  const auto amounts = [&](const char* account) {
+    std::vector<std::string> found;
+    for (const Row& row : listed) {
+      if (row.at(0) == account && (row.at(2).ends_with("10.00") || row.at(2).ends_with("11.00"))) {
+        found.push_back(row.at(2));
+      }
+    }
+    return found;
+  };
+  EXPECT_THAT(amounts(Who().checking), testing::UnorderedElementsAre("-10.00", "-11.00")) << said;
+  EXPECT_THAT(amounts(Who().savings), testing::UnorderedElementsAre("10.00", "11.00")) << said;
+}
+
 // A transfer whose answer was lost at one server may have been made there: it is never sent to another.
 TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
   m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.

@@ -37,6 +37,7 @@ enum class TransTag : uint16_t {
   kDebitCredit = 121,
   kProcessState = 122,
   kSource = 123,
+  kServerAddress = 124,  // Older builds pass over it.
 };
 
 enum class OldTransTag : uint16_t {
@@ -181,6 +182,11 @@ std::string_view BankTrans::FITIDOf(const TagItems& body) {
 
 std::string_view BankTrans::CorrectedFITIDOf(const TagItems& body) {
   const auto item = body.Find(TransTag::kCorrectedFITID);
+  return item ? item->Text() : "";
+}
+
+std::string_view BankTrans::ServerAddressOf(const TagItems& body) {
+  const auto item = body.Find(TransTag::kServerAddress);
   return item ? item->Text() : "";
 }
 
@@ -369,6 +375,7 @@ void BankTrans::SaveToTagBuff(TagBuff& body) {
   body.Write(TransTag::kMemo, GetMemo().View());
   body.Write(TransTag::kProcessState, static_cast<int16_t>(m_state.process_state));
   body.Write(TransTag::kSource, static_cast<int16_t>(m_source));
+  if (!m_server_address.empty()) body.Write(TransTag::kServerAddress, m_server_address);
 }
 
 bool BankTrans::AppendAsNestedTagBuff(TagBuff& outer, ItemTag tag) {
@@ -431,6 +438,7 @@ void BankTrans::ApplyItem(const TagItem& item) {
     case TransTag::kDebitCredit: item.Read(m_state.debit_credit); break;
     case TransTag::kProcessState: item.Read(m_state.process_state); break;
     case TransTag::kSource: item.Read(m_source); break;
+    case TransTag::kServerAddress: item.Read(m_server_address); break;
     default: ApplyOldItem(item);
   }
 }

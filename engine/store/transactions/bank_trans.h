@@ -79,6 +79,9 @@ class BankTrans : public OEBankStatementTx {
   const std::string& GetSeqString() const { return m_sequence_string; }
   void SetSeqString(std::string_view text);
   SessionDataSrc GetTxSource() const { return m_source; }
+  // A server numbers its FITIDs on its own, so one that another server gave names another transaction.
+  const std::string& GetServerAddress() const { return m_server_address; }
+  void SetServerAddress(std::string_view url) { m_server_address = url; }
   void SetTxSource(SessionDataSrc source) { m_source = source; }
   bool IsProcessed() const { return m_state.process_state == TxProcessState::kProcessed; }
   void MarkProcessed() { m_state.process_state = TxProcessState::kProcessed; }
@@ -104,6 +107,8 @@ class BankTrans : public OEBankStatementTx {
   static std::string_view FITIDOf(const TagItems& body);
   // Of the transaction that a stored correction replaced.
   static std::string_view CorrectedFITIDOf(const TagItems& body);
+  // The address of the server that gave the FITID; empty where the record was stored without one.
+  static std::string_view ServerAddressOf(const TagItems& body);
   // Whether the FITID is longer than the part of it that the account's keys hold.
   static bool LongFITID(std::string_view fitid, AcctRef account);
 
@@ -197,6 +202,7 @@ class BankTrans : public OEBankStatementTx {
   SessionDataSrc m_source = SessionDataSrc::eDataSrcUnknown;
   State m_state;
   std::string m_sequence_string;
+  std::string m_server_address;
   std::optional<std::vector<uint8_t>> m_body;
 };
 

@@ -179,6 +179,7 @@ class BankTransList {
   bool IsRepeatedLater(const BankTrans& transaction, IdentityField field);
   // Whether a record has exactly that key, in either state.
   bool IsKeyStored(ZEB& store, const TransIdentity& identity);
+  bool IsFITIDOfSameServer(ZEB& store, const BankTrans& transaction);
 
  private:
   struct Download;

@@ -15,6 +15,7 @@
 #include "engine/host/app_ui.h"
 #include "engine/host/globals.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_interval.h"
 #include "engine/store/transactions/bank_trans_list.h"
 #include "engine/store/transactions/duplicate_indexes.h"
@@ -208,6 +209,7 @@ void BankTransList::StoreIfNew(ZEB& store, BankTrans& transaction, BankTransList
   transaction.SetTxSource(m_source);
   transaction.SetAcctRef(m_account);
   transaction.SetDownloadFlag(true);
+  transaction.SetServerAddress(EBCache::GetAddressContextForProcessingOFX());
   if (IsCorrection(transaction)) {
     // It is applied once the whole download is stored.
     transaction.MarkDuplicate(true);
@@ -245,13 +247,30 @@ bool BankTransList::IsFITIDStored(ZEB& store, const BankTrans& transaction) {
   const TransIdentity identity = transaction.Identity();
   if (identity.fitid.empty()) return IsAnonymousStored(store, transaction);
   if (IsRepeatedLater(transaction, IdentityField::kFITID) ||
-      IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source)) {
+      (IsFITIDStoredInDB(store, identity.fitid, identity.posted, identity.source) &&
+       IsFITIDOfSameServer(store, transaction))) {
     return true;
   }
   Download alone;
   return (!m_download || !m_download->account_was_empty) &&
          (IsStoredUndated(store, transaction) ||
           IsStoredWithOtherFITID(store, transaction, m_download ? *m_download : alone));
+}
+
+// A FITID stored from another server's statement names another transaction: the new one is met by its day
+// and amount. Records stored without an address keep their FITIDs.
+bool BankTransList::IsFITIDOfSameServer(ZEB& store, const BankTrans& transaction) {
+  const std::string& address = transaction.GetServerAddress();
+  if (address.empty()) return true;
+  const TransIdentity identity = transaction.Identity();
+  for (const TxMatchValue state : kStoredTxStates) {
+    for (const StoredRecord& record : store.Walk(m_keys->At(state, identity))) {
+      if (!BankTrans::MatchesFITID(identity.fitid, record.Items())) continue;
+      const std::string_view given_by = BankTrans::ServerAddressOf(record.Items());
+      if (given_by.empty() || given_by == address) return true;
+    }
+  }
+  return false;
 }
 
 // Older records without a posting date are keyed to no day, and listed by their own.
