@@ -456,21 +456,23 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   }
 
   // Each instruction that the bank holds is listed, once, with its terms, or flagged as sent.
+  // A payment is found first by its server id, every one of them before any by its terms alone, so that one
+  // of the same terms at another server does not take its row.
   std::vector<bool> used(listed.size(), false);
+  std::vector<bool> found(held.size(), false);
+  for (const bool by_server_id : {true, false}) {
+    for (size_t h = 0; h < held.size(); ++h) {
+      const Held& entry = held[h];
+      for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+        if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
+        used[i] = found[h] = true;
+      }
+    }
+  }
   std::vector<const Held*> missing;
-  for (const Held& entry : held) {
-    bool found = false;
-    for (size_t i = 0; i < listed.size() && !found; ++i) {
-      if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
-      // A payment is found first by its server id.
-      if (entry.kind == Held::Kind::kPayment && listed[i].server_id != entry.id) continue;
-      used[i] = found = true;
-    }
-    for (size_t i = 0; i < listed.size() && !found; ++i) {
-      if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
-      used[i] = found = true;
-    }
-    if (!found) missing.push_back(&entry);
+  for (size_t h = 0; h < held.size(); ++h) {
+    if (!found[h]) missing.push_back(&held[h]);
   }
   // A transfer whose answer the bank repeats unreadably for good cannot be listed by a folder that knows it
   // only from that answer, and the run that ends a settled history says so.
