@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -1391,8 +1392,8 @@ class MovingBetweenServers : public MovingBank,
   }
 
   // Goes online until the bank is used at `url`. The new server has none of the old one's synchronisations,
-  // and says so, naming no status. A new provider knows none of the payees, which the user sets up again, as
-  // the run said.
+  // and says so, naming no status. A new provider knows none of the payees but those that the mover paid
+  // there before, which its synchronisation tells of; the user sets the others up again, as the run said.
   void CompleteMoveTo(const std::string& url) {
     const auto moved = [&] {
       if (!Way().by_profile) return List("bank").at(0).back() == url;
@@ -1404,8 +1405,17 @@ class MovingBetweenServers : public MovingBank,
     m_at = url;
     ExpectListed();
     if (!Way().provider) return;
-    EXPECT_THAT(List("payee"), IsEmpty());
-    for (const auto& [name, number] : m_payees) AddPayee(name, number);
+    std::set<std::string> listed;
+    for (const Row& row : List("payee")) listed.insert(row.at(0));
+    std::set<std::string> paid_there;
+    for (const std::string& line : m_bank.Payments(url == m_first ? "ofx" : "ofx2")) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(1) == fmt::format("{}000001", Who().customer)) paid_there.emplace(fields.at(2));
+    }
+    EXPECT_EQ(listed, paid_there) << m_said;
+    for (const auto& [name, number] : m_payees) {
+      if (!listed.contains(name)) AddPayee(name, number);
+    }
   }
 
   void MoveTo(const std::string& url) {
@@ -1432,6 +1442,14 @@ class MovingBetweenServers : public MovingBank,
 
   void Transfer(const char* amount) const {
     Do({"transfer", "add", "--from", Who().checking, "--to", Who().savings, "--amount", amount});
+  }
+
+  // Queues a payment of the mover's, which the server in use is to make next, and to list as accepted.
+  void Queue(const char* payee, const char* amount) {
+    Do({"payment", "add", "--from", Who().checking, "--payee", payee, "--amount", amount});
+    Lines& held = m_expected.held[m_at == m_first ? "ofx/payments.tsv" : "ofx2/payments.tsv"];
+    held.push_back(fmt::format("P{} {} scheduled", held.size() + 1, amount));
+    m_expected.payments.emplace_back(amount, "accepted");
   }
 
   // The mover's transfers' and payments' amounts and states, as listed.
@@ -1572,10 +1590,7 @@ TEST_P(MovingBetweenServers, GivesUpAChangeOfWhatAnotherServerHolds) {
 // payee is set up afresh where the bank's payments go, and is paid there by its own name and address.
 TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
   const auto pay = [&](const char* payee, const char* amount) {
-    Do({"payment", "add", "--from", Who().checking, "--payee", payee, "--amount", amount});
-    Lines& held = m_expected.held[m_at == m_first ? "ofx/payments.tsv" : "ofx2/payments.tsv"];
-    held.push_back(fmt::format("P{} {} scheduled", held.size() + 1, amount));
-    m_expected.payments.emplace_back(amount, "accepted");
+    Queue(payee, amount);
     EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   };
   pay("Gas Co", "1.00");
@@ -1598,6 +1613,27 @@ TEST_P(MovingBetweenServers, SetsEachPayeeUpAgainAtTheServerThatPaymentsGoTo) {
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
   EXPECT_THAT(OnlineTest::Column({"payee", "list"}, 0), ElementsAre("Gas Co"));
+}
+
+// A synchronisation's token names a place in the history of the server that gave it. A folder put back from
+// a backup made before the move comes to the new server with the old one's tokens, after the payments that
+// it made there since: it is told of each, as that server holds it.
+TEST_P(MovingBetweenServers, TellsAFolderThatComesWithTheOldServersTokensOfAllThatTheNewOneHolds) {
+  Queue("Gas Co", "1.00");
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  AnnounceMoveTo(m_second);
+  const TemporaryFolder backup;
+  BackUp(backup);
+  CompleteMoveTo(m_second);
+  for (const char* amount : {"2.00", "3.00", "4.00"}) Queue("Gas Co", amount);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+
+  // The folder makes the move again, as it did before the backup was put back.
+  Restore(backup);
+  for (int run = 0; run < 3; ++run) {
+    if (Online(/*may_fail=*/true, /*moving=*/true) == EBStatus::kOk) break;
+  }
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
 }
 
 // The payments that the old server would make after the move are cancelled there, where they were made: the

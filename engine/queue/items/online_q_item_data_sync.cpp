@@ -23,7 +23,11 @@
 namespace zentor {
 namespace {
 
-enum class TokenTag : uint16_t { kToken = 1, kRefresh = 2 };
+enum class TokenTag : uint16_t {
+  kToken = 1,
+  kRefresh = 2,
+  kServerAddress = 3,  // Older builds pass over it.
+};
 
 constexpr std::string_view kFirstToken = "0";      // Asks for all that the bank has.
 constexpr std::string_view kRejectedToken = "-1";  // The bank does not know ours.
@@ -79,6 +83,9 @@ EBStatus OnlineQItemDataSync::ProcessResponse(OEDataObj& response) {
   const auto* sync = response.As<OESyncRs>();
   if (sync == nullptr) return FinishWith(EBStatus::kUnexpectedResponse);
 
+  if (const std::string& answered_by = EBCache::GetAddressContextForProcessingOFX(); !answered_by.empty()) {
+    m_server_address = answered_by;
+  }
   const bool lost = sync->GetLostSync();
   m_refresh = lost;
   const std::string_view token = lost ? kFirstToken : sync->GetToken().View();
@@ -132,6 +139,7 @@ bool OnlineQItemDataSync::SaveToken() {
   TagBuff body;
   body.Write(TokenTag::kToken, m_token.View());
   body.WriteFlag(TokenTag::kRefresh, m_refresh);
+  if (!m_server_address.empty()) body.Write(TokenTag::kServerAddress, m_server_address);
   return store.Save({RecordType::kSyncToken, kAnyId, *key}, body, ZEB_SEARCH_METHOD::kReplaceByKey);
 }
 
@@ -151,16 +159,29 @@ std::optional<StoredRecord> OnlineQItemDataSync::LoadToken(ZEB& store) const {
   return banks ? store.Load({RecordType::kSyncToken, kAnyId, *banks}) : std::nullopt;
 }
 
+// A token names a place in the history of the server that gave it, which another server numbers on its own:
+// sent there, it would have the bank pass over what it holds, for good. A token of an older build names no
+// address, and is taken for the server's in use.
 bool OnlineQItemDataSync::RestoreToken() {
   ZEB store;
   const std::optional<StoredRecord> record = LoadToken(store);
   if (!record) return false;
+  OEString token = m_token;
+  bool refresh = m_refresh;
+  std::string given_by;
   for (const TagItem& item : record->Items()) {
     switch (item.Tag<TokenTag>()) {
-      case TokenTag::kToken: item.Read(m_token); break;
-      case TokenTag::kRefresh: item.Read(m_refresh); break;
+      case TokenTag::kToken: item.Read(token); break;
+      case TokenTag::kRefresh: item.Read(refresh); break;
+      case TokenTag::kServerAddress: item.Read(given_by); break;
     }
   }
+  if (!given_by.empty() && !m_server_address.empty() && given_by != m_server_address) {
+    ConnLog(LogLevel::kNotice, "Asked for everything: the synchronisation token was another address's");
+    return false;
+  }
+  m_token = std::move(token);
+  m_refresh = refresh;
   return true;
 }
 

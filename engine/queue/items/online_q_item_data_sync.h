@@ -28,8 +28,12 @@ class OnlineQItemDataSync : public OnlineQItem {
   void AddToSummary(OnlineSummary& summary) override;
   EBStatus PrepareSendData(SendBuff& writer) override;
 
+  // The address that the request goes to. A token is kept with the address that gave it, and is sent to
+  // that address alone: elsewhere the bank is asked for everything, as by a new data folder.
+  void SetServerAddress(std::string_view url) { m_server_address = url; }
+
   [[nodiscard]] virtual bool SaveToken();
-  // False, with the item unchanged, when no token is stored.
+  // False, with the item unchanged, when no token is stored, or only one that another address gave.
   virtual bool RestoreToken();
 
   const OEString& GetToken() const { return m_token; }
@@ -53,6 +57,7 @@ class OnlineQItemDataSync : public OnlineQItem {
   BID m_bid;
   AcctRef m_account;
   OEString m_user_id;
+  std::string m_server_address;  // Where the request goes, and then the address that answered.
   bool m_refresh;
   bool m_lite_sync;
   bool m_ctrl_only = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -251,8 +252,10 @@ void NetSession::AddSyncItem(OnlineQItem& item) {
   const AcctRef account = SyncAccountOf(item, tag);
   OnlineQItem* sync = FindSyncItem(tag, account);
   if (sync == nullptr) {
-    sync = GetSendQ()->Add(TheAppClass().NewOnlineQItemDataSync(tag, GetBID(), account, GetUserID(),
-                                                                helper.IsSyncModeOne(item.GetMsgID())));
+    std::unique_ptr<OnlineQItemDataSync> made = TheAppClass().NewOnlineQItemDataSync(
+        tag, GetBID(), account, GetUserID(), helper.IsSyncModeOne(item.GetMsgID()));
+    if (made) made->SetServerAddress(m_url);
+    sync = GetSendQ()->Add(std::move(made));
     if (sync == nullptr) return item.SetNeedsSync(false);
     sync->SetSyncPartner(sync);
     sync->SetSessionHandle(GetSessionHandle());

@@ -220,6 +220,7 @@ void DataSyncSession::AddSyncItems(std::span<const OETagID> tags, AcctRef accoun
     if (!Serves(tag, account)) continue;
     auto item =
         TheAppClass().NewOnlineQItemDataSync(tag, GetBID(), account, GetUserID(), helper.IsSyncModeOne(tag));
+    if (item) item->SetServerAddress(GetURL());
     if (queue.Add(std::move(item)) == nullptr) return;
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/queue/items/online_q_item_signon.h"
 #include "engine/session/ol_access_info.h"
 #include "engine/store/accounts/zeb_bank.h"
+#include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_closing.h"
 #include "engine/store/transactions/cc_statement_closing.h"
 #include "tests/engine/queue/queue_fixture.h"
@@ -122,6 +123,33 @@ TEST_F(Downloads, TokenIsKeptForEachAccountAndSurvivesARejection) {
   EXPECT_EQ(AnswerSync("<TOKEN>-1"), EBStatus::kSyncTokenRejected);
   EXPECT_EQ(StoredToken(m_checking), "18");
   EXPECT_EQ(StoredToken(m_savings), "none");
+}
+
+// A token names a place in the history of the server that gave it, which another server numbers on its own:
+// it goes to the address that answered with it alone. One of an older build names none, and goes anywhere.
+TEST_F(Downloads, TokenGoesOnlyToTheAddressThatGaveIt) {
+  constexpr std::string_view kFirst = "https://a.example/ofx";
+  constexpr std::string_view kSecond = "https://a.example/ofx2";
+  const auto answered_by = [this](std::string_view url, std::string_view token) {
+    EBCache::SetAddressContextForProcessingOFX(url);
+    EXPECT_EQ(AnswerSync(fmt::format("<TOKEN>{}", token)), EBStatus::kOk);
+    EBCache::SetAddressContextForProcessingOFX({});
+  };
+  const auto token_for = [this](std::string_view url) {
+    const auto item = TransferSync(m_checking);
+    item->SetServerAddress(url);
+    return item->RestoreToken() ? item->GetToken().Str() : "none";
+  };
+  answered_by(kFirst, "17");
+  EXPECT_EQ(token_for(kFirst), "17");
+  EXPECT_EQ(token_for(kSecond), "none");
+  answered_by(kSecond, "3");
+  EXPECT_EQ(token_for(kFirst), "none");
+  EXPECT_EQ(token_for(kSecond), "3");
+
+  answered_by({}, "18");
+  EXPECT_EQ(token_for(kFirst), "18");
+  EXPECT_EQ(token_for(kSecond), "18");
 }
 
 // A store may hold one token of the bank's mail, under the key of no user, which only the bank's first user
