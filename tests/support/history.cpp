@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -455,13 +456,25 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
   }
 
+  // What a move left at another server before the folder saw it, and what was gone before its first run,
+  // the folder may never hear of.
+  const auto left_unseen = m_left_unseen.find(folder);
+  const auto gone = m_gone_before.find(folder);
+  const auto need_not_list = [&](const Held& entry) {
+    return (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
+           (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(entry)) > 0);
+  };
   // Each instruction that the bank holds is listed, once, with its terms, or flagged as sent.
   // A payment is found first by its server id, every one of them before any by its terms alone, so that one
-  // of the same terms at another server does not take its row.
+  // of the same terms at another server does not take its row; and what the folder need not list takes a
+  // row of its terms only after the rest, so that it does not take the row of one that the folder must list.
+  std::vector<size_t> order(held.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_partition(order.begin(), order.end(), [&](size_t h) { return !need_not_list(held[h]); });
   std::vector<bool> used(listed.size(), false);
   std::vector<bool> found(held.size(), false);
   for (const bool by_server_id : {true, false}) {
-    for (size_t h = 0; h < held.size(); ++h) {
+    for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
         if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
@@ -480,15 +493,12 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
       completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
           ? model.unreadable_answers
           : 0;
-  const auto left_unseen = m_left_unseen.find(folder);
   for (const Held* entry : missing) {
     if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
       --unreadable;
       continue;
     }
-    const auto gone = m_gone_before.find(folder);
-    if (gone != m_gone_before.end() && gone->second.contains(Text(*entry))) continue;
-    if (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(*entry)) > 0) continue;
+    if (need_not_list(*entry)) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms at the same server
     // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
