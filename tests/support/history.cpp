@@ -261,8 +261,9 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   m_folders.push_back(std::move(folder));
 }
 
-void World::MakeBrandingDue() {
+void World::MakeBrandingDue(std::optional<size_t> only) {
   for (const std::unique_ptr<Folder>& folder : m_folders) {
+    if (only && folder.get() != &At(*only)) continue;
     std::istringstream in;
     std::ostringstream out;
     Terminal terminal(in, out, out);
@@ -294,6 +295,7 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     }
   }
   for (const std::string& order : orders) m_bank.Order(order);
+  ++m_moves;
   MakeBrandingDue();
 }
 
@@ -308,11 +310,13 @@ void World::BackUp(size_t folder) {
   if (m_backups.size() <= folder) m_backups.resize(folder + 1);
   if (!m_backups[folder]) m_backups[folder] = std::make_unique<TemporaryFolder>();
   CopyFolder(At(folder).client.Folder(), *m_backups[folder]);
+  m_moves_at_backup[folder] = m_moves;
 }
 
 void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
+  if (m_moves_at_backup[folder] < m_moves) MakeBrandingDue(folder);
 }
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {

@@ -145,8 +145,9 @@ class World {
   size_t FolderCount() const { return m_folders.size(); }
   // A new folder of those customers, with the bank, their accounts, and the payees Gas Co and Water Co.
   void AddFolder(const std::vector<int>& customers, const std::string& gas_account);
-  // Has every folder ask for the branding of each of its banks at its next run, as when a day has passed.
-  void MakeBrandingDue();
+  // Has every folder, or only that one, ask for the branding of each of its banks at its next run, as when a
+  // day has passed.
+  void MakeBrandingDue(std::optional<size_t> only = std::nullopt);
   // Gives the bank the orders that move it to another of its servers, or back, and has the branding due. What
   // the ledgers hold then that a folder had not seen at its last run that succeeded stays at the server that
   // the bank leaves, whose news the folder may never get: a folder need not list it.
@@ -155,6 +156,8 @@ class World {
   // hub's lists are the truth for the card service alone, since the OFX server makes what it is sent.
   void MoveHubBank(bool to_ofx, bool announced);
   void BackUp(size_t folder);
+  // A folder put back from a backup made before a move asks for the branding at its next run, as the days
+  // since the backup have passed for it too.
   void Restore(size_t folder);
   // Orders the bank to answer the next new payment or transfer under that server id, as it then does for good
   // for that request's TRNUID: the clashes that name it are what only the bank can settle.
@@ -202,6 +205,8 @@ class World {
   std::set<size_t> m_ran_to_end;  // The folders that have had a run that was not killed.
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
+  int m_moves = 0;                                          // How often the bank has moved.
+  std::map<size_t, int> m_moves_at_backup;                  // Of each folder's backup.
 };
 
 using Step = rc::state::Command<Model, World>;
