@@ -294,7 +294,12 @@ void World::MoveBank(const std::vector<std::string>& orders) {
       if (m_seen[folder].count(KeyOf(held)) == 0) m_left_unseen[folder].insert(KeyOf(held));
     }
   }
-  for (const std::string& order : orders) m_bank.Order(order);
+  m_held_at_move.clear();
+  for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
+  for (const std::string& order : orders) {
+    if (order.find("://") != std::string::npos) m_server_in_use = order.substr(order.rfind('/') + 1);
+    m_bank.Order(order);
+  }
   ++m_moves;
   MakeBrandingDue();
 }
@@ -460,12 +465,15 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
   }
 
-  // What a move left at another server before the folder saw it, and what was gone before its first run,
-  // the folder may never hear of.
+  // What a move left at another server before the folder saw it, what that server made later, and what was
+  // gone before its first run, the folder may never hear of.
   const auto left_unseen = m_left_unseen.find(folder);
   const auto gone = m_gone_before.find(folder);
   const auto need_not_list = [&](const Held& entry) {
-    return (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
+    const bool made_where_the_bank_left = !m_server_in_use.empty() && entry.server != "hub" &&
+                                          entry.server != m_server_in_use &&
+                                          !m_held_at_move.contains(KeyOf(entry));
+    return made_where_the_bank_left || (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
            (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(entry)) > 0);
   };
   // Each instruction that the bank holds is listed, once, with its terms, or flagged as sent.

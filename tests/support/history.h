@@ -150,7 +150,8 @@ class World {
   void MakeBrandingDue(std::optional<size_t> only = std::nullopt);
   // Gives the bank the orders that move it to another of its servers, or back, and has the branding due. What
   // the ledgers hold then that a folder had not seen at its last run that succeeded stays at the server that
-  // the bank leaves, whose news the folder may never get: a folder need not list it.
+  // the bank leaves, whose news the folder may never get: a folder need not list it, nor what that server
+  // makes later. The server is the last part of the address that the orders name.
   void MoveBank(const std::vector<std::string>& orders);
   // Has the branding move the hub's bank to OFX or back, with a move message or without. From then on the
   // hub's lists are the truth for the card service alone, since the OFX server makes what it is sent.
@@ -196,6 +197,12 @@ class World {
   // at another server before it saw them.
   std::map<size_t, std::set<std::string>> m_seen;
   std::map<size_t, std::set<std::string>> m_left_unseen;
+  // The OFX server that the last move sent the bank to, and what the ledgers held then. What another server
+  // made since (the bank's own instructions, which the test bank's first server makes wherever the bank is,
+  // or those of a folder that has not yet heard of the move) is at a server that the bank has left, which a
+  // folder that moved never hears from again: it need not list it.
+  std::string m_server_in_use;
+  std::set<std::string> m_held_at_move;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
