@@ -1371,13 +1371,19 @@ Model FirstModel(bool hub) {
   return model;
 }
 
+namespace {
+
+bool g_failure_said = false;  // Of the histories that CheckHistories plays.
+
+}  // namespace
+
 void PlayHistory(const std::vector<StepKind>& kinds, bool hub, bool branded) {
   World world(hub, branded);
   for (const auto& folder : kFirstFolders) world.AddFolder(folder.customers, folder.gas_account);
   const Model first = FirstModel(hub);
   world.last_model = first;
   // A history that fails by the timing of a run may pass when RapidCheck plays it again to print it, which
-  // then says only that nothing was thrown; the failure is said as it came.
+  // then says only that nothing was thrown; the first failure is said as it came, before the shrinking.
   try {
     rc::state::check(first, world, [&kinds](const Model& model) {
       std::vector<std::pair<size_t, rc::Gen<StepPtr>>> choices;
@@ -1398,8 +1404,10 @@ void PlayHistory(const std::vector<StepKind>& kinds, bool hub, bool branded) {
     });
     world.Settle(world.last_model);
   } catch (const rc::detail::CaseResult& result) {
-    if (result.type == rc::detail::CaseResult::Type::Failure)
-      std::cerr << "A history failed: " << result.description << "\n";
+    if (result.type == rc::detail::CaseResult::Type::Failure && !g_failure_said) {
+      std::cerr << "The first history that failed, as it failed: " << result.description << "\n";
+      g_failure_said = true;
+    }
     throw;
   }
 }
@@ -1413,6 +1421,7 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   setenv("RC_PARAMS", fmt::format("seed={}", seed).c_str(), /*overwrite=*/0);
   (void)rc::detail::configuration();
   std::cerr << fmt::format("Playing {} histories from seed {}.\n", count, seed);
+  g_failure_said = false;
   rc::detail::TestParams params;
   params.seed = seed;
   // Shrinking replays a failing history many times over; one that is to be read as it came can skip it.
