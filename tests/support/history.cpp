@@ -810,6 +810,9 @@ class Twin : public Command {
       } else {
         out << "the bank";
       }
+      // The first may never have reached the bank (it makes none of its own for a payee that it does not
+      // list yet), or share its terms with others.
+      out << " (or the latest of its terms that the bank holds)";
     }
     if (m_goes_online) out << "; the folder goes online at once";
   }
