@@ -104,7 +104,9 @@ OfxCode BillPay::AddPayment(const OEDataObj& request, OEDataObj& response) {
   CopyChild(request, kPmtInfo, response);
   response.ChildOf(kPmtInfo)->Set(kPayeeLstId, payee.TextOf(kPayeeLstId));
   m_payments.emplace(number, response);
-  m_paid_to.emplace(number, PaidTo{payee.ChildOf(kPayee)->TextOf(kName).Str(), payee.TextOf(kPayAcct).Str()});
+  // The payee's list entry may be of another of the customer's accounts with the payee: the payment says
+  // which it pays, as the bank's answer and its news repeat.
+  m_paid_to.emplace(number, PaidTo{payee.ChildOf(kPayee)->TextOf(kName).Str(), info->TextOf(kPayAcct).Str()});
   NoteInJournal(number);
   return OfxCode::kSuccess;
 }

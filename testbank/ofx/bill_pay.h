@@ -58,7 +58,7 @@ class BillPay {
     std::string name;
     std::string account;  // The customer's account with the payee.
   };
-  std::map<int, PaidTo> m_paid_to;  // As the payee was when the payment was made.
+  std::map<int, PaidTo> m_paid_to;  // As the payment named them when it was made.
   int m_last_payee = 0;
 };
 

@@ -16,6 +16,7 @@ namespace {
 
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::SizeIs;
@@ -108,6 +109,31 @@ TEST_F(TestBankAgain, ListsEachPaymentAndTransferOnceAsItStandsNow) {
   Do({"online"});
   m_bank.Restart();
   EXPECT_THAT(m_bank.Payments(), ElementsAre(paid + "20.00\t" + due + "\tcancelled\t111"));
+}
+
+// A payee's list entry is of the account that it was first paid at; a payment under that entry to another
+// account of the customer's with that payee pays the account that the payment names, as its answer says.
+TEST_F(TestBankAgain, WritesTheAccountWithThePayeeThatEachPaymentNames) {
+  ZentorClient laptop;
+  laptop.Trust(m_bank);
+  ASSERT_EQ(laptop.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+  ASSERT_EQ(laptop.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin).exit_code, 0);
+  ASSERT_EQ(laptop
+                .Run({"payee", "add", "Gas Co", "--number", "999", "--address", "1 Main Street", "--city",
+                      "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
+                .exit_code,
+            0);
+  ASSERT_EQ(
+      laptop.Run({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "5.00"}).exit_code,
+      0);
+  ASSERT_EQ(laptop.Run({"online"}, kPin).exit_code, 0);
+  SetUpAccounts();
+  AddPayee();
+  Pay("6.00");
+  Do({"online"});
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(StartsWith("P1\t"), HasSubstr("\t5.00\t"), EndsWith("\t999")),
+                          AllOf(StartsWith("P2\t"), HasSubstr("\t6.00\t"), EndsWith("\t111"))));
 }
 
 // A start that it refused, for an order that it does not know, leaves the orders before it undone.

@@ -699,10 +699,26 @@ class AboutPayment : public Command {
   }
 };
 
+// A run of the folder: what it queued may stand at the bank after it, and it has heard of what stood there
+// before.
+void NoteRun(Model& model, size_t folder) {
+  model.folders[folder].last_run = ++model.runs;
+  for (Model::Queued& queued : model.instructions) {
+    if (queued.folder == folder && !queued.at_bank_after) queued.at_bank_after = model.runs;
+  }
+}
+
+// Whether the folder's last run came after the bank held that instruction, or the folder queued it.
+bool HasHeardOf(const Model& model, size_t folder, const Model::Queued& queued) {
+  return queued.folder == folder ||
+         (queued.at_bank_after && model.folders[folder].last_run > *queued.at_bank_after);
+}
+
 class Online : public HistoryStep {
  public:
   Online(size_t folder, std::optional<int> kill_at) : m_folder(folder), m_kill_at(kill_at) {}
   void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void apply(Model& model) const override { NoteRun(model, m_folder); }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": zentor online";
     if (m_kill_at) out << ", killed at its step " << *m_kill_at;
@@ -734,7 +750,8 @@ class BankOrder : public HistoryStep {
     if (m_rewords) ++model.reworded;
     if (m_customer == 0) return;
     ++model.queued[{m_customer, Held::Kind::kPayment}];
-    model.instructions.push_back({std::nullopt, m_customer, Held::Kind::kPayment, "Gas Co", m_cents});
+    model.instructions.push_back(
+        {std::nullopt, m_customer, Held::Kind::kPayment, "Gas Co", m_cents, std::optional(model.runs)});
   }
   void show(std::ostream& out) const override { out << "bank: " << m_order; }
 
@@ -803,6 +820,7 @@ class Twin : public Command {
     if (m_first.kind == Held::Kind::kPayment) ++model.folders[m_folder].payments;
     model.instructions.push_back({m_folder, m_first.customer, m_first.kind, m_first.payee, m_cents});
     if (m_names_first) ++model.altered_ids;
+    if (m_goes_online) NoteRun(model, m_folder);
   }
   void show(std::ostream& out) const override {
     Command::show(out);
@@ -814,6 +832,9 @@ class Twin : public Command {
       } else {
         out << "the bank";
       }
+      // The first may never have reached the bank (it makes none of its own for a payee that it does not
+      // list yet), or share its terms with others.
+      out << " (or the latest of its terms that the bank holds)";
     }
     if (m_goes_online) out << "; the folder goes online at once";
   }
@@ -823,18 +844,34 @@ class Twin : public Command {
     if (m_names_first) {
       const Customer& who = CustomerNumbered(m_first.customer);
       const std::string to = m_first.kind == Held::Kind::kPayment ? m_first.payee : who.Savings();
-      for (const Held& held : ReadLedgers(world.Bank())) {
-        if (held.kind != m_first.kind || held.from != who.Checking() || held.to != to ||
-            held.amount != Amount(m_first.cents)) {
-          continue;
-        }
-        world.AnswerUnder(m_first.kind, held.id);
-        break;
-      }
+      // A folder's payment went to its own payee of that name; of several alike, the latest is the likeliest
+      // to be the first one.
+      const std::string payee_account =
+          !m_first.folder || m_first.kind != Held::Kind::kPayment ? std::string()
+          : m_first.payee == "Gas Co" ? model.folders.at(*m_first.folder).gas_account
+                                      : std::string("222");
+      const std::vector<Held> held = ReadLedgers(world.Bank());
+      const auto first = std::find_if(held.rbegin(), held.rend(), [&](const Held& entry) {
+        return entry.kind == m_first.kind && entry.from == who.Checking() && entry.to == to &&
+               entry.amount == Amount(m_first.cents) &&
+               (payee_account.empty() || entry.payee_account == payee_account);
+      });
+      if (first != held.rend()) world.AnswerUnder(m_first.kind, first->id);
     }
     Command::Act(model, world);
     // At once, before another folder's request can take the answer that the bank was ordered to give.
     if (m_goes_online) (void)world.Online(m_folder, std::nullopt, nextState(model));
+  }
+
+ public:
+  // Whether nothing that the bank says of the two tells them apart: the same amount and, for a payment of
+  // two folders, the same account with the payee. A bank's own payment is due on another day than ours.
+  static bool IsTwin(const Model& model, size_t folder, const Model::Queued& first, int cents) {
+    if (cents != first.cents) return false;
+    if (first.kind == Held::Kind::kTransfer) return true;
+    if (!first.folder) return false;
+    return first.payee != "Gas Co" ||
+           model.folders.at(*first.folder).gas_account == model.folders.at(folder).gas_account;
   }
 
  private:
@@ -846,16 +883,6 @@ class Twin : public Command {
     }
     return {"transfer", "add",        "--from", from, "--to", Reference(model, folder, first.customer, true),
             "--amount", Amount(cents)};
-  }
-
-  // Whether nothing that the bank says of the two tells them apart: the same amount and, for a payment of
-  // two folders, the same account with the payee. A bank's own payment is due on another day than ours.
-  static bool IsTwin(const Model& model, size_t folder, const Model::Queued& first, int cents) {
-    if (cents != first.cents) return false;
-    if (first.kind == Held::Kind::kTransfer) return true;
-    if (!first.folder) return false;
-    return first.payee != "Gas Co" ||
-           model.folders.at(*first.folder).gas_account == model.folders.at(folder).gas_account;
   }
 
   Model::Queued m_first;
@@ -1266,7 +1293,7 @@ std::vector<StepKind> StepKinds() {
              model.instructions.end());
          const rc::Gen<Model::Queued> any = rc::gen::weightedOneOf<Model::Queued>(
              {{3, rc::gen::elementOf(recent)}, {1, rc::gen::elementOf(model.instructions)}});
-         return rc::gen::mapcat(any, [model](const Model::Queued& first) {
+         const rc::Gen<StepPtr> drawn = rc::gen::mapcat(any, [model](const Model::Queued& first) {
            std::vector<size_t> folders;
            for (size_t folder = 0; folder < model.folders.size(); ++folder) {
              if (std::ranges::count(model.folders[folder].customers, first.customer) > 0) {
@@ -1284,6 +1311,34 @@ std::vector<StepKind> StepKinds() {
                rc::gen::weightedOneOf<bool>({{3, rc::gen::just(true)}, {1, rc::gen::just(false)}}),
                rc::gen::arbitrary<bool>());
          });
+         // The case that a copy rule weighs most: the bank holds the first one, and a folder that has not
+         // heard of it yet, and has nothing else of that kind waiting to go, queues one of its amount that
+         // something the bank says tells apart (a payee of that name at another account, the bank's own due
+         // date), answered under the first one's id. The news of the first then comes after the twin was
+         // stored, as a copy's would.
+         std::vector<std::pair<Model::Queued, size_t>> unheard;
+         for (const Model::Queued& first : model.instructions) {
+           if (!first.at_bank_after) continue;
+           for (size_t folder = 0; folder < model.folders.size(); ++folder) {
+             const bool waiting = std::ranges::any_of(model.instructions, [&](const Model::Queued& other) {
+               return other.folder == folder && other.kind == first.kind && !other.at_bank_after;
+             });
+             if (std::ranges::count(model.folders[folder].customers, first.customer) > 0 && !waiting &&
+                 !HasHeardOf(model, folder, first) && !Twin::IsTwin(model, folder, first, first.cents)) {
+               unheard.emplace_back(first, folder);
+             }
+           }
+         }
+         if (unheard.empty()) return drawn;
+         return rc::gen::weightedOneOf<StepPtr>(
+             {{2, drawn},
+              {3, rc::gen::apply(
+                      [model](const std::pair<Model::Queued, size_t>& pair, bool goes_online) {
+                        return Made(
+                            Twin(model, pair.second, pair.first, pair.first.cents, true, goes_online));
+                      },
+                      rc::gen::elementOf(unheard),
+                      rc::gen::weightedOneOf<bool>({{3, rc::gen::just(true)}, {1, rc::gen::just(false)}}))}});
        }},
       {"answer shape", 4,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(); }},
@@ -1341,28 +1396,45 @@ Model FirstModel(bool hub) {
   return model;
 }
 
+namespace {
+
+bool g_failure_said = false;  // Of the histories that CheckHistories plays.
+
+}  // namespace
+
 void PlayHistory(const std::vector<StepKind>& kinds, bool hub, bool branded) {
   World world(hub, branded);
   for (const auto& folder : kFirstFolders) world.AddFolder(folder.customers, folder.gas_account);
   const Model first = FirstModel(hub);
   world.last_model = first;
-  rc::state::check(first, world, [&kinds](const Model& model) {
-    std::vector<std::pair<size_t, rc::Gen<StepPtr>>> choices;
-    size_t total = 0;
-    for (const StepKind& kind : kinds) {
-      if (std::optional<rc::Gen<StepPtr>> draw = kind.draw(model)) {
-        total += kind.weight;
-        choices.emplace_back(total, std::move(*draw));
+  // A history that fails by the timing of a run may pass when RapidCheck plays it again to print it, which
+  // then says only that nothing was thrown; the first failure is said as it came, before the shrinking.
+  try {
+    rc::state::check(first, world, [&kinds](const Model& model) {
+      std::vector<std::pair<size_t, rc::Gen<StepPtr>>> choices;
+      size_t total = 0;
+      for (const StepKind& kind : kinds) {
+        if (std::optional<rc::Gen<StepPtr>> draw = kind.draw(model)) {
+          total += kind.weight;
+          choices.emplace_back(total, std::move(*draw));
+        }
       }
+      // Every draw is even, whatever the size, which sets only how long the history is.
+      return rc::gen::resize(
+          100, rc::gen::mapcat(rc::gen::inRange<size_t>(0, total), [choices](size_t drawn) {
+            return std::find_if(choices.begin(), choices.end(),
+                                [drawn](const auto& choice) { return drawn < choice.first; })
+                ->second;
+          }));
+    });
+    world.Settle(world.last_model);
+  } catch (const rc::detail::CaseResult& result) {
+    if (result.type == rc::detail::CaseResult::Type::Failure && !g_failure_said) {
+      std::cerr << "The first history that failed, as it failed: " << result.description << "\n";
+      g_failure_said = true;
     }
-    // Every draw is even, whatever the size, which sets only how long the history is.
-    return rc::gen::resize(100, rc::gen::mapcat(rc::gen::inRange<size_t>(0, total), [choices](size_t drawn) {
-                             return std::find_if(choices.begin(), choices.end(),
-                                                 [drawn](const auto& choice) { return drawn < choice.first; })
-                                 ->second;
-                           }));
-  });
-  world.Settle(world.last_model);
+    throw;
+  }
 }
 
 bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed, bool hub, bool branded) {
@@ -1374,6 +1446,7 @@ bool CheckHistories(const std::vector<StepKind>& kinds, int count, uint64_t seed
   setenv("RC_PARAMS", fmt::format("seed={}", seed).c_str(), /*overwrite=*/0);
   (void)rc::detail::configuration();
   std::cerr << fmt::format("Playing {} histories from seed {}.\n", count, seed);
+  g_failure_said = false;
   rc::detail::TestParams params;
   params.seed = seed;
   // Shrinking replays a failing history many times over; one that is to be read as it came can skip it.

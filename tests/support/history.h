@@ -103,6 +103,7 @@ struct Model {
     bool backed_up = false;
     int payments = 0;               // How many rows `payment list` may have, at most.
     std::vector<int> hub_payments;  // The ids here of those queued at the hub's bank.
+    int last_run = 0;               // The number of its last run among all the folders' runs, or 0.
   };
   std::vector<FolderModel> folders;
   // How many instructions of each customer and kind were queued anywhere, the bank's own included.
@@ -116,8 +117,12 @@ struct Model {
     Held::Kind kind;
     std::string payee;
     int cents;
+    // The number of the run after which the bank may hold it: its folder's next run, or the last run before
+    // the bank made its own. A folder whose last run came before has not heard of it.
+    std::optional<int> at_bank_after = std::nullopt;
   };
   std::vector<Queued> instructions;
+  int runs = 0;  // How many runs the folders have had, killed or not.
   // How many answers the bank was ordered to give under another instruction's server id, and how many
   // instructions a change or an altered request may have given other terms than were queued.
   int altered_ids = 0;
