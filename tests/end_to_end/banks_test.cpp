@@ -1330,6 +1330,7 @@ class MovingBetweenServers : public MovingBank,
   // against what the test expects.
   EBStatus Online(bool may_fail = false, bool moving = false) {
     const EBStatus status = OnlineInDays(m_move, std::exchange(m_pins, std::string(kPins)), may_fail);
+    m_runs_said += m_said;
     ExpectHeld();
     if (!moving) ExpectListed();
     return status;
@@ -1455,6 +1456,7 @@ class MovingBetweenServers : public MovingBank,
   std::string m_at = m_first;  // Where the bank is used.
   size_t m_profiles = 0;       // Profile requests before the move.
   std::string m_pins{kPins};   // For the next run, in the order in which it asks for them.
+  std::string m_runs_said;     // What every run said, in order.
   std::vector<std::pair<std::string, std::string>> m_payees{{"Gas Co", "111"}};  // Name and account.
   Expected m_expected;
 };
@@ -1527,6 +1529,44 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
   for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
   EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+}
+
+// A message whose answer was lost at one server may have been taken there, the payment's mail as well as
+// the account's: it is never sent to another, the run says so once, and the list says to check.
+TEST_P(MovingBetweenServers, SendsNoOtherServerAMessageThatOneMayHaveTaken) {
+  m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
+  Do({"payment", "add", "--from", Who().checking, "--payee", "Gas Co", "--amount", "1.00"});
+  m_expected = {{{"ofx/payments.tsv", {"P1 1.00 scheduled"}}}, {{"1.00", "accepted"}}, {}};
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  Do({"mail", "send", "--account", Who().checking, "--subject", "Fees", "--body", "Why?"});
+  Do({"mail", "send", "--payment", "1", "--subject", "Late", "--body", "Why?"});
+  m_bank.Order("fault drop-after BANKMAILRQ");
+  EXPECT_NE(Online(/*may_fail=*/true), EBStatus::kOk) << m_said;
+  MoveTo(m_second);
+  for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  const auto taken = [&](const char* server) {
+    Lines subjects;
+    for (const std::string& line : m_bank.Mail(server)) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(2) == Who().id) subjects.emplace_back(fields.at(3));
+    }
+    return subjects;
+  };
+  EXPECT_THAT(taken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
+  EXPECT_THAT(taken("ofx2"), IsEmpty()) << m_said;
+  // The run that finds a change of provider goes on at the old server, whose synchronisation settles them.
+  const ProcessResult listed = m_client.Run({"mail", "list"});
+  const size_t held = Count(m_runs_said, "(error 384)");
+  if (Way().provider) {
+    EXPECT_EQ(held, 0) << m_runs_said;
+    EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("sent", "sent")) << m_runs_said;
+    return;
+  }
+  EXPECT_EQ(held, 2) << m_runs_said;
+  EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("unanswered", "unanswered"))
+      << m_runs_said;
+  EXPECT_THAT(listed.err, HasSubstr("may have it")) << listed;
 }
 
 // A change or cancellation that is queued when the bank moves would name the old server's id to the new one,
