@@ -1435,6 +1435,28 @@ class MovingBetweenServers : public MovingBank,
     Do({"transfer", "add", "--from", Who().checking, "--to", Who().savings, "--amount", amount});
   }
 
+  // The mover pays 1.00, and the first server takes a message about the account and one about the payment,
+  // whose answer is lost.
+  void LoseTheAnswersToMessages() {
+    Do({"payment", "add", "--from", Who().checking, "--payee", "Gas Co", "--amount", "1.00"});
+    m_expected = {{{"ofx/payments.tsv", {"P1 1.00 scheduled"}}}, {{"1.00", "accepted"}}, {}};
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+    Do({"mail", "send", "--account", Who().checking, "--subject", "Fees", "--body", "Why?"});
+    Do({"mail", "send", "--payment", "1", "--subject", "Late", "--body", "Why?"});
+    m_bank.Order("fault drop-after BANKMAILRQ");
+    EXPECT_NE(Online(/*may_fail=*/true), EBStatus::kOk) << m_said;
+  }
+
+  // The subjects of the mover's messages that the server took, each as often as it took it.
+  Lines MailTaken(const char* server) const {
+    Lines subjects;
+    for (const std::string& line : m_bank.Mail(server)) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(2) == Who().id) subjects.emplace_back(fields.at(3));
+    }
+    return subjects;
+  }
+
   // The mover's transfers' and payments' amounts and states, as listed.
   Listed Transfers() const {
     Listed listed;
@@ -1535,26 +1557,12 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
 // the account's: it is never sent to another, the run says so once, and the list says to check.
 TEST_P(MovingBetweenServers, SendsNoOtherServerAMessageThatOneMayHaveTaken) {
   m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
-  Do({"payment", "add", "--from", Who().checking, "--payee", "Gas Co", "--amount", "1.00"});
-  m_expected = {{{"ofx/payments.tsv", {"P1 1.00 scheduled"}}}, {{"1.00", "accepted"}}, {}};
-  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
-  Do({"mail", "send", "--account", Who().checking, "--subject", "Fees", "--body", "Why?"});
-  Do({"mail", "send", "--payment", "1", "--subject", "Late", "--body", "Why?"});
-  m_bank.Order("fault drop-after BANKMAILRQ");
-  EXPECT_NE(Online(/*may_fail=*/true), EBStatus::kOk) << m_said;
+  LoseTheAnswersToMessages();
   MoveTo(m_second);
   for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
-  const auto taken = [&](const char* server) {
-    Lines subjects;
-    for (const std::string& line : m_bank.Mail(server)) {
-      const std::vector<std::string_view> fields = Split(line, '\t');
-      if (fields.at(2) == Who().id) subjects.emplace_back(fields.at(3));
-    }
-    return subjects;
-  };
-  EXPECT_THAT(taken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
-  EXPECT_THAT(taken("ofx2"), IsEmpty()) << m_said;
+  EXPECT_THAT(MailTaken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
+  EXPECT_THAT(MailTaken("ofx2"), IsEmpty()) << m_said;
   // The run that finds a change of provider goes on at the old server, whose synchronisation settles them.
   const ProcessResult listed = m_client.Run({"mail", "list"});
   const size_t held = Count(m_runs_said, "(error 384)");
@@ -1567,6 +1575,19 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerAMessageThatOneMayHaveTaken) {
   EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("unanswered", "unanswered"))
       << m_runs_said;
   EXPECT_THAT(listed.err, HasSubstr("may have it")) << listed;
+}
+
+// Where the bank offers file-based recovery, the request whose answer was lost goes to its own server again
+// before anything else, and that server's answer settles the messages.
+TEST_P(MovingBetweenServers, HasTheServerThatTookAMessageAnswerForItAgain) {
+  LoseTheAnswersToMessages();
+  // The user whose request was interrupted is asked first.
+  if (Who().customer == '2') m_pins = "panda456\ntiger123\n";
+  MoveTo(m_second);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_THAT(MailTaken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
+  EXPECT_THAT(MailTaken("ofx2"), IsEmpty()) << m_said;
+  EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("sent", "sent")) << m_runs_said;
 }
 
 // A change or cancellation that is queued when the bank moves would name the old server's id to the new one,
