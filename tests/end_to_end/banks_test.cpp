@@ -111,18 +111,23 @@ class Banks : public OnlineTest {
     });
   }
 
-  void AddHubBank() const {
+  // Alice's accounts at the hub's bank, and then bob's where `with_bob`.
+  void AddHubBank(bool with_bob = false) const {
     NameBrandingServer();
     Do({"bank", "add", "--bid", "7001"});
-    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
-      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
-          "--number", number, "--type", type, "--bill-pay"});
+    if (with_bob) m_bank.Order(fmt::format("hub-user {} tiger123", kHubBob.user));
+    for (const HubCustomer& customer : {kHubAlice, kHubBob}) {
+      if (customer.name == std::string_view("bob") && !with_bob) break;
+      for (const auto& [account, type] : {std::pair{"1", "checking"}, std::pair{"2", "savings"}}) {
+        Do({"account", "add", "--bank", "Test RPX Bank", "--user", customer.user, "--routing", "011000015",
+            "--number", fmt::format("{:.7}{}", customer.number, account), "--type", type, "--bill-pay"});
+      }
     }
     AddPayee();
   }
 
-  void PayGasCo(const char* amount) const {
-    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
+  void PayGasCo(const char* amount, const char* from = kChecking) const {
+    Do({"payment", "add", "--from", from, "--payee", "Gas Co", "--amount", amount});
   }
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
@@ -816,14 +821,14 @@ class MovingBackToTheHub : public Banks {
  protected:
   // The hub has made 13.00; 18.00 and 21.00 were queued while the bank was on OFX, and are not sent yet.
   void QueueOnOfxAndMoveBackToTheHub() const {
-    AddHubBank();
-    PayGasCo("13.00");
-    Do({"online"});
+    AddHubBank(m_with_bob);
+    PayGasCo("13.00", m_customer.checking);
+    Do({"online"}, m_pins);
     m_bank.Order("brand protocol 0 7001");
-    Fail({"online"});  // Finds the move.
-    Do({"online"});
-    PayGasCo("18.00");
-    PayGasCo("21.00");
+    Fail({"online"}, m_pins);  // Finds the move.
+    Do({"online"}, m_pins);
+    PayGasCo("18.00", m_customer.checking);
+    PayGasCo("21.00", m_customer.checking);
     m_bank.Order("brand protocol 1 7001");
     m_bank.Order("brand move \"Back to the hub.\" 7001");
   }
@@ -832,6 +837,7 @@ class MovingBackToTheHub : public Banks {
   void ExpectEachMadeOnceAndAccepted() const {
     const std::vector<std::string> made = m_bank.Payments();
     ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_THAT(made, testing::Each(HasSubstr(fmt::format("\t{}\t", m_customer.number))));
     EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
     EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
     EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
@@ -851,12 +857,28 @@ class MovingBackToTheHub : public Banks {
       EXPECT_TRUE(is_new || first->second == request) << first->second << "\nand\n" << request;
     }
   }
+
+  // Whose payments they are, whether bob is in the folder as well, and the PINs of a run.
+  HubCustomer m_customer = kHubAlice;
+  bool m_with_bob = false;
+  std::string_view m_pins = kPin;
 };
 
-TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
+// The same with both of the hub bank's customers in the folder, for the payments of either.
+class MovingBackToTheHubWithTwoCustomers : public MovingBackToTheHub,
+                                           public testing::WithParamInterface<HubCustomer> {
+ protected:
+  MovingBackToTheHubWithTwoCustomers() {
+    m_customer = GetParam();
+    m_with_bob = true;
+    m_pins = kHubPins;
+  }
+};
+
+TEST_P(MovingBackToTheHubWithTwoCustomers, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
   QueueOnOfxAndMoveBackToTheHub();
   for (int day = 2; day < 5; ++day) {
-    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_EQ(OnlineInDays(day, m_pins), EBStatus::kOk) << m_said;
     EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
   }
   ExpectEachMadeOnceAndAccepted();
@@ -894,38 +916,45 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
 
 // After the hub, OFX and the hub again, a payment whose answer the hub lost before the bank left it once more
 // may have been made there: it stays with the hub, listed as maybe made, and never goes to the OFX server.
-TEST_F(MovingBackToTheHub, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
-  AddHubBank();
+TEST_P(MovingBackToTheHubWithTwoCustomers, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
+  AddHubBank(m_with_bob);
   const auto move = [this](const char* order) {
     m_bank.Order(order);
     MakeBrandingDue();
-    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, kPin);
+    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, m_pins);
   };
-  PayGasCo("13.00");
-  Do({"online"});
+  const char* from = m_customer.checking;
+  PayGasCo("13.00", from);
+  Do({"online"}, m_pins);
   move("brand protocol 0 7001");
-  PayGasCo("14.00");
-  Do({"online"});
+  PayGasCo("14.00", from);
+  Do({"online"}, m_pins);
   move("brand protocol 1 7001");
-  PayGasCo("15.00");
+  PayGasCo("15.00", from);
   m_bank.Order("fault cut =PH7");
-  Fail({"online"});
+  Fail({"online"}, m_pins);
   ASSERT_THAT(m_bank.Payments(), Contains(HasSubstr("\t15.00\t")));
 
   m_bank.Order("brand protocol 0 7001");
   MakeBrandingDue();
-  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(Fail({"online"}, m_pins), HasSubstr("may have been acted on"));
+  }
   // Given up on a terminal, once the user has checked with the bank.
-  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
-  PayGasCo("16.00");
-  for (int run = 0; run < 2; ++run) Do({"online"});
+  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\ntiger123\n");
+  PayGasCo("16.00", from);
+  for (int run = 0; run < 2; ++run) Do({"online"}, m_pins);
+  const std::string account = fmt::format("\t{}\t", m_customer.number);
   EXPECT_THAT(m_bank.Payments(),
               ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t"), HasSubstr("\t15.00\t"),
                           AllOf(testing::StartsWith("P"), HasSubstr("\t16.00\t"))));
+  EXPECT_THAT(m_bank.Payments(), testing::Each(HasSubstr(account)));
   EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "sent", "accepted"));
   EXPECT_THAT(Do({"payment", "list"}).err,
               HasSubstr("Payment 3 went to the bank's earlier provider, which never answered for it"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Customers, MovingBackToTheHubWithTwoCustomers, testing::Values(kHubAlice, kHubBob));
 
 // What went to the OFX server and was never answered stays with it when the bank moves back to the hub: the
 // server may have made it, so the hub is never sent it, and its list says so. What was never sent goes to the
@@ -1017,9 +1046,14 @@ struct AskedAcrossMoves {
   bool announced = false;  // The last move comes with a move message as well.
 };
 
-class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
-                                       public testing::WithParamInterface<AskedAcrossMoves> {
+// The payments are of one of the two customers of the hub's bank in the folder.
+class AskedOfEachProviderAcrossMoves
+    : public MovingBackToTheHub,
+      public testing::WithParamInterface<std::tuple<AskedAcrossMoves, HubCustomer>> {
  protected:
+  const AskedAcrossMoves& Asked() const { return std::get<0>(GetParam()); }
+  const char* Checking() const { return std::get<1>(GetParam()).checking; }
+
   static constexpr std::array<const char*, 4> kAmounts = {"13.00", "14.00", "15.00", "16.00"};
   static constexpr std::array<const char*, 3> kChangedAmounts = {"23.00", "24.00", "25.00"};
 
@@ -1032,7 +1066,7 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
 
   // Goes online, and holds the lists against the ledger after the run.
   ProcessResult Online() {
-    ProcessResult run = m_client.Run({"online"}, kPin);
+    ProcessResult run = m_client.Run({"online"}, kHubPins);
     m_said += run.out + run.err;
     ExpectListedAsTheBankHoldsIt();
     return run;
@@ -1047,10 +1081,12 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
   }
 
   // Each payment's amount, and whether it is cancelled, as the ledger holds it and as the folder lists it.
+  // Each is the customer's.
   void ExpectListedAsTheBankHoldsIt() const {
     std::vector<std::string> held;
     for (const std::string& line : m_bank.Payments()) {
       const std::vector<std::string_view> fields = Split(line, '\t');
+      EXPECT_EQ(fields.at(1), std::get<1>(GetParam()).number) << line;
       held.push_back(
           fmt::format("{} {}", fields.at(3), fields.at(5) == "cancelled" ? "cancelled" : "stands"));
     }
@@ -1070,8 +1106,8 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
   int AskOfEach(size_t payments) const {
     int queued = 0;
     for (size_t payment = 0; payment < payments; ++payment) {
-      std::vector<std::string> command{"payment", GetParam().command, std::to_string(payment + 1)};
-      if (GetParam().command == std::string_view("change")) {
+      std::vector<std::string> command{"payment", Asked().command, std::to_string(payment + 1)};
+      if (Asked().command == std::string_view("change")) {
         command.insert(command.end(), {"--amount", kChangedAmounts.at(payment)});
       }
       const ProcessResult asked = m_client.Run(command);
@@ -1090,7 +1126,7 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
         {"change", {"<PMTMODRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}[^AD]"}},
         {"cancel", {"<PMTCANCRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}D"}},
         {"inquire", {"<PMTINQRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nPI.{14}([0-9]{5})"}}};
-    const auto& [ofx, hub] = kPatterns.at(GetParam().command);
+    const auto& [ofx, hub] = kPatterns.at(Asked().command);
     std::vector<std::string> ids;
     for (const std::string& request : m_bank.Requests()) {
       for (const auto& [provider, pattern] : {std::pair{"OFX", ofx}, std::pair{"hub", hub}}) {
@@ -1106,8 +1142,8 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
 };
 
 TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTheMoveGoesAhead) {
-  const AskedAcrossMoves& test = GetParam();
-  AddHubBank();
+  const AskedAcrossMoves& test = Asked();
+  AddHubBank(/*with_bob=*/true);
   const auto made = [this] {
     std::vector<std::string> ids;
     for (const std::string& line : m_bank.Payments()) ids.push_back(line.substr(0, line.find('\t')));
@@ -1118,7 +1154,7 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
       OrderMove(move);
       Settle();
     }
-    PayGasCo(kAmounts.at(move));
+    PayGasCo(kAmounts.at(move), Checking());
     Settle();
   }
   const std::vector<std::string> made_before = made();
@@ -1146,7 +1182,7 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
   }
 
   // The new provider makes what is asked of it now.
-  PayGasCo(kAmounts.at(test.moves));
+  PayGasCo(kAmounts.at(test.moves), Checking());
   Settle();
   const std::vector<std::string> all = made();
   ASSERT_THAT(all, SizeIs(test.moves + 1));
@@ -1156,14 +1192,17 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
 
 INSTANTIATE_TEST_SUITE_P(
     WaysAndCommands, AskedOfEachProviderAcrossMoves,
-    testing::Values(AskedAcrossMoves{2, true, "change"}, AskedAcrossMoves{2, true, "cancel"},
-                    AskedAcrossMoves{2, true, "inquire"}, AskedAcrossMoves{2, false, "change"},
-                    AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
-                    AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
-                    AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
-                    AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
-                    AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
-                    AskedAcrossMoves{3, true, "cancel", true}, AskedAcrossMoves{3, true, "inquire", true}));
+    testing::Combine(
+        testing::Values(AskedAcrossMoves{2, true, "change"}, AskedAcrossMoves{2, true, "cancel"},
+                        AskedAcrossMoves{2, true, "inquire"}, AskedAcrossMoves{2, false, "change"},
+                        AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
+                        AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
+                        AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
+                        AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
+                        AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
+                        AskedAcrossMoves{3, true, "cancel", true},
+                        AskedAcrossMoves{3, true, "inquire", true}),
+        testing::Values(kHubAlice, kHubBob)));
 
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.
