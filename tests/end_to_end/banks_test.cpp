@@ -966,37 +966,46 @@ struct UnansweredOnOfx {
   bool announced;       // The move comes with an announcement, not by the protocol alone.
 };
 
-class MovingBackToTheHubUnanswered : public MovingBackToTheHub,
-                                     public testing::WithParamInterface<UnansweredOnOfx> {
+class MovingBackToTheHubUnanswered
+    : public MovingBackToTheHub,
+      public testing::WithParamInterface<std::tuple<UnansweredOnOfx, HubCustomer>> {
  protected:
+  // Both of the hub bank's customers are in the folder.
+  MovingBackToTheHubUnanswered() {
+    m_customer = std::get<1>(GetParam());
+    m_with_bob = true;
+    m_pins = kHubPins;
+  }
+
+  const UnansweredOnOfx& Kind() const { return std::get<0>(GetParam()); }
+
   void Add(const char* amount) const {
-    if (GetParam().kind == std::string_view("payment")) {
-      PayGasCo(amount);
+    if (Kind().kind == std::string_view("payment")) {
+      PayGasCo(amount, m_customer.checking);
     } else {
-      Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+      Do({"transfer", "add", "--from", m_customer.checking, "--to", m_customer.savings, "--amount", amount});
     }
   }
 
   std::vector<std::string> Made() const {
-    return GetParam().kind == std::string_view("payment") ? m_bank.Payments() : m_bank.Transfers();
+    return Kind().kind == std::string_view("payment") ? m_bank.Payments() : m_bank.Transfers();
   }
 
   // Of the OFX server's requests and the hub's, those that carry an instruction of the kind.
   std::pair<size_t, size_t> Carrying() const {
-    return {RequestsWith(std::string("<") + GetParam().request + ">").size(),
-            RequestsWith(GetParam().record).size()};
+    return {RequestsWith(std::string("<") + Kind().request + ">").size(), RequestsWith(Kind().record).size()};
   }
 };
 
 TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
-  const UnansweredOnOfx& test = GetParam();
-  AddHubBank();
+  const UnansweredOnOfx& test = Kind();
+  AddHubBank(m_with_bob);
   m_bank.Order("brand protocol 0 7001");
-  Fail({"online"});  // Finds the move.
-  Do({"online"});
+  Fail({"online"}, m_pins);  // Finds the move.
+  Do({"online"}, m_pins);
   Add("18.00");
   m_bank.Order(std::string("fault drop-after ") + test.request);
-  Fail({"online"});
+  Fail({"online"}, m_pins);
   ASSERT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t")));
   Add("21.00");
   m_bank.Order("brand protocol 1 7001");
@@ -1006,6 +1015,7 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
   const std::vector<std::string> list{test.kind, "list"};
   const auto expect_each_once = [&] {
     EXPECT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_THAT(Made(), testing::Each(HasSubstr(fmt::format("\t{}\t", m_customer.number))));
     EXPECT_THAT(Column(list, 3), ElementsAre("18.00", "21.00"));
     EXPECT_THAT(Column(list, 5), ElementsAre("sent", "accepted"));
     const ProcessResult shown = Do(list);
@@ -1016,23 +1026,25 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
   // The old server turns the request away when it is sent again; the user gives it up, and the run goes on
   // to find the move.
   m_bank.Order(std::string("fault http-500 ") + test.request);
-  const ProcessResult moved = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\n");
+  const ProcessResult moved = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
   EXPECT_EQ(moved.exit_code, 0) << moved.err;
   expect_each_once();
   const std::pair<size_t, size_t> carrying = Carrying();
   EXPECT_EQ(carrying, std::pair(sent_to_ofx + 1, size_t{1}));
   for (int run = 0; run < 2; ++run) {
-    Do({"online"});
+    Do({"online"}, m_pins);
     expect_each_once();
   }
   EXPECT_EQ(Carrying(), carrying);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
-                         testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR", true},
-                                         UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
-                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
-                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MovingBackToTheHubUnanswered,
+    testing::Combine(testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR", true},
+                                     UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
+                                     UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
+                                     UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}),
+                     testing::Values(kHubAlice, kHubBob)));
 
 // A bank of the hub moves to OFX and back, by its protocol alone, and each provider makes a payment on the
 // way. A change, cancellation or inquiry of each payment, asked before the run that finds the last move or
