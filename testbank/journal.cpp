@@ -85,7 +85,8 @@ void Journal::WriteLists() const {
     write(fmt::format("{}/{}", m_folder, name), list->Text());
   }
   for (const auto& [name, list] :
-       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers)}) {
+       {std::pair("payments.tsv", &m_payments), std::pair("transfers.tsv", &m_transfers),
+        std::pair("mail.tsv", &m_mail)}) {
     for (const std::string& server : list->Servers()) {
       const std::string folder = fmt::format("{}/{}", m_folder, server);
       std::error_code ignored;  // The write reports it.

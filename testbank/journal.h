@@ -45,8 +45,8 @@ class Journal {
                 std::string_view subject);
   // Writes the lists whole, each in one step, so that whenever the bank dies they hold what its ledger held
   // at some moment: the bank calls it only after its ledger has taken what changed them. Beside the site's
-  // payments.tsv and transfers.tsv, each server's own are in a folder named after the last part of its path
-  // (ofx/, ofx2/, hub/), since two servers may give one id to instructions of one account.
+  // payments.tsv, transfers.tsv and mail.tsv, each server's own are in a folder named after the last part of
+  // its path (ofx/, ofx2/, hub/), since two servers may give one id to instructions of one account.
   void WriteLists() const;
 
   // What one bank of the site notes.

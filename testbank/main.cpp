@@ -138,8 +138,8 @@ int Main(int argc, char** argv) {
       .add_option(
           "--dir", options.folder,
           "Where it keeps its ledger and writes ca.pem, requests/, payments.tsv, transfers.tsv, mail.tsv and "
-          "the hub's statements.tsv, and each server's own payments.tsv and transfers.tsv in ofx/, ofx2/ and "
-          "hub/")
+          "the hub's statements.tsv, and each server's own payments.tsv, transfers.tsv and mail.tsv in ofx/, "
+          "ofx2/ and hub/")
       ->required();
   parser.add_option("--port", options.port,
                     "The port (default: the one it had on this --dir, else a free one)");

@@ -73,6 +73,10 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
   session-cookie TEXT [USER]  Gives TEXT as the session cookie of the next sign-on that it accepts, of that user if
                               one is named, and then none.
   user ID PIN                 Adds a customer with accounts of their own, at both OFX servers.
+  hub-user ID PIN             Adds a customer of the hub's bank, with accounts of their own in the same shape as
+                              the first's (the n-th customer's are 700n0001 to 700n0003), at the hub and at the
+                              OFX server that the bank moves to. The hub knows its customers by the digits of
+                              their ids, so the ID needs digits that no other customer of the hub has.
   profile KEY VALUE           Changes the profile: sync FULL|LITE, recovery Y|N, change-pin-first Y|N,
                               client-uid Y|N, provider NAME, bill-pay-provider NAME (of bill pay alone),
                               url URL, timeout SECONDS.

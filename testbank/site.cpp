@@ -48,9 +48,15 @@ Site::Site(std::string origin, const Hub::Options& options, Journal& journal, Sa
       m_ledger(ledger),
       m_ofx(OfxUrl(), options.user, options.pin, journal),
       m_other_ofx(m_origin + std::string(kOtherOfxPath), options.user, options.pin, journal),
-      // A bank that moves from the hub to OFX keeps its customer's accounts.
+      // A bank that moves from the hub to OFX keeps its customers' accounts.
       m_hub_profile(m_origin + std::string(kHubPath), options.user, options.pin, journal,
-                    Ledger::Numbers{std::string(RpxBank::kRoutingNumber), "70010001", "70010002"}),
+                    [](int customer) -> std::optional<Ledger::Numbers> {
+                      if (customer == 0) return std::nullopt;  // The anonymous visitor.
+                      const auto user = static_cast<size_t>(customer);
+                      return Ledger::Numbers{std::string(RpxBank::kRoutingNumber),
+                                             RpxBank::AccountNumber(user, 1),
+                                             RpxBank::AccountNumber(user, 2)};
+                    }),
       m_branding(
           {{9500, "Zentor Test Bank", OfxUrl(), "0", m_origin + std::string(Downloads::kMarketingIndexPath)},
            {7001, "Test RPX Bank", m_origin + std::string(kHubPath), "1"},
@@ -130,6 +136,12 @@ bool Site::Carry(const Order& order) {
   }
   // The bank's customers are customers of both its servers, each of which keeps their accounts apart.
   if (order.Is("user", 2)) return m_ofx.Obey(order) && m_other_ofx.Obey(order);
+  // The hub's bank keeps its customers at the OFX server that it moves to as well, in the same order.
+  if (order.Is("hub-user", 2)) {
+    if (!m_hub.Obey(order)) return order.Refuse(0, "an ID whose digits no other customer of the hub has");
+    m_hub_profile.AddCustomer(order.Argument(0), order.Argument(1));
+    return true;
+  }
   return order.Is("fault", 1, 2) ? AddFault(order)
                                  : m_downloads.Obey(order) || m_hub.Obey(order) || m_ofx.Obey(order);
 }

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "app/cli/command.h"
@@ -38,11 +41,19 @@ Outcome Send(Host& host, const Arguments& arguments) {
 
 Outcome List(Host& host, const Arguments& /*arguments*/) {
   Table table{{{"ID"}, {"DATE"}, {"STATE"}, {"FROM"}, {"SUBJECT"}, {"REASON"}}};
+  std::vector<uint32_t> unanswered;
   for (const Mail& mail : ListMail()) {
     table.rows.push_back({std::to_string(mail.id), DateOf(mail), std::string(MailStatusName(mail.status)),
                           mail.from, mail.subject, mail.refusal});
+    if (mail.status == MessageStatus::kLeftWithItsServer) unanswered.push_back(mail.id);
   }
   host.GetTerminal().Print(table);
+  for (const uint32_t id : unanswered) {
+    host.GetTerminal().Tell(fmt::format(
+        "Message {} went to a server of the bank that never answered for it before the bank moved, so the "
+        "bank may have it. Check with the bank.",
+        id));
+  }
   return kDone;
 }
 

@@ -256,6 +256,10 @@ constexpr Text kTexts[] = {
      "(error %%1): its earlier provider, or the server at the address that the instruction went to. Nothing "
      "of it was sent here, and a change, cancellation or question about it was given up, so the bank may "
      "still make it as it stood. Check with your bank."},
+    {TextId::kStatusMailHeldByAnotherServer,
+     "A message about %%2 went to a server of your bank that never answered for it, and that the bank is no "
+     "longer reached at (error %%1), so the bank may have it. It was not sent again here. Check with your "
+     "bank before you write again."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},

@@ -251,6 +251,9 @@ enum class EBStatus : int32_t {
   kUnknownMailRecipient = 381,
   kInvalidMailUrl = 382,
   kCannotGetMailUrl = 383,
+  // A message that went to another server than this session's, which never answered for it and may have it:
+  // it is sent nowhere else.
+  kMailHeldByAnotherServer = 384,
 
   // Data synchronisation.
   kSyncAccountInvalid = 390,

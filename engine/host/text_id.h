@@ -128,7 +128,8 @@ enum class TextId : uint16_t {
   kStatusCardNotKnown = 22169,                // %%1 status, %%2 account
   // %%1 "payment" or "transfer", %%2 its id here, %%3 its terms, %%4 the server id
   kMisnumberedRecordGivesWay = 22170,
-  kStatusHeldByAnotherServer = 22171,  // %%1 status, %%2 account
+  kStatusHeldByAnotherServer = 22171,      // %%1 status, %%2 account
+  kStatusMailHeldByAnotherServer = 22172,  // %%1 status, %%2 account
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -1,6 +1,7 @@
 #include "engine/session/held_elsewhere.h"
 
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "engine/host/app_prof_brand.h"
@@ -8,6 +9,7 @@
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/online_q_item_email.h"
 #include "engine/queue/items/online_q_item_pmt.h"
 #include "engine/queue/items/online_q_item_xfer.h"
 #include "engine/queue/online_summary.h"
@@ -54,15 +56,40 @@ bool AsksOfTheHubThatWasLeft(const Queued& queued) {
          AppProfBrand::IsLeavingTheHub(queued.store->BankOfAccount(instruction.GetAccountFrom()));
 }
 
+bool MessageWentToAnotherAddress(const OnlineQItem& item, std::string_view url) {
+  if (const auto* mail = dynamic_cast<const OnlineQItemEmail<EbHBMessage>*>(&item)) {
+    return mail->WentToAnotherAddress(url);
+  }
+  const auto* mail = dynamic_cast<const OnlineQItemEmail<EbPIMessage>*>(&item);
+  return mail != nullptr && mail->WentToAnotherAddress(url);
+}
+
+// Null for an item that is no message.
+std::optional<bool> LeaveMessageWithItsServer(OnlineQItem& item) {
+  if (auto* mail = dynamic_cast<OnlineQItemEmail<EbHBMessage>*>(&item)) return mail->LeaveWithItsServer();
+  if (auto* mail = dynamic_cast<OnlineQItemEmail<EbPIMessage>*>(&item)) return mail->LeaveWithItsServer();
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsHeldByAnotherServer(const OnlineQItem& item, std::string_view url) {
+  if (MessageWentToAnotherAddress(item, url)) return true;
   const Queued queued = InstructionOf(item);
   return queued.instruction != nullptr && (IsObsolete(queued) || AsksOfTheHubThatWasLeft(queued) ||
                                            WentToAnotherAddress(*queued.instruction, url));
 }
 
 void GiveUpForAnotherServer(OnlineQItem& item) {
+  OnlineSummary* summary = TheAppSession().GetOnlineSummary();
+  // The run says so once: the message is not queued again.
+  if (const std::optional<bool> left = LeaveMessageWithItsServer(item)) {
+    if (summary != nullptr) {
+      summary->Errors().AddEntry(BuildOnlineErrorText(
+          *left ? EBStatus::kMailHeldByAnotherServer : EBStatus::kCannotStore, item.GetAcctRef()));
+    }
+    return;
+  }
   const Queued queued = InstructionOf(item);
   if (queued.instruction == nullptr) return;
   const OnlineInstruction& instruction = *queued.instruction;
@@ -79,7 +106,7 @@ void GiveUpForAnotherServer(OnlineQItem& item) {
     std::ignore = queued.store->MarkObsolete(bank, ZEBOnlineInstruction::LeftBehind::kAll, id);
   }
   if (!asks_of_it && was_obsolete) return;  // Its list says already that its server holds it.
-  if (OnlineSummary* summary = TheAppSession().GetOnlineSummary()) {
+  if (summary != nullptr) {
     summary->Errors().AddEntry(BuildOnlineErrorText(EBStatus::kHeldByAnotherServer, item.GetAcctRef()));
   }
 }

@@ -197,6 +197,7 @@ constexpr StatusText kStatusTexts[] = {
     {kHeldByAnotherServer, TextId::kStatusHeldByAnotherServer},
     {kReplyOfEarlierInstruction, TextId::kStatusReplyOfEarlierInstruction},
     {kHtmlNotAllowed, kCannotGetMailUrl, TextId::kUseGeneralError},
+    {kMailHeldByAnotherServer, TextId::kStatusMailHeldByAnotherServer},
     {kSyncAccountInvalid, TextId::kSessionFailure},
     {kLostSync, TextId::kStatusLostSync},
     {kLostSyncOnRefresh, TextId::kStatusLostSyncOnRefresh},

@@ -66,6 +66,7 @@ bool Hub::Obey(const Order& order) {
   if (order.Is("card-fault", 1)) return m_cards.SetFault(order.Argument(0));
   if (order.Is("card-entry", 2)) return m_cards.AlterEntry(order.Argument(0), order.Argument(1));
   if (order.Is("rpx-fault", 1)) return m_rpx.SetFault(order.Argument(0));
+  if (order.Is("hub-user", 2)) return m_rpx.AddUser(order.Argument(0), order.Argument(1));
   for (const auto& [name, alter] :
        {std::pair{"rpx-alter", &RpxBank::Alter}, std::pair{"rpx-reply", &RpxBank::AlterReply}}) {
     if (!order.Is(name, 3)) continue;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include <fmt/chrono.h>
@@ -175,16 +176,29 @@ int64_t RpxBank::Account::Balance() const {
 
 RpxBank::RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer,
                  EntryLog on_entry)
-    : m_user(NineDigits(user)),
-      m_pin_block(PinBlock(m_user, pin)),
-      m_on_payment(std::move(on_payment)),
+    : m_on_payment(std::move(on_payment)),
       m_on_transfer(std::move(on_transfer)),
-      m_on_entry(std::move(on_entry)),
-      m_accounts{{"01", "70010001", {}}, {"02", "70010002", {}}, {std::string(kCardType), "70010003", {}}} {
-  Book(m_accounts[0], {'0', "250303", 250'000, "Payroll"});
-  Book(m_accounts[0], {'0', "250304", -1234, "Quay Street Cafe"});
-  Book(m_accounts[1], {'0', "250301", 500'000, "Deposit"});
-  Book(m_accounts[2], {'0', "250305", -1234, "Harbor Books"});
+      m_on_entry(std::move(on_entry)) {
+  std::ignore = AddUser(user, pin);
+}
+
+bool RpxBank::AddUser(std::string_view user, std::string_view pin) {
+  constexpr size_t kMostUsers = 9;  // The user's number is one digit of the account numbers.
+  const std::string id = NineDigits(user);
+  if (m_users.size() == kMostUsers || std::ranges::find(m_users, id, &User::id) != m_users.end())
+    return false;
+  const size_t number = m_users.size() + 1;
+  User& added =
+      m_users.emplace_back(User{.id = id,
+                                .pin_block = PinBlock(id, pin),
+                                .accounts = {{"01", AccountNumber(number, 1), {}},
+                                             {"02", AccountNumber(number, 2), {}},
+                                             {std::string(kCardType), AccountNumber(number, 3), {}}}});
+  Book(added.accounts[0], {'0', "250303", 250'000, "Payroll"});
+  Book(added.accounts[0], {'0', "250304", -1234, "Quay Street Cafe"});
+  Book(added.accounts[1], {'0', "250301", 500'000, "Deposit"});
+  Book(added.accounts[2], {'0', "250305", -1234, "Harbor Books"});
+  return true;
 }
 
 void RpxBank::Book(Account& account, Line line) {
@@ -202,9 +216,13 @@ std::string RpxBank::WithoutPins(std::string_view request) {
   return masked;
 }
 
+std::string RpxBank::AccountNumber(size_t user, int account) {
+  return fmt::format("700{}000{}", user, account);
+}
+
 RpxBank::Account* RpxBank::FindAccount(std::string_view number) {
-  const auto found = std::ranges::find(m_accounts, number, &Account::number);
-  return found != m_accounts.end() ? &*found : nullptr;
+  const auto found = std::ranges::find(m_user->accounts, number, &Account::number);
+  return found != m_user->accounts.end() ? &*found : nullptr;
 }
 
 std::optional<std::string> RpxBank::Answer(std::string_view request) {
@@ -215,11 +233,13 @@ std::optional<std::string> RpxBank::Answer(std::string_view request) {
   const std::optional<std::vector<std::string_view>> records = SplitRecords(request.substr(kSignonSize));
   if (!records) return std::nullopt;
 
-  if (signon.substr(2, 9) != m_user || signon.substr(kPinOffset, kPinSize) != m_pin_block) {
+  const auto user = std::ranges::find(m_users, signon.substr(2, 9), &User::id);
+  if (user == m_users.end() || signon.substr(kPinOffset, kPinSize) != user->pin_block) {
     return SignonReply(signon, 'I');
   }
+  m_user = &*user;
   const std::string_view new_pin = signon.substr(kPinOffset + kPinSize, kPinSize);
-  if (!TrimString(new_pin).empty()) m_pin_block = new_pin;
+  if (!TrimString(new_pin).empty()) m_user->pin_block = new_pin;
 
   // A hub tells a user's transmissions apart by their time: one sent under a time that it has seen is taken
   // for that transmission again, whatever it holds, and gets its first answer.
@@ -478,7 +498,9 @@ std::string RpxBank::Trailer(const Account& account) const {
 
 std::string RpxBank::Transfer(std::string_view record) {
   const std::string id = Field(record, 2, 5);
-  if (const auto made = m_transfer_replies.find(id); made != m_transfer_replies.end()) return made->second;
+  if (const auto made = m_user->transfer_replies.find(id); made != m_user->transfer_replies.end()) {
+    return made->second;
+  }
   Account* from = FindAccount(Field(record, 18, 22));
   Account* to = FindAccount(Field(record, 51, 22));
   const int64_t cents = NumberAt(record, 73, 10);
@@ -492,7 +514,7 @@ std::string RpxBank::Transfer(std::string_view record) {
       fmt::format("FR{}{}{}{}{}{}{}\r\n", record.substr(2, 38), SignedAmount(done ? from->Balance() : 0),
                   record.substr(40, 33), SignedAmount(done ? to->Balance() : 0), Today(),
                   record.substr(73, 10), done ? 'I' : 'E');
-  if (done) m_transfer_replies.emplace(id, reply);
+  if (done) m_user->transfer_replies.emplace(id, reply);
   return reply;
 }
 
@@ -504,17 +526,18 @@ std::string RpxBank::Pay(std::string_view record) {
                   .cents = NumberAt(record, 18, 8),
                   .due = Field(record, 12, 6)};
   const char action = record[11];
-  if (const auto made = m_payment_replies.find(payment.id);
-      action == 'A' && made != m_payment_replies.end()) {
+  if (const auto made = m_user->payment_replies.find(payment.id);
+      action == 'A' && made != m_user->payment_replies.end()) {
     return made->second;
   }
   Account* account = FindAccount(payment.account);
-  const auto known = m_payments.find(payment.id);
+  std::map<std::string, Payment, std::less<>>& payments = m_user->payments;
+  const auto known = payments.find(payment.id);
 
   PaymentError error = PaymentError::kNone;
   if (account == nullptr) {
     error = PaymentError::kUnknownAccount;
-  } else if (action != 'A' && known == m_payments.end()) {
+  } else if (action != 'A' && known == payments.end()) {
     error = PaymentError::kUnknownPayment;
   } else if (action != 'A') {
     payment.check_number = known->second.check_number;
@@ -524,8 +547,8 @@ std::string RpxBank::Pay(std::string_view record) {
   } else if (payment.cents > account->Balance()) {
     error = PaymentError::kInvalidAmount;
   } else {
-    payment.check_number = kFirstCheckNumber + static_cast<int>(m_payments.size());
-    m_payments[payment.id] = payment;
+    payment.check_number = kFirstCheckNumber + m_payments_made++;
+    payments[payment.id] = payment;
     Book(*account, {'1', Today(), -payment.cents, payment.payee});
     m_on_payment(payment);
     if (payment.payee == kMerchantName) m_merchant_news += MerchantRecord(payment.id);
@@ -533,13 +556,13 @@ std::string RpxBank::Pay(std::string_view record) {
   std::string reply = fmt::format("TR{}{:04}{}{}{:02}\r\n", payment.id, payment.check_number,
                                   error == PaymentError::kNone ? action : 'E', record.substr(12, 14),
                                   static_cast<int>(error));
-  if (action == 'A' && error == PaymentError::kNone) m_payment_replies.emplace(payment.id, reply);
+  if (action == 'A' && error == PaymentError::kNone) m_user->payment_replies.emplace(payment.id, reply);
   return reply;
 }
 
 std::string RpxBank::Inquiry(std::string_view record) {
-  const auto known = m_payments.find(record.substr(16, 5));
-  const char status = known == m_payments.end() ? 'U' : known->second.cancelled ? 'D' : 'P';
+  const auto known = m_user->payments.find(record.substr(16, 5));
+  const char status = known == m_user->payments.end() ? 'U' : known->second.cancelled ? 'D' : 'P';
   return fmt::format("IR{}{}{}{}{}{}\r\n", record.substr(2, 23), Now(), status, record.substr(25, 6), Today(),
                      record.substr(31, 8));
 }

@@ -10,12 +10,12 @@
 
 namespace zentor::testbank {
 
-// An RPX bank with one user, who has a checking account, a savings account and a card.
+// An RPX bank whose users each have a checking account, a savings account and a card.
 //
 // It pays a bill as soon as it accepts it, and answers mail at once. A request that it has seen before gets
 // the same answer and does nothing, and so does a payment or transfer whose identifier it has carried out
-// before, in whatever request it comes. It knows one standard merchant, "City Power", and tells of it when a
-// payment goes to that name.
+// before for that user, in whatever request it comes. It knows one standard merchant, "City Power", and tells
+// of it when a payment goes to that name.
 class RpxBank {
  public:
   static constexpr std::string_view kRoutingNumber = "011000015";
@@ -50,8 +50,16 @@ class RpxBank {
   // Told of each entry, the first ones included.
   using EntryLog = std::function<void(const Entry&)>;
 
+  // `user` is its first user, with the accounts 70010001, 70010002 and 70010003.
   RpxBank(std::string_view user, std::string_view pin, PaymentLog on_payment, TransferLog on_transfer,
           EntryLog on_entry);
+
+  // Adds a user with accounts of their own, in the same shape as the first's: the n-th user's are numbered
+  // 700n0001 to 700n0003. The bank knows its users by the digits of their ids, so false for an id whose
+  // digits another user has, or when there is no room for another.
+  [[nodiscard]] bool AddUser(std::string_view user, std::string_view pin);
+  // The number of the n-th user's checking (1), savings (2) or card (3) account, n counted from 1.
+  static std::string AccountNumber(size_t user, int account);
 
   // Nothing for a request that is malformed, of which none is then carried out.
   std::optional<std::string> Answer(std::string_view request);
@@ -119,6 +127,16 @@ class RpxBank {
     kTwinStatementDetail
   };
 
+  struct User {
+    std::string id;  // Nine digits.
+    std::string pin_block;
+    std::vector<Account> accounts;
+    std::map<std::string, Payment, std::less<>> payments;  // By identifier, which the user's client gives.
+    std::map<std::string, std::string> payment_replies;    // Of the payments made, by identifier.
+    std::map<std::string, std::string> transfer_replies;   // Of the transfers made, by identifier.
+  };
+
+  // Of the user whose request is answered.
   Account* FindAccount(std::string_view number);
   void Book(Account& account, Line line);
   std::string Trailer(const Account& account) const;
@@ -135,16 +153,12 @@ class RpxBank {
   std::string Pay(std::string_view record);
   std::string Inquiry(std::string_view record);
 
-  std::string m_user;
-  std::string m_pin_block;
   PaymentLog m_on_payment;
   TransferLog m_on_transfer;
   EntryLog m_on_entry;
-  std::vector<Account> m_accounts;
-  std::map<std::string, Payment, std::less<>> m_payments;
-  std::map<std::string, std::string> m_answers;           // By user and time of the transmission.
-  std::map<std::string, std::string> m_payment_replies;   // Of the payments made, by identifier.
-  std::map<std::string, std::string> m_transfer_replies;  // Of the transfers made, by identifier.
+  std::vector<User> m_users;
+  std::map<std::string, std::string> m_answers;  // By user and time of the transmission.
+  int m_payments_made = 0;                       // Of all users, whose checks the bank numbers in one row.
   Fault m_fault = Fault::kNone;
   size_t m_forgotten_details = 0;  // Of each account's, which are not numbered.
 
@@ -162,6 +176,7 @@ class RpxBank {
   std::vector<Reordering> m_reorderings;
 
   // While a request is answered.
+  User* m_user = nullptr;
   std::string m_block_account;
   std::string m_merchant_news;
 };

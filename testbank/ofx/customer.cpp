@@ -130,7 +130,7 @@ Customer::Customer(int number, std::string pin, BankState& bank)
       m_previous_pin(std::move(pin)),
       m_bank(bank),
       m_ledger(number, bank.today, bank.journal,
-               number == 1 ? bank.first_customers_accounts : std::optional<Ledger::Numbers>()),
+               bank.accounts_of ? bank.accounts_of(number) : std::optional<Ledger::Numbers>()),
       m_bill_pay(m_ledger.CheckingNumber(), bank.today, bank.journal) {}
 
 bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,7 +45,8 @@ struct BankState {
   bool keeps_refusals = false;
   bool lists_payment_payees = false;  // Reports in the payee synchronisation the payees that payments add.
   int mail_count = 0;                 // Of the messages that the bank took or sent, which it numbers so.
-  std::optional<Ledger::Numbers> first_customers_accounts{};  // Where they are not the usual ones.
+  // A customer's accounts, by their number, where they are not the usual ones.
+  std::function<std::optional<Ledger::Numbers>(int customer)> accounts_of{};
 };
 
 // Carries out one customer's transactions, each once, and keeps the history that synchronisation draws on.

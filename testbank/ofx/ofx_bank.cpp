@@ -45,11 +45,11 @@ Reply NotOffered(const OEDataObj& request) {
 }  // namespace
 
 OfxBank::OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
-                 std::optional<Ledger::Numbers> accounts)
+                 std::function<std::optional<Ledger::Numbers>(int customer)> accounts_of)
     : m_state{.profile = {.url = url},
               .today = NoonToday(),
               .journal = {journal, std::move(url)},
-              .first_customers_accounts = std::move(accounts)},
+              .accounts_of = std::move(accounts_of)},
       m_first_user(user) {
   AddCustomer(std::string(kAnonymous), std::string(kAnonymous));
   AddCustomer(user, pin);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,9 +18,9 @@ namespace zentor::testbank {
 // again.
 class OfxBank {
  public:
-  // `accounts` are those of its first customer, where they are not the usual ones.
+  // `accounts_of` gives the accounts of each customer, by number, where they are not the usual ones.
   OfxBank(std::string url, const std::string& user, const std::string& pin, Journal& journal,
-          std::optional<Ledger::Numbers> accounts = {});
+          std::function<std::optional<Ledger::Numbers>(int customer)> accounts_of = {});
   OfxBank(const OfxBank&) = delete;
   OfxBank& operator=(const OfxBank&) = delete;
 
@@ -27,9 +28,10 @@ class OfxBank {
 
   Reply Answer(std::string_view request);
   [[nodiscard]] bool Obey(const Order& order);
+  // A customer of that id is not added again.
+  void AddCustomer(const std::string& user, const std::string& pin);
 
  private:
-  void AddCustomer(const std::string& user, const std::string& pin);
   Customer* SignOn(const OEDataObj& request, bool is_recovery);
   void Alter(std::string& answer);
   void Rewrite(std::string& answer);

@@ -112,18 +112,23 @@ class Banks : public OnlineTest {
     });
   }
 
-  void AddHubBank() const {
+  // Alice's accounts at the hub's bank, and then bob's where `with_bob`.
+  void AddHubBank(bool with_bob = false) const {
     NameBrandingServer();
     Do({"bank", "add", "--bid", "7001"});
-    for (const auto& [number, type] : {std::pair{"70010001", "checking"}, {"70010002", "savings"}}) {
-      Do({"account", "add", "--bank", "Test RPX Bank", "--user", "alice", "--routing", "011000015",
-          "--number", number, "--type", type, "--bill-pay"});
+    if (with_bob) m_bank.Order(fmt::format("hub-user {} tiger123", kHubBob.user));
+    for (const HubCustomer& customer : {kHubAlice, kHubBob}) {
+      if (customer.name == std::string_view("bob") && !with_bob) break;
+      for (const auto& [account, type] : {std::pair{"1", "checking"}, std::pair{"2", "savings"}}) {
+        Do({"account", "add", "--bank", "Test RPX Bank", "--user", customer.user, "--routing", "011000015",
+            "--number", fmt::format("{:.7}{}", customer.number, account), "--type", type, "--bill-pay"});
+      }
     }
     AddPayee();
   }
 
-  void PayGasCo(const char* amount) const {
-    Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", amount});
+  void PayGasCo(const char* amount, const char* from = kChecking) const {
+    Do({"payment", "add", "--from", from, "--payee", "Gas Co", "--amount", amount});
   }
 
   std::vector<Row> List(const char* what) const { return Do({what, "list"}).Rows(); }
@@ -817,14 +822,14 @@ class MovingBackToTheHub : public Banks {
  protected:
   // The hub has made 13.00; 18.00 and 21.00 were queued while the bank was on OFX, and are not sent yet.
   void QueueOnOfxAndMoveBackToTheHub() const {
-    AddHubBank();
-    PayGasCo("13.00");
-    Do({"online"});
+    AddHubBank(m_with_bob);
+    PayGasCo("13.00", m_customer.checking);
+    Do({"online"}, m_pins);
     m_bank.Order("brand protocol 0 7001");
-    Fail({"online"});  // Finds the move.
-    Do({"online"});
-    PayGasCo("18.00");
-    PayGasCo("21.00");
+    Fail({"online"}, m_pins);  // Finds the move.
+    Do({"online"}, m_pins);
+    PayGasCo("18.00", m_customer.checking);
+    PayGasCo("21.00", m_customer.checking);
     m_bank.Order("brand protocol 1 7001");
     m_bank.Order("brand move \"Back to the hub.\" 7001");
   }
@@ -833,6 +838,7 @@ class MovingBackToTheHub : public Banks {
   void ExpectEachMadeOnceAndAccepted() const {
     const std::vector<std::string> made = m_bank.Payments();
     ASSERT_THAT(made, ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_THAT(made, testing::Each(HasSubstr(fmt::format("\t{}\t", m_customer.number))));
     EXPECT_NE(made[1].substr(0, 5), made[2].substr(0, 5));
     EXPECT_THAT(made, testing::Each(Not(testing::StartsWith("00000"))));
     EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "accepted"));
@@ -852,12 +858,28 @@ class MovingBackToTheHub : public Banks {
       EXPECT_TRUE(is_new || first->second == request) << first->second << "\nand\n" << request;
     }
   }
+
+  // Whose payments they are, whether bob is in the folder as well, and the PINs of a run.
+  HubCustomer m_customer = kHubAlice;
+  bool m_with_bob = false;
+  std::string_view m_pins = kPin;
 };
 
-TEST_F(MovingBackToTheHub, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
+// The same with both of the hub bank's customers in the folder, for the payments of either.
+class MovingBackToTheHubWithTwoCustomers : public MovingBackToTheHub,
+                                           public testing::WithParamInterface<HubCustomer> {
+ protected:
+  MovingBackToTheHubWithTwoCustomers() {
+    m_customer = GetParam();
+    m_with_bob = true;
+    m_pins = kHubPins;
+  }
+};
+
+TEST_P(MovingBackToTheHubWithTwoCustomers, GivesEachPaymentQueuedOnOfxAHubIdOfItsOwn) {
   QueueOnOfxAndMoveBackToTheHub();
   for (int day = 2; day < 5; ++day) {
-    EXPECT_EQ(OnlineInDays(day), EBStatus::kOk) << m_said;
+    EXPECT_EQ(OnlineInDays(day, m_pins), EBStatus::kOk) << m_said;
     EXPECT_THAT(m_said, Not(HasSubstr("another instruction")));
   }
   ExpectEachMadeOnceAndAccepted();
@@ -895,38 +917,45 @@ TEST_F(MovingBackToTheHub, AKillAnywhereInTheMovePaysEachOnce) {
 
 // After the hub, OFX and the hub again, a payment whose answer the hub lost before the bank left it once more
 // may have been made there: it stays with the hub, listed as maybe made, and never goes to the OFX server.
-TEST_F(MovingBackToTheHub, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
-  AddHubBank();
+TEST_P(MovingBackToTheHubWithTwoCustomers, LeavesWithTheHubOnceMoreWhatItMayHaveMade) {
+  AddHubBank(m_with_bob);
   const auto move = [this](const char* order) {
     m_bank.Order(order);
     MakeBrandingDue();
-    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, kPin);
+    for (int run = 0; run < 3; ++run) std::ignore = m_client.Run({"online"}, m_pins);
   };
-  PayGasCo("13.00");
-  Do({"online"});
+  const char* from = m_customer.checking;
+  PayGasCo("13.00", from);
+  Do({"online"}, m_pins);
   move("brand protocol 0 7001");
-  PayGasCo("14.00");
-  Do({"online"});
+  PayGasCo("14.00", from);
+  Do({"online"}, m_pins);
   move("brand protocol 1 7001");
-  PayGasCo("15.00");
+  PayGasCo("15.00", from);
   m_bank.Order("fault cut =PH7");
-  Fail({"online"});
+  Fail({"online"}, m_pins);
   ASSERT_THAT(m_bank.Payments(), Contains(HasSubstr("\t15.00\t")));
 
   m_bank.Order("brand protocol 0 7001");
   MakeBrandingDue();
-  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(Fail({"online"}, m_pins), HasSubstr("may have been acted on"));
+  }
   // Given up on a terminal, once the user has checked with the bank.
-  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
-  PayGasCo("16.00");
-  for (int run = 0; run < 2; ++run) Do({"online"});
+  std::ignore = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\ntiger123\n");
+  PayGasCo("16.00", from);
+  for (int run = 0; run < 2; ++run) Do({"online"}, m_pins);
+  const std::string account = fmt::format("\t{}\t", m_customer.number);
   EXPECT_THAT(m_bank.Payments(),
               ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t"), HasSubstr("\t15.00\t"),
                           AllOf(testing::StartsWith("P"), HasSubstr("\t16.00\t"))));
+  EXPECT_THAT(m_bank.Payments(), testing::Each(HasSubstr(account)));
   EXPECT_THAT(Column({"payment", "list"}, 5), ElementsAre("accepted", "accepted", "sent", "accepted"));
   EXPECT_THAT(Do({"payment", "list"}).err,
               HasSubstr("Payment 3 went to the bank's earlier provider, which never answered for it"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Customers, MovingBackToTheHubWithTwoCustomers, testing::Values(kHubAlice, kHubBob));
 
 // What went to the OFX server and was never answered stays with it when the bank moves back to the hub: the
 // server may have made it, so the hub is never sent it, and its list says so. What was never sent goes to the
@@ -938,37 +967,46 @@ struct UnansweredOnOfx {
   bool announced;       // The move comes with an announcement, not by the protocol alone.
 };
 
-class MovingBackToTheHubUnanswered : public MovingBackToTheHub,
-                                     public testing::WithParamInterface<UnansweredOnOfx> {
+class MovingBackToTheHubUnanswered
+    : public MovingBackToTheHub,
+      public testing::WithParamInterface<std::tuple<UnansweredOnOfx, HubCustomer>> {
  protected:
+  // Both of the hub bank's customers are in the folder.
+  MovingBackToTheHubUnanswered() {
+    m_customer = std::get<1>(GetParam());
+    m_with_bob = true;
+    m_pins = kHubPins;
+  }
+
+  const UnansweredOnOfx& Kind() const { return std::get<0>(GetParam()); }
+
   void Add(const char* amount) const {
-    if (GetParam().kind == std::string_view("payment")) {
-      PayGasCo(amount);
+    if (Kind().kind == std::string_view("payment")) {
+      PayGasCo(amount, m_customer.checking);
     } else {
-      Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", amount});
+      Do({"transfer", "add", "--from", m_customer.checking, "--to", m_customer.savings, "--amount", amount});
     }
   }
 
   std::vector<std::string> Made() const {
-    return GetParam().kind == std::string_view("payment") ? m_bank.Payments() : m_bank.Transfers();
+    return Kind().kind == std::string_view("payment") ? m_bank.Payments() : m_bank.Transfers();
   }
 
   // Of the OFX server's requests and the hub's, those that carry an instruction of the kind.
   std::pair<size_t, size_t> Carrying() const {
-    return {RequestsWith(std::string("<") + GetParam().request + ">").size(),
-            RequestsWith(GetParam().record).size()};
+    return {RequestsWith(std::string("<") + Kind().request + ">").size(), RequestsWith(Kind().record).size()};
   }
 };
 
 TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
-  const UnansweredOnOfx& test = GetParam();
-  AddHubBank();
+  const UnansweredOnOfx& test = Kind();
+  AddHubBank(m_with_bob);
   m_bank.Order("brand protocol 0 7001");
-  Fail({"online"});  // Finds the move.
-  Do({"online"});
+  Fail({"online"}, m_pins);  // Finds the move.
+  Do({"online"}, m_pins);
   Add("18.00");
   m_bank.Order(std::string("fault drop-after ") + test.request);
-  Fail({"online"});
+  Fail({"online"}, m_pins);
   ASSERT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t")));
   Add("21.00");
   m_bank.Order("brand protocol 1 7001");
@@ -978,6 +1016,7 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
   const std::vector<std::string> list{test.kind, "list"};
   const auto expect_each_once = [&] {
     EXPECT_THAT(Made(), ElementsAre(HasSubstr("\t18.00\t"), HasSubstr("\t21.00\t")));
+    EXPECT_THAT(Made(), testing::Each(HasSubstr(fmt::format("\t{}\t", m_customer.number))));
     EXPECT_THAT(Column(list, 3), ElementsAre("18.00", "21.00"));
     EXPECT_THAT(Column(list, 5), ElementsAre("sent", "accepted"));
     const ProcessResult shown = Do(list);
@@ -988,23 +1027,25 @@ TEST_P(MovingBackToTheHubUnanswered, LeavesWhatTheOfxServerMayHaveMadeWithIt) {
   // The old server turns the request away when it is sent again; the user gives it up, and the run goes on
   // to find the move.
   m_bank.Order(std::string("fault http-500 ") + test.request);
-  const ProcessResult moved = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\n");
+  const ProcessResult moved = m_client.RunOnTerminal({"online"}, "tiger123\ny\ntiger123\ntiger123\n");
   EXPECT_EQ(moved.exit_code, 0) << moved.err;
   expect_each_once();
   const std::pair<size_t, size_t> carrying = Carrying();
   EXPECT_EQ(carrying, std::pair(sent_to_ofx + 1, size_t{1}));
   for (int run = 0; run < 2; ++run) {
-    Do({"online"});
+    Do({"online"}, m_pins);
     expect_each_once();
   }
   EXPECT_EQ(Carrying(), carrying);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MovingBackToTheHubUnanswered,
-                         testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR", true},
-                                         UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
-                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
-                                         UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MovingBackToTheHubUnanswered,
+    testing::Combine(testing::Values(UnansweredOnOfx{"payment", "PMTRQ", "\nCR", true},
+                                     UnansweredOnOfx{"payment", "PMTRQ", "\nCR", false},
+                                     UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", true},
+                                     UnansweredOnOfx{"transfer", "INTRARQ", "\nFT", false}),
+                     testing::Values(kHubAlice, kHubBob)));
 
 // A bank of the hub moves to OFX and back, by its protocol alone, and each provider makes a payment on the
 // way. A change, cancellation or inquiry of each payment, asked before the run that finds the last move or
@@ -1018,9 +1059,14 @@ struct AskedAcrossMoves {
   bool announced = false;  // The last move comes with a move message as well.
 };
 
-class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
-                                       public testing::WithParamInterface<AskedAcrossMoves> {
+// The payments are of one of the two customers of the hub's bank in the folder.
+class AskedOfEachProviderAcrossMoves
+    : public MovingBackToTheHub,
+      public testing::WithParamInterface<std::tuple<AskedAcrossMoves, HubCustomer>> {
  protected:
+  const AskedAcrossMoves& Asked() const { return std::get<0>(GetParam()); }
+  const char* Checking() const { return std::get<1>(GetParam()).checking; }
+
   static constexpr std::array<const char*, 4> kAmounts = {"13.00", "14.00", "15.00", "16.00"};
   static constexpr std::array<const char*, 3> kChangedAmounts = {"23.00", "24.00", "25.00"};
 
@@ -1033,7 +1079,7 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
 
   // Goes online, and holds the lists against the ledger after the run.
   ProcessResult Online() {
-    ProcessResult run = m_client.Run({"online"}, kPin);
+    ProcessResult run = m_client.Run({"online"}, kHubPins);
     m_said += run.out + run.err;
     ExpectListedAsTheBankHoldsIt();
     return run;
@@ -1048,10 +1094,12 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
   }
 
   // Each payment's amount, and whether it is cancelled, as the ledger holds it and as the folder lists it.
+  // Each is the customer's.
   void ExpectListedAsTheBankHoldsIt() const {
     std::vector<std::string> held;
     for (const std::string& line : m_bank.Payments()) {
       const std::vector<std::string_view> fields = Split(line, '\t');
+      EXPECT_EQ(fields.at(1), std::get<1>(GetParam()).number) << line;
       held.push_back(
           fmt::format("{} {}", fields.at(3), fields.at(5) == "cancelled" ? "cancelled" : "stands"));
     }
@@ -1071,8 +1119,8 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
   int AskOfEach(size_t payments) const {
     int queued = 0;
     for (size_t payment = 0; payment < payments; ++payment) {
-      std::vector<std::string> command{"payment", GetParam().command, std::to_string(payment + 1)};
-      if (GetParam().command == std::string_view("change")) {
+      std::vector<std::string> command{"payment", Asked().command, std::to_string(payment + 1)};
+      if (Asked().command == std::string_view("change")) {
         command.insert(command.end(), {"--amount", kChangedAmounts.at(payment)});
       }
       const ProcessResult asked = m_client.Run(command);
@@ -1091,7 +1139,7 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
         {"change", {"<PMTMODRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}[^AD]"}},
         {"cancel", {"<PMTCANCRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nCR([0-9]{5}).{4}D"}},
         {"inquire", {"<PMTINQRQ>\\s*<SRVRTID>([^<\\s]*)", "\r\nPI.{14}([0-9]{5})"}}};
-    const auto& [ofx, hub] = kPatterns.at(GetParam().command);
+    const auto& [ofx, hub] = kPatterns.at(Asked().command);
     std::vector<std::string> ids;
     for (const std::string& request : m_bank.Requests()) {
       for (const auto& [provider, pattern] : {std::pair{"OFX", ofx}, std::pair{"hub", hub}}) {
@@ -1107,8 +1155,8 @@ class AskedOfEachProviderAcrossMoves : public MovingBackToTheHub,
 };
 
 TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTheMoveGoesAhead) {
-  const AskedAcrossMoves& test = GetParam();
-  AddHubBank();
+  const AskedAcrossMoves& test = Asked();
+  AddHubBank(/*with_bob=*/true);
   const auto made = [this] {
     std::vector<std::string> ids;
     for (const std::string& line : m_bank.Payments()) ids.push_back(line.substr(0, line.find('\t')));
@@ -1119,7 +1167,7 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
       OrderMove(move);
       Settle();
     }
-    PayGasCo(kAmounts.at(move));
+    PayGasCo(kAmounts.at(move), Checking());
     Settle();
   }
   const std::vector<std::string> made_before = made();
@@ -1147,7 +1195,7 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
   }
 
   // The new provider makes what is asked of it now.
-  PayGasCo(kAmounts.at(test.moves));
+  PayGasCo(kAmounts.at(test.moves), Checking());
   Settle();
   const std::vector<std::string> all = made();
   ASSERT_THAT(all, SizeIs(test.moves + 1));
@@ -1157,14 +1205,17 @@ TEST_P(AskedOfEachProviderAcrossMoves, GoesToTheProviderThatHoldsItOrIsToldAndTh
 
 INSTANTIATE_TEST_SUITE_P(
     WaysAndCommands, AskedOfEachProviderAcrossMoves,
-    testing::Values(AskedAcrossMoves{2, true, "change"}, AskedAcrossMoves{2, true, "cancel"},
-                    AskedAcrossMoves{2, true, "inquire"}, AskedAcrossMoves{2, false, "change"},
-                    AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
-                    AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
-                    AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
-                    AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
-                    AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
-                    AskedAcrossMoves{3, true, "cancel", true}, AskedAcrossMoves{3, true, "inquire", true}));
+    testing::Combine(
+        testing::Values(AskedAcrossMoves{2, true, "change"}, AskedAcrossMoves{2, true, "cancel"},
+                        AskedAcrossMoves{2, true, "inquire"}, AskedAcrossMoves{2, false, "change"},
+                        AskedAcrossMoves{2, false, "cancel"}, AskedAcrossMoves{2, false, "inquire"},
+                        AskedAcrossMoves{3, true, "change"}, AskedAcrossMoves{3, true, "cancel"},
+                        AskedAcrossMoves{3, true, "inquire"}, AskedAcrossMoves{3, false, "change"},
+                        AskedAcrossMoves{3, false, "cancel"}, AskedAcrossMoves{3, false, "inquire"},
+                        AskedAcrossMoves{2, true, "cancel", true}, AskedAcrossMoves{3, true, "change", true},
+                        AskedAcrossMoves{3, true, "cancel", true},
+                        AskedAcrossMoves{3, true, "inquire", true}),
+        testing::Values(kHubAlice, kHubBob)));
 
 // Killed at any step of the run that moves to another server, the next runs settle it: each transfer is made
 // once, by the server that it went to, and is listed as accepted.
@@ -1331,6 +1382,7 @@ class MovingBetweenServers : public MovingBank,
   // against what the test expects.
   EBStatus Online(bool may_fail = false, bool moving = false) {
     const EBStatus status = OnlineInDays(m_move, std::exchange(m_pins, std::string(kPins)), may_fail);
+    m_runs_said += m_said;
     ExpectHeld();
     if (!moving) ExpectListed();
     return status;
@@ -1452,6 +1504,28 @@ class MovingBetweenServers : public MovingBank,
     m_expected.payments.emplace_back(amount, "accepted");
   }
 
+  // The mover pays 1.00, and the first server takes a message about the account and one about the payment,
+  // whose answer is lost.
+  void LoseTheAnswersToMessages() {
+    Do({"payment", "add", "--from", Who().checking, "--payee", "Gas Co", "--amount", "1.00"});
+    m_expected = {{{"ofx/payments.tsv", {"P1 1.00 scheduled"}}}, {{"1.00", "accepted"}}, {}};
+    EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+    Do({"mail", "send", "--account", Who().checking, "--subject", "Fees", "--body", "Why?"});
+    Do({"mail", "send", "--payment", "1", "--subject", "Late", "--body", "Why?"});
+    m_bank.Order("fault drop-after BANKMAILRQ");
+    EXPECT_NE(Online(/*may_fail=*/true), EBStatus::kOk) << m_said;
+  }
+
+  // The subjects of the mover's messages that the server took, each as often as it took it.
+  Lines MailTaken(const char* server) const {
+    Lines subjects;
+    for (const std::string& line : m_bank.Mail(server)) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(2) == Who().id) subjects.emplace_back(fields.at(3));
+    }
+    return subjects;
+  }
+
   // The mover's transfers' and payments' amounts and states, as listed.
   Listed Transfers() const {
     Listed listed;
@@ -1473,6 +1547,7 @@ class MovingBetweenServers : public MovingBank,
   std::string m_at = m_first;  // Where the bank is used.
   size_t m_profiles = 0;       // Profile requests before the move.
   std::string m_pins{kPins};   // For the next run, in the order in which it asks for them.
+  std::string m_runs_said;     // What every run said, in order.
   std::vector<std::pair<std::string, std::string>> m_payees{{"Gas Co", "111"}};  // Name and account.
   Expected m_expected;
 };
@@ -1545,6 +1620,43 @@ TEST_P(MovingBetweenServers, SendsNoOtherServerWhatOneMayHaveMade) {
   for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
   EXPECT_THAT(RequestsWith("<INTRARQ>"), SizeIs(1));
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+}
+
+// A message whose answer was lost at one server may have been taken there, the payment's mail as well as
+// the account's: it is never sent to another, the run says so once, and the list says to check.
+TEST_P(MovingBetweenServers, SendsNoOtherServerAMessageThatOneMayHaveTaken) {
+  m_bank.Order("profile recovery N");  // Else the request whose answer was lost goes to its server again.
+  LoseTheAnswersToMessages();
+  MoveTo(m_second);
+  for (int run = 0; run < 2; ++run) std::ignore = Online(/*may_fail=*/true);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_THAT(MailTaken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
+  EXPECT_THAT(MailTaken("ofx2"), IsEmpty()) << m_said;
+  // The run that finds a change of provider goes on at the old server, whose synchronisation settles them.
+  const ProcessResult listed = m_client.Run({"mail", "list"});
+  const size_t held = Count(m_runs_said, "(error 384)");
+  if (Way().provider) {
+    EXPECT_EQ(held, 0) << m_runs_said;
+    EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("sent", "sent")) << m_runs_said;
+    return;
+  }
+  EXPECT_EQ(held, 2) << m_runs_said;
+  EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("unanswered", "unanswered"))
+      << m_runs_said;
+  EXPECT_THAT(listed.err, HasSubstr("may have it")) << listed;
+}
+
+// Where the bank offers file-based recovery, the request whose answer was lost goes to its own server again
+// before anything else, and that server's answer settles the messages.
+TEST_P(MovingBetweenServers, HasTheServerThatTookAMessageAnswerForItAgain) {
+  LoseTheAnswersToMessages();
+  // The user whose request was interrupted is asked first.
+  if (Who().customer == '2') m_pins = "panda456\ntiger123\n";
+  MoveTo(m_second);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_THAT(MailTaken("ofx"), testing::UnorderedElementsAre("Fees", "Late")) << m_said;
+  EXPECT_THAT(MailTaken("ofx2"), IsEmpty()) << m_said;
+  EXPECT_THAT(OnlineTest::Column({"mail", "list"}, 2), ElementsAre("sent", "sent")) << m_runs_said;
 }
 
 // A change or cancellation that is queued when the bank moves would name the old server's id to the new one,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1240,21 +1241,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Amount asked for: 15.00; in the bank's answer: 12.00"}));
 
 // The hub's bank moves to OFX at the hub's address, by its protocol alone or announced, after which the hub
-// turns its requests away. The OFX server there does not know the hub's accounts.
-class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<std::vector<const char*>> {
+// turns its requests away. The OFX server there does not know the hub's accounts. The folder has both of the
+// bank's customers, and the instructions are of one of them.
+class HubBankMovingToOfx
+    : public RpxBank,
+      public testing::WithParamInterface<std::tuple<std::vector<const char*>, HubCustomer>> {
  protected:
+  void SetUp() override {
+    RpxBank::SetUp();
+    m_bank.Order(fmt::format("hub-user {} tiger123", kHubBob.user));
+    for (const auto& [number, type] : {std::pair{"70020001", "checking"}, std::pair{"70020002", "savings"}}) {
+      Do({"account", "add", "--bank", "Test RPX Bank", "--user", kHubBob.user, "--routing", "011000015",
+          "--number", number, "--type", type, "--bill-pay"});
+    }
+  }
+
+  const HubCustomer& Customer() const { return std::get<1>(GetParam()); }
+  const char* Checking() const { return Customer().checking; }
+
   void Move() const {
     m_bank.Order("brand protocol 0 7001");
-    for (const char* order : GetParam()) m_bank.Order(order);
+    for (const char* order : std::get<0>(GetParam())) m_bank.Order(order);
   }
+
+  ProcessResult Online() const { return Do({"online"}, kHubPins); }
+  std::string FailOnline() const { return Fail({"online"}, kHubPins); }
 
   // After the move, a new payment reaches the new server, and the hub's payment stays as the hub left it.
   void ExpectANewPaymentAtTheNewServerOnly(const std::string& hubs_state) const {
-    Pay(kChecking, "14.00");
-    Do({"online"});
+    Pay(Checking(), "14.00");
+    Online();
     EXPECT_THAT(RequestsWith("<PMTRQ>"), ElementsAre(HasSubstr("<TRNAMT>14.00")));
     EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());
-    EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t13.00\t"), HasSubstr("\t14.00\t")));
+    const std::string account = fmt::format("\t{}\t", Customer().number);
+    EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr(account), HasSubstr("\t13.00\t")),
+                                               AllOf(HasSubstr(account), HasSubstr("\t14.00\t"))));
     EXPECT_THAT(Column({"payment", "list"}, 3), ElementsAre("13.00", "14.00"));
     EXPECT_THAT(PaymentStates(), ElementsAre(hubs_state, "accepted"));
     EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
@@ -1265,19 +1286,19 @@ class HubBankMovingToOfx : public RpxBank, public testing::WithParamInterface<st
 // never sent to the new server, nor offered to be entered again.
 TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
   AddPayee();
-  Pay(kChecking, "13.00");
+  Pay(Checking(), "13.00");
   m_bank.Order("fault cut =PH7");
-  Fail({"online"});
+  FailOnline();
   const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
   Move();
   for (int run = 0; run < 2; ++run) {
-    EXPECT_THAT(Fail({"online"}),
+    EXPECT_THAT(FailOnline(),
                 AllOf(HasSubstr("no longer speaks the protocol"), HasSubstr("may have been acted on"),
                       HasSubstr("Check with the bank"), Not(HasSubstr("enter them again"))));
     EXPECT_THAT(PaymentStates(), ElementsAre("sent"));
   }
   // Given up on a terminal, once the user has checked with the bank.
-  EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n").err,
+  EXPECT_THAT(m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\ntiger123\n").err,
               HasSubstr("had not answered for payments 1, which it may have made"));
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
   ExpectANewPaymentAtTheNewServerOnly("sent");
@@ -1291,13 +1312,13 @@ TEST_P(HubBankMovingToOfx, PaysNothingTwiceWhenTheAnswerBeforeTheMoveWasLost) {
 // A transfer whose answer was lost is left with the hub in the same way, and its list says what is known of
 // it.
 TEST_P(HubBankMovingToOfx, LeavesATransferWhoseAnswerWasLostWithTheHub) {
-  Do({"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "7.00"});
+  Do({"transfer", "add", "--from", Checking(), "--to", Customer().savings, "--amount", "7.00"});
   m_bank.Order("fault cut =FT");
-  Fail({"online"});
+  FailOnline();
   Move();
-  for (int run = 0; run < 2; ++run) EXPECT_THAT(Fail({"online"}), HasSubstr("may have been acted on"));
-  std::ignore = m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\n");
-  for (int run = 0; run < 2; ++run) Do({"online"});
+  for (int run = 0; run < 2; ++run) EXPECT_THAT(FailOnline(), HasSubstr("may have been acted on"));
+  std::ignore = m_client.RunOnTerminal({"online"}, "y\ny\ntiger123\ntiger123\n");
+  for (int run = 0; run < 2; ++run) Online();
   EXPECT_THAT(Do({"transfer", "list"}).Rows(),
               ElementsAre(AllOf(Contains("7.00"), Contains("sent"),
                                 Contains(HasSubstr("it may have been made. Check with the bank")))));
@@ -1309,14 +1330,14 @@ TEST_P(HubBankMovingToOfx, LeavesATransferWhoseAnswerWasLostWithTheHub) {
 // payments, so a change of one is refused here and not sent.
 TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
   AddPayee();
-  Pay(kChecking, "13.00");
-  Do({"online"});
+  Pay(Checking(), "13.00");
+  Online();
   ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
   const std::vector<std::vector<std::string>> banks = Do({"bank", "list"}).Rows();
   Move();
-  EXPECT_THAT(Fail({"online"}), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
-                                      HasSubstr("Go online again to make the change")));
-  Do({"online"});
+  EXPECT_THAT(FailOnline(), AllOf(HasSubstr("Test RPX Bank is moving to another service provider"),
+                                  HasSubstr("Go online again to make the change")));
+  Online();
   EXPECT_THAT(Fail({"payment", "change", "1", "--amount", "15.00"}),
               HasSubstr("made through the bank's earlier provider"));
   ExpectANewPaymentAtTheNewServerOnly("accepted");
@@ -1324,12 +1345,18 @@ TEST_P(HubBankMovingToOfx, IsToldOfAndLeavesTheHubsPaymentsToTheHub) {
 }
 
 // Killed at any step of the run that makes the move, the next run makes it once, as if nothing had happened.
-TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwice) {
+// One customer is enough for the kill loop.
+class HubBankMovingToOfxKilled : public HubBankMovingToOfx {
+ protected:
+  void SetUp() override { RpxBank::SetUp(); }
+};
+
+TEST_P(HubBankMovingToOfxKilled, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwice) {
   AddPayee();
-  Pay(kChecking, "13.00");
-  Do({"online"});
+  Pay(Checking(), "13.00");
+  Online();
   Move();
-  Fail({"online"});  // Finds the move.
+  FailOnline();  // Finds the move.
   // The new server has histories of its own, so the balances change.
   const auto accounts = [this] {
     std::vector<std::vector<std::string>> rows = Do({"account", "list"}).Rows();
@@ -1358,19 +1385,19 @@ TEST_P(HubBankMovingToOfx, AKillAnywhereInTheMoveLosesNoAccountAndPaysNothingTwi
 // word, the move is made, and one asked for after the branding came is refused on the spot.
 TEST_P(HubBankMovingToOfx, GivesUpWhatWasAskedOfTheHubsPaymentsAndMoves) {
   AddPayee();
-  for (const char* amount : {"13.00", "14.00", "15.00"}) Pay(kChecking, amount);
-  Do({"online"});
+  for (const char* amount : {"13.00", "14.00", "15.00"}) Pay(Checking(), amount);
+  Online();
   ASSERT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
   const std::vector<std::vector<std::string>> kRequests = {{"payment", "change", "1", "--amount", "16.00"},
                                                            {"payment", "cancel", "2"},
                                                            {"payment", "inquire", "3"}};
   for (const std::vector<std::string>& request : kRequests) Do(request);
   Move();
-  EXPECT_THAT(Fail({"online"}), HasSubstr("moving to another service provider"));
+  EXPECT_THAT(FailOnline(), HasSubstr("moving to another service provider"));
   for (const std::vector<std::string>& request : kRequests) {
     EXPECT_THAT(Fail(request), HasSubstr("made through the bank's earlier provider")) << request[1];
   }
-  EXPECT_EQ(Count(Fail({"online"}), "(error 377)"), 3);
+  EXPECT_EQ(Count(FailOnline(), "(error 377)"), 3);
   EXPECT_THAT(Do({"store", "dump"}).out, HasSubstr("Migration status: finished"));
   EXPECT_THAT(PaymentStates(), ElementsAre("accepted", "accepted", "accepted"));
   EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\t13.00\t"), HasSubstr("paid")),
@@ -1379,7 +1406,7 @@ TEST_P(HubBankMovingToOfx, GivesUpWhatWasAskedOfTheHubsPaymentsAndMoves) {
   for (const char* tag : {"<PMTRQ>", "<PMTMODRQ>", "<PMTCANCRQ>", "<PMTINQRQ>"}) {
     EXPECT_THAT(RequestsWith(tag), IsEmpty()) << tag;
   }
-  Do({"online"});
+  Online();
 }
 
 // A payment that the hub would make after the move can no longer be cancelled there, since the hub turns the
@@ -1388,25 +1415,30 @@ TEST_P(HubBankMovingToOfx, GivesUpWhatWasAskedOfTheHubsPaymentsAndMoves) {
 TEST_P(HubBankMovingToOfx, IsNotHeldUpByAHubPaymentDueAfterTheMove) {
   AddPayee();
   const OEDateTime due = OEDateTime::FromLocalTimeT(std::time(nullptr)).PlusDays(25);
-  Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "13.00", "--due",
+  Do({"payment", "add", "--from", Checking(), "--payee", "Gas Co", "--amount", "13.00", "--due",
       fmt::format("{}-{:02}-{:02}", due.Year(), due.Month(), due.Day())});
-  Do({"online"});
+  Online();
   ASSERT_THAT(PaymentStates(), ElementsAre("accepted"));
   Move();
-  const std::string found = Fail({"online"});
+  const std::string found = FailOnline();
   EXPECT_THAT(found,
               AllOf(HasSubstr("moving to another service provider"), Not(HasSubstr("must be cancelled"))));
-  if (!GetParam().empty()) EXPECT_THAT(found, HasSubstr("cannot be cancelled from here: ask the bank"));
+  if (!std::get<0>(GetParam()).empty()) {
+    EXPECT_THAT(found, HasSubstr("cannot be cancelled from here: ask the bank"));
+  }
   EXPECT_THAT(Fail({"payment", "cancel", "1"}), HasSubstr("made through the bank's earlier provider"));
-  Do({"online"});
+  Online();
   EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), IsEmpty());
   EXPECT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\t13.00\t"), HasSubstr("paid"))));
   ExpectANewPaymentAtTheNewServerOnly("accepted");
 }
 
+const auto kHubMoves = testing::Values(std::vector<const char*>{},
+                                       std::vector<const char*>{"brand move \"We are moving.\" 7001"});
 INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfx,
-                         testing::Values(std::vector<const char*>{},
-                                         std::vector<const char*>{"brand move \"We are moving.\" 7001"}));
+                         testing::Combine(kHubMoves, testing::Values(kHubAlice, kHubBob)));
+INSTANTIATE_TEST_SUITE_P(Moves, HubBankMovingToOfxKilled,
+                         testing::Combine(kHubMoves, testing::Values(kHubAlice)));
 
 class CardService : public HubTest {
  protected:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,24 @@ inline size_t Count(std::string_view text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// A customer of the hub's bank (7001), and the references of their accounts in a folder that has alice's
+// first and then bob's. The hub knows its customers by the digits of their ids, and bob's PIN is alice's, so
+// that a run may ask for theirs in either order.
+struct HubCustomer {
+  const char* name;
+  const char* user;
+  const char* checking;
+  const char* savings;
+  const char* number;  // Of the checking account, at the bank.
+};
+inline constexpr HubCustomer kHubAlice{"alice", "alice", "1", "2", "70010001"};
+inline constexpr HubCustomer kHubBob{"bob", "222222222", "3", "4", "70020001"};
+inline constexpr std::string_view kHubPins = "tiger123\ntiger123\n";
+
+inline void PrintTo(const HubCustomer& customer, std::ostream* out) {
+  *out << customer.name;
 }
 
 // A user of the real `zentor`, and the real test bank.

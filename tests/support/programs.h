@@ -41,8 +41,8 @@ class TestBankProcess {
     return Lines(server, "transfers.tsv");
   }
   // One line for each message that the OFX bank took or sent, when it did: number, account (empty for
-  // general mail), from and subject.
-  std::vector<std::string> Mail() const { return Lines("mail.tsv"); }
+  // general mail), from and subject; given a server as above, those of that server alone.
+  std::vector<std::string> Mail(std::string_view server = {}) const { return Lines(server, "mail.tsv"); }
   // One line for each entry of each account's statement at the hub: account, sequence number, day
   // (YYYYMMDD), amount as it moved the balance, and name.
   std::vector<std::string> HubStatements() const { return Lines("statements.tsv"); }

@@ -225,6 +225,7 @@ std::string_view MailStatusName(MessageStatus status) {
     case MessageStatus::kUnsent: return "queued";
     case MessageStatus::kSent: return "sent";
     case MessageStatus::kReceived: return "received";
+    case MessageStatus::kLeftWithItsServer: return "unanswered";
   }
   return "refused";
 }

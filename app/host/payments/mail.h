@@ -40,7 +40,7 @@ Result<uint32_t> QueuePaymentMail(Host& host, std::string_view payment_id, std::
 // In the order of their ids.
 std::vector<Mail> ListMail();
 Result<Mail> MailNamed(std::string_view id);
-// "queued", "sent", "received" or "refused".
+// "queued", "sent", "received", "unanswered" (left with a server that the bank has left) or "refused".
 std::string_view MailStatusName(MessageStatus status);
 
 [[nodiscard]] bool MarkMailRefused(uint32_t id, std::string_view reason);

@@ -65,7 +65,27 @@ bool OnlineQItemEmail<Message>::AddUniqueID(std::string_view uid) {
 
 template <typename Message>
 bool OnlineQItemEmail<Message>::RecordBeforeSend(std::time_t /*time*/) {
-  return !std::exchange(m_took_trans_uid, false) || ZEBMessage().Put(GetID(), m_message);
+  const bool took_trans_uid = std::exchange(m_took_trans_uid, false);
+  const std::string& address = EBCache::GetAddressContextForProcessingOFX();
+  const bool goes_elsewhere = !address.empty() && GetEmailMessage() != nullptr &&
+                              m_message.status == MessageStatus::kUnsent &&
+                              m_message.server_address != address;
+  if (goes_elsewhere) m_message.server_address = address;
+  return !(took_trans_uid || goes_elsewhere) || ZEBMessage().Put(GetID(), m_message);
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::WentToAnotherAddress(std::string_view url) const {
+  const Message* message = GetEmailMessage();
+  return message != nullptr && message->status == MessageStatus::kUnsent && !url.empty() &&
+         !message->server_address.empty() && message->server_address != url;
+}
+
+template <typename Message>
+bool OnlineQItemEmail<Message>::LeaveWithItsServer() {
+  if (GetEmailMessage() == nullptr) return false;
+  m_message.status = MessageStatus::kLeftWithItsServer;
+  return ZEBMessage().Put(GetID(), m_message);
 }
 
 template <typename Message>

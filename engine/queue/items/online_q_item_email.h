@@ -26,7 +26,14 @@ class OnlineQItemEmail : public OnlineQItem {
   // Keeps the TRNUID with an unsent message that has none yet, for RecordBeforeSend to store.
   using OnlineQItem::AddUniqueID;
   bool AddUniqueID(std::string_view uid) override;
+  // Stores the TRNUID that the message took, and the address of the server that it goes to, before it leaves.
   bool RecordBeforeSend(std::time_t time) override;
+
+  // Whether the unsent message went out before to the server at another address than `url`, which may have
+  // it, since it never answered for it.
+  bool WentToAnotherAddress(std::string_view url) const;
+  // Leaves the message with that server: it is sent nowhere again. False when it cannot be stored so.
+  [[nodiscard]] bool LeaveWithItsServer();
 
   // The stored message, which is read once unless `reload` is set. Null when it cannot be read.
   const Message* GetEmailMessage(bool reload = false) const;

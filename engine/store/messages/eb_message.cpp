@@ -28,6 +28,7 @@ enum class AcctMessageTag : uint16_t {
   kBID = 14,
   kAccountType = 15,
   kRequestTransUID = 16,
+  kServerAddress = 17,
 };
 
 enum class PIMessageTag : uint16_t {
@@ -49,6 +50,7 @@ enum class PIMessageTag : uint16_t {
   kPayeeName = 15,
   kPayAccount = 16,
   kRequestTransUID = 17,
+  kServerAddress = 18,
 };
 
 enum class BroadcastTag : uint16_t { kTime = 0, kText = 1, kNumber = 2, kStatus = 3, kReceiptTime = 4 };
@@ -82,6 +84,7 @@ void WriteContent(const EbAcctMessage& message, TagBuff& record) {
   record.Write(Tag::kFrom, message.from);
   record.Write(Tag::kBID, message.bid);
   if (!message.request_trans_uid.empty()) record.Write(Tag::kRequestTransUID, message.request_trans_uid);
+  if (!message.server_address.empty()) record.Write(Tag::kServerAddress, message.server_address);
 }
 
 void ReadAcctMessage(EbAcctMessage& message, TagItems record, ZEB* cipher) {
@@ -109,6 +112,7 @@ void ReadAcctMessage(EbAcctMessage& message, TagItems record, ZEB* cipher) {
       case Tag::kBID: item.Read(message.bid); break;
       case Tag::kAccountType: item.Read(message.account_type); break;
       case Tag::kRequestTransUID: item.Read(message.request_trans_uid); break;
+      case Tag::kServerAddress: item.Read(message.server_address); break;
     }
   }
   if (message.bid == kNoBID) message.bid = OlBIDConverter::NewBIDFromOldFID(message.fid);
@@ -139,6 +143,7 @@ void ReadPIMessage(EbPIMessage& message, TagItems record, ZEB* cipher) {
       case Tag::kPayeeName: item.Read(message.payee_name); break;
       case Tag::kPayAccount: item.Read(message.pay_account); break;
       case Tag::kRequestTransUID: item.Read(message.request_trans_uid); break;
+      case Tag::kServerAddress: item.Read(message.server_address); break;
     }
   }
 }
@@ -146,7 +151,7 @@ void ReadPIMessage(EbPIMessage& message, TagItems record, ZEB* cipher) {
 }  // namespace
 
 void EbAcctMessage::Clear() {
-  subject = body = from = to = request_trans_uid = "";
+  subject = body = from = to = request_trans_uid = server_address = "";
   bid = kNoBID;
 }
 
@@ -200,7 +205,7 @@ void EbINMessage::operator>>(TagBuff& record) const {
 }
 
 void EbPIMessage::Clear() {
-  account_number = subject = body = from = to = payee_name = request_trans_uid = "";
+  account_number = subject = body = from = to = payee_name = request_trans_uid = server_address = "";
 }
 
 void EbPIMessage::operator<<(TagItems record) {
@@ -235,6 +240,7 @@ void EbPIMessage::operator>>(TagBuff& record) const {
   record.Write(Tag::kPayeeName, payee_name);
   record.Write(Tag::kPayAccount, pay_account);
   if (!request_trans_uid.empty()) record.Write(Tag::kRequestTransUID, request_trans_uid);
+  if (!server_address.empty()) record.Write(Tag::kServerAddress, server_address);
 }
 
 void EbBroadcastMessage::Clear() {

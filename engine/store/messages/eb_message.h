@@ -21,6 +21,9 @@ enum class MessageStatus : int16_t {
   kUnsent = 0,  // The send queue picks these up.
   kSent = 1,    // Acknowledged by the institution.
   kReceived = 2,
+  // Went out to a server that never answered for it, and that the bank has left since: that server may have
+  // it, so it is sent nowhere else.
+  kLeftWithItsServer = 4,
 };
 
 // The fixed widths of a message's fields. Longer texts are cut when the message is read back.
@@ -42,7 +45,8 @@ class EbAcctMessage {
 
   RecordType GetRecordType() const { return m_record_type; }
 
-  // Empties subject, body, sender and recipient and the request's TRNUID, and forgets the BID.
+  // Empties subject, body, sender and recipient, the request's TRNUID and the server's address, and forgets
+  // the BID.
   void Clear();
 
   MessageStatus status = MessageStatus::kUnsent;
@@ -62,6 +66,8 @@ class EbAcctMessage {
   // Of an unsent message: the TRNUID that it goes out under, every time, so that the bank takes it once. It
   // is given when the message is queued, or, to one that an earlier version queued, when it first goes out.
   std::string request_trans_uid;
+  // Of a message that has gone out: the address of the server that it went to, which alone may have it.
+  std::string server_address;
 
  protected:
   explicit EbAcctMessage(RecordType type) : m_record_type(type) {}
@@ -107,7 +113,8 @@ struct EbPIMessage {
   // Reads the earlier form of the record, whose personal fields are not encrypted.
   void ReadUnencryptedData(TagItems record);
 
-  // Empties the account number, subject, body, sender, recipient, payee name and the request's TRNUID.
+  // Empties the account number, subject, body, sender, recipient, payee name, the request's TRNUID and the
+  // server's address.
   void Clear();
 
   MessageStatus status = MessageStatus::kReceived;
@@ -128,6 +135,7 @@ struct EbPIMessage {
   std::string payee_name;
   std::string pay_account;        // The user's account at the payee.
   std::string request_trans_uid;  // As EbAcctMessage's.
+  std::string server_address;     // As EbAcctMessage's.
 };
 
 // A message of an institution to all of its customers.
