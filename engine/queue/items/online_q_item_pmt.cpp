@@ -316,8 +316,8 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
     const ZEBOnlineInstruction::Found found =
         payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false);
     const Match match = found.match;
-    if (match == Match::kClash) return match;
     m_gives_way = found.gives_way;
+    if (match == Match::kClash) return match;
     const bool is_add = payment.GetTxAction() == INSTRUCTION_ACTION::kAdd;
     return is_add || NamesOwnPayment(server_id) ? Match::kOwn : Match::kClash;
   }
@@ -355,7 +355,12 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
     m_anothers = DescribeAnswer(answer);
     ZEBBillPay store;
     m_named = NamedRecordOf(store, payment, answer.TextOf(OETagID::kSrvrTid));
-    if (!is_beside) return EBStatus::kAnswerForAnotherInstruction;
+    if (!is_beside) {
+      // The bank's true answer to this one clashes with another record, but it still settles the record that
+      // only its answer misnumbered made.
+      m_given_way = GiveWay(store, m_gives_way, answer.TextOf(OETagID::kSrvrTid));
+      return EBStatus::kAnswerForAnotherInstruction;
+    }
   }
   const bool known = found == Match::kOwn || found == Match::kByServerID;
 

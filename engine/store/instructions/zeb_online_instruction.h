@@ -134,16 +134,17 @@ class ZEBOnlineInstruction : public ZEB {
   struct Found {
     Match match;
     RegisterID id = kNoRegisterID;  // Of kOwn, kByServerID and kClash.
-    // Of kOwn: a record that holds the answer's server id, and that only the bank's earlier answer under
-    // another instruction's TRNUID made, news of this one misnumbered. It gives way: the caller deletes it,
-    // and says so.
+    // Of an answer under a record's identifier (kOwn, kByServerID, kClash): a record that holds the answer's
+    // server id, and that only the bank's earlier answer under another instruction's TRNUID made, news of
+    // this one misnumbered. It gives way, even where the answer clashes with another record: the caller
+    // deletes it, and says so.
     RegisterID gives_way = kNoRegisterID;
-    // Of kNew: it came under the TRNUID of another instruction made here, so the bank misnumbered it; the
-    // caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
+    // Of kNew and kBeside: it came under the TRNUID of another instruction made here, so the bank
+    // misnumbered it; the caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
     bool is_misnumbered = false;
-    // Of kNew: it came under a TRNUID of none here, in a response that left this request of ours, from the
-    // account that it names, unanswered; it may be that one's answer misnumbered, and the caller keeps the
-    // request's TRNUID in the record (OnlineInstruction::SetMayAnswer). Empty otherwise.
+    // Of kNew and kBeside: it came under a TRNUID of none here, in a response that left this request of
+    // ours, from the account that it names, unanswered; it may be that one's answer misnumbered, and the
+    // caller keeps the request's TRNUID in the record (OnlineInstruction::SetMayAnswer). Empty otherwise.
     std::string may_answer;
   };
   // The one rule by which every answer, of either road, finds its record, only ever among the records of the
