@@ -416,6 +416,21 @@ bool ZEBOnlineInstruction::HaveSameTerms(const OnlineInstruction& one, const Onl
   return account.empty() || other_account.empty() || account == other_account;
 }
 
+bool ZEBOnlineInstruction::PaysAnotherPayee(const OnlineInstruction& one, const OnlineInstruction& other) {
+  const BpPayment* const payment = BpPayment::DynamicCast(one);
+  const BpPayment* const other_payment = BpPayment::DynamicCast(other);
+  if (payment == nullptr || other_payment == nullptr) return false;
+  // The customer's account with each payee tells them apart where both give it, whatever this folder calls
+  // the payee, such as a name of its own for the bank's second payee of one name; else their names do.
+  const std::string_view account = PayeeAccountOf(*payment);
+  const std::string_view other_account = PayeeAccountOf(*other_payment);
+  if (!account.empty() && !other_account.empty()) return account != other_account;
+  const std::string_view name = Trim(payment->GetPayeeName().View());
+  const std::string_view other_name = Trim(other_payment->GetPayeeName().View());
+  // One whose payee was deleted here since, as a change of provider deletes them, names none.
+  return !name.empty() && !other_name.empty() && name != other_name;
+}
+
 bool ZEBOnlineInstruction::AnyStateOf(RegisterID id,
                                       const std::function<bool(const OnlineInstruction&)>& holds) {
   const std::optional<StoredRecord> record = LoadHistory(id);
@@ -517,6 +532,14 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     const bool renamed =
         its_id && !its_id->IsEmpty() && !answer.server_id.empty() && *its_id != answer.server_id;
     if (renamed) return {Match::kClash, sender};
+    // A bank may take a request with another amount or day, and says so, but never pays another payee for
+    // it: an answer under the record's TRNUID that names one in every state of the record is another
+    // instruction's, misnumbered.
+    const bool to_another_payee =
+        answer.reported != nullptr && !AnyStateOf(sender, [&answer](const OnlineInstruction& state) {
+          return !PaysAnotherPayee(state, *answer.reported);
+        });
+    if (to_another_payee) return {Match::kClash, sender};
     // A record that only the bank's answer under another instruction's TRNUID made, and that may be this
     // one's answer misnumbered, gives way to the bank's true answer, even where that answer clashes with
     // another record: the bank has now said what it made of this request, and the record's terms were
