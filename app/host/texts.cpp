@@ -250,7 +250,7 @@ constexpr Text kTexts[] = {
      "number and the user given to `zentor account add`; if they are right, contact the card's issuer."},
     {TextId::kMisnumberedRecordGivesWay,
      "Your bank's earlier answer under another instruction's id listed a %%1 of %%3 as %%4, which it never "
-     "made: %%4 is this one. That %%1 (%%1 %%2 here) is no longer listed."},
+     "made: its answer for this one names %%4. That %%1 (%%1 %%2 here) is no longer listed."},
     {TextId::kStatusHeldByAnotherServer,
      "An instruction from %%2 is held by another server of your bank than the one that it is reached at now "
      "(error %%1): its earlier provider, or the server at the address that the instruction went to. Nothing "

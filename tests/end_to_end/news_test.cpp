@@ -583,6 +583,83 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
   EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
 }
 
+// The bank answers ours under the TRNUID of the user's other folder's earlier one, with another amount and
+// that one's server id, and names that id in every later answer to ours: a clash for good, which each run
+// names. The record that the misnumbered answer made, beside the other folder's, gives way to the bank's
+// answer to ours all the same, since it says what the bank made of ours: no amount is listed for good that
+// the bank never made.
+class MisnumberedAnswerWithAnothersServerId : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(MisnumberedAnswerWithAnothersServerId, MakesARecordThatGivesWayToTheBanksTrueAnswerThatClashes) {
+  const bool is_payment = Case().is_payment;
+  const char* const id = is_payment ? "P1" : "X1";
+  const auto listed = [&](const char* amount, const char* state) {
+    if (!is_payment) return fmt::format("{} {}", amount, state);
+    return fmt::format("{} {} {}", amount, state, std::string_view(state) == "sent" ? "" : id);
+  };
+  Queue(m_desktop, "11.00");
+  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  Queue(m_laptop, "14.00");
+  m_bank.Order(fmt::format("alter {} SRVRTID {}", is_payment ? "PMTRS" : "INTRARS", id));
+  m_bank.Order(is_payment ? "misnumber PMTRQ TRNAMT 99.00" : "misnumber INTRARQ TRNAMT 99.00");
+  EXPECT_EQ(m_laptop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_laptop),
+              ElementsAre(listed("14.00", "sent"), listed("11.00", "accepted"), listed("99.00", "accepted")));
+
+  const std::vector<std::string> settled{listed("14.00", "sent"), listed("11.00", "accepted")};
+  const ProcessResult run = m_laptop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(
+      run.err,
+      AllOf(HasSubstr(fmt::format("In the bank's answer: {}, 14.00", id)),
+            HasSubstr(fmt::format("That server id is {} 2 here, 11.00", is_payment ? "payment" : "transfer")),
+            HasSubstr(fmt::format("listed a {} of 99.00{} as {}, which it never made",
+                                  is_payment ? "payment" : "transfer", is_payment ? " to Gas Co" : "", id))));
+  EXPECT_THAT(Listed(m_laptop), ElementsAreArray(settled));
+  EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{} 11.00", id), fmt::format("{}2 14.00", id[0])}));
+  EXPECT_EQ(m_laptop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_laptop), ElementsAreArray(settled));
+  // The other folder learns of ours as the bank reports it, beside its own, and of no 99.00.
+  (void)m_desktop.Run({"online"}, Pin());
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted"), listed("14.00", "accepted")));
+}
+
+// The bank makes ours to Water Co, and leaves it out of its answer, and answers our next one, to Gas Co,
+// under the first one's TRNUID with another amount. A bank may take a request with another amount, but
+// never pays another payee for it: the answer is not the first one's, which stays sent with its own terms
+// until the next run, where the bank answers both truly.
+class MisnumberedAnswerToAnotherPayee : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(MisnumberedAnswerToAnotherPayee, LeavesOursAsItWasForTheBanksTrueAnswer) {
+  ASSERT_EQ(m_desktop
+                .Run({"payee", "add", "Water Co", "--number", "222", "--address", "2 Main Street", "--city",
+                      "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550101"})
+                .exit_code,
+            0);
+  ASSERT_EQ(
+      m_desktop.Run({"payment", "add", "--from", "1", "--payee", "Water Co", "--amount", "3.00"}).exit_code,
+      0);
+  Queue(m_desktop, "3.00");
+  m_bank.Order("omit PMTRQ");
+  m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(run.err, HasSubstr("In the bank's answer: P2, 99.00 to Gas Co"));
+  const auto payees_listed = [&] {
+    std::vector<std::string> listed;
+    for (const auto& row : m_desktop.Run({"payment", "list"}).Rows()) {
+      listed.push_back(fmt::format("{} {} {} {}", row.at(2), row.at(3), row.at(5), row.at(6)));
+    }
+    return listed;
+  };
+  EXPECT_THAT(payees_listed(), ElementsAre("Water Co 3.00 sent ", "Gas Co 3.00 sent "));
+
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  EXPECT_THAT(payees_listed(), ElementsAre("Water Co 3.00 accepted P1", "Gas Co 3.00 accepted P2"));
+  EXPECT_THAT(AtBank(), ElementsAre("P1 3.00", "P2 3.00"));
+  EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("Water Co"), HasSubstr("Gas Co")));
+}
+
 const MisnumberedNews kMisnumbered[] = {
     {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co", false},
     {"Transfer", false, "5.00", "6.00", "X1, 6.00", false},
@@ -590,6 +667,13 @@ const MisnumberedNews kMisnumbered[] = {
 const MisnumberedNews kMisnumberedUnderAnothers[] = {
     {"PaymentUnderAnotherCustomersTRNUID", true, "", "", "", true},
     {"TransferUnderAnotherCustomersTRNUID", false, "", "", "", true},
+};
+const MisnumberedNews kMisnumberedToAnotherPayee[] = {
+    {"PaymentUnderTheTRNUIDOfOursThatAwaitsItsAnswer", true, "", "", "", false},
+};
+const MisnumberedNews kMisnumberedUnderAnotherFolders[] = {
+    {"PaymentUnderAnotherFoldersTRNUID", true, "", "", "", false},
+    {"TransferUnderAnotherFoldersTRNUID", false, "", "", "", false},
 };
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
@@ -604,6 +688,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
                          testing::Combine(testing::Values(kMisnumbered[0], kMisnumberedUnderAnothers[0],
                                                           kMisnumberedUnderAnothers[1]),
+                                          testing::Values(kAlice, kBob)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerToAnotherPayee,
+                         testing::Combine(testing::ValuesIn(kMisnumberedToAnotherPayee),
+                                          testing::Values(kAlice, kBob)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
+                         testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),
                                           testing::Values(kAlice, kBob)),
                          CaseName);
 

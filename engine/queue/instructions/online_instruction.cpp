@@ -269,7 +269,8 @@ void OnlineInstruction::TakeReporter() {
 ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction& store,
                                                             std::string_view trans_uid,
                                                             std::string_view server_id, bool is_news,
-                                                            bool gives_terms) const {
+                                                            bool gives_terms,
+                                                            const OnlineInstruction* answered) const {
   std::string user = EBCache::GetUserContextForProcessingOFX();
   if (user.empty()) user = EBCache::SSNFromAcctRef(GetAccountFrom()).value_or("");
   return store.FindAnswered({.bank = RespondingBank(store.BankOfAccount(GetAccountFrom())),
@@ -278,7 +279,7 @@ ZEBOnlineInstruction::Found OnlineInstruction::FindAnswered(ZEBOnlineInstruction
                              .server_id = server_id,
                              .server_address = EBCache::GetAddressContextForProcessingOFX(),
                              .is_news = is_news,
-                             .reported = is_news && gives_terms ? this : nullptr,
+                             .reported = is_news && gives_terms ? this : answered,
                              .unanswered = EBCache::GetUnansweredContextForProcessingOFX()});
 }
 

@@ -197,10 +197,11 @@ class OnlineInstruction {
   // The record that a bank's answer about this instruction is about (ZEBOnlineInstruction::FindAnswered). The
   // answer is that of the user whose response is being processed, or else of the owner of this instruction's
   // account, and of the responding bank. For news of a new instruction, `gives_terms` says that this object
-  // holds the terms that the news gives, which its copy alone has.
+  // holds the terms that the news gives, which its copy alone has. An answer to this folder's request may
+  // give its terms as `answered`, which only the record of the same payee is answered by.
   ZEBOnlineInstruction::Found FindAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
-                                           std::string_view server_id, bool is_news,
-                                           bool gives_terms = false) const;
+                                           std::string_view server_id, bool is_news, bool gives_terms = false,
+                                           const OnlineInstruction* answered = nullptr) const;
   // The same, and reads a kOwn or kByServerID record into this object; otherwise the object is unchanged.
   ZEBOnlineInstruction::Found LoadAnswered(ZEBOnlineInstruction& store, std::string_view trans_uid,
                                            std::string_view server_id, bool is_news,

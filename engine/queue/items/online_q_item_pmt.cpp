@@ -312,18 +312,25 @@ ZEBOnlineInstruction::Match OnlineQItemPmt::FindStoredPayment(const OEDataObj& a
   BpPayment& payment = *GetPayment();
   const OEString& server_id = answer.TextOf(OETagID::kSrvrTid);
   ZEBBillPay store;
+  const bool is_new = answer.GetType() == OETagID::kPmtRs;
+  const auto* details = answer.As<OEPaymentRsBase>();
   if (!IsReceivedOnly()) {
-    const ZEBOnlineInstruction::Found found =
-        payment.FindAnswered(store, GetTransUID(), server_id, /*is_news=*/false);
+    // The payee that the answer names says whether it is this payment's at all.
+    const std::unique_ptr<OnlineInstruction> terms = is_new ? store.NewOnlineInstruction() : nullptr;
+    BpPayment* const answered = terms != nullptr ? BpPayment::DynamicCast(*terms) : nullptr;
+    if (answered != nullptr && details != nullptr) {
+      answered->SetPaymentInfo(details->GetPaymentInfo(), BpPayment::InfoSource::kPaymentResponse);
+    }
+    const ZEBOnlineInstruction::Found found = payment.FindAnswered(
+        store, GetTransUID(), server_id, /*is_news=*/false, /*gives_terms=*/false, answered);
     const Match match = found.match;
-    if (match == Match::kClash) return match;
     m_gives_way = found.gives_way;
+    if (match == Match::kClash) return match;
     const bool is_add = payment.GetTxAction() == INSTRUCTION_ACTION::kAdd;
     return is_add || NamesOwnPayment(server_id) ? Match::kOwn : Match::kClash;
   }
   // The payment's account says at which bank, and whose, to look; news of a new payment gives its terms.
-  const bool is_new = answer.GetType() == OETagID::kPmtRs;
-  if (const auto* details = answer.As<OEPaymentRsBase>(); details != nullptr && !server_id.IsEmpty()) {
+  if (details != nullptr && !server_id.IsEmpty()) {
     payment.SetPaymentInfo(details->GetPaymentInfo(),
                            is_new ? BpPayment::InfoSource::kPaymentResponse : BpPayment::InfoSource::kOther);
   }
@@ -355,7 +362,12 @@ EBStatus OnlineQItemPmt::TakeAnswer(const OEDataObj& answer) {
     m_anothers = DescribeAnswer(answer);
     ZEBBillPay store;
     m_named = NamedRecordOf(store, payment, answer.TextOf(OETagID::kSrvrTid));
-    if (!is_beside) return EBStatus::kAnswerForAnotherInstruction;
+    if (!is_beside) {
+      // The bank's true answer to this one clashes with another record, but it still settles the record that
+      // only its answer misnumbered made.
+      m_given_way = GiveWay(store, m_gives_way, answer.TextOf(OETagID::kSrvrTid));
+      return EBStatus::kAnswerForAnotherInstruction;
+    }
   }
   const bool known = found == Match::kOwn || found == Match::kByServerID;
 

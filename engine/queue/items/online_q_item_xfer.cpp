@@ -249,7 +249,12 @@ EBStatus OnlineQItemXfer::TakeAnswer(const OETransferRs& answer) {
     m_anothers = server_id.Str();
     if (info != nullptr) m_anothers += ", " + TheAppUtil().FormatAmount(info->GetTranAmount());
     m_named = NamedRecordOf(store, *m_transfer, server_id);
-    if (!is_beside) return EBStatus::kAnswerForAnotherInstruction;
+    if (!is_beside) {
+      // The bank's true answer to this one clashes with another record, but it still settles the record that
+      // only its answer misnumbered made.
+      m_given_way = GiveWay(store, found.gives_way, server_id);
+      return EBStatus::kAnswerForAnotherInstruction;
+    }
   }
   if (match != Match::kOwn && match != Match::kByServerID &&
       (is_beside || !m_transfer->LoadTransferByRpxServerID(server_id))) {
@@ -291,6 +296,7 @@ void OnlineQItemXfer::AddToSummary(OnlineSummary& summary) {
   const bool is_clash = status == EBStatus::kAnswerForAnotherInstruction;
   summary.Errors().AddEntry(FailureText(), {},
                             is_clash ? fmt::format("{} {}", GetTransUID(), m_anothers) : std::string());
+  if (!m_given_way.empty()) summary.Errors().AddParagraph(m_given_way);
   // The terms of another transfer's reply, which this one did not take.
   if (status == EBStatus::kReplyOfEarlierInstruction) {
     for (const std::string& line : m_differences) summary.Errors().AddBody(line);

@@ -416,6 +416,21 @@ bool ZEBOnlineInstruction::HaveSameTerms(const OnlineInstruction& one, const Onl
   return account.empty() || other_account.empty() || account == other_account;
 }
 
+bool ZEBOnlineInstruction::PaysAnotherPayee(const OnlineInstruction& one, const OnlineInstruction& other) {
+  const BpPayment* const payment = BpPayment::DynamicCast(one);
+  const BpPayment* const other_payment = BpPayment::DynamicCast(other);
+  if (payment == nullptr || other_payment == nullptr) return false;
+  // The customer's account with each payee tells them apart where both give it, whatever this folder calls
+  // the payee, such as a name of its own for the bank's second payee of one name; else their names do.
+  const std::string_view account = PayeeAccountOf(*payment);
+  const std::string_view other_account = PayeeAccountOf(*other_payment);
+  if (!account.empty() && !other_account.empty()) return account != other_account;
+  const std::string_view name = Trim(payment->GetPayeeName().View());
+  const std::string_view other_name = Trim(other_payment->GetPayeeName().View());
+  // One whose payee was deleted here since, as a change of provider deletes them, names none.
+  return !name.empty() && !other_name.empty() && name != other_name;
+}
+
 bool ZEBOnlineInstruction::AnyStateOf(RegisterID id,
                                       const std::function<bool(const OnlineInstruction&)>& holds) {
   const std::optional<StoredRecord> record = LoadHistory(id);
@@ -497,24 +512,49 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     }
     return (header.local_state & local_state::kObsolete) == 0;
   };
+  // Every record of the user's that holds the answer's server id, in register-id order.
+  std::vector<RegisterID> holders;
+  if (!answer.server_id.empty()) {
+    size_t index = 0;
+    while (const std::optional<RegisterID> holder =
+               FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
+                 return holds_server_id(header) && IsOfUser(header, answer.user);
+               })) {
+      holders.push_back(*holder);
+    }
+  }
   // Each is kNoRegisterID where no record holds the identifier.
   const RegisterID sender = has_trans_uid ? find(sent_under_it).value_or(kNoRegisterID) : kNoRegisterID;
-  const RegisterID known =
-      answer.server_id.empty() ? kNoRegisterID : find(holds_server_id).value_or(kNoRegisterID);
+  const RegisterID known = holders.empty() ? kNoRegisterID : holders.front();
 
   if (sender != kNoRegisterID) {
     const std::optional<OEString36> its_id = GetServerIDByZuid(sender);
     const bool renamed =
         its_id && !its_id->IsEmpty() && !answer.server_id.empty() && *its_id != answer.server_id;
     if (renamed) return {Match::kClash, sender};
-    if (known == kNoRegisterID || known == sender) return {Match::kOwn, sender};
+    // A bank may take a request with another amount or day, and says so, but never pays another payee for
+    // it: an answer under the record's TRNUID that names one in every state of the record is another
+    // instruction's, misnumbered.
+    const bool to_another_payee =
+        answer.reported != nullptr && !AnyStateOf(sender, [&answer](const OnlineInstruction& state) {
+          return !PaysAnotherPayee(state, *answer.reported);
+        });
+    if (to_another_payee) return {Match::kClash, sender};
+    // A record that only the bank's answer under another instruction's TRNUID made, and that may be this
+    // one's answer misnumbered, gives way to the bank's true answer, even where that answer clashes with
+    // another record: the bank has now said what it made of this request, and the record's terms were
+    // never the bank's word for any instruction.
+    const auto made_of_its_answer = std::ranges::find_if(holders, [&](RegisterID holder) {
+      return holder != sender && IsMadeOfAnothersAnswer(holder, trans_uid);
+    });
+    const RegisterID gives_way = made_of_its_answer != holders.end() ? *made_of_its_answer : kNoRegisterID;
+    const auto other = std::ranges::find_if(
+        holders, [&](RegisterID holder) { return holder != sender && holder != gives_way; });
+    if (other == holders.end()) return {Match::kOwn, sender, gives_way};
     // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
     // the host folds into one record; any other record is another instruction, of the bank's or made here.
-    if (IsCopyOf(known, sender)) return {Match::kByServerID, known};
-    // But for one that only the bank's answer under another instruction's TRNUID here made: that answer was
-    // this one's, misnumbered, and the bank's true answer puts it right.
-    if (IsMadeOfAnothersAnswer(known, trans_uid)) return {Match::kOwn, sender, known};
-    return {Match::kClash, sender};
+    if (IsCopyOf(*other, sender)) return {Match::kByServerID, *other, gives_way};
+    return {Match::kClash, sender, gives_way};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is
   // another's, whatever server id it names.
@@ -534,18 +574,17 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   // News of a new instruction is the record's copy only where the record ever had its terms; news of
   // another one under that id (a bank's mistake, or another folder's instruction that it misnumbered) is a
   // clash, and is listed beside it. A clash listed so before keeps the id as well.
-  std::vector<RegisterID> holders;
-  size_t index = 0;
-  while (const std::optional<RegisterID> holder =
-             FindHeader(index, answer.bank, [&](const Instruction_Cache& header) {
-               return holds_server_id(header) && IsOfUser(header, answer.user);
-             })) {
-    holders.push_back(*holder);
-  }
   for (const RegisterID holder : holders) {
     if (HeldTerms(holder, *answer.reported)) return {Match::kByServerID, holder};
   }
-  return {Match::kBeside, known};
+  // Listed beside, it may still be the bank's answer to another request misnumbered, and says so as a new
+  // record does.
+  Found beside{.match = Match::kBeside, .id = known};
+  if (has_trans_uid) {
+    beside.is_misnumbered = WasSentHere(trans_uid, answer.bank);
+    if (!beside.is_misnumbered) beside.may_answer = UnansweredRequestFrom(answer);
+  }
+  return beside;
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,

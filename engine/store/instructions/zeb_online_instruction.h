@@ -113,7 +113,8 @@ class ZEBOnlineInstruction : public ZEB {
     std::string_view server_address;
     // Brought by a synchronisation, or marked by the bank as sent unasked. Only such news makes a record.
     bool is_news = false;
-    // The terms that news of a new instruction gives, or null: only a record that had them is its copy.
+    // The terms that news of a new instruction gives, or null: only a record that had them is its copy, and
+    // only one that had its payee is the record whose TRNUID it came under.
     const OnlineInstruction* reported = nullptr;
     // The TRNUIDs under which this session asked for new instructions that the response holding the news
     // does not answer.
@@ -134,16 +135,17 @@ class ZEBOnlineInstruction : public ZEB {
   struct Found {
     Match match;
     RegisterID id = kNoRegisterID;  // Of kOwn, kByServerID and kClash.
-    // Of kOwn: a record that holds the answer's server id, and that only the bank's earlier answer under
-    // another instruction's TRNUID made, news of this one misnumbered. It gives way: the caller deletes it,
-    // and says so.
+    // Of an answer under a record's identifier (kOwn, kByServerID, kClash): a record that holds the answer's
+    // server id, and that only the bank's earlier answer under another instruction's TRNUID made, news of
+    // this one misnumbered. It gives way, even where the answer clashes with another record: the caller
+    // deletes it, and says so.
     RegisterID gives_way = kNoRegisterID;
-    // Of kNew: it came under the TRNUID of another instruction made here, so the bank misnumbered it; the
-    // caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
+    // Of kNew and kBeside: it came under the TRNUID of another instruction made here, so the bank
+    // misnumbered it; the caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
     bool is_misnumbered = false;
-    // Of kNew: it came under a TRNUID of none here, in a response that left this request of ours, from the
-    // account that it names, unanswered; it may be that one's answer misnumbered, and the caller keeps the
-    // request's TRNUID in the record (OnlineInstruction::SetMayAnswer). Empty otherwise.
+    // Of kNew and kBeside: it came under a TRNUID of none here, in a response that left this request of
+    // ours, from the account that it names, unanswered; it may be that one's answer misnumbered, and the
+    // caller keeps the request's TRNUID in the record (OnlineInstruction::SetMayAnswer). Empty otherwise.
     std::string may_answer;
   };
   // The one rule by which every answer, of either road, finds its record, only ever among the records of the
@@ -215,6 +217,9 @@ class ZEBOnlineInstruction : public ZEB {
   // only the accounts that are set up here: the record that holds the id has its own.
   enum class Accounts { kAll, kOfThisFolderAlone };
   static bool HaveSameTerms(const OnlineInstruction& one, const OnlineInstruction& other, Accounts accounts);
+  // Whether two payments surely go to other payees: by the customer's account with each where both give one,
+  // else by their names where both give one. Instructions that are not payments have none.
+  static bool PaysAnotherPayee(const OnlineInstruction& one, const OnlineInstruction& other);
   // Whether the record had those terms in any state of its history: a change since keeps them its own.
   bool HeldTerms(RegisterID id, const OnlineInstruction& terms);
   // Whether the record was made of news that came under the TRNUID of another instruction made here, or
