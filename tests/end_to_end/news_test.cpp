@@ -609,3 +609,114 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
 
 }  // namespace
 }  // namespace zentor
+
+namespace zentor {
+namespace {
+
+// Another data folder of the user's changes a payment that the folder shared with the other customer knows
+// at its first amount, and the shared folder then cancels the payment or asks about it. Its request names the
+// payment alone, and comes after the synchronisation that brings the change: it is about the payment in the
+// terms that the bank holds, which the lists and the summary show, as payments.tsv does.
+struct AskedAfterAChange {
+  const char* name;
+  const char* command;  // Of payment 1, the user's, which is the shared folder's first.
+  const char* listed;   // Its state, as `payment list` shows it after the run.
+  const char* held;     // And as the bank holds it.
+
+  friend std::ostream& operator<<(std::ostream& out, const AskedAfterAChange& test) {
+    return out << test.name;
+  }
+};
+
+class AskedOfAPaymentThatAnotherFolderChanged
+    : public testing::TestWithParam<std::tuple<AskedAfterAChange, User>> {
+ protected:
+  AskedOfAPaymentThatAnotherFolderChanged() {
+    for (ZentorClient* client : {&m_shared, &m_own}) {
+      client->Trust(m_bank);
+      Do(*client, {"bank", "add", kBankName, "--url", m_bank.Url()});
+    }
+    Do(m_shared, {"account", "add", "--bank", kBankName, "--user", kAlice.id}, "tiger123\n");
+    Do(m_shared, {"account", "add", "--bank", kBankName, "--user", kBob.id}, "panda456\n");
+    Do(m_own, {"account", "add", "--bank", kBankName, "--user", TheUser().id}, OwnPin());
+    for (const ZentorClient* client : {&m_shared, &m_own}) {
+      Do(*client, {"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
+                   "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    }
+  }
+
+  static const AskedAfterAChange& Case() { return std::get<0>(GetParam()); }
+  static const User& TheUser() { return std::get<1>(GetParam()); }
+  static std::string OwnPin() { return std::string(TheUser().pin) + "\n"; }
+
+  static ProcessResult Do(const ZentorClient& client, const std::vector<std::string>& arguments,
+                          std::string_view input = {}) {
+    ProcessResult result = client.Run(arguments, input);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+    return result;
+  }
+
+  // "payee amount state server-id" of the user's payments in the shared folder, and in the user's own, which
+  // has the user's accounts alone.
+  std::vector<std::string> Shared() const { return Listed(m_shared, TheUser().checking); }
+  std::vector<std::string> Own() const { return Listed(m_own, "1"); }
+  static std::vector<std::string> Listed(const ZentorClient& client, std::string_view from) {
+    std::vector<std::string> listed;
+    for (const auto& row : Do(client, {"payment", "list"}).Rows()) {
+      if (row.at(1) == from) listed.push_back(fmt::format("{} {} {} {}", row[2], row[3], row[5], row[6]));
+    }
+    return listed;
+  }
+  // "server-id amount state" of the user's payments at the bank.
+  std::vector<std::string> AtBank() const {
+    std::vector<std::string> held;
+    for (const std::string& line : m_bank.Payments()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(1) == TheUser().Number('C')) {
+        held.push_back(fmt::format("{} {} {}", fields[0], fields[3], fields[5]));
+      }
+    }
+    return held;
+  }
+
+  TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};
+  ZentorClient m_shared;
+  ZentorClient m_own;
+};
+
+TEST_P(AskedOfAPaymentThatAnotherFolderChanged, IsAboutItInTheTermsThatTheBankHolds) {
+  const AskedAfterAChange& test = Case();
+  Do(m_own, {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "2.00"});
+  Do(m_own, {"online"}, OwnPin());
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre("Gas Co 2.00 accepted P1"));
+  Do(m_own, {"payment", "change", "1", "--amount", "4.00"});
+  Do(m_own, {"online"}, OwnPin());
+  EXPECT_THAT(AtBank(), ElementsAre("P1 4.00 scheduled"));
+
+  Do(m_shared, {"payment", test.command, "1"});
+  const ProcessResult run = Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(run.out, AllOf(HasSubstr("Amount: 4.00"), Not(HasSubstr("Amount: 2.00"))));
+  const std::string listed = fmt::format("Gas Co 4.00 {} P1", test.listed);
+  EXPECT_THAT(Shared(), ElementsAre(listed));
+  EXPECT_THAT(AtBank(), ElementsAre(fmt::format("P1 4.00 {}", test.held)));
+
+  // The other folder hears of it, and a later run here keeps it so.
+  Do(m_own, {"online"}, OwnPin());
+  EXPECT_THAT(Own(), ElementsAre(listed));
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre(listed));
+  EXPECT_THAT(AtBank(), ElementsAre(fmt::format("P1 4.00 {}", test.held)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AskedOfAPaymentThatAnotherFolderChanged,
+    testing::Combine(testing::Values(AskedAfterAChange{"Cancelled", "cancel", "cancelled", "cancelled"},
+                                     AskedAfterAChange{"Inquired", "inquire", "accepted", "scheduled"}),
+                     testing::Values(kAlice, kBob)),
+    [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
+    });
+
+}  // namespace
+}  // namespace zentor

@@ -190,9 +190,10 @@ bool HostPayment::Settles(const HostPayment& request) const {
                                request.GetAmount() == GetAmount());
 }
 
-// The bank's news of a payment must not wipe out a change or cancel that the user has queued for it.
+// The bank's news of a payment must not wipe out a change, cancel or inquiry that the user has queued for it.
 bool HostPayment::StoreNews() {
-  const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending);
+  const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending |
+                                                  local_state::kInquiryPending);
   const std::unique_ptr<HostPayment> request = has_request ? Load(GetTxRegisterIDFrom()) : nullptr;
   if (!request || request->WasAcked() || Settles(*request)) return Store();
 
