@@ -4,6 +4,8 @@
 // other (the bank's own, another data folder's, or one that the bank carried out with other terms) is a
 // clash: neither record is folded into the other or deleted, both are listed as the bank reported them, and
 // the run says what each side holds. Each case runs for alice and for bob, who share the folder and the bank.
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -613,15 +615,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
 namespace zentor {
 namespace {
 
-// Another data folder of the user's changes a payment that the folder shared with the other customer knows
-// at its first amount, and the shared folder then cancels the payment or asks about it. Its request names the
-// payment alone, and comes after the synchronisation that brings the change: it is about the payment in the
-// terms that the bank holds, which the lists and the summary show, as payments.tsv does.
+// The folder shared with the other customer knows one of the user's payments at 2.00 and asks something of
+// it, while another data folder of the user's has the bank change or cancel it. The synchronisation that
+// comes first brings that, and the shared folder's request, or what the news settles of it, is about the
+// payment as the bank holds it: the lists and the summary show the bank's amount, as payments.tsv does.
 struct AskedAfterAChange {
   const char* name;
-  const char* command;  // Of payment 1, the user's, which is the shared folder's first.
-  const char* listed;   // Its state, as `payment list` shows it after the run.
-  const char* held;     // And as the bank holds it.
+  std::vector<std::string> here;   // What the shared folder queues of payment 1, the user's, its first.
+  std::vector<std::string> there;  // What the other folder has the bank do with it.
+  const char* amount;              // The payment's at the bank after both.
+  const char* listed;              // Its state, as `payment list` shows it.
+  const char* held;                // And as the bank holds it.
+  const char* not_said;            // An amount that the shared folder's summary must not give it.
 
   friend std::ostream& operator<<(std::ostream& out, const AskedAfterAChange& test) {
     return out << test.name;
@@ -690,33 +695,61 @@ TEST_P(AskedOfAPaymentThatAnotherFolderChanged, IsAboutItInTheTermsThatTheBankHo
   Do(m_own, {"online"}, OwnPin());
   Do(m_shared, {"online"}, kPins);
   EXPECT_THAT(Shared(), ElementsAre("Gas Co 2.00 accepted P1"));
-  Do(m_own, {"payment", "change", "1", "--amount", "4.00"});
+  std::vector<std::string> here = {"payment"};
+  std::ranges::copy(test.here, std::back_inserter(here));
+  Do(m_shared, here);
+  std::vector<std::string> there = {"payment"};
+  std::ranges::copy(test.there, std::back_inserter(there));
+  Do(m_own, there);
   Do(m_own, {"online"}, OwnPin());
-  EXPECT_THAT(AtBank(), ElementsAre("P1 4.00 scheduled"));
 
-  Do(m_shared, {"payment", test.command, "1"});
   const ProcessResult run = Do(m_shared, {"online"}, kPins);
-  EXPECT_THAT(run.out, AllOf(HasSubstr("Amount: 4.00"), Not(HasSubstr("Amount: 2.00"))));
-  const std::string listed = fmt::format("Gas Co 4.00 {} P1", test.listed);
+  EXPECT_THAT(run.out, AllOf(HasSubstr(fmt::format("Amount: {}", test.amount)),
+                             Not(HasSubstr(fmt::format("Amount: {}", test.not_said)))));
+  const std::string listed = fmt::format("Gas Co {} {} P1", test.amount, test.listed);
+  const std::string held = fmt::format("P1 {} {}", test.amount, test.held);
   EXPECT_THAT(Shared(), ElementsAre(listed));
-  EXPECT_THAT(AtBank(), ElementsAre(fmt::format("P1 4.00 {}", test.held)));
+  EXPECT_THAT(AtBank(), ElementsAre(held));
 
   // The other folder hears of it, and a later run here keeps it so.
   Do(m_own, {"online"}, OwnPin());
   EXPECT_THAT(Own(), ElementsAre(listed));
   Do(m_shared, {"online"}, kPins);
   EXPECT_THAT(Shared(), ElementsAre(listed));
-  EXPECT_THAT(AtBank(), ElementsAre(fmt::format("P1 4.00 {}", test.held)));
+  EXPECT_THAT(AtBank(), ElementsAre(held));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AskedOfAPaymentThatAnotherFolderChanged,
-    testing::Combine(testing::Values(AskedAfterAChange{"Cancelled", "cancel", "cancelled", "cancelled"},
-                                     AskedAfterAChange{"Inquired", "inquire", "accepted", "scheduled"}),
-                     testing::Values(kAlice, kBob)),
-    [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
-    });
+const AskedAfterAChange kAskedAfterAChange[] = {
+    {"CancelledAfterAChange",
+     {"cancel", "1"},
+     {"change", "1", "--amount", "4.00"},
+     "4.00",
+     "cancelled",
+     "cancelled",
+     "2.00"},
+    {"InquiredAfterAChange",
+     {"inquire", "1"},
+     {"change", "1", "--amount", "4.00"},
+     "4.00",
+     "accepted",
+     "scheduled",
+     "2.00"},
+    {"ChangedAfterACancellation",
+     {"change", "1", "--amount", "5.00"},
+     {"cancel", "1"},
+     "2.00",
+     "cancelled",
+     "cancelled",
+     "5.00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskedOfAPaymentThatAnotherFolderChanged,
+                         testing::Combine(testing::ValuesIn(kAskedAfterAChange),
+                                          testing::Values(kAlice, kBob)),
+                         [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).id;
+                         });
 
 }  // namespace
 }  // namespace zentor
