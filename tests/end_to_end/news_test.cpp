@@ -4,6 +4,8 @@
 // other (the bank's own, another data folder's, or one that the bank carried out with other terms) is a
 // clash: neither record is folded into the other or deleted, both are listed as the bank reported them, and
 // the run says what each side holds. Each case runs for alice and for bob, who share the folder and the bank.
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -698,6 +700,148 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),
                                           testing::Values(kAlice, kBob)),
                          CaseName);
+
+}  // namespace
+}  // namespace zentor
+
+namespace zentor {
+namespace {
+
+// The folder shared with the other customer knows one of the user's payments at 2.00 and asks something of
+// it, while another data folder of the user's has the bank change or cancel it. The synchronisation that
+// comes first brings that, and the shared folder's request, or what the news settles of it, is about the
+// payment as the bank holds it: the lists and the summary show the bank's amount, as payments.tsv does.
+struct AskedAfterAChange {
+  const char* name;
+  std::vector<std::string> here;   // What the shared folder queues of payment 1, the user's, its first.
+  std::vector<std::string> there;  // What the other folder has the bank do with it.
+  const char* amount;              // The payment's at the bank after both.
+  const char* listed;              // Its state, as `payment list` shows it.
+  const char* held;                // And as the bank holds it.
+  const char* not_said;            // An amount that the shared folder's summary must not give it.
+
+  friend std::ostream& operator<<(std::ostream& out, const AskedAfterAChange& test) {
+    return out << test.name;
+  }
+};
+
+class AskedOfAPaymentThatAnotherFolderChanged
+    : public testing::TestWithParam<std::tuple<AskedAfterAChange, User>> {
+ protected:
+  AskedOfAPaymentThatAnotherFolderChanged() {
+    for (ZentorClient* client : {&m_shared, &m_own}) {
+      client->Trust(m_bank);
+      Do(*client, {"bank", "add", kBankName, "--url", m_bank.Url()});
+    }
+    Do(m_shared, {"account", "add", "--bank", kBankName, "--user", kAlice.id}, "tiger123\n");
+    Do(m_shared, {"account", "add", "--bank", kBankName, "--user", kBob.id}, "panda456\n");
+    Do(m_own, {"account", "add", "--bank", kBankName, "--user", TheUser().id}, OwnPin());
+    for (const ZentorClient* client : {&m_shared, &m_own}) {
+      Do(*client, {"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
+                   "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    }
+  }
+
+  static const AskedAfterAChange& Case() { return std::get<0>(GetParam()); }
+  static const User& TheUser() { return std::get<1>(GetParam()); }
+  static std::string OwnPin() { return std::string(TheUser().pin) + "\n"; }
+
+  static ProcessResult Do(const ZentorClient& client, const std::vector<std::string>& arguments,
+                          std::string_view input = {}) {
+    ProcessResult result = client.Run(arguments, input);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+    return result;
+  }
+
+  // "payee amount state server-id" of the user's payments in the shared folder, and in the user's own, which
+  // has the user's accounts alone.
+  std::vector<std::string> Shared() const { return Listed(m_shared, TheUser().checking); }
+  std::vector<std::string> Own() const { return Listed(m_own, "1"); }
+  static std::vector<std::string> Listed(const ZentorClient& client, std::string_view from) {
+    std::vector<std::string> listed;
+    for (const auto& row : Do(client, {"payment", "list"}).Rows()) {
+      if (row.at(1) == from) listed.push_back(fmt::format("{} {} {} {}", row[2], row[3], row[5], row[6]));
+    }
+    return listed;
+  }
+  // "server-id amount state" of the user's payments at the bank.
+  std::vector<std::string> AtBank() const {
+    std::vector<std::string> held;
+    for (const std::string& line : m_bank.Payments()) {
+      const std::vector<std::string_view> fields = Split(line, '\t');
+      if (fields.at(1) == TheUser().Number('C')) {
+        held.push_back(fmt::format("{} {} {}", fields[0], fields[3], fields[5]));
+      }
+    }
+    return held;
+  }
+
+  TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};
+  ZentorClient m_shared;
+  ZentorClient m_own;
+};
+
+TEST_P(AskedOfAPaymentThatAnotherFolderChanged, IsAboutItInTheTermsThatTheBankHolds) {
+  const AskedAfterAChange& test = Case();
+  Do(m_own, {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "2.00"});
+  Do(m_own, {"online"}, OwnPin());
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre("Gas Co 2.00 accepted P1"));
+  std::vector<std::string> here = {"payment"};
+  std::ranges::copy(test.here, std::back_inserter(here));
+  Do(m_shared, here);
+  std::vector<std::string> there = {"payment"};
+  std::ranges::copy(test.there, std::back_inserter(there));
+  Do(m_own, there);
+  Do(m_own, {"online"}, OwnPin());
+
+  const ProcessResult run = Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(run.out, AllOf(HasSubstr(fmt::format("Amount: {}", test.amount)),
+                             Not(HasSubstr(fmt::format("Amount: {}", test.not_said)))));
+  const std::string listed = fmt::format("Gas Co {} {} P1", test.amount, test.listed);
+  const std::string held = fmt::format("P1 {} {}", test.amount, test.held);
+  EXPECT_THAT(Shared(), ElementsAre(listed));
+  EXPECT_THAT(AtBank(), ElementsAre(held));
+
+  // The other folder hears of it, and a later run here keeps it so.
+  Do(m_own, {"online"}, OwnPin());
+  EXPECT_THAT(Own(), ElementsAre(listed));
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre(listed));
+  EXPECT_THAT(AtBank(), ElementsAre(held));
+}
+
+const AskedAfterAChange kAskedAfterAChange[] = {
+    {"CancelledAfterAChange",
+     {"cancel", "1"},
+     {"change", "1", "--amount", "4.00"},
+     "4.00",
+     "cancelled",
+     "cancelled",
+     "2.00"},
+    {"InquiredAfterAChange",
+     {"inquire", "1"},
+     {"change", "1", "--amount", "4.00"},
+     "4.00",
+     "accepted",
+     "scheduled",
+     "2.00"},
+    {"ChangedAfterACancellation",
+     {"change", "1", "--amount", "5.00"},
+     {"cancel", "1"},
+     "2.00",
+     "cancelled",
+     "cancelled",
+     "5.00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskedOfAPaymentThatAnotherFolderChanged,
+                         testing::Combine(testing::ValuesIn(kAskedAfterAChange),
+                                          testing::Values(kAlice, kBob)),
+                         [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).id;
+                         });
 
 }  // namespace
 }  // namespace zentor

@@ -190,13 +190,22 @@ bool HostPayment::Settles(const HostPayment& request) const {
                                request.GetAmount() == GetAmount());
 }
 
-// The bank's news of a payment must not wipe out a change or cancel that the user has queued for it.
+// The bank's news of a payment must not wipe out a change, cancel or inquiry that the user has queued for it.
 bool HostPayment::StoreNews() {
-  const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending);
+  const bool has_request = GetElectronicType() & (local_state::kChangePending | local_state::kDeletePending |
+                                                  local_state::kInquiryPending);
   const std::unique_ptr<HostPayment> request = has_request ? Load(GetTxRegisterIDFrom()) : nullptr;
-  if (!request || request->WasAcked() || Settles(*request)) return Store();
-
+  if (!request || request->WasAcked()) return Store();
   OEPrecisionInteger acknowledged_amount;
+  if (Settles(*request)) {
+    if (!IsCancelPayment()) return Store();
+    // A cancellation names the payment alone, which the bank cancelled as it last told of it, not at the
+    // amount of a change that waits here.
+    if (!Modify(Event::kNone, acknowledged_amount)) return false;
+    SetAmount(acknowledged_amount);
+    return Store();
+  }
+
   OEPrecisionInteger wanted_amount = request->GetAmount();
   SetTxType(INSTRUCTION_TYPE::kUser);
   return Modify(Event::kNone, acknowledged_amount) && Store() &&

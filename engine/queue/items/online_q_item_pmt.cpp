@@ -120,6 +120,17 @@ bool OnlineQItemPmtBase::MatchesSSN(std::string_view user_id) const {
   return IsSameUser(user_id, EBCache::SSNFromAcctRefOrCMA(GetAcctRef()));
 }
 
+void OnlineQItemPmtBase::TakeStoredTerms() {
+  BpPayment& payment = *m_payment;
+  const INSTRUCTION_ACTION action = payment.GetTxAction();
+  if (action == INSTRUCTION_ACTION::kAdd) return;
+  ZEBBillPay store;
+  const std::unique_ptr<BpPayment> stored = TheAppClass().NewBpPayment();
+  if (!stored || !store.Get(payment.GetTxRegisterIDFrom(), *stored)) return;
+  if (stored->GetTxAction() != action || stored->WasAcked()) return;
+  std::ignore = store.Get(payment.GetTxRegisterIDFrom(), payment);
+}
+
 bool OnlineQItemPmtBase::RecordBeforeSend(std::time_t time) {
   return m_payment != nullptr && m_payment->Record(INSTRUCTION_STATE::kSent, time);
 }
@@ -224,6 +235,7 @@ bool OnlineQItemPmt::IsProcessedInSync() {
 
 EBStatus OnlineQItemPmt::PrepareSendData(SendBuff& writer) {
   if (GetPayment() == nullptr) return EBStatus::kCannotWriteRequest;
+  TakeStoredTerms();
   switch (GetPayment()->GetTxAction()) {
     case INSTRUCTION_ACTION::kAdd:
       return IsPayeeKnown() ? NoteWritten(writer.AddPayment(*this)) : EBStatus::kMissingRequestData;
@@ -456,6 +468,7 @@ bool OnlineQItemPmtInq::IsValidItem() {
 
 EBStatus OnlineQItemPmtInq::PrepareSendData(SendBuff& writer) {
   if (GetPayment() == nullptr) return EBStatus::kCannotWriteRequest;
+  TakeStoredTerms();
   if (writer.AddPaymentInquiry(*this) != RPX_RETCD::kOk) return EBStatus::kMissingRequestData;
   FileAdded(true);
   return EBStatus::kOk;

@@ -56,6 +56,11 @@ class OnlineQItemPmtBase : public OnlineQItem {
   void UsePayment(BpPayment* payment);
   void UseNewPayment();
   BID GetBillPayBID() const;
+  // Reads the payment as its record holds it now, where the record still holds this item's change,
+  // cancellation or inquiry unanswered: news that came since the item was made (of another folder's change)
+  // gives the record the bank's terms beneath the request, and the request, its answer and the summary are
+  // about those. Otherwise, or where the record cannot be read, the payment stays as it is.
+  void TakeStoredTerms();
   // Whether an answer that names this server id is about the item's own payment, which the bank knows under
   // it already: so it must be for a change, a cancellation or an inquiry, whose TRNUID no record keeps.
   bool NamesOwnPayment(std::string_view server_id) const;
