@@ -1686,9 +1686,8 @@ TEST_P(MovingBetweenServers, GivesUpAChangeOfWhatAnotherServerHolds) {
       ++cancelled;
     }
     if (Way().provider && request.front() == "inquire") ++asked;
-    // The change sends the mover's request first, in a session of the mover's alone.
-    if (Way().provider && request.front() != "change" && Who().customer == '2')
-      m_pins = "panda456\ntiger123\n";
+    // The change sends the mover's request first, in a session of the mover's alone, but nothing was
+    // interrupted: the PINs are asked for in the order of user IDs, as in any run.
     Do(command);
     CompleteMoveTo(made % 2 == 0 ? m_second : m_first);
     EXPECT_THAT(RequestsWith("<PMTMODRQ>"), IsEmpty());

@@ -67,20 +67,28 @@ std::string Announcement(const Bank& bank) {
          " The payees that only this bank knows will be deleted, so note them first (`zentor payee list`).";
 }
 
-// Each user's, in a session of their own that carries nothing else.
-Outcome SendEachUsers(BID bid, QueueWork work, PinCollector& collector) {
+// Calls `each` with each user's queue of that work, which carries nothing else.
+template <typename Each>
+Outcome ForEachUsersQueue(BID bid, QueueWork work, Each each) {
   for (const std::string& user : SessionMgr::BuildUserIDArray(bid)) {
     SendQ queue(bid);
     if (!queue.Populate(work)) return kUnreadablePayments;
     if (!queue.GetUserItemIndex(user, 0)) continue;
     queue.RestrictToUser(user);
+    if (Outcome done = each(queue); !done) return done;
+  }
+  return kDone;
+}
 
+const Failure kNotPrepared{"The cancellations could not be prepared.", EBStatus::kNoProfile};
+
+// Each user's, in a session of their own.
+Outcome SendEachUsers(BID bid, QueueWork work, PinCollector& collector) {
+  return ForEachUsersQueue(bid, work, [&](SendQ& queue) -> Outcome {
     SessionMgr manager;
     PinList pins;
     SessionParamBlock params;
-    if (!manager.BuildPinList(bid, queue, pins)) {
-      return Failure{"The cancellations could not be prepared.", EBStatus::kNoProfile};
-    }
+    if (!manager.BuildPinList(bid, queue, pins)) return kNotPrepared;
     if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) {
       return collected;
     }
@@ -89,14 +97,44 @@ Outcome SendEachUsers(BID bid, QueueWork work, PinCollector& collector) {
       return DescribeFailure(manager);
     }
     for (const PinListItem& accepted : pins) collector.Remember(accepted);
+    return kDone;
+  });
+}
+
+constexpr QueueWork kAskedOfTheOldProvider[] = {QueueWork::kStopPaymentsOnly, QueueWork::kPaymentInquiries};
+
+// The sessions of the change go ahead of the run, a user's at a time, and nothing was interrupted: their
+// users and the run's are asked, as in any run, in the order of their user IDs.
+Outcome AskPinsAhead(BID bid, const RunPins& run_pins, PinCollector& collector) {
+  bool any = false;
+  PinList pins;
+  for (const QueueWork work : kAskedOfTheOldProvider) {
+    const Outcome built = ForEachUsersQueue(bid, work, [&](SendQ& queue) -> Outcome {
+      any = true;
+      return SessionMgr().BuildPinList(bid, queue, pins) ? Outcome(kDone) : kNotPrepared;
+    });
+    if (!built) return built;
   }
+  if (!any) return kDone;
+  const Result<PinList> run = run_pins();
+  if (!run) return run.Error();
+  for (const PinListItem& entry : *run) {
+    if (pins.GetMatchingEntry(entry.GetUserID().View(), entry.GetSignonRealm().View()) == nullptr) {
+      pins.AddPin(entry);
+    }
+  }
+  if (Outcome collected = collector.Collect(pins, PinCollector::Change::kNever); !collected) return collected;
+  for (const PinListItem& asked : pins) collector.Remember(asked);
   return kDone;
 }
 
 // A question about a payment holds the change up as a cancellation does, until the old provider answers it.
-Outcome SendCancellations(BID bid, PinCollector& collector) {
-  const Outcome sent = SendEachUsers(bid, QueueWork::kStopPaymentsOnly, collector);
-  return sent ? SendEachUsers(bid, QueueWork::kPaymentInquiries, collector) : sent;
+Outcome SendCancellations(BID bid, const RunPins& run_pins, PinCollector& collector) {
+  if (Outcome asked = AskPinsAhead(bid, run_pins, collector); !asked) return asked;
+  for (const QueueWork work : kAskedOfTheOldProvider) {
+    if (Outcome sent = SendEachUsers(bid, work, collector); !sent) return sent;
+  }
+  return kDone;
 }
 
 // The hub turns the bank's requests away once its branding names OFX, and the new server knows nothing of the
@@ -256,7 +294,7 @@ EBStatus CarryOut(BID bid) {
 }  // namespace
 
 Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand::Visit& visit,
-                              PinCollector& collector) {
+                              const RunPins& run_pins, PinCollector& collector) {
   std::optional<SPChangeInfo> record = SPChangeInfo::FindSPChangeInfo(bank.bid);
   if (!record || !IsInProgress(*record)) return kDone;
 
@@ -280,7 +318,7 @@ Outcome PrepareProviderChange(Host& host, const Bank& bank, const HostProfBrand:
       MarkPmtsForSPDelete(bank.bid, SPDeleteMark::kSet);
     }
     // With those that the user has cancelled, of which the new provider would know nothing.
-    if (Outcome sent = SendCancellations(bank.bid, collector); !sent) return sent;
+    if (Outcome sent = SendCancellations(bank.bid, run_pins, collector); !sent) return sent;
     if (const auto left = blocking ? DescribeBlockingPayments(bank) : std::nullopt) {
       return Failure{fmt::format("{} {}", *left, kCancelAndEnterAgain), EBStatus::kPaymentsBlockSPChange};
     }

@@ -60,10 +60,22 @@ Outcome FillQueue(SendQ& queue) {
   return valid == EBStatus::kOk ? Outcome(kDone) : Failure{"Nothing was sent.", valid};
 }
 
+Outcome BuildPinList(SendQ& queue, PinList& pins) {
+  if (TheAppSession().BuildPinList(queue.GetBID(), queue, pins)) return kDone;
+  return Failure{BuildOnlineErrorText(EBStatus::kNoProfile), EBStatus::kNoProfile};
+}
+
+// Those that the run would need if it started now.
+Result<PinList> PinsOfTheRun(BID bid) {
+  SendQ queue(bid);
+  PinList pins;
+  if (Outcome filled = FillQueue(queue); !filled) return filled.Error();
+  if (Outcome built = BuildPinList(queue, pins); !built) return built.Error();
+  return pins;
+}
+
 Outcome CollectPins(SendQ& queue, PinList& pins, PinCollector& collector, const OnlineOptions& options) {
-  if (!TheAppSession().BuildPinList(queue.GetBID(), queue, pins)) {
-    return Failure{BuildOnlineErrorText(EBStatus::kNoProfile), EBStatus::kNoProfile};
-  }
+  if (Outcome built = BuildPinList(queue, pins); !built) return built;
   if (!options.change_pin) return collector.Collect(pins, PinCollector::Change::kIfRequired);
 
   const auto may_change = [](const PinListItem& entry) {
@@ -130,7 +142,8 @@ Outcome RecoverAndSend(Host& host, const Bank& bank, const HostProfBrand::Visit&
                        const OnlineOptions& options, OnlineSummary& summary) {
   PinCollector collector(host.GetTerminal());
   if (Outcome recovered = FinishInterruptedTransmissions(host, bank, collector); !recovered) return recovered;
-  if (Outcome moved = PrepareProviderChange(host, bank, visit, collector); !moved) return moved;
+  const RunPins run_pins = [&bank] { return PinsOfTheRun(bank.bid); };
+  if (Outcome moved = PrepareProviderChange(host, bank, visit, run_pins, collector); !moved) return moved;
   RefreshProfileDespiteImports(host, bank.bid);
 
   // Only now, so that the queue leaves out what the recovery has settled.

@@ -28,7 +28,8 @@ class PinCollector {
   // their IDs, which a script can foresee.
   Outcome Collect(PinList& pins, Change change);
   Outcome Collect(PinListItem& entry, Change change);
-  // The bank has accepted the entry's PIN, and its new one if it has any.
+  // The bank has accepted the entry's PIN, and its new one if it has any; or the entry was asked for ahead of
+  // the sessions that need it, and a refusal of it ends the run.
   void Remember(const PinListItem& accepted);
 
  private:
