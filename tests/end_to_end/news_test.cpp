@@ -6,11 +6,15 @@
 // the run says what each side holds. Each case runs for alice and for bob, who share the folder and the bank.
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include "platform/os/text.h"
@@ -53,8 +57,16 @@ constexpr User kAlice{"alice", "tiger123", "1", "2", "3", 1};
 constexpr User kBob{"bob", "panda456", "4", "5", "6", 2};
 
 // The bank's own payment may come from the user's savings account, which its bill pay then serves too, or
-// be reported before ours is queued.
-enum class Source { kBanksOwn, kBanksOwnFromSavings, kBanksOwnReportedFirst, kAnotherFolder, kLostAnswer };
+// be reported before ours is queued. Another folder's may be reported before this folder has paid anybody,
+// when its payee here has no list id yet.
+enum class Source {
+  kBanksOwn,
+  kBanksOwnFromSavings,
+  kBanksOwnReportedFirst,
+  kAnotherFolder,
+  kAnotherFolderFirst,
+  kLostAnswer
+};
 
 // One piece of news, and what the lists say after the run whose answer names it. Ours is a payment of 5.00
 // to Gas Co from checking, after one of 10.00 (P1) that was made before, or a transfer of 6.00 from checking
@@ -68,7 +80,7 @@ struct NewsCase {
   const char* other_payee_or_to;
   const char* other_amount;
   bool is_copy;
-  // What the bank's answer says, as the run quotes it; empty for a copy.
+  // What the bank's answer says, as the run quotes it; empty where nothing clashes.
   const char* answered;
   // The user's payments as `payment list` shows them ("payee amount state server-id"), or transfers as
   // `transfer list` does ("from to amount state"), in the order of their ids; and as the bank holds them
@@ -160,6 +172,25 @@ class NewsOfAnInstruction : public testing::TestWithParam<std::tuple<NewsCase, U
     return expected;
   }
 
+  // The payee list id and the account with the payee of each payment that this folder sent or heard of.
+  std::vector<std::pair<std::string, std::string>> ListedPayeeAccounts() const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string log = Do({"log", "ofx"}).out;
+    const auto element = [](std::string_view block, std::string_view tag) {
+      const size_t start = block.find(fmt::format("<{}>", tag));
+      if (start == std::string_view::npos) return std::string();
+      const std::string_view rest = block.substr(start + tag.size() + 2);
+      return std::string(Trim(rest.substr(0, rest.find('<'))));
+    };
+    for (size_t at = log.find("<PMTINFO>"); at != std::string::npos; at = log.find("<PMTINFO>", at + 1)) {
+      const std::string_view block = std::string_view(log).substr(at, log.find("</PMTINFO>", at) - at);
+      if (std::string list_id = element(block, "PAYEELSTID"); !list_id.empty()) {
+        pairs.emplace_back(std::move(list_id), element(block, "PAYACCT"));
+      }
+    }
+    return pairs;
+  }
+
   // Queues this folder's own instruction.
   void QueueOurs() const {
     const User& user = TheUser();
@@ -208,11 +239,13 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
   const User& user = TheUser();
   const std::string as_user = std::string("as ") + user.id + " ";
   const char* const request = test.is_payment ? "PMTRQ" : "INTRARQ";
-  if (test.is_payment) {
+  const bool reported_first =
+      test.source == Source::kBanksOwnReportedFirst || test.source == Source::kAnotherFolderFirst;
+  if (test.is_payment && test.source != Source::kAnotherFolderFirst) {
     Do({"payment", "add", "--from", user.checking, "--payee", "Gas Co", "--amount", "10.00"});
     Do({"online"});
   }
-  if (test.source != Source::kBanksOwnReportedFirst) QueueOurs();
+  if (!reported_first) QueueOurs();
 
   switch (test.source) {
     case Source::kBanksOwnFromSavings:
@@ -237,6 +270,11 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
       MakeInAnotherFolder();
       m_bank.Order(test.is_payment ? "alter PMTRS SRVRTID P2" : "alter INTRARS SRVRTID X1");
       break;
+    case Source::kAnotherFolderFirst:
+      MakeInAnotherFolder();
+      EXPECT_EQ(Run({"online"}).exit_code, 0);
+      QueueOurs();
+      break;
     case Source::kLostAnswer: {
       // The bank carries it out, the answer is lost, and then so is the bank's synchronisation: it brings the
       // instruction back without the TRNUID, before its own answer comes again.
@@ -252,11 +290,12 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
     }
   }
 
+  const bool clashes = !test.is_copy && *test.answered != '\0';
   const ProcessResult run = Run({"online"});
-  EXPECT_EQ(run.exit_code, test.is_copy ? 0 : 1) << run;
+  EXPECT_EQ(run.exit_code, clashes ? 1 : 0) << run;
   EXPECT_THAT(Listed(), ElementsAreArray(Expected(test.listed, /*as_numbers=*/false)));
   EXPECT_THAT(AtBank(), UnorderedElementsAreArray(Expected(test.at_bank, /*as_numbers=*/true)));
-  if (!test.is_copy) {
+  if (clashes) {
     // The other side is the record that holds the server id which the answer names, as it is listed.
     std::string other;
     if (test.is_payment) {
@@ -285,6 +324,14 @@ TEST_P(NewsOfAnInstruction, IsFoldedOnlyIntoTheInstructionThatItCanBeACopyOf) {
   for (const std::string& held : AtBank()) {
     const std::string_view amount = Split(held, ' ').back();
     EXPECT_THAT(listed, testing::Contains(HasSubstr(fmt::format(" {} ", amount)))) << held;
+  }
+  // A payee list entry is of one account with the payee, in every payment that names it either way.
+  if (test.is_payment) {
+    std::map<std::string, std::set<std::string>> accounts_of;
+    for (const auto& [list_id, account] : ListedPayeeAccounts()) accounts_of[list_id].insert(account);
+    for (const auto& [list_id, accounts] : accounts_of) {
+      EXPECT_EQ(accounts.size(), 1U) << list_id << " names " << fmt::format("{}", fmt::join(accounts, ", "));
+    }
   }
 }
 
@@ -325,6 +372,17 @@ const NewsCase kCases[] = {
      "P2, 5.00 to Gas Co",
      {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
      {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"},
+     "999"},
+    // The other's payee takes the list id, and ours sends none but its own.
+    {"PaymentOfAnotherFolderToAPayeeOfTheSameNameAtAnotherAccountThatHasNoListIdHere",
+     true,
+     Source::kAnotherFolderFirst,
+     "Gas Co",
+     "5.00",
+     false,
+     "",
+     {"Gas Co{999} 5.00 accepted P1", "Gas Co 5.00 accepted P2"},
+     {"P1 Gas Co 5.00", "P2 Gas Co 5.00"},
      "999"},
     {"PaymentOfTheBanksOwnFromAnotherAccount",
      true,

@@ -171,7 +171,9 @@ std::vector<Listed> Folder::List() const {
     if (row.size() < 7) continue;
     std::string due = row[4];
     std::erase(due, '-');
-    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), row[2], row[3], due, row[5], row[6]});
+    // A folder names a second payee of one name after its account, "Gas Co{999}"; the bank by the name alone.
+    const std::string payee = row[2].substr(0, row[2].find('{'));
+    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6]});
   }
   const ProcessResult transfers = client.Run({"transfer", "list"});
   RC_ASSERT(transfers.exit_code == 0);

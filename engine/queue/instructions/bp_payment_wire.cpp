@@ -18,6 +18,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "platform/ofx/objects/oe_data_obj_factory.h"
 #include "platform/ofx/objects/oe_payments.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -168,9 +169,17 @@ void BpPayment::TakePayee(const OEPaymentInfo& info, std::string_view list_id, I
   if (list_id.empty() && info.GetPayee() == nullptr) return;
 
   m_payee.FillFromOEPayee(info.GetPayee());
-  LoadPayeeInfo(OEString(GetPayeeName()));
-  if (list_id.empty()) return;
   const auto [bank, user] = GetBidAndUserID();
+  const std::string_view account = info.ValidateTag(OETagID::kPayAcct) ? info.GetPayAcct().View() : "";
+  if (LoadPayeeInfo(OEString(GetPayeeName())) && !account.empty() &&
+      !EqualsIgnoreCase(Trim(m_payee.GetAccount(bank, user).View()), Trim(account))) {
+    // A payee of the same name at another account is another payee, which takes nothing from ours: the one
+    // of ours at that account, else the bank's alone.
+    std::optional<BpPayee> namesake = GetPayeeByNameAndAccount(name, Trim(account));
+    m_payee = namesake ? std::move(*namesake) : BpPayee();
+    if (!namesake) m_payee.FillFromOEPayee(info.GetPayee());
+  }
+  if (list_id.empty()) return;
   if (source == InfoSource::kOther || m_payee.GetPayeeListID(bank, user).IsEmpty()) {
     m_payee.SetPayeeListID(bank, user, list_id);
   }
