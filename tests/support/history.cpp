@@ -220,6 +220,16 @@ void World::TellDebit(const std::string& id) {
   m_debits.insert(id);
 }
 
+namespace {
+
+// An entry of the ledgers as the checks tell it from others: a server's ids are its own.
+std::string KeyOf(const Held& held) {
+  return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", held.server, KindName(held.kind), held.id, held.from, held.to,
+                     held.amount, held.due, held.payee_account);
+}
+
+}  // namespace
+
 void World::AddFolder(const std::vector<int>& customers, const std::string& gas_account) {
   auto folder = std::make_unique<Folder>();
   folder->customers = customers;
@@ -260,6 +270,15 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
       folder->hub_accounts[row[0]] = row[3];
     }
   }
+  // A folder made after a move is told only of the server that the bank is at now: what the bank left at
+  // another before then, no server tells it.
+  if (!m_server_in_use.empty()) {
+    for (const Held& held : ReadLedgers(m_bank)) {
+      if (held.server != "hub" && held.server != m_server_in_use) {
+        m_left_unseen[m_folders.size()].insert(KeyOf(held));
+      }
+    }
+  }
   m_folders.push_back(std::move(folder));
 }
 
@@ -279,16 +298,6 @@ void World::MakeBrandingDue(std::optional<size_t> only) {
     std::ignore = brands.SaveAllDirty();  // False also where no folder has branding.
   }
 }
-
-namespace {
-
-// An entry of the ledgers as the checks tell it from others: a server's ids are its own.
-std::string KeyOf(const Held& held) {
-  return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", held.server, KindName(held.kind), held.id, held.from, held.to,
-                     held.amount, held.due, held.payee_account);
-}
-
-}  // namespace
 
 void World::MoveBank(const std::vector<std::string>& orders) {
   for (size_t folder = 0; folder < m_folders.size(); ++folder) {
