@@ -7,6 +7,7 @@
 #include "engine/host/app_class.h"
 #include "engine/host/app_file_class.h"
 #include "engine/host/globals.h"
+#include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/queue/instructions/ol_xfer.h"
 #include "engine/queue/items/online_q_item_acct_info.h"
 #include "engine/queue/items/online_q_item_acct_stmt.h"
@@ -178,8 +179,12 @@ std::unique_ptr<OnlineQItem> RecvQ::MakeTranItem(OETagID tag) const {
 
 OnlineQItem* RecvQ::NewSyncItem(OETagID tag) {
   if (std::ranges::find(kSyncResponses, tag) == std::end(kSyncResponses)) return nullptr;
-  const bool lite_sync = OEHelper(GetBID()).IsSyncModeOne(tag);
-  return AddToSession(TheAppClass().NewOnlineQItemDataSync(tag, GetBID(), kNoAccount,
+  // Kept under its request's tag, as a session's own synchronisation keeps its token, so that the next run
+  // goes on from this answer: asked for everything again, the bank would leave out what it has dropped since,
+  // such as a payment cancelled in between.
+  const OETagID request = MapResponseTagToRequestTag(tag);
+  const bool lite_sync = OEHelper(GetBID()).IsSyncModeOne(request);
+  return AddToSession(TheAppClass().NewOnlineQItemDataSync(request, GetBID(), kNoAccount,
                                                            GetUserID(m_session_handle), lite_sync));
 }
 

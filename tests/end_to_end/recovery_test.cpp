@@ -1,4 +1,5 @@
 // Money moves exactly once, whenever the line or the process dies.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -145,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LostMailAnswer,
                                                           std::vector<std::string>{"profile recovery N",
                                                                                    "profile sync LITE"}),
                                           testing::Values("BANKMAILRQ", "PMTMAILRQ")));
+
+// A new folder whose first synchronisation lost its answer is answered again as the bank first answered it,
+// and what the bank changed since comes with the next synchronisation: a payment that another folder
+// cancelled in between is not left listed as made.
+class LostFirstSynchronisation : public Recovery, public testing::WithParamInterface<std::string> {};
+
+TEST_P(LostFirstSynchronisation, IsFollowedByWhatChangedSince) {
+  constexpr std::string_view kPins = "tiger123\ntiger123\n";
+  m_bank.Order("user bob tiger123");
+  SetUpAccounts();
+  Do({"account", "add", "--bank", kBankName, "--user", "bob"});
+  AddPayee();
+  Do({"payment", "add", "--from", GetParam() == "bob" ? /*bob's checking account*/ "4" : kChecking, "--payee",
+      "Gas Co", "--amount", "2.00"});
+  Do({"online"}, kPins);
+
+  // A new folder's first run, killed at the first step after the bank took its synchronisation.
+  const auto synchronisations = [this] {
+    return std::ranges::count_if(m_bank.Requests(), [](const std::string& request) {
+      return request.find("<PMTSYNCRQ>") != std::string::npos;
+    });
+  };
+  std::unique_ptr<ZentorClient> laptop;
+  for (int step = 1; !HasFailure(); ++step) {
+    laptop = std::make_unique<ZentorClient>();
+    laptop->Trust(m_bank);
+    ASSERT_EQ(laptop->Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
+    ASSERT_EQ(laptop->Run({"account", "add", "--bank", kBankName, "--user", GetParam()}, kPin).exit_code, 0);
+    const auto before = synchronisations();
+    Process first(laptop->CommandLine({"online"}), kPin, {}, Process::Tracing::kOn);
+    ASSERT_TRUE(first.KillAtStep(step)) << "the run was not killed after the bank took its synchronisation";
+    (void)first.Wait();
+    if (synchronisations() > before) break;
+  }
+  Do({"payment", "cancel", "1"});
+  Do({"online"}, kPins);
+  ASSERT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("cancelled")));
+
+  const ProcessResult run = laptop->Run({"online"}, kPin);
+  EXPECT_EQ(run.exit_code, 0) << run;
+  EXPECT_THAT(run.err, HasSubstr("was interrupted"));
+  const std::vector<std::vector<std::string>> listed = laptop->Run({"payment", "list"}).Rows();
+  ASSERT_THAT(listed, SizeIs(1));
+  EXPECT_EQ(listed[0].at(5), "cancelled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, LostFirstSynchronisation, testing::Values("alice", "bob"));
 
 TEST_F(Recovery, ABankWithLiteSyncAndNoFileRecoveryIsSentTheSameTransactionId) {
   m_bank.Order("profile sync LITE");

@@ -105,6 +105,7 @@ constexpr std::pair<OETagID, OETagID> kRequestOfResponse[] = {
     {kBankMailRs, kBankMailRq},
     {kBankMailSyncRs, kBankMailSyncRq},
     {kInvMailSyncRs, kInvMailSyncRq},
+    {kMailSyncRs, kMailSyncRq},
 };
 
 // The first row of an OFX type is the one that it maps back to.
