@@ -287,8 +287,7 @@ TEST_F(RpxBank, TwoFoldersOfOneCustomerGetAPaymentAndATransferMadeEach) {
          number, "--type", number == std::string("70010001") ? "checking" : "savings", "--bill-pay"});
   }
   for (const ZentorClient* zentor : {&m_client, &laptop}) {
-    run(*zentor, {"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
-                  "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    run(*zentor, PayeeAdd("Gas Co", "111"));
     run(*zentor, {"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.00"});
     run(*zentor, {"transfer", "add", "--from", kChecking, "--to", kSavings, "--amount", "5.00"});
     run(*zentor, {"online"});
@@ -562,8 +561,7 @@ TEST_F(RpxBank, PaymentThatTheHubMovesToAnotherDayListsThatDay) {
 TEST_F(RpxBank, PayeeOfTheLongestNameAndAddressWithAccentsIsPaidUnderThemWhole) {
   const std::string name = "Soci\u00e9t\u00e9 G\u00e9n\u00e9rale des Eaux M\u00e9nag\u00e8";
   const std::string address = "Rue de l'\u00c9glise Saint-\u00c9tienne 12";
-  Do({"payee", "add", name, "--number", "111", "--address", address, "--city", "Salem", "--state", "OR",
-      "--postal-code", "97301", "--phone", "5035550100"});
+  Do(PayeeAdd(name, "111", address));
   Pay(kChecking, "1.00", name);
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("\t" + name + "\t")));

@@ -116,9 +116,7 @@ class NewsOfAnInstruction : public testing::TestWithParam<std::tuple<NewsCase, U
   }
 
   static void AddPayee(const ZentorClient& client, const std::string& name, const std::string& number) {
-    const ProcessResult result =
-        client.Run({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem",
-                    "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    const ProcessResult result = client.Run(PayeeAdd(name, number));
     EXPECT_EQ(result.exit_code, 0) << result;
   }
 
@@ -511,12 +509,7 @@ class NewsUnderTheServerIdOfOurs : public testing::TestWithParam<std::tuple<Misn
       EXPECT_EQ(client->Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
       EXPECT_EQ(client->Run({"account", "add", "--bank", kBankName, "--user", TheUser().id}, Pin()).exit_code,
                 0);
-      EXPECT_EQ(
-          client
-              ->Run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
-                     "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
-              .exit_code,
-          0);
+      EXPECT_EQ(client->Run(PayeeAdd("Gas Co", "111")).exit_code, 0);
     }
   }
 
@@ -609,11 +602,7 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
     ASSERT_EQ(others.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
     const std::string pin = std::string(other.pin) + "\n";
     ASSERT_EQ(others.Run({"account", "add", "--bank", kBankName, "--user", other.id}, pin).exit_code, 0);
-    ASSERT_EQ(others
-                  .Run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
-                        "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(others.Run(PayeeAdd("Gas Co", "111")).exit_code, 0);
     Queue(others, "11.00");
     ASSERT_EQ(others.Run({"online"}, pin).exit_code, 0);
   } else {
@@ -691,11 +680,7 @@ TEST_P(MisnumberedAnswerWithAnothersServerId, MakesARecordThatGivesWayToTheBanks
 class MisnumberedAnswerToAnotherPayee : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswerToAnotherPayee, LeavesOursAsItWasForTheBanksTrueAnswer) {
-  ASSERT_EQ(m_desktop
-                .Run({"payee", "add", "Water Co", "--number", "222", "--address", "2 Main Street", "--city",
-                      "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550101"})
-                .exit_code,
-            0);
+  ASSERT_EQ(m_desktop.Run(PayeeAdd("Water Co", "222", "2 Main Street", "5035550101")).exit_code, 0);
   ASSERT_EQ(
       m_desktop.Run({"payment", "add", "--from", "1", "--payee", "Water Co", "--amount", "3.00"}).exit_code,
       0);
@@ -795,8 +780,7 @@ class AskedOfAPaymentThatAnotherFolderChanged
     Do(m_shared, {"account", "add", "--bank", kBankName, "--user", kBob.id}, "panda456\n");
     Do(m_own, {"account", "add", "--bank", kBankName, "--user", TheUser().id}, OwnPin());
     for (const ZentorClient* client : {&m_shared, &m_own}) {
-      Do(*client, {"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city",
-                   "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+      Do(*client, PayeeAdd("Gas Co", "111"));
     }
   }
 

@@ -255,8 +255,7 @@ Outputs RunHistory(const std::string& pin) {
   run({"bank", "add", "--bid", "7002"});
   run({"account", "add", "--bank", "Test Card Service", "--user", "alice", "--number", "371449635398431",
        "--type", "credit-card"});
-  run({"payee", "add", "Gas Co", "--number", "111", "--address", "1 Main Street", "--city", "Salem",
-       "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  run(PayeeAdd("Gas Co", "111"));
   run({"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "84.20"});
   bank.Order("refuse CCSTMTRQ 2000 \"Your statement is late\"");
   Outputs outputs{client.Run({"online"}, input), {}};

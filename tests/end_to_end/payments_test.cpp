@@ -517,9 +517,7 @@ TEST_F(BillPay, ALimitInCharactersCountsCharactersNotBytes) {
   Pay("5.00", name);
   Do({"online"});
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr(name)));
-  const ProcessResult longer =
-      m_client.Run({"payee", "add", name + " SA", "--number", "333", "--address", "1 Main Street", "--city",
-                    "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+  const ProcessResult longer = m_client.Run(PayeeAdd(name + " SA", "333"));
   EXPECT_EQ(longer.exit_code, 2) << longer;
   EXPECT_THAT(longer.err, HasSubstr("1 to 32 characters"));
 }

@@ -74,10 +74,7 @@ class Customer {
     return order;
   }
 
-  void AddPayee(const std::string& name, const std::string& number) const {
-    Do({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem", "--state",
-        "OR", "--postal-code", "97301", "--phone", "5035550100"});
-  }
+  void AddPayee(const std::string& name, const std::string& number) const { Do(PayeeAdd(name, number)); }
 
   // Gives the summaries of its runs.
   std::string WalkTheMainRoad() const {

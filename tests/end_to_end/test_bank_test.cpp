@@ -118,11 +118,7 @@ TEST_F(TestBankAgain, WritesTheAccountWithThePayeeThatEachPaymentNames) {
   laptop.Trust(m_bank);
   ASSERT_EQ(laptop.Run({"bank", "add", kBankName, "--url", m_bank.Url()}).exit_code, 0);
   ASSERT_EQ(laptop.Run({"account", "add", "--bank", kBankName, "--user", "alice"}, kPin).exit_code, 0);
-  ASSERT_EQ(laptop
-                .Run({"payee", "add", "Gas Co", "--number", "999", "--address", "1 Main Street", "--city",
-                      "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"})
-                .exit_code,
-            0);
+  ASSERT_EQ(laptop.Run(PayeeAdd("Gas Co", "999")).exit_code, 0);
   ASSERT_EQ(
       laptop.Run({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "5.00"}).exit_code,
       0);

@@ -64,10 +64,7 @@ class TwoUsers {
     return result.err;
   }
 
-  void AddPayee(const std::string& name) const {
-    Do({"payee", "add", name, "--number", "111", "--address", "1 Main Street", "--city", "Salem", "--state",
-        "OR", "--postal-code", "97301", "--phone", "5035550100"});
-  }
+  void AddPayee(const std::string& name) const { Do(PayeeAdd(name, "111")); }
   void Pay(const char* from, const std::string& amount, const std::string& payee = "Gas Co") const {
     Do({"payment", "add", "--from", from, "--payee", payee, "--amount", amount});
   }

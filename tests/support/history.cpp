@@ -254,9 +254,7 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   }
   for (const auto& [name, number] :
        {std::pair<std::string, std::string>("Gas Co", gas_account), {"Water Co", "222"}}) {
-    const ProcessResult added =
-        folder->client.Run({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city",
-                            "Salem", "--state", "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    const ProcessResult added = folder->client.Run(PayeeAdd(name, number));
     RC_ASSERT(added.exit_code == 0);
   }
   if (m_hub && std::ranges::count(customers, kAlice.number) > 0) SetUpHub(*folder);

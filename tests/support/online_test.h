@@ -79,8 +79,7 @@ class OnlineTest : public testing::Test {
   }
 
   void AddPayee(const std::string& name = "Gas Co", const std::string& number = "111") const {
-    Do({"payee", "add", name, "--number", number, "--address", "1 Main Street", "--city", "Salem", "--state",
-        "OR", "--postal-code", "97301", "--phone", "5035550100"});
+    Do(PayeeAdd(name, number));
   }
 
   // Queues new work and kills its run at the first step, then at the second, and so on until a run finishes.

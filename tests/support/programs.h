@@ -78,4 +78,12 @@ class ZentorClient {
   std::string m_ca_file;
 };
 
+// The command line of `zentor payee add` for a payee in Salem, OR, with the customer's account number there.
+inline std::vector<std::string> PayeeAdd(const std::string& name, const std::string& number,
+                                         const std::string& address = "1 Main Street",
+                                         const std::string& phone = "5035550100") {
+  return {"payee", "add",     name, "--number",      number,  "--address", address, "--city",
+          "Salem", "--state", "OR", "--postal-code", "97301", "--phone",   phone};
+}
+
 }  // namespace zentor
