@@ -98,6 +98,17 @@ bool Covers(const Listed& listed, const Held& held) {
          listed.state == "cancel queued";
 }
 
+// The bank's answers that a run's clashes quote, such as "P2, 7.00 to Gas Co": its server id, then the terms.
+std::vector<std::string> QuotedAnswers(const std::string& said) {
+  constexpr std::string_view kAnswer = "In the bank's answer: ";
+  std::vector<std::string> quoted;
+  for (size_t at = said.find(kAnswer); at != std::string::npos; at = said.find(kAnswer, at + 1)) {
+    const size_t start = at + kAnswer.size();
+    quoted.push_back(said.substr(start, said.find(". ", start) - start));
+  }
+  return quoted;
+}
+
 std::string Describe(const std::vector<Held>& held, const std::vector<Listed>& listed) {
   std::ostringstream out;
   out << "\nThe bank holds:\n";
@@ -516,12 +527,37 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
       completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
           ? model.unreadable_answers
           : 0;
+  // A request that the bank took with other terms than asked, and answered under the server id that it was
+  // ordered to give, stays listed as it was asked, sent, for the bank's true answer: the run quotes the
+  // bank's side of that clash, with the terms that the ledger holds, and the folder's side is the record.
+  const std::vector<std::string> quoted = QuotedAnswers(run.err);
+  const auto quotes_terms = [&](const Held& entry) {
+    const std::string terms =
+        entry.kind == Held::Kind::kPayment ? fmt::format("{} to {}", entry.amount, entry.to) : entry.amount;
+    return std::ranges::any_of(quoted, [&](const std::string& answer) {
+      const size_t comma = answer.find(", ");
+      return comma != std::string::npos && m_named_ids.contains(answer.substr(0, comma)) &&
+             answer.substr(comma + 2) == terms;
+    });
+  };
+  const auto left_as_asked = [&](const Held& entry) {
+    if (model.reworded == 0 || !quotes_terms(entry)) return false;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (used[i] || listed[i].state != "sent" || listed[i].kind != entry.kind ||
+          listed[i].from != entry.from || listed[i].to != entry.to) {
+        continue;
+      }
+      used[i] = true;
+      return true;
+    }
+    return false;
+  };
   for (const Held* entry : missing) {
     if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
       --unreadable;
       continue;
     }
-    if (need_not_list(*entry)) continue;
+    if (need_not_list(*entry) || left_as_asked(*entry)) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms at the same server
     // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
@@ -572,11 +608,8 @@ void World::Settle(const Model& model) {
   // settle, and the folder must list what the bank holds all the same. A clash that names no such id is the
   // folder's to settle.
   const auto names_only_ordered_ids = [this](const std::string& said) {
-    constexpr std::string_view kAnswer = "In the bank's answer: ";
     bool any = false;
-    for (size_t at = said.find(kAnswer); at != std::string::npos; at = said.find(kAnswer, at + 1)) {
-      const size_t start = at + kAnswer.size();
-      std::string answer = said.substr(start, said.find('.', start) - start);
+    for (std::string answer : QuotedAnswers(said)) {
       std::ranges::replace(answer, ',', ' ');
       const std::vector<std::string_view> words = Split(answer, ' ');
       if (std::ranges::none_of(
