@@ -318,6 +318,8 @@ void World::MoveBank(const std::vector<std::string>& orders) {
   }
   m_held_at_move.clear();
   for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
+  const std::string first = m_bank.Url();
+  m_server_before_move = m_server_in_use.empty() ? first.substr(first.rfind('/') + 1) : m_server_in_use;
   for (const std::string& order : orders) {
     if (order.find("://") != std::string::npos) m_server_in_use = order.substr(order.rfind('/') + 1);
     m_bank.Order(order);
@@ -344,6 +346,18 @@ void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
   if (m_moves_at_backup[folder] < m_moves) MakeBrandingDue(folder);
+}
+
+// A folder that declines a change of provider goes on at the server that it was at, and hears nothing of what
+// the bank makes at the one that it moved to, until a run no longer tells of the change.
+void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end) {
+  if (run.err.find(fmt::format("{} is moving to another service provider", kBrandedBankName)) !=
+          std::string::npos &&
+      run.err.find("The old provider is still being used") != std::string::npos) {
+    m_kept_server.try_emplace(folder, m_server_before_move);
+  } else if (ran_to_end) {
+    m_kept_server.erase(folder);
+  }
 }
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
@@ -391,6 +405,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    NoteProviderKept(folder, run, /*ran_to_end=*/true);
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
       if (run.exit_code == 0) {
@@ -414,6 +429,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;
+  NoteProviderKept(folder, result, !killed);
   if (!killed) Check(folder, result, model);
   return result;
 }
@@ -492,9 +508,10 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   const auto left_unseen = m_left_unseen.find(folder);
   const auto gone = m_gone_before.find(folder);
   const auto need_not_list = [&](const Held& entry) {
-    const bool made_where_the_bank_left = !m_server_in_use.empty() && entry.server != "hub" &&
-                                          entry.server != m_server_in_use &&
-                                          !m_held_at_move.contains(KeyOf(entry));
+    const auto kept = m_kept_server.find(folder);
+    const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
+    const bool made_where_the_bank_left = !in_use.empty() && entry.server != "hub" &&
+                                          entry.server != in_use && !m_held_at_move.contains(KeyOf(entry));
     return made_where_the_bank_left || (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
            (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(entry)) > 0);
   };

@@ -191,6 +191,7 @@ class World {
  private:
   void SetUpHub(Folder& folder) const;
   void CheckHub(size_t folder, const ProcessResult& run) const;
+  void NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end);
 
   TestBankProcess m_bank;
   bool m_hub;
@@ -208,6 +209,11 @@ class World {
   // folder that moved never hears from again: it need not list it.
   std::string m_server_in_use;
   std::set<std::string> m_held_at_move;
+  // The server that the bank was at before that move; and of each folder that was told that its bank is
+  // moving to another provider and that the old one is still used, as a script declines the change, the
+  // server that it stays at while it does.
+  std::string m_server_before_move;
+  std::map<size_t, std::string> m_kept_server;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
