@@ -315,6 +315,7 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     for (const Held& held : ReadLedgers(m_bank)) {
       if (m_seen[folder].count(KeyOf(held)) == 0) m_left_unseen[folder].insert(KeyOf(held));
     }
+    m_left_seen[folder] = m_seen[folder];
   }
   m_held_at_move.clear();
   for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
@@ -416,9 +417,9 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     Check(folder, run, model);
     if (run.exit_code == 0) {
-      std::set<std::string>& seen = m_seen[folder];
+      std::map<std::string, std::string>& seen = m_seen[folder];
       seen.clear();
-      for (const Held& held : ReadLedgers(m_bank)) seen.insert(KeyOf(held));
+      for (const Held& held : ReadLedgers(m_bank)) seen[KeyOf(held)] = held.state;
     }
     return run;
   }
@@ -482,18 +483,48 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   }
   const std::string shown = Describe(held, listed);
 
+  // The server that the folder banks at now.
+  const auto kept = m_kept_server.find(folder);
+  const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
+
   // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
   std::map<std::pair<Terms, std::string>, int> known_here;
   std::map<std::pair<Terms, std::string>, int> known_there;
   const auto standing = [](const std::string& state) {
     return state == "accepted" || state == "processed" ? std::string("made") : state;
   };
+  const auto standing_there = [](const std::string& state) {
+    return state != "cancelled" && state != "failed" ? std::string("made") : state;
+  };
   for (const Listed& entry : listed) {
     if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
   }
+  // A server that the folder has left tells it nothing more: what another folder changed there since, it may
+  // list as it last saw it before the move.
+  const auto left_seen = m_left_seen.find(folder);
+  const auto state_left = [&](const Held& entry) -> std::optional<std::string> {
+    if (left_seen == m_left_seen.end() || in_use.empty() || entry.server == in_use || entry.server == "hub") {
+      return std::nullopt;
+    }
+    const auto was = left_seen->second.find(KeyOf(entry));
+    if (was == left_seen->second.end() || was->second == entry.state) return std::nullopt;
+    return was->second;
+  };
   for (const Held& entry : held) {
-    ++known_there[{TermsOf(entry), entry.IsMade() ? std::string("made") : entry.state}];
+    ++known_there[{TermsOf(entry), standing_there(entry.state)}];
+    const std::optional<std::string> was = state_left(entry);
+    if (was && standing_there(*was) != standing_there(entry.state)) {
+      ++known_there[{TermsOf(entry), standing_there(*was)}];
+    }
   }
+  const auto covers = [&](const Listed& listed_entry, const Held& entry) {
+    if (Covers(listed_entry, entry)) return true;
+    const std::optional<std::string> was = state_left(entry);
+    if (!was) return false;
+    Held as_left = entry;
+    as_left.state = *was;
+    return Covers(listed_entry, as_left);
+  };
   for (const auto& [key, count] : known_here) {
     const auto there = known_there.find(key);
     if (key.second == "failed") continue;  // A refusal leaves nothing at the bank.
@@ -508,8 +539,6 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   const auto left_unseen = m_left_unseen.find(folder);
   const auto gone = m_gone_before.find(folder);
   const auto need_not_list = [&](const Held& entry) {
-    const auto kept = m_kept_server.find(folder);
-    const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
     const bool made_where_the_bank_left = !in_use.empty() && entry.server != "hub" &&
                                           entry.server != in_use && !m_held_at_move.contains(KeyOf(entry));
     return made_where_the_bank_left || (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
@@ -528,7 +557,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
-        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !covers(listed[i], entry)) continue;
         if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
         used[i] = found[h] = true;
       }

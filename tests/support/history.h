@@ -199,10 +199,12 @@ class World {
   bool m_inquiry_altered = false;
   bool m_hub_bank_moved = false;
   std::set<std::string> m_named_ids;  // The server ids that the bank was ordered to answer under.
-  // Of each folder, the ledgers' entries as its last run that succeeded saw them, and those that a move left
-  // at another server before it saw them.
-  std::map<size_t, std::set<std::string>> m_seen;
+  // Of each folder, the ledgers' entries as its last run that succeeded saw them, with their states; those
+  // that a move left at another server before it saw them; and the states of those that it saw, as the
+  // last move left them with it.
+  std::map<size_t, std::map<std::string, std::string>> m_seen;
   std::map<size_t, std::set<std::string>> m_left_unseen;
+  std::map<size_t, std::map<std::string, std::string>> m_left_seen;
   // The OFX server that the last move sent the bank to, and what the ledgers held then. What another server
   // made since (the bank's own instructions, which the test bank's first server makes wherever the bank is,
   // or those of a folder that has not yet heard of the move) is at a server that the bank has left, which a
