@@ -98,6 +98,17 @@ bool Covers(const Listed& listed, const Held& held) {
          listed.state == "cancel queued";
 }
 
+// The bank's answers that a run's clashes quote, such as "P2, 7.00 to Gas Co": its server id, then the terms.
+std::vector<std::string> QuotedAnswers(const std::string& said) {
+  constexpr std::string_view kAnswer = "In the bank's answer: ";
+  std::vector<std::string> quoted;
+  for (size_t at = said.find(kAnswer); at != std::string::npos; at = said.find(kAnswer, at + 1)) {
+    const size_t start = at + kAnswer.size();
+    quoted.push_back(said.substr(start, said.find(". ", start) - start));
+  }
+  return quoted;
+}
+
 std::string Describe(const std::vector<Held>& held, const std::vector<Listed>& listed) {
   std::ostringstream out;
   out << "\nThe bank holds:\n";
@@ -302,9 +313,12 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     for (const Held& held : ReadLedgers(m_bank)) {
       if (m_seen[folder].count(KeyOf(held)) == 0) m_left_unseen[folder].insert(KeyOf(held));
     }
+    m_left_seen[folder] = m_seen[folder];
   }
   m_held_at_move.clear();
   for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
+  const std::string first = m_bank.Url();
+  m_server_before_move = m_server_in_use.empty() ? first.substr(first.rfind('/') + 1) : m_server_in_use;
   for (const std::string& order : orders) {
     if (order.find("://") != std::string::npos) m_server_in_use = order.substr(order.rfind('/') + 1);
     m_bank.Order(order);
@@ -331,6 +345,18 @@ void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
   if (m_moves_at_backup[folder] < m_moves) MakeBrandingDue(folder);
+}
+
+// A folder that declines a change of provider goes on at the server that it was at, and hears nothing of what
+// the bank makes at the one that it moved to, until a run no longer tells of the change.
+void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end) {
+  if (run.err.find(fmt::format("{} is moving to another service provider", kBrandedBankName)) !=
+          std::string::npos &&
+      run.err.find("The old provider is still being used") != std::string::npos) {
+    m_kept_server.try_emplace(folder, m_server_before_move);
+  } else if (ran_to_end) {
+    m_kept_server.erase(folder);
+  }
 }
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
@@ -378,6 +404,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    NoteProviderKept(folder, run, /*ran_to_end=*/true);
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
       if (run.exit_code == 0) {
@@ -388,9 +415,9 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     Check(folder, run, model);
     if (run.exit_code == 0) {
-      std::set<std::string>& seen = m_seen[folder];
+      std::map<std::string, std::string>& seen = m_seen[folder];
       seen.clear();
-      for (const Held& held : ReadLedgers(m_bank)) seen.insert(KeyOf(held));
+      for (const Held& held : ReadLedgers(m_bank)) seen[KeyOf(held)] = held.state;
     }
     return run;
   }
@@ -401,6 +428,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;
+  NoteProviderKept(folder, result, !killed);
   if (!killed) Check(folder, result, model);
   return result;
 }
@@ -453,18 +481,48 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   }
   const std::string shown = Describe(held, listed);
 
+  // The server that the folder banks at now.
+  const auto kept = m_kept_server.find(folder);
+  const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
+
   // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
   std::map<std::pair<Terms, std::string>, int> known_here;
   std::map<std::pair<Terms, std::string>, int> known_there;
   const auto standing = [](const std::string& state) {
     return state == "accepted" || state == "processed" ? std::string("made") : state;
   };
+  const auto standing_there = [](const std::string& state) {
+    return state != "cancelled" && state != "failed" ? std::string("made") : state;
+  };
   for (const Listed& entry : listed) {
     if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
   }
+  // A server that the folder has left tells it nothing more: what another folder changed there since, it may
+  // list as it last saw it before the move.
+  const auto left_seen = m_left_seen.find(folder);
+  const auto state_left = [&](const Held& entry) -> std::optional<std::string> {
+    if (left_seen == m_left_seen.end() || in_use.empty() || entry.server == in_use || entry.server == "hub") {
+      return std::nullopt;
+    }
+    const auto was = left_seen->second.find(KeyOf(entry));
+    if (was == left_seen->second.end() || was->second == entry.state) return std::nullopt;
+    return was->second;
+  };
   for (const Held& entry : held) {
-    ++known_there[{TermsOf(entry), entry.IsMade() ? std::string("made") : entry.state}];
+    ++known_there[{TermsOf(entry), standing_there(entry.state)}];
+    const std::optional<std::string> was = state_left(entry);
+    if (was && standing_there(*was) != standing_there(entry.state)) {
+      ++known_there[{TermsOf(entry), standing_there(*was)}];
+    }
   }
+  const auto covers = [&](const Listed& listed_entry, const Held& entry) {
+    if (Covers(listed_entry, entry)) return true;
+    const std::optional<std::string> was = state_left(entry);
+    if (!was) return false;
+    Held as_left = entry;
+    as_left.state = *was;
+    return Covers(listed_entry, as_left);
+  };
   for (const auto& [key, count] : known_here) {
     const auto there = known_there.find(key);
     if (key.second == "failed") continue;  // A refusal leaves nothing at the bank.
@@ -479,9 +537,8 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   const auto left_unseen = m_left_unseen.find(folder);
   const auto gone = m_gone_before.find(folder);
   const auto need_not_list = [&](const Held& entry) {
-    const bool made_where_the_bank_left = !m_server_in_use.empty() && entry.server != "hub" &&
-                                          entry.server != m_server_in_use &&
-                                          !m_held_at_move.contains(KeyOf(entry));
+    const bool made_where_the_bank_left = !in_use.empty() && entry.server != "hub" &&
+                                          entry.server != in_use && !m_held_at_move.contains(KeyOf(entry));
     return made_where_the_bank_left || (gone != m_gone_before.end() && gone->second.contains(Text(entry))) ||
            (left_unseen != m_left_unseen.end() && left_unseen->second.count(KeyOf(entry)) > 0);
   };
@@ -498,7 +555,7 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
-        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !covers(listed[i], entry)) continue;
         if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
         used[i] = found[h] = true;
       }
@@ -514,12 +571,37 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
       completeness == Completeness::kSettled && run.err.find("could not be read") != std::string::npos
           ? model.unreadable_answers
           : 0;
+  // A request that the bank took with other terms than asked, and answered under the server id that it was
+  // ordered to give, stays listed as it was asked, sent, for the bank's true answer: the run quotes the
+  // bank's side of that clash, with the terms that the ledger holds, and the folder's side is the record.
+  const std::vector<std::string> quoted = QuotedAnswers(run.err);
+  const auto quotes_terms = [&](const Held& entry) {
+    const std::string terms =
+        entry.kind == Held::Kind::kPayment ? fmt::format("{} to {}", entry.amount, entry.to) : entry.amount;
+    return std::ranges::any_of(quoted, [&](const std::string& answer) {
+      const size_t comma = answer.find(", ");
+      return comma != std::string::npos && m_named_ids.contains(answer.substr(0, comma)) &&
+             answer.substr(comma + 2) == terms;
+    });
+  };
+  const auto left_as_asked = [&](const Held& entry) {
+    if (model.reworded == 0 || !quotes_terms(entry)) return false;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (used[i] || listed[i].state != "sent" || listed[i].kind != entry.kind ||
+          listed[i].from != entry.from || listed[i].to != entry.to) {
+        continue;
+      }
+      used[i] = true;
+      return true;
+    }
+    return false;
+  };
   for (const Held* entry : missing) {
     if (entry->kind == Held::Kind::kTransfer && unreadable > 0) {
       --unreadable;
       continue;
     }
-    if (need_not_list(*entry)) continue;
+    if (need_not_list(*entry) || left_as_asked(*entry)) continue;
     // Where the bank named another instruction's server id, one of exactly the same terms at the same server
     // cannot be told from that one; another server's is another instruction.
     const bool twin = model.altered_ids > 0 && std::any_of(held.begin(), held.end(), [&](const Held& other) {
@@ -570,11 +652,8 @@ void World::Settle(const Model& model) {
   // settle, and the folder must list what the bank holds all the same. A clash that names no such id is the
   // folder's to settle.
   const auto names_only_ordered_ids = [this](const std::string& said) {
-    constexpr std::string_view kAnswer = "In the bank's answer: ";
     bool any = false;
-    for (size_t at = said.find(kAnswer); at != std::string::npos; at = said.find(kAnswer, at + 1)) {
-      const size_t start = at + kAnswer.size();
-      std::string answer = said.substr(start, said.find('.', start) - start);
+    for (std::string answer : QuotedAnswers(said)) {
       std::ranges::replace(answer, ',', ' ');
       const std::vector<std::string_view> words = Split(answer, ' ');
       if (std::ranges::none_of(

@@ -191,6 +191,7 @@ class World {
  private:
   void SetUpHub(Folder& folder) const;
   void CheckHub(size_t folder, const ProcessResult& run) const;
+  void NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end);
 
   TestBankProcess m_bank;
   bool m_hub;
@@ -198,16 +199,23 @@ class World {
   bool m_inquiry_altered = false;
   bool m_hub_bank_moved = false;
   std::set<std::string> m_named_ids;  // The server ids that the bank was ordered to answer under.
-  // Of each folder, the ledgers' entries as its last run that succeeded saw them, and those that a move left
-  // at another server before it saw them.
-  std::map<size_t, std::set<std::string>> m_seen;
+  // Of each folder, the ledgers' entries as its last run that succeeded saw them, with their states; those
+  // that a move left at another server before it saw them; and the states of those that it saw, as the
+  // last move left them with it.
+  std::map<size_t, std::map<std::string, std::string>> m_seen;
   std::map<size_t, std::set<std::string>> m_left_unseen;
+  std::map<size_t, std::map<std::string, std::string>> m_left_seen;
   // The OFX server that the last move sent the bank to, and what the ledgers held then. What another server
   // made since (the bank's own instructions, which the test bank's first server makes wherever the bank is,
   // or those of a folder that has not yet heard of the move) is at a server that the bank has left, which a
   // folder that moved never hears from again: it need not list it.
   std::string m_server_in_use;
   std::set<std::string> m_held_at_move;
+  // The server that the bank was at before that move; and of each folder that was told that its bank is
+  // moving to another provider and that the old one is still used, as a script declines the change, the
+  // server that it stays at while it does.
+  std::string m_server_before_move;
+  std::map<size_t, std::string> m_kept_server;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
