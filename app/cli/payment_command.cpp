@@ -35,6 +35,7 @@ std::string Remark(const HostPayment& payment) {
         "been made. Check with the bank.",
         id);
   }
+  if (std::string unknown = payment.WhyUnknown(); !unknown.empty()) return unknown;
   if (const std::string refusal = payment.Refusal(); !refusal.empty()) {
     return payment.Standing() == InstructionStanding::kFailed
                ? fmt::format("Payment {} failed. {}", id, refusal)
@@ -54,13 +55,15 @@ std::vector<std::string> Row(const HostPayment& payment) {
     state = payment.IsCancelPayment() ? "cancel queued" : "change queued";
   }
   const HostPayment& shown = at_bank ? *at_bank : payment;
+  // The server id that such news gives may be another payment's.
+  const bool is_unproven = payment.IsUnproven();
   return {std::to_string(payment.GetTxRegisterIDFrom()),
           std::to_string(payment.GetAccountFrom()),
           payment.PayeeName(),
           TheAppUtil().FormatAmount(shown.GetAmount()),
           TheAppDate().FormatDate(shown.GetDueDate()),
           state,
-          payment.GetServerID().Str()};
+          is_unproven ? std::string() : payment.GetServerID().Str()};
 }
 
 Outcome List(Host& host, const Arguments& /*arguments*/) {

@@ -28,6 +28,7 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 
 constexpr const char* kBankName = "Test Bank";
@@ -489,7 +490,8 @@ namespace {
 
 // News that another data folder's instruction brings under the server id of one made here: the bank
 // misnumbered the other folder's answer, and its synchronisation says the same. It is another instruction,
-// listed beside ours as the bank reported it, and the run says so; ours keeps its terms.
+// listed beside ours, and the run says so; ours keeps its terms. News under another's server id proves
+// nothing of the instruction that it tells of, so that one is listed as sent, naming the clash.
 struct MisnumberedNews {
   const char* name;
   bool is_payment;
@@ -567,10 +569,16 @@ TEST_P(NewsUnderTheServerIdOfOurs, IsListedBesideOursAsAClash) {
                                                    test.is_payment ? "payment" : "transfer", test.ours))));
   const std::vector<std::string> listed =
       test.is_payment ? std::vector<std::string>{fmt::format("{} accepted {}", test.ours, id),
-                                                 fmt::format("{} accepted {}", test.others, id)}
+                                                 fmt::format("{} sent ", test.others)}
                       : std::vector<std::string>{fmt::format("{} accepted", test.ours),
-                                                 fmt::format("{} accepted", test.others)};
+                                                 fmt::format("{} sent", test.others)};
   EXPECT_THAT(Listed(m_desktop), ElementsAreArray(listed));
+  const ProcessResult list = m_desktop.Run({test.is_payment ? "payment" : "transfer", "list"});
+  EXPECT_THAT(list.out + list.err,
+              HasSubstr(fmt::format(
+                  "{} 2 is known only from news of the bank's under {}, the server id of {} 1 "
+                  "here, so it may have been made.",
+                  test.is_payment ? "Payment" : "Transfer", id, test.is_payment ? "payment" : "transfer")));
   EXPECT_THAT(AtBank(), ElementsAreArray({fmt::format("{} {}", id, test.ours),
                                           fmt::format("{}2 {}", id[0], test.others)}));
 
@@ -581,9 +589,10 @@ TEST_P(NewsUnderTheServerIdOfOurs, IsListedBesideOursAsAClash) {
 }
 
 // The bank answers ours under the TRNUID of the one made before it, with another amount: the run lists what
-// that answer says as another instruction, and ours as sent. Once the bank answers ours truly, the record
-// that its misnumbered answer made gives way, and the run says so. The one before may be the other
-// customer's, whose TRNUID this folder never sent: the synchronisation that carries ours brings the answer.
+// that answer says as another instruction, which such an answer cannot prove, and ours, as sent. Once the
+// bank answers ours truly, the record that its misnumbered answer made gives way, and the run says so. The
+// one before may be the other customer's, whose TRNUID this folder never sent: the synchronisation that
+// carries ours brings the answer.
 class MisnumberedAnswer : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
@@ -616,7 +625,7 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
   std::vector<std::string> misnumbered = ours;
   misnumbered.push_back(listed("14.00", "sent", ""));
-  misnumbered.push_back(listed("99.00", "accepted", id));
+  misnumbered.push_back(listed("99.00", "sent", ""));
   EXPECT_THAT(Listed(m_desktop), ElementsAreArray(misnumbered));
 
   const ProcessResult run = m_desktop.Run({"online"}, Pin());
@@ -634,9 +643,9 @@ TEST_P(MisnumberedAnswer, MakesARecordThatGivesWayToTheBanksTrueAnswer) {
 
 // The bank answers ours under the TRNUID of the user's other folder's earlier one, with another amount and
 // that one's server id, and names that id in every later answer to ours: a clash for good, which each run
-// names. The record that the misnumbered answer made, beside the other folder's, gives way to the bank's
-// answer to ours all the same, since it says what the bank made of ours: no amount is listed for good that
-// the bank never made.
+// names. The record that the misnumbered answer made, beside the other folder's, is listed as sent, and gives
+// way to the bank's answer to ours all the same, since it says what the bank made of ours: no amount is
+// listed for good that the bank never made. The other folder hears of ours only under its own one's id.
 class MisnumberedAnswerWithAnothersServerId : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswerWithAnothersServerId, MakesARecordThatGivesWayToTheBanksTrueAnswerThatClashes) {
@@ -653,7 +662,7 @@ TEST_P(MisnumberedAnswerWithAnothersServerId, MakesARecordThatGivesWayToTheBanks
   m_bank.Order(is_payment ? "misnumber PMTRQ TRNAMT 99.00" : "misnumber INTRARQ TRNAMT 99.00");
   EXPECT_EQ(m_laptop.Run({"online"}, Pin()).exit_code, 1);
   EXPECT_THAT(Listed(m_laptop),
-              ElementsAre(listed("14.00", "sent"), listed("11.00", "accepted"), listed("99.00", "accepted")));
+              ElementsAre(listed("14.00", "sent"), listed("11.00", "accepted"), listed("99.00", "sent")));
 
   const std::vector<std::string> settled{listed("14.00", "sent"), listed("11.00", "accepted")};
   const ProcessResult run = m_laptop.Run({"online"}, Pin());
@@ -670,7 +679,42 @@ TEST_P(MisnumberedAnswerWithAnothersServerId, MakesARecordThatGivesWayToTheBanks
   EXPECT_THAT(Listed(m_laptop), ElementsAreArray(settled));
   // The other folder learns of ours as the bank reports it, beside its own, and of no 99.00.
   (void)m_desktop.Run({"online"}, Pin());
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted"), listed("14.00", "accepted")));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("11.00", "accepted"), listed("14.00", "sent")));
+}
+
+// The bank answers our second payment under the TRNUID of our first, and under its server id. The record that
+// this answer makes holds the first one's id, which proves nothing of it: it is listed as sent, naming the
+// clash, and nothing is asked under that id, which would cancel the first, until the bank's true answer to
+// ours settles it.
+class AnswerUnderOurOthersServerId : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(AnswerUnderOurOthersServerId, IsListedAsUnknownAndAsksNothingUnderThatId) {
+  Queue(m_desktop, "11.00");
+  ASSERT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  Queue(m_desktop, "14.00");
+  m_bank.Order("alter PMTRS SRVRTID P1");
+  m_bank.Order("misnumber PMTRQ");
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_desktop), ElementsAre("11.00 accepted P1", "14.00 sent ", "14.00 sent "));
+  EXPECT_THAT(
+      m_desktop.Run({"payment", "list"}).err,
+      HasSubstr("Payment 3 is known only from news of the bank's under P1, the server id of payment 1 "
+                "here, so it may have been made. Check with the bank."));
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"payment", "cancel", "3"},
+                                                {"payment", "change", "3", "--amount", "1.00"},
+                                                {"payment", "inquire", "3"}}) {
+    const ProcessResult refused = m_desktop.Run(asked);
+    EXPECT_EQ(refused.exit_code, 1) << refused;
+    EXPECT_THAT(refused.err, HasSubstr("Its server id may be another payment's"));
+  }
+
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(run.out + run.err, HasSubstr("That payment (payment 3 here) is no longer listed."));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre("11.00 accepted P1", "14.00 sent "));
+  EXPECT_THAT(m_bank.Payments(),
+              ElementsAre(AllOf(StartsWith("P1\t"), HasSubstr("11.00"), HasSubstr("scheduled")),
+                          AllOf(StartsWith("P2\t"), HasSubstr("14.00"), HasSubstr("scheduled"))));
 }
 
 // The bank makes ours to Water Co, and leaves it out of its answer, and answers our next one, to Gas Co,
@@ -738,6 +782,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerToAnotherPayee,
                          testing::Combine(testing::ValuesIn(kMisnumberedToAnotherPayee),
                                           testing::Values(kAlice, kBob)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerUnderOurOthersServerId,
+                         testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),

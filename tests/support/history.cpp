@@ -485,6 +485,27 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   const auto kept = m_kept_server.find(folder);
   const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
 
+  // A server id names one of a customer's payments at a server: news under one that a payment listed here
+  // holds tells nothing of the payment that it names, which is listed as one that may have been made (sent),
+  // not as known. Each server numbers its own, so this holds while the bank has not moved.
+  if (m_moves == 0) {
+    std::map<std::pair<int, std::string>, std::vector<const Listed*>> known_under;
+    for (const Listed& entry : listed) {
+      if (entry.kind != Held::Kind::kPayment || entry.server_id.empty() || !entry.IsKnown()) continue;
+      for (const Customer* customer : {&kAlice, &kBob}) {
+        if (entry.from == customer->Checking() || entry.from == customer->Savings()) {
+          known_under[{customer->number, entry.server_id}].push_back(&entry);
+        }
+      }
+    }
+    for (const auto& [key, entries] : known_under) {
+      if (entries.size() > 1) {
+        RC_FAIL(fmt::format("Run {} lists payments {} and {} as known under the one server id {}{}", folder,
+                            entries[0]->id, entries[1]->id, key.second, shown));
+      }
+    }
+  }
+
   // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
   std::map<std::pair<Terms, std::string>, int> known_here;
   std::map<std::pair<Terms, std::string>, int> known_there;

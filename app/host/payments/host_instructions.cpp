@@ -12,6 +12,7 @@
 #include "engine/session/error_text.h"
 #include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/instructions/zeb_xfer.h"
+#include "platform/os/text.h"
 
 namespace zentor {
 namespace {
@@ -65,6 +66,22 @@ bool IsObsolete(const OnlineInstruction& instruction) {
 
 bool IsStranded(const HostPayment& payment) {
   return IsObsolete(payment) && payment.WasNeverSent();
+}
+
+// Why the record that only the bank's news made is listed as unknown; empty for any other. `kind` names such
+// records within a sentence, and `opening` at its start.
+template <typename Store>
+std::string DescribeUnproven(const OnlineInstruction& instruction, std::string_view opening,
+                             std::string_view kind) {
+  const std::optional<ZEBOnlineInstruction::Unproven> unproven = Store().FindUnproven(instruction);
+  if (!unproven) return {};
+  const std::string known_from =
+      unproven->beside != kNoRegisterID
+          ? fmt::format("news of the bank's under {}, the server id of {} {} here",
+                        Trim(instruction.GetServerID().View()), kind, unproven->beside)
+          : std::string("news of the bank's that may be its answer to another request, misnumbered");
+  return fmt::format("{} {} is known only from {}, so it may have been made. Check with the bank.", opening,
+                     instruction.GetTxRegisterIDFrom(), known_from);
 }
 
 InstructionStanding StandingWhenRefused(const InstructionNotes& notes) {
@@ -227,6 +244,7 @@ bool HostPayment::StoreRefusal(const BankRefusal& refusal) {
 InstructionStanding HostPayment::Standing() const {
   if (IsStranded(*this)) return InstructionStanding::kFailed;
   if (!WasAcked() && !IsInquiry()) return StandingWhileUnanswered(*this);
+  if (IsUnproven()) return InstructionStanding::kSent;
   switch (GetProcessingState()) {
     case OEProcCode::kPostedOn:
     case OEProcCode::kProcessedOn: return InstructionStanding::kProcessed;
@@ -251,6 +269,14 @@ std::string HostPayment::Refusal() const {
   if (GetProcessingState() == OEProcCode::kFailedOn) return "The bank could not make it.";
   if (!m_notes.refusal.empty() || Standing() != InstructionStanding::kFailed) return m_notes.refusal;
   return DescribeRefusal(GetCurrentRsStatus(), GetAccountFrom());
+}
+
+bool HostPayment::IsUnproven() const {
+  return ZEBBillPay().FindUnproven(*this).has_value();
+}
+
+std::string HostPayment::WhyUnknown() const {
+  return DescribeUnproven<ZEBBillPay>(*this, "Payment", "payment");
 }
 
 bool HostPayment::IsWaiting() const {
@@ -307,6 +333,7 @@ bool HostTransfer::StoreRefusal(const BankRefusal& refusal) {
 
 InstructionStanding HostTransfer::Standing() const {
   if (!WasAcked()) return StandingWhileUnanswered(*this);
+  if (ZEBXfer().FindUnproven(*this)) return InstructionStanding::kSent;
   return NoCurrentRsErrors() ? InstructionStanding::kAccepted : StandingWhenRefused(m_notes);
 }
 
@@ -315,6 +342,8 @@ std::string HostTransfer::Refusal() const {
     return "The bank's earlier provider never answered for it, so it may have been made. Check with "
            "the bank.";
   }
+  if (std::string unproven = DescribeUnproven<ZEBXfer>(*this, "Transfer", "transfer"); !unproven.empty())
+    return unproven;
   if (NoCurrentRsErrors()) return {};
   return m_notes.refusal.empty() ? "The bank refused it, and gave no reason." : m_notes.refusal;
 }

@@ -62,6 +62,12 @@ class HostPayment final : public BpPayment {
   // The payment as the bank holds it while a change or cancellation of it waits to be answered; null when
   // none waits.
   std::unique_ptr<HostPayment> AsTheBankHasIt() const;
+  // Whether only news of the bank's made the payment, which cannot vouch for it, such as news under the
+  // server id of another payment here (ZEBOnlineInstruction::FindUnproven): it is listed as sent, and may
+  // have been made. Its server id may be another's, so nothing is asked of the bank about it.
+  bool IsUnproven() const;
+  // Why such a payment is listed as it is, naming the other side of the clash; empty for any other.
+  std::string WhyUnknown() const;
   // Whether some request about the payment has yet to be sent or answered.
   bool IsWaiting() const;
   // Empty unless the payment failed, or the latest request about it was refused.

@@ -70,6 +70,12 @@ Outcome CheckOpenToRequests(const HostPayment& payment) {
   if ((payment.GetTxLocalState() & local_state::kObsolete) || leaves_the_hub) {
     return Failure{fmt::format("Payment {} was made through the bank's earlier provider. Ask the bank.", id)};
   }
+  // Its server id may name another payment, which a request under it would change or cancel.
+  if (payment.IsUnproven()) {
+    return Failure{
+        fmt::format("{} Its server id may be another payment's, so nothing is asked about it from here.",
+                    payment.WhyUnknown())};
+  }
   if (payment.GetTxLocalState() & local_state::kAwaitingAnswer) {
     return Failure{fmt::format("The bank has not yet answered about payment {}. Go online first.", id)};
   }

@@ -62,11 +62,26 @@ uint32_t RpxIdOf(const Instruction_Cache& header) {
   return OnlineInstruction::ToRPXTransUID(header.trans_uid);
 }
 
-// An instruction whose account and reporter are both unknown belongs to no other user either.
-bool IsOfUser(const Instruction_Cache& header, std::string_view user) {
+// Empty where neither its account nor its reporter is known.
+std::string OwnerOf(const Instruction_Cache& header) {
   std::string owner = EBCache::SSNFromAcctRef(header.account).value_or("");
   if (owner.empty()) owner = header.reported_by.user_id.Str();
+  return owner;
+}
+
+// An instruction whose account and reporter are both unknown belongs to no other user either.
+bool IsOfUser(const Instruction_Cache& header, std::string_view user) {
+  const std::string owner = OwnerOf(header);
   return user.empty() || owner.empty() || owner == user;
+}
+
+// Each server numbers its instructions on its own, so another server's ids say nothing of its own: a bank's
+// new provider, or another address, which may be another server, until it answers about them. Where either
+// address is not known, what the bank left with an earlier provider is another server's.
+bool HoldsServerId(const Instruction_Cache& header, std::string_view server_id, std::string_view address) {
+  if (header.server_id != server_id) return false;
+  if (!header.server_address.IsEmpty() && !address.empty()) return header.server_address == address;
+  return (header.local_state & local_state::kObsolete) == 0;
 }
 
 bool TakesAmount(INSTRUCTION_EVENT_TYPE event) {
@@ -502,15 +517,8 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
   const auto sent_under_it = [&](const Instruction_Cache& header) {
     return IsSameTransUID(Trim(header.trans_uid.View()), trans_uid);
   };
-  // Each server numbers its instructions on its own, so another server's ids say nothing of its own: a bank's
-  // new provider, or another address, which may be another server, until it answers about them. Where either
-  // address is not known, what the bank left with an earlier provider is another server's.
   const auto holds_server_id = [&](const Instruction_Cache& header) {
-    if (header.server_id != answer.server_id) return false;
-    if (!header.server_address.IsEmpty() && !answer.server_address.empty()) {
-      return header.server_address == answer.server_address;
-    }
-    return (header.local_state & local_state::kObsolete) == 0;
+    return HoldsServerId(header, answer.server_id, answer.server_address);
   };
   // Every record of the user's that holds the answer's server id, in register-id order.
   std::vector<RegisterID> holders;
@@ -585,6 +593,33 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     if (!beside.is_misnumbered) beside.may_answer = UnansweredRequestFrom(answer);
   }
   return beside;
+}
+
+std::optional<ZEBOnlineInstruction::Unproven> ZEBOnlineInstruction::FindUnproven(
+    const OnlineInstruction& record) {
+  if (record.GetCreationDate().IsValidDate()) return std::nullopt;
+  const Instruction_Cache own = HeaderOf(record);
+  BID bank = BankOfAccount(own.account);
+  if (bank == kNoBID) bank = own.reported_by.bid;
+  const std::string owner = OwnerOf(own);
+  if (!own.server_id.IsEmpty()) {
+    size_t index = 0;
+    const std::optional<RegisterID> earlier = FindHeader(index, bank, [&](const Instruction_Cache& header) {
+      return header.register_id < own.register_id &&
+             HoldsServerId(header, own.server_id.View(), own.server_address.View()) &&
+             IsOfUser(header, owner);
+    });
+    if (earlier) return Unproven{*earlier};
+  }
+  if (!record.GetAnsweredUnder().IsEmpty()) return Unproven{};
+  const std::string_view may_answer = Trim(record.GetMayAnswer().View());
+  if (may_answer.empty()) return std::nullopt;
+  size_t index = 0;
+  const bool waits = FindHeader(index, bank, [&](const Instruction_Cache& header) {
+                       return (header.local_state & local_state::kAwaitingAnswer) != 0 &&
+                              IsSameTransUID(Trim(header.trans_uid.View()), may_answer);
+                     }).has_value();
+  return waits ? std::optional(Unproven{}) : std::nullopt;
 }
 
 std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByRecServerTID(std::string_view model_id,

@@ -157,6 +157,16 @@ class ZEBOnlineInstruction : public ZEB {
   // The RPX road gives its id as text in `trans_uid`, as OnlineInstruction::GetTransUID holds it, and the
   // server id that the hub's reply names (empty when it names none); a reply is never news.
   Found FindAnswered(const Answer& answer);
+  // Of a record that only the bank's news made, what keeps that news from vouching for it: it gives the
+  // record the server id that an earlier record of its user holds at that server, beside which it is listed
+  // as a clash; or it came under the TRNUID of another instruction made here, or may be the answer to a
+  // request of ours that still waits for its own, misnumbered. Such a record may stand for another
+  // instruction, or for none: it is shown as one that may have been made, and nothing is asked of the bank
+  // under its server id, until the bank's true answer settles it. Nothing for any other record.
+  struct Unproven {
+    RegisterID beside = kNoRegisterID;  // The earlier record that holds its server id, if that is why.
+  };
+  std::optional<Unproven> FindUnproven(const OnlineInstruction& record);
   // These two search from `index` on and move it past the match, so that repeated calls walk all matches.
   std::optional<RegisterID> GetZuidByRecServerTID(std::string_view model_id, size_t& index,
                                                   BID bank = kNoBID);
