@@ -61,17 +61,14 @@ std::string Amount(int cents) {
   return fmt::format("{}.{:02}", cents / 100, cents % 100);
 }
 
-// What a check compares: the account, the payee or the account paid into, and the amount.
+// What a check compares: the account, the payee or the account paid into, and the amount. A payment's payee
+// is told by its account as well where both give one (SamePayee).
 using Terms = std::tuple<Held::Kind, std::string, std::string, std::string>;
 Terms TermsOf(const Held& held) {
   return {held.kind, held.from, held.to, held.amount};
 }
 Terms TermsOf(const Listed& listed) {
   return {listed.kind, listed.from, listed.to, listed.amount};
-}
-std::string Text(const Terms& terms) {
-  return fmt::format("{} from {} to {} of {}", KindName(std::get<0>(terms)), std::get<1>(terms),
-                     std::get<2>(terms), std::get<3>(terms));
 }
 
 // Whether the account is one of those customers'.
@@ -80,6 +77,12 @@ bool IsOfCustomers(const std::string& account, const std::vector<int>& customers
     const Customer& who = CustomerNumbered(customer);
     return account == who.Checking() || account == who.Savings();
   });
+}
+
+// Whether two payments, as listed or held, name the same payee by its account as well as its name, where
+// both give one: a customer may have payees of one name at other accounts.
+bool SamePayee(const std::string& account, const std::string& other) {
+  return account.empty() || other.empty() || account == other;
 }
 
 template <typename T>
@@ -119,8 +122,9 @@ std::ostream& operator<<(std::ostream& out, const Held& held) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Listed& listed) {
-  out << KindName(listed.kind) << " " << listed.id << " from " << listed.from << " to " << listed.to << " of "
-      << listed.amount;
+  out << KindName(listed.kind) << " " << listed.id << " from " << listed.from << " to " << listed.to;
+  if (!listed.payee_account.empty()) out << " (" << listed.payee_account << ")";
+  out << " of " << listed.amount;
   if (!listed.due.empty()) out << " due " << listed.due;
   out << " " << listed.state;
   if (!listed.server_id.empty()) out << " " << listed.server_id;
@@ -165,6 +169,12 @@ std::vector<Listed> Folder::List() const {
     const auto found = number_of.find(reference);
     return found != number_of.end() ? found->second : reference;
   };
+  std::map<std::string, std::string> payee_accounts;
+  const ProcessResult payees = client.Run({"payee", "list"});
+  RC_ASSERT(payees.exit_code == 0);
+  for (const std::vector<std::string>& row : payees.Rows()) {
+    if (row.size() >= 2) payee_accounts[row[0]] = row[1];
+  }
   const ProcessResult payments = client.Run({"payment", "list"});
   RC_ASSERT(payments.exit_code == 0);
   for (const std::vector<std::string>& row : payments.Rows()) {
@@ -173,13 +183,16 @@ std::vector<Listed> Folder::List() const {
     std::erase(due, '-');
     // A folder names a second payee of one name after its account, "Gas Co{999}"; the bank by the name alone.
     const std::string payee = row[2].substr(0, row[2].find('{'));
-    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6]});
+    const auto account = payee_accounts.find(row[2]);
+    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6],
+                      account != payee_accounts.end() ? account->second : std::string()});
   }
   const ProcessResult transfers = client.Run({"transfer", "list"});
   RC_ASSERT(transfers.exit_code == 0);
   for (const std::vector<std::string>& row : transfers.Rows()) {
     if (row.size() < 6) continue;
-    listed.push_back({Held::Kind::kTransfer, row[0], number(row[1]), number(row[2]), row[3], "", row[5], ""});
+    listed.push_back(
+        {Held::Kind::kTransfer, row[0], number(row[1]), number(row[2]), row[3], "", row[5], "", ""});
   }
   return listed;
 }
@@ -455,24 +468,37 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   }
   const std::string shown = Describe(held, listed);
 
-  // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
-  std::map<std::pair<Terms, std::string>, int> known_here;
-  std::map<std::pair<Terms, std::string>, int> known_there;
+  // Nothing is shown as made, cancelled or failed where the ledger says otherwise: each row so listed stands
+  // for an entry of its own of the same terms and standing, one that gives the payee's account taken first.
   const auto standing = [](const std::string& state) {
     return state == "accepted" || state == "processed" ? std::string("made") : state;
   };
-  for (const Listed& entry : listed) {
-    if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
+  std::vector<bool> stands_for(held.size(), false);
+  std::vector<size_t> known;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    // A refusal leaves nothing at the bank.
+    if (listed[i].IsKnown() && listed[i].state != "failed") known.push_back(i);
   }
-  for (const Held& entry : held) {
-    ++known_there[{TermsOf(entry), entry.IsMade() ? std::string("made") : entry.state}];
+  std::vector<bool> stands(listed.size(), false);
+  for (const bool both_give_the_account : {true, false}) {
+    for (const size_t i : known) {
+      for (size_t h = 0; h < held.size() && !stands[i]; ++h) {
+        if (stands_for[h] || TermsOf(listed[i]) != TermsOf(held[h]) ||
+            !SamePayee(listed[i].payee_account, held[h].payee_account) ||
+            standing(listed[i].state) != (held[h].IsMade() ? std::string("made") : held[h].state)) {
+          continue;
+        }
+        if (both_give_the_account && (listed[i].payee_account.empty() || held[h].payee_account.empty())) {
+          continue;
+        }
+        stands[i] = stands_for[h] = true;
+      }
+    }
   }
-  for (const auto& [key, count] : known_here) {
-    const auto there = known_there.find(key);
-    if (key.second == "failed") continue;  // A refusal leaves nothing at the bank.
-    if (there == known_there.end() || there->second < count) {
-      RC_FAIL(fmt::format("Run {} lists {} {} as {}, more than the bank holds{}", folder, count,
-                          Text(key.first), key.second, shown));
+  for (const size_t i : known) {
+    if (!stands[i]) {
+      RC_FAIL(fmt::format("Run {} lists {} as {}, more than the bank holds{}", folder, Text(listed[i]),
+                          standing(listed[i].state), shown));
     }
   }
 
@@ -500,7 +526,10 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
-        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) ||
+            !SamePayee(listed[i].payee_account, entry.payee_account) || !Covers(listed[i], entry)) {
+          continue;
+        }
         if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
         used[i] = found[h] = true;
       }
