@@ -371,6 +371,8 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   if (!kill_at) {
     m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
+    // What a try that the user makes again told them, before it failed for a reason of its own.
+    std::string told_before;
     // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
     // it asks for, where a script that gave them in the usual order tries again.
     for (const int customer : at.customers) {
@@ -378,6 +380,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       if (run.exit_code == 1 &&
           run.err.find(fmt::format("The last request of {} to", id)) != std::string::npos &&
           run.err.find("(status 332)") != std::string::npos) {
+        told_before += run.err;
         run = at.client.Run({"online"}, at.Pins(id));
         break;
       }
@@ -389,13 +392,15 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       for (const std::vector<std::string>& row : payments.Rows()) {
         if (row.size() > 5 && row[5] == "queued") (void)at.client.Run({"payment", "cancel", row[0]});
       }
+      told_before += run.err;
       run = at.client.Run({"online"}, at.Pins());
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
-      if (run.exit_code == 0) {
+      // The try that took the hub's answer may be the one that the user made again.
+      if (run.exit_code == 0 && told_before.find("(error 365)") == std::string::npos) {
         RC_FAIL(
             fmt::format("Folder {} was told of a payment at another amount by the hub, and said nothing: {}",
                         folder, Text(run)));
