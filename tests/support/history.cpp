@@ -183,9 +183,16 @@ std::vector<Listed> Folder::List() const {
     std::erase(due, '-');
     // A folder names a second payee of one name after its account, "Gas Co{999}"; the bank by the name alone.
     const std::string payee = row[2].substr(0, row[2].find('{'));
-    const auto account = payee_accounts.find(row[2]);
+    // The payee's account is the folder's payee's of that name; one that only the bank knows is named so.
+    const auto listed_payee = payee_accounts.find(row[2]);
+    std::string account;
+    if (listed_payee != payee_accounts.end()) {
+      account = listed_payee->second;
+    } else if (payee.size() < row[2].size() && row[2].back() == '}') {
+      account = row[2].substr(payee.size() + 1, row[2].size() - payee.size() - 2);
+    }
     listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6],
-                      account != payee_accounts.end() ? account->second : std::string()});
+                      std::move(account)});
   }
   const ProcessResult transfers = client.Run({"transfer", "list"});
   RC_ASSERT(transfers.exit_code == 0);
