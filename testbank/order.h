@@ -37,7 +37,8 @@ left over, or with a word where a number (of 0 or more) or a word of its own bel
   rpx-fault KIND              The next RPX answer with a payment in it loses its first payment's reply on the way
                               (drop-tr), or has another payment identifier there (renumber-tr); the next with a
                               transfer loses its reply (drop-fr); the next with two statement details in a row
-                              loses the first of them (drop-sd); the next with two statements loses the first
+                              loses the first of them that is not the first of the account's history
+                              (drop-sd); the next with two statements loses the first
                               whole (drop-statement); the next names another user in its sign-on reply
                               (other-user), or the next with a payment's reply does (other-user-tr); the next with a payment's reply refuses it in a second reply
                               (twice-tr), or says that its block failed (failed-sr); the next with a

@@ -290,14 +290,18 @@ std::string RpxBank::WithFault(std::string answer) {
   }
   if (m_fault == Fault::kSecondTransferReply) return WithTransferFault(std::move(answer));
   if (m_fault == Fault::kTwinStatementDetail) return WithTwinDetail(std::move(answer));
-  // A statement detail is dropped only where another follows, so that the numbers jump.
+  // A statement detail is dropped only where another follows, so that the numbers jump; and never the first
+  // of an account's history, whose loss a client that asks from the start cannot tell from a history that
+  // starts later.
   const bool in_statement = m_fault == Fault::kDropStatementDetail;
   const std::string start = m_fault == Fault::kDropTransferReply ? "\r\nFR"
                             : in_statement                       ? "\r\nSD"
                                                                  : "\r\nTR";
+  const std::string first_of_history = fmt::format("{:05}", m_forgotten_details + 1);
   size_t record = answer.find(start);
   while (in_statement && record != std::string::npos &&
-         answer.compare(answer.find("\r\n", record + 2), start.size(), start) != 0) {
+         (answer.compare(answer.find("\r\n", record + 2), start.size(), start) != 0 ||
+          answer.compare(record + start.size(), first_of_history.size(), first_of_history) == 0)) {
     record = answer.find(start, record + 2);
   }
   if (record == std::string::npos) return answer;

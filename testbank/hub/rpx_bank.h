@@ -66,7 +66,8 @@ class RpxBank {
 
   // The next answer that holds a payment's reply loses the first such reply on its way ("drop-tr"), or has
   // another identifier in it ("renumber-tr"); the next with a transfer's reply loses it ("drop-fr"); or the
-  // next with a statement of two details or more loses the first of them ("drop-sd"), or the next with two
+  // next with a statement of two details or more loses the first of them that is not the first of the
+  // account's history ("drop-sd"), or the next with two
   // statements or more loses the first statement whole ("drop-statement"). The bank keeps its own answer as
   // it was. The next answer names another user in its sign-on reply ("other-user"), or the next with a
   // payment's reply does

@@ -362,6 +362,8 @@ const NewsCase kCases[] = {
      "P2, 5.00 to Gas Co",
      {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
      {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"}},
+    // The other's is listed under the name that this folder gives a second payee of one name, so that it is
+    // not read as a payment to ours, though the bank never told of that payee.
     {"PaymentOfAnotherFolderToAPayeeOfTheSameNameAtAnotherAccount",
      true,
      Source::kAnotherFolder,
@@ -369,7 +371,7 @@ const NewsCase kCases[] = {
      "5.00",
      false,
      "P2, 5.00 to Gas Co",
-     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co 5.00 accepted P2"},
+     {"Gas Co 10.00 accepted P1", "Gas Co 5.00 sent ", "Gas Co{999} 5.00 accepted P2"},
      {"P1 Gas Co 10.00", "P2 Gas Co 5.00", "P3 Gas Co 5.00"},
      "999"},
     // The other's payee takes the list id, and ours sends none but its own.

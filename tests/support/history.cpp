@@ -61,17 +61,14 @@ std::string Amount(int cents) {
   return fmt::format("{}.{:02}", cents / 100, cents % 100);
 }
 
-// What a check compares: the account, the payee or the account paid into, and the amount.
+// What a check compares: the account, the payee or the account paid into, and the amount. A payment's payee
+// is told by its account as well where both give one (SamePayee).
 using Terms = std::tuple<Held::Kind, std::string, std::string, std::string>;
 Terms TermsOf(const Held& held) {
   return {held.kind, held.from, held.to, held.amount};
 }
 Terms TermsOf(const Listed& listed) {
   return {listed.kind, listed.from, listed.to, listed.amount};
-}
-std::string Text(const Terms& terms) {
-  return fmt::format("{} from {} to {} of {}", KindName(std::get<0>(terms)), std::get<1>(terms),
-                     std::get<2>(terms), std::get<3>(terms));
 }
 
 // Whether the account is one of those customers'.
@@ -80,6 +77,12 @@ bool IsOfCustomers(const std::string& account, const std::vector<int>& customers
     const Customer& who = CustomerNumbered(customer);
     return account == who.Checking() || account == who.Savings();
   });
+}
+
+// Whether two payments, as listed or held, name the same payee by its account as well as its name, where
+// both give one: a customer may have payees of one name at other accounts.
+bool SamePayee(const std::string& account, const std::string& other) {
+  return account.empty() || other.empty() || account == other;
 }
 
 template <typename T>
@@ -130,8 +133,9 @@ std::ostream& operator<<(std::ostream& out, const Held& held) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Listed& listed) {
-  out << KindName(listed.kind) << " " << listed.id << " from " << listed.from << " to " << listed.to << " of "
-      << listed.amount;
+  out << KindName(listed.kind) << " " << listed.id << " from " << listed.from << " to " << listed.to;
+  if (!listed.payee_account.empty()) out << " (" << listed.payee_account << ")";
+  out << " of " << listed.amount;
   if (!listed.due.empty()) out << " due " << listed.due;
   out << " " << listed.state;
   if (!listed.server_id.empty()) out << " " << listed.server_id;
@@ -176,6 +180,12 @@ std::vector<Listed> Folder::List() const {
     const auto found = number_of.find(reference);
     return found != number_of.end() ? found->second : reference;
   };
+  std::map<std::string, std::string> payee_accounts;
+  const ProcessResult payees = client.Run({"payee", "list"});
+  RC_ASSERT(payees.exit_code == 0);
+  for (const std::vector<std::string>& row : payees.Rows()) {
+    if (row.size() >= 2) payee_accounts[row[0]] = row[1];
+  }
   const ProcessResult payments = client.Run({"payment", "list"});
   RC_ASSERT(payments.exit_code == 0);
   for (const std::vector<std::string>& row : payments.Rows()) {
@@ -184,13 +194,23 @@ std::vector<Listed> Folder::List() const {
     std::erase(due, '-');
     // A folder names a second payee of one name after its account, "Gas Co{999}"; the bank by the name alone.
     const std::string payee = row[2].substr(0, row[2].find('{'));
-    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6]});
+    // The payee's account is the folder's payee's of that name; one that only the bank knows is named so.
+    const auto listed_payee = payee_accounts.find(row[2]);
+    std::string account;
+    if (listed_payee != payee_accounts.end()) {
+      account = listed_payee->second;
+    } else if (payee.size() < row[2].size() && row[2].back() == '}') {
+      account = row[2].substr(payee.size() + 1, row[2].size() - payee.size() - 2);
+    }
+    listed.push_back({Held::Kind::kPayment, row[0], number(row[1]), payee, row[3], due, row[5], row[6],
+                      std::move(account)});
   }
   const ProcessResult transfers = client.Run({"transfer", "list"});
   RC_ASSERT(transfers.exit_code == 0);
   for (const std::vector<std::string>& row : transfers.Rows()) {
     if (row.size() < 6) continue;
-    listed.push_back({Held::Kind::kTransfer, row[0], number(row[1]), number(row[2]), row[3], "", row[5], ""});
+    listed.push_back(
+        {Held::Kind::kTransfer, row[0], number(row[1]), number(row[2]), row[3], "", row[5], "", ""});
   }
   return listed;
 }
@@ -382,6 +402,8 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   if (!kill_at) {
     m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
+    // What a try that the user makes again told them, before it failed for a reason of its own.
+    std::string told_before;
     // An interrupted request's user is asked first, as the prompt says; a user at a terminal reads whose PIN
     // it asks for, where a script that gave them in the usual order tries again.
     for (const int customer : at.customers) {
@@ -389,6 +411,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       if (run.exit_code == 1 &&
           run.err.find(fmt::format("The last request of {} to", id)) != std::string::npos &&
           run.err.find("(status 332)") != std::string::npos) {
+        told_before += run.err;
         run = at.client.Run({"online"}, at.Pins(id));
         break;
       }
@@ -400,6 +423,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       for (const std::vector<std::string>& row : payments.Rows()) {
         if (row.size() > 5 && row[5] == "queued") (void)at.client.Run({"payment", "cancel", row[0]});
       }
+      told_before += run.err;
       run = at.client.Run({"online"}, at.Pins());
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
@@ -407,7 +431,8 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     NoteProviderKept(folder, run, /*ran_to_end=*/true);
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
-      if (run.exit_code == 0) {
+      // The try that took the hub's answer may be the one that the user made again.
+      if (run.exit_code == 0 && told_before.find("(error 365)") == std::string::npos) {
         RC_FAIL(
             fmt::format("Folder {} was told of a payment at another amount by the hub, and said nothing: {}",
                         folder, Text(run)));
@@ -506,18 +531,6 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     }
   }
 
-  // Nothing is shown as made, cancelled or failed where the ledger says otherwise.
-  std::map<std::pair<Terms, std::string>, int> known_here;
-  std::map<std::pair<Terms, std::string>, int> known_there;
-  const auto standing = [](const std::string& state) {
-    return state == "accepted" || state == "processed" ? std::string("made") : state;
-  };
-  const auto standing_there = [](const std::string& state) {
-    return state != "cancelled" && state != "failed" ? std::string("made") : state;
-  };
-  for (const Listed& entry : listed) {
-    if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
-  }
   // A server that the folder has left tells it nothing more: what another folder changed there since, it may
   // list as it last saw it before the move.
   const auto left_seen = m_left_seen.find(folder);
@@ -529,13 +542,6 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     if (was == left_seen->second.end() || was->second == entry.state) return std::nullopt;
     return was->second;
   };
-  for (const Held& entry : held) {
-    ++known_there[{TermsOf(entry), standing_there(entry.state)}];
-    const std::optional<std::string> was = state_left(entry);
-    if (was && standing_there(*was) != standing_there(entry.state)) {
-      ++known_there[{TermsOf(entry), standing_there(*was)}];
-    }
-  }
   const auto covers = [&](const Listed& listed_entry, const Held& entry) {
     if (Covers(listed_entry, entry)) return true;
     const std::optional<std::string> was = state_left(entry);
@@ -544,12 +550,47 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     as_left.state = *was;
     return Covers(listed_entry, as_left);
   };
-  for (const auto& [key, count] : known_here) {
-    const auto there = known_there.find(key);
-    if (key.second == "failed") continue;  // A refusal leaves nothing at the bank.
-    if (there == known_there.end() || there->second < count) {
-      RC_FAIL(fmt::format("Run {} lists {} {} as {}, more than the bank holds{}", folder, count,
-                          Text(key.first), key.second, shown));
+
+  // Nothing is shown as made, cancelled or failed where the ledger says otherwise: each row so listed stands
+  // for an entry of its own of the same terms and standing (or the standing that it had when the folder left
+  // its server), one that gives the payee's account taken first.
+  const auto standing = [](const std::string& state) {
+    return state == "accepted" || state == "processed" ? std::string("made") : state;
+  };
+  const auto standing_there = [](const std::string& state) {
+    return state != "cancelled" && state != "failed" ? std::string("made") : state;
+  };
+  const auto stands_as = [&](const Listed& listed_entry, const Held& entry) {
+    const std::string shown_as = standing(listed_entry.state);
+    if (shown_as == standing_there(entry.state)) return true;
+    const std::optional<std::string> was = state_left(entry);
+    return was && shown_as == standing_there(*was);
+  };
+  std::vector<bool> stands_for(held.size(), false);
+  std::vector<size_t> known;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    // A refusal leaves nothing at the bank.
+    if (listed[i].IsKnown() && listed[i].state != "failed") known.push_back(i);
+  }
+  std::vector<bool> stands(listed.size(), false);
+  for (const bool both_give_the_account : {true, false}) {
+    for (const size_t i : known) {
+      for (size_t h = 0; h < held.size() && !stands[i]; ++h) {
+        if (stands_for[h] || TermsOf(listed[i]) != TermsOf(held[h]) ||
+            !SamePayee(listed[i].payee_account, held[h].payee_account) || !stands_as(listed[i], held[h])) {
+          continue;
+        }
+        if (both_give_the_account && (listed[i].payee_account.empty() || held[h].payee_account.empty())) {
+          continue;
+        }
+        stands[i] = stands_for[h] = true;
+      }
+    }
+  }
+  for (const size_t i : known) {
+    if (!stands[i]) {
+      RC_FAIL(fmt::format("Run {} lists {} as {}, more than the bank holds{}", folder, Text(listed[i]),
+                          standing(listed[i].state), shown));
     }
   }
 
@@ -576,7 +617,10 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
-        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !covers(listed[i], entry)) continue;
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) ||
+            !SamePayee(listed[i].payee_account, entry.payee_account) || !covers(listed[i], entry)) {
+          continue;
+        }
         if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
         used[i] = found[h] = true;
       }

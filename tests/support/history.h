@@ -70,8 +70,9 @@ struct Listed {
   std::string to;    // As in Held.
   std::string amount;
   std::string due;
-  std::string state;      // As `payment list` or `transfer list` shows it.
-  std::string server_id;  // Of a payment; a transfer's is not listed.
+  std::string state;          // As `payment list` or `transfer list` shows it.
+  std::string server_id;      // Of a payment; a transfer's is not listed.
+  std::string payee_account;  // Of a payment, as the folder's payee of that name has it, where it has one.
 
   // Listed as made, cancelled or failed: what only a reply that says so may set.
   bool IsKnown() const {

@@ -177,7 +177,11 @@ void BpPayment::TakePayee(const OEPaymentInfo& info, std::string_view list_id, I
     // of ours at that account, else the bank's alone.
     std::optional<BpPayee> namesake = GetPayeeByNameAndAccount(name, Trim(account));
     m_payee = namesake ? std::move(*namesake) : BpPayee();
-    if (!namesake) m_payee.FillFromOEPayee(info.GetPayee());
+    if (!namesake) {
+      m_payee.FillFromOEPayee(info.GetPayee());
+      m_payee.SetAccount(Trim(account));
+      m_payee.MakeNameUnique();
+    }
   }
   if (list_id.empty()) return;
   if (source == InfoSource::kOther || m_payee.GetPayeeListID(bank, user).IsEmpty()) {

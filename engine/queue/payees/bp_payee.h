@@ -230,6 +230,9 @@ class BpPayee {
   void FillOEPayeeForBank(OEPayee& payee, BID bid, std::string_view user_id) const;
   // Only a payee without a name is filled.
   void FillFromOEPayee(const OEPayee* payee);
+  // Names a second payee of one name after the customer's account with it, "Gas Co{999}", keeping the name
+  // as its standard name, so that no list shows it as the first.
+  void MakeNameUnique();
   void SetExtendedPayee(const OEExtendedPayee* extended, BID bid, std::string_view user_id);
   void FillPayeeRq(OEPayeeRq& request, BID bid, std::string_view user_id) const;
   void FillPayeeModifyRq(OEPayeeModifyRq& request, BID bid, std::string_view user_id) const;
@@ -305,7 +308,6 @@ class BpPayee {
   void MergeResponse(const OEPayeeRsBase& response, BID bid, std::string_view user_id);
 
   std::pair<BID, OEString> RespondingServer() const;
-  void MakeNameUnique();
   MergeResult AddAsNewPayee();
   void MergeInto(BpPayee& stored, BID bid, std::string_view user_id) const;
   std::string RestoreEntry(BID bid, std::string_view user_id);
