@@ -228,6 +228,10 @@ std::string KeyOf(const Held& held) {
                      held.amount, held.due, held.payee_account);
 }
 
+std::string ServerOfKey(const std::string& key) {
+  return key.substr(0, key.find('|'));
+}
+
 }  // namespace
 
 void World::AddFolder(const std::vector<int>& customers, const std::string& gas_account) {
@@ -308,8 +312,25 @@ void World::MoveBank(const std::vector<std::string>& orders) {
   m_held_at_move.clear();
   for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
   for (const std::string& order : orders) {
-    if (order.find("://") != std::string::npos) m_server_in_use = order.substr(order.rfind('/') + 1);
+    const std::string server =
+        order.find("://") != std::string::npos ? order.substr(order.rfind('/') + 1) : std::string();
+    if (order.starts_with("brand url ")) m_branding_server = server;
+    if (order.starts_with("brand move-url ")) m_message_server = server;
+    if (order.starts_with("brand move ")) m_move_announced = order != "brand move \"\"";
+    if (order.starts_with("profile url ")) m_profile_server = server;
     m_bank.Order(order);
+  }
+  const std::string& profile_at =
+      m_move_announced && !m_message_server.empty() ? m_message_server : m_branding_server;
+  m_server_in_use = profile_at == "ofx2" ? profile_at : m_profile_server;
+  for (auto& [folder, states] : m_state_seen) {
+    std::map<std::string, std::string>& left = m_state_left[folder];
+    for (const auto& [key, state] : states) {
+      if (const std::string server = ServerOfKey(key); server != "hub" && server != m_server_in_use) {
+        left.try_emplace(key, state);
+      }
+    }
+    std::erase_if(left, [&](const auto& entry) { return ServerOfKey(entry.first) == m_server_in_use; });
   }
   ++m_moves;
   MakeBrandingDue();
@@ -391,8 +412,13 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     Check(folder, run, model);
     if (run.exit_code == 0) {
       std::set<std::string>& seen = m_seen[folder];
+      std::map<std::string, std::string>& states = m_state_seen[folder];
       seen.clear();
-      for (const Held& held : ReadLedgers(m_bank)) seen.insert(KeyOf(held));
+      states.clear();
+      for (const Held& held : ReadLedgers(m_bank)) {
+        seen.insert(KeyOf(held));
+        states.emplace(KeyOf(held), held.state);
+      }
     }
     return run;
   }
@@ -464,8 +490,24 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
   for (const Listed& entry : listed) {
     if (entry.IsKnown()) ++known_here[{TermsOf(entry), standing(entry.state)}];
   }
-  for (const Held& entry : held) {
-    ++known_there[{TermsOf(entry), entry.IsMade() ? std::string("made") : entry.state}];
+  // Each entry as the folder saw it before the bank left its server, where it stood otherwise then.
+  const auto left_states = m_state_left.find(folder);
+  std::vector<std::optional<Held>> as_left(held.size());
+  for (size_t h = 0; h < held.size(); ++h) {
+    if (left_states == m_state_left.end() || held[h].server == "hub" || held[h].server == m_server_in_use)
+      continue;
+    const auto state = left_states->second.find(KeyOf(held[h]));
+    if (state == left_states->second.end() || state->second == held[h].state) continue;
+    as_left[h] = held[h];
+    as_left[h]->state = state->second;
+  }
+  const auto held_standing = [](const Held& entry) {
+    return entry.IsMade() ? std::string("made") : entry.state;
+  };
+  for (size_t h = 0; h < held.size(); ++h) {
+    ++known_there[{TermsOf(held[h]), held_standing(held[h])}];
+    if (as_left[h] && held_standing(*as_left[h]) != held_standing(held[h]))
+      ++known_there[{TermsOf(held[h]), held_standing(*as_left[h])}];
   }
   for (const auto& [key, count] : known_here) {
     const auto there = known_there.find(key);
@@ -500,7 +542,9 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
     for (const size_t h : order) {
       const Held& entry = held[h];
       for (size_t i = 0; i < listed.size() && !found[h]; ++i) {
-        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) || !Covers(listed[i], entry)) continue;
+        if (used[i] || TermsOf(listed[i]) != TermsOf(entry) ||
+            !(Covers(listed[i], entry) || (as_left[h] && Covers(listed[i], *as_left[h]))))
+          continue;
         if (by_server_id && (entry.kind != Held::Kind::kPayment || listed[i].server_id != entry.id)) continue;
         used[i] = found[h] = true;
       }

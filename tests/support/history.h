@@ -208,6 +208,20 @@ class World {
   // folder that moved never hears from again: it need not list it.
   std::string m_server_in_use;
   std::set<std::string> m_held_at_move;
+  // What the orders named last, as the server that each address is: the branding's address, the move
+  // message's own (none without a message), and the one that the first server's profile names. The second
+  // server's profile names itself. A folder follows the branding, or the message's own address, to a
+  // profile, and the bank is used where that profile says.
+  std::string m_branding_server = "ofx";
+  std::string m_message_server;
+  bool m_move_announced = false;
+  std::string m_profile_server = "ofx";
+  // Of each folder, the state of each of the ledgers' entries as its last run that succeeded saw it; and of
+  // those at a server that the bank has left since, the state that the folder saw before the bank left,
+  // which it may list still: that server never tells it of what became of them later, such as what another
+  // folder that had not heard of the move did there.
+  std::map<size_t, std::map<std::string, std::string>> m_state_seen;
+  std::map<size_t, std::map<std::string, std::string>> m_state_left;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
