@@ -1292,6 +1292,10 @@ std::vector<StepKind> MailStepKinds() {
   };
 }
 
+StepPtr OnlineStep(size_t folder) {
+  return Made(Online(folder, std::nullopt));
+}
+
 std::vector<StepKind> StepKinds() {
   return {
       {"pay", 6,

@@ -246,6 +246,9 @@ struct StepKind {
 };
 // The kinds that every history draws from; a test may append its own.
 std::vector<StepKind> StepKinds();
+// A run of `zentor online` in the folder that is not killed, for a test's step that has a folder go online
+// in the midst of it.
+StepPtr OnlineStep(size_t folder);
 // Messages about a customer's checking account, which the checks find once each in the bank's mail.tsv, and
 // the shapes of the bank's answers to them.
 std::vector<StepKind> MailStepKinds();
