@@ -1747,6 +1747,33 @@ TEST_P(MovingBetweenServers, TellsAFolderThatComesWithTheOldServersTokensOfAllTh
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
 }
 
+// A folder that comes back to a server goes on from the token that the server gave it before: asked for
+// everything, the server leaves out what is no longer to be made, and the folder would go on listing as
+// accepted a payment that another folder of the mover's cancelled there while it was away.
+TEST_P(MovingBetweenServers, TellsAFolderThatComesBackOfWhatAnotherFolderCancelledThereMeanwhile) {
+  const std::string pin = Who().customer == '1' ? "tiger123\n" : "panda456\n";
+  ZentorClient other;
+  other.Trust(m_bank);
+  other.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
+  const auto run = [&](const std::vector<std::string>& arguments) {
+    const ProcessResult result = other.Run(arguments, pin);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+  };
+  run({"bank", "add", "--bid", "9500"});
+  run({"account", "add", "--bank", kBrandedName, "--user", Who().id});
+  Queue("Gas Co", "2.00");
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  run({"online"});
+  MoveTo(m_second);
+  // The other folder has not heard of the move, and cancels the payment where it was made.
+  run({"payment", "cancel", "1"});
+  run({"online"});
+  m_expected.held["ofx/payments.tsv"] = {"P1 2.00 cancelled"};
+  m_expected.payments = {{"2.00", "cancelled"}};
+  MoveTo(m_first);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+}
+
 // The payments that the old server would make after the move are cancelled there, where they were made: the
 // new server has no record of them.
 TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) {

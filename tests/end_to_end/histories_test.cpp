@@ -110,6 +110,35 @@ class MoveServer : public history::Step {
   std::string m_path;
 };
 
+// The bank goes to a server for a spell, in which a folder goes online there, and comes back: a folder that
+// stayed away all the while has only its old news of the server that it comes back to, and one that went
+// along has to learn there what the others did meanwhile.
+class SpellAtAnotherServer : public history::Step {
+ public:
+  SpellAtAnotherServer(MoveServer::Way way, std::string there, std::string back, size_t folder)
+      : m_there(way, std::move(there)), m_back(way, std::move(back)), m_online(history::OnlineStep(folder)) {}
+  void checkPreconditions(const history::Model& model) const override { m_online->checkPreconditions(model); }
+  void apply(history::Model& model) const override { m_online->apply(model); }
+  void run(const history::Model& model, history::World& world) const override {
+    m_there.run(model, world);
+    m_online->run(model, world);
+    const history::Model during = world.last_model;
+    m_back.run(during, world);
+  }
+  void show(std::ostream& out) const override {
+    m_there.show(out);
+    out << ", then ";
+    m_online->show(out);
+    out << ", then ";
+    m_back.show(out);
+  }
+
+ private:
+  MoveServer m_there;
+  MoveServer m_back;
+  history::StepPtr m_online;
+};
+
 std::vector<history::StepKind> WithMoves() {
   std::vector<history::StepKind> kinds = history::StepKinds();
   kinds.push_back({"a move", 2, [](const history::Model& /*model*/) {
@@ -121,6 +150,16 @@ std::vector<history::StepKind> WithMoves() {
                                           MoveServer::Way::kMessagesAddress, MoveServer::Way::kProfile,
                                           MoveServer::Way::kProfileAndProvider),
                          rc::gen::element<std::string>("/ofx", "/ofx2")));
+                   }});
+  kinds.push_back({"a spell at another server", 1, [](const history::Model& model) {
+                     return std::optional(rc::gen::apply(
+                         [](MoveServer::Way way, bool second, size_t folder) -> history::StepPtr {
+                           return std::make_shared<const SpellAtAnotherServer>(
+                               way, second ? "/ofx2" : "/ofx", second ? "/ofx" : "/ofx2", folder);
+                         },
+                         rc::gen::element(MoveServer::Way::kBranding, MoveServer::Way::kMessage,
+                                          MoveServer::Way::kMessagesAddress, MoveServer::Way::kProfile),
+                         rc::gen::arbitrary<bool>(), rc::gen::inRange<size_t>(0, model.folders.size())));
                    }});
   return kinds;
 }

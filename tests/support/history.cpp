@@ -259,6 +259,10 @@ std::string KeyOf(const Held& held) {
                      held.amount, held.due, held.payee_account);
 }
 
+std::string ServerOfKey(const std::string& key) {
+  return key.substr(0, key.find('|'));
+}
+
 }  // namespace
 
 void World::AddFolder(const std::vector<int>& customers, const std::string& gas_account) {
@@ -333,15 +337,31 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     for (const Held& held : ReadLedgers(m_bank)) {
       if (m_seen[folder].count(KeyOf(held)) == 0) m_left_unseen[folder].insert(KeyOf(held));
     }
-    m_left_seen[folder] = m_seen[folder];
   }
   m_held_at_move.clear();
   for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
   const std::string first = m_bank.Url();
   m_server_before_move = m_server_in_use.empty() ? first.substr(first.rfind('/') + 1) : m_server_in_use;
   for (const std::string& order : orders) {
-    if (order.find("://") != std::string::npos) m_server_in_use = order.substr(order.rfind('/') + 1);
+    const std::string server =
+        order.find("://") != std::string::npos ? order.substr(order.rfind('/') + 1) : std::string();
+    if (order.starts_with("brand url ")) m_branding_server = server;
+    if (order.starts_with("brand move-url ")) m_message_server = server;
+    if (order.starts_with("brand move ")) m_move_announced = order != "brand move \"\"";
+    if (order.starts_with("profile url ")) m_profile_server = server;
     m_bank.Order(order);
+  }
+  const std::string& profile_at =
+      m_move_announced && !m_message_server.empty() ? m_message_server : m_branding_server;
+  m_server_in_use = profile_at == "ofx2" ? profile_at : m_profile_server;
+  for (auto& [folder, states] : m_seen) {
+    std::map<std::string, std::string>& left = m_state_left[folder];
+    for (const auto& [key, state] : states) {
+      if (const std::string server = ServerOfKey(key); server != "hub" && server != m_server_in_use) {
+        left.try_emplace(key, state);
+      }
+    }
+    std::erase_if(left, [&](const auto& entry) { return ServerOfKey(entry.first) == m_server_in_use; });
   }
   ++m_moves;
   MakeBrandingDue();
@@ -533,9 +553,10 @@ void World::Check(size_t folder, const ProcessResult& run, const Model& model,
 
   // A server that the folder has left tells it nothing more: what another folder changed there since, it may
   // list as it last saw it before the move.
-  const auto left_seen = m_left_seen.find(folder);
+  const auto left_seen = m_state_left.find(folder);
   const auto state_left = [&](const Held& entry) -> std::optional<std::string> {
-    if (left_seen == m_left_seen.end() || in_use.empty() || entry.server == in_use || entry.server == "hub") {
+    if (left_seen == m_state_left.end() || in_use.empty() || entry.server == in_use ||
+        entry.server == "hub") {
       return std::nullopt;
     }
     const auto was = left_seen->second.find(KeyOf(entry));
@@ -1388,6 +1409,10 @@ std::vector<StepKind> MailStepKinds() {
          return rc::gen::just(Made(BankOrder("profile recovery N", false, false)));
        }},
   };
+}
+
+StepPtr OnlineStep(size_t folder) {
+  return Made(Online(folder, std::nullopt));
 }
 
 std::vector<StepKind> StepKinds() {

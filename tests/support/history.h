@@ -200,12 +200,10 @@ class World {
   bool m_inquiry_altered = false;
   bool m_hub_bank_moved = false;
   std::set<std::string> m_named_ids;  // The server ids that the bank was ordered to answer under.
-  // Of each folder, the ledgers' entries as its last run that succeeded saw them, with their states; those
-  // that a move left at another server before it saw them; and the states of those that it saw, as the
-  // last move left them with it.
+  // Of each folder, the ledgers' entries as its last run that succeeded saw them, with their states; and
+  // those that a move left at another server before it saw them.
   std::map<size_t, std::map<std::string, std::string>> m_seen;
   std::map<size_t, std::set<std::string>> m_left_unseen;
-  std::map<size_t, std::map<std::string, std::string>> m_left_seen;
   // The OFX server that the last move sent the bank to, and what the ledgers held then. What another server
   // made since (the bank's own instructions, which the test bank's first server makes wherever the bank is,
   // or those of a folder that has not yet heard of the move) is at a server that the bank has left, which a
@@ -217,6 +215,18 @@ class World {
   // server that it stays at while it does.
   std::string m_server_before_move;
   std::map<size_t, std::string> m_kept_server;
+  // What the orders named last, as the server that each address is: the branding's address, the move
+  // message's own (none without a message), and the one that the first server's profile names. The second
+  // server's profile names itself. A folder follows the branding, or the message's own address, to a
+  // profile, and the bank is used where that profile says.
+  std::string m_branding_server = "ofx";
+  std::string m_message_server;
+  bool m_move_announced = false;
+  std::string m_profile_server = "ofx";
+  // Of each folder, of the entries at a server that the bank has left since, the state that the folder saw
+  // before the bank left, which it may list still: that server never tells it of what became of them later,
+  // such as what another folder that had not heard of the move did there.
+  std::map<size_t, std::map<std::string, std::string>> m_state_left;
   bool m_settled = false;          // Every folder has had a run that succeeded since the bank was calmed.
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
@@ -241,6 +251,9 @@ struct StepKind {
 };
 // The kinds that every history draws from; a test may append its own.
 std::vector<StepKind> StepKinds();
+// A run of `zentor online` in the folder that is not killed, for a test's step that has a folder go online
+// in the midst of it.
+StepPtr OnlineStep(size_t folder);
 // Messages about a customer's checking account, which the checks find once each in the bank's mail.tsv, and
 // the shapes of the bank's answers to them.
 std::vector<StepKind> MailStepKinds();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fmt/printf.h>
 
@@ -27,7 +28,53 @@ enum class TokenTag : uint16_t {
   kToken = 1,
   kRefresh = 2,
   kServerAddress = 3,  // Older builds pass over it.
+  // A token that another address gave, as a nested body of the three above, one for each address. Older
+  // builds pass over it, and drop it when they store a token.
+  kOtherAddress = 4,
 };
+
+// The bank may move back and forth between a few servers; one that it left longer ago is asked for
+// everything if it comes back.
+constexpr size_t kMostOtherAddresses = 8;
+
+// One address's token, as the record holds it.
+struct KeptToken {
+  OEString token;
+  bool refresh = false;
+  std::string address;  // None in a record of an older build.
+};
+
+KeptToken ReadKeptToken(TagItems items, KeptToken kept) {
+  for (const TagItem& item : items) {
+    switch (item.Tag<TokenTag>()) {
+      case TokenTag::kToken: item.Read(kept.token); break;
+      case TokenTag::kRefresh: item.Read(kept.refresh); break;
+      case TokenTag::kServerAddress: item.Read(kept.address); break;
+      case TokenTag::kOtherAddress: break;
+    }
+  }
+  return kept;
+}
+
+void WriteKeptToken(TagBuff& body, const KeptToken& kept) {
+  body.Write(TokenTag::kToken, kept.token.View());
+  body.WriteFlag(TokenTag::kRefresh, kept.refresh);
+  if (!kept.address.empty()) body.Write(TokenTag::kServerAddress, kept.address);
+}
+
+// The tokens that a record holds of addresses other than `address`: its own first, then the others that it
+// keeps, newest first.
+std::vector<KeptToken> OtherAddressesTokens(const StoredRecord& record, const std::string& address) {
+  std::vector<KeptToken> others;
+  const KeptToken own = ReadKeptToken(record.Items(), {});
+  if (!own.address.empty() && own.address != address) others.push_back(own);
+  for (const TagItem& item : record.Items()) {
+    if (item.Tag<TokenTag>() != TokenTag::kOtherAddress) continue;
+    KeptToken other = ReadKeptToken(item.Nested(), {});
+    if (!other.address.empty() && other.address != address) others.push_back(std::move(other));
+  }
+  return others;
+}
 
 constexpr std::string_view kFirstToken = "0";      // Asks for all that the bank has.
 constexpr std::string_view kRejectedToken = "-1";  // The bank does not know ours.
@@ -132,14 +179,27 @@ std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store, std::string
   return key;
 }
 
+// The token goes beside those of the other addresses that gave one, so that a folder that the bank takes back
+// to one of them goes on from where that server's history left it: asked for everything, a server tells only
+// of what it is still to do, and never of what another folder cancelled there meanwhile. A token that names
+// no address is taken for any server's, and so is kept alone. So is one of the payee list, which is set up
+// afresh wherever payments go, forgetting what another address told of it: that list starts over there.
 bool OnlineQItemDataSync::SaveToken() {
   ZEB store;
   const std::optional<std::string> key = TokenKey(store, m_user_id.View());
   if (!key) return false;
   TagBuff body;
-  body.Write(TokenTag::kToken, m_token.View());
-  body.WriteFlag(TokenTag::kRefresh, m_refresh);
-  if (!m_server_address.empty()) body.Write(TokenTag::kServerAddress, m_server_address);
+  WriteKeptToken(body, {m_token, m_refresh, m_server_address});
+  const bool kept_elsewhere = !m_server_address.empty() && GetMsgID() != OETagID::kPayeeSyncRq;
+  if (const std::optional<StoredRecord> stored = kept_elsewhere ? LoadToken(store) : std::nullopt) {
+    std::vector<KeptToken> others = OtherAddressesTokens(*stored, m_server_address);
+    if (others.size() > kMostOtherAddresses) others.resize(kMostOtherAddresses);
+    for (const KeptToken& other : others) {
+      TagBuff nested;
+      WriteKeptToken(nested, other);
+      body.WriteNested(TokenTag::kOtherAddress, nested);
+    }
+  }
   return store.Save({RecordType::kSyncToken, kAnyId, *key}, body, ZEB_SEARCH_METHOD::kReplaceByKey);
 }
 
@@ -166,22 +226,22 @@ bool OnlineQItemDataSync::RestoreToken() {
   ZEB store;
   const std::optional<StoredRecord> record = LoadToken(store);
   if (!record) return false;
-  OEString token = m_token;
-  bool refresh = m_refresh;
-  std::string given_by;
-  for (const TagItem& item : record->Items()) {
-    switch (item.Tag<TokenTag>()) {
-      case TokenTag::kToken: item.Read(token); break;
-      case TokenTag::kRefresh: item.Read(refresh); break;
-      case TokenTag::kServerAddress: item.Read(given_by); break;
+  std::optional<KeptToken> kept = ReadKeptToken(record->Items(), {m_token, m_refresh, {}});
+  if (!kept->address.empty() && !m_server_address.empty() && kept->address != m_server_address) {
+    kept.reset();
+    for (KeptToken& other : OtherAddressesTokens(*record, {})) {
+      if (other.address == m_server_address) {
+        kept = std::move(other);
+        break;
+      }
     }
   }
-  if (!given_by.empty() && !m_server_address.empty() && given_by != m_server_address) {
-    ConnLog(LogLevel::kNotice, "Asked for everything: the synchronisation token was another address's");
+  if (!kept) {
+    ConnLog(LogLevel::kNotice, "Asked for everything: no synchronisation token was this address's");
     return false;
   }
-  m_token = std::move(token);
-  m_refresh = refresh;
+  m_token = std::move(kept->token);
+  m_refresh = kept->refresh;
   return true;
 }
 

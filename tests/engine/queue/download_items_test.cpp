@@ -20,6 +20,7 @@
 #include "engine/store/cache/eb_cache.h"
 #include "engine/store/transactions/bank_statement_closing.h"
 #include "engine/store/transactions/cc_statement_closing.h"
+#include "engine/store/zeb.h"
 #include "tests/engine/queue/queue_fixture.h"
 #include "tests/support/statement_file.h"
 
@@ -61,6 +62,22 @@ class Downloads : public QueueTest {
         Answer(Wrapped("BANKMSGSRSV1", Wrapped("INTRASYNCRS", elements + BankAccount("1001", "CHECKING")))),
         EBStatus::kOk);
     return item.GetDownloadStatus();
+  }
+
+  // The one stored token as an older build reads it: its token and the address that gave it.
+  static std::string OlderBuildsToken() {
+    ZEB store;
+    std::string read;
+    for (const StoredRecord& record : store.Walk(RecordType::kSyncToken)) {
+      std::string token;
+      std::string address;
+      for (const TagItem& item : record.Items()) {
+        if (item.Is(1)) item.Read(token);
+        if (item.Is(3)) item.Read(address);
+      }
+      read += fmt::format("{} {}", token, address);
+    }
+    return read;
   }
 
   std::string StoredToken(AcctRef account) const {
@@ -126,10 +143,12 @@ TEST_F(Downloads, TokenIsKeptForEachAccountAndSurvivesARejection) {
 }
 
 // A token names a place in the history of the server that gave it, which another server numbers on its own:
-// it goes to the address that answered with it alone. One of an older build names none, and goes anywhere.
+// it goes to the address that answered with it alone, and each address keeps its own for when the bank comes
+// back there. One of an older build names none, and goes anywhere.
 TEST_F(Downloads, TokenGoesOnlyToTheAddressThatGaveIt) {
   constexpr std::string_view kFirst = "https://a.example/ofx";
   constexpr std::string_view kSecond = "https://a.example/ofx2";
+  constexpr std::string_view kThird = "https://b.example/ofx";
   const auto answered_by = [this](std::string_view url, std::string_view token) {
     EBCache::SetAddressContextForProcessingOFX(url);
     EXPECT_EQ(AnswerSync(fmt::format("<TOKEN>{}", token)), EBStatus::kOk);
@@ -144,8 +163,16 @@ TEST_F(Downloads, TokenGoesOnlyToTheAddressThatGaveIt) {
   EXPECT_EQ(token_for(kFirst), "17");
   EXPECT_EQ(token_for(kSecond), "none");
   answered_by(kSecond, "3");
-  EXPECT_EQ(token_for(kFirst), "none");
+  EXPECT_EQ(token_for(kFirst), "17");
   EXPECT_EQ(token_for(kSecond), "3");
+  EXPECT_EQ(token_for(kThird), "none");
+  answered_by(kFirst, "19");
+  answered_by(kThird, "5");
+  EXPECT_EQ(token_for(kFirst), "19");
+  EXPECT_EQ(token_for(kSecond), "3");
+  EXPECT_EQ(token_for(kThird), "5");
+  // An older build reads the token of the address that answered last, and passes over the others.
+  EXPECT_EQ(OlderBuildsToken(), "5 " + std::string(kThird));
 
   answered_by({}, "18");
   EXPECT_EQ(token_for(kFirst), "18");
