@@ -720,6 +720,7 @@ class AboutPayment : public Command {
 void NoteRun(Model& model, size_t folder) {
   model.folders[folder].last_run = ++model.runs;
   model.folders[folder].hub_payments_run = model.folders[folder].hub_payments;
+  model.folders[folder].asked_of_hub = false;
   for (Model::Queued& queued : model.instructions) {
     if (queued.folder == folder && !queued.at_bank_after) queued.at_bank_after = model.runs;
   }
@@ -1114,6 +1115,7 @@ class AboutHubPayments : public HistoryStep {
   void apply(Model& model) const override {
     model.reworded +=
         static_cast<int>(std::ranges::count(m_questions, HubQuestion::What::kChange, &HubQuestion::what));
+    if (!m_questions.empty()) model.folders[m_folder].asked_of_hub = true;
   }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": of its payments at the hub,";
@@ -1263,7 +1265,7 @@ std::vector<StepKind> HubStepKinds() {
          if (HubFolders(model).empty()) return std::nullopt;
          return AnyCardAnswerShape();
        }},
-      {"about the payments at the hub", 4,
+      {"about the payments at the hub", 8,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          // Also once the hub's bank has moved, when what is asked of the hub's payments goes nowhere.
          std::vector<size_t> folders;
@@ -1299,6 +1301,15 @@ std::vector<StepKind> HubStepKinds() {
          return rc::gen::map(rc::gen::arbitrary<bool>(), [to_ofx = !model.hub_on_ofx](bool announced) {
            return Made(MoveHubBank(to_ofx, announced));
          });
+       }},
+      // The more often while a folder has questions about the hub's payments that it has not sent yet.
+      {"the hub's bank moves to OFX while it is asked", 4,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         const bool asked = std::ranges::any_of(
+             model.folders, [](const Model::FolderModel& folder) { return folder.asked_of_hub; });
+         if (!model.hub || model.hub_on_ofx || !asked) return std::nullopt;
+         return rc::gen::map(rc::gen::arbitrary<bool>(),
+                             [](bool announced) { return Made(MoveHubBank(true, announced)); });
        }},
       {"an inquiry at the hub", 2,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
