@@ -1119,6 +1119,7 @@ class AboutHubPayments : public HistoryStep {
   }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": of its payments at the hub,";
+    if (m_questions.empty()) out << " none asked of";
     for (const HubQuestion& question : m_questions) {
       out << " the " << Ordinal(question.nth) << " "
           << (question.what == HubQuestion::What::kChange   ? "changed to " + Amount(question.cents)
