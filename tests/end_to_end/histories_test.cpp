@@ -57,7 +57,11 @@ std::vector<history::StepKind> HubKinds(bool moves) {
                kind.name) > 0;
   });
   std::ranges::move(history::HubStepKinds(), std::back_inserter(kinds));
-  if (!moves) std::erase_if(kinds, [](const history::StepKind& kind) { return kind.name == kHubMoves; });
+  if (!moves) {
+    std::erase_if(kinds, [](const history::StepKind& kind) {
+      return std::string_view(kind.name).starts_with(kHubMoves);
+    });
+  }
   return kinds;
 }
 

@@ -61,6 +61,11 @@ std::string Amount(int cents) {
   return fmt::format("{}.{:02}", cents / 100, cents % 100);
 }
 
+// 1st to 20th.
+std::string Ordinal(int nth) {
+  return fmt::format("{}{}", nth, nth == 1 ? "st" : nth == 2 ? "nd" : nth == 3 ? "rd" : "th");
+}
+
 // What a check compares: the account, the payee or the account paid into, and the amount. A payment's payee
 // is told by its account as well where both give one (SamePayee).
 using Terms = std::tuple<Held::Kind, std::string, std::string, std::string>;
@@ -877,6 +882,8 @@ class AboutPayment : public Command {
 // before.
 void NoteRun(Model& model, size_t folder) {
   model.folders[folder].last_run = ++model.runs;
+  model.folders[folder].hub_payments_run = model.folders[folder].hub_payments;
+  model.folders[folder].asked_of_hub = false;
   for (Model::Queued& queued : model.instructions) {
     if (queued.folder == folder && !queued.at_bank_after) queued.at_bank_after = model.runs;
   }
@@ -947,11 +954,9 @@ class MisnameNextAnswer : public HistoryStep {
   MisnameNextAnswer(int nth, bool payment) : m_nth(nth), m_payment(payment) {}
   void apply(Model& model) const override { ++model.altered_ids; }
   void show(std::ostream& out) const override {
-    out << "bank: alter " << (m_payment ? "PMTRS" : "INTRARS") << " SRVRTID to the id of the " << m_nth
-        << (m_nth == 1   ? "st"
-            : m_nth == 2 ? "nd"
-                         : "rd")
-        << " " << (m_payment ? "payment" : "transfer") << " of the customer with the most, counted round";
+    out << "bank: alter " << (m_payment ? "PMTRS" : "INTRARS") << " SRVRTID to the id of the "
+        << Ordinal(m_nth) << " " << (m_payment ? "payment" : "transfer")
+        << " of the customer with the most, counted round";
   }
 
  protected:
@@ -1191,16 +1196,47 @@ std::vector<size_t> HubFolders(const Model& model) {
   return folders;
 }
 
+// A payment at the hub, which the folder may send at once, so that what is asked of it later is asked of the
+// hub.
 class HubPay : public Command {
  public:
-  HubPay(const Model& model, size_t folder, const std::string& payee, int cents)
+  HubPay(const Model& model, size_t folder, const std::string& payee, int cents, bool goes_online)
       : Command(folder, {"payment", "add", "--from", HubReference(model, folder, false), "--payee", payee,
-                         "--amount", Amount(cents)}) {}
+                         "--amount", Amount(cents)}),
+        m_goes_online(goes_online) {}
   void apply(Model& model) const override {
     Model::FolderModel& folder = model.folders[m_folder];
-    folder.hub_payments.push_back(++folder.payments);
+    ++folder.payments;
+    ++folder.hub_payments;
+    if (m_goes_online) NoteRun(model, m_folder);
   }
+  void show(std::ostream& out) const override {
+    Command::show(out);
+    if (m_goes_online) out << "; the folder goes online at once";
+  }
+
+ protected:
+  void Act(const Model& model, World& world) const override {
+    Command::Act(model, world);
+    if (m_goes_online) (void)world.Online(m_folder, std::nullopt, nextState(model));
+  }
+
+ private:
+  bool m_goes_online;
 };
+
+// The folder's id of the `nth` of its payments from alice's checking account at the hub's bank that went out
+// and stand, counted from 1 in the order of its list when the step comes, since the bank's own payments that
+// news brings take ids among them. Empty where it lists fewer.
+std::string HubPaymentId(const World& world, size_t folder, int nth) {
+  int seen = 0;
+  for (const Listed& listed : world.At(folder).List()) {
+    if (listed.kind != Held::Kind::kPayment || listed.from != kHubChecking) continue;
+    if (listed.state == "queued" || listed.state == "cancelled" || listed.state == "failed") continue;
+    if (++seen == nth) return listed.id;
+  }
+  return {};
+}
 
 class HubTransfer : public Command {
  public:
@@ -1224,20 +1260,70 @@ class HubDebit : public HistoryStep {
   std::string m_id;
 };
 
-// An inquiry about a payment at the hub, whose answer names another amount.
-class HubInquiry : public Command {
+// Questions about some of the folder's payments that the hub was sent, each of one by its place among them: a
+// change to another amount, a cancellation or an inquiry, as a user asks several before a run, and after the
+// hub's bank has moved as well, when the hub no longer takes them.
+struct HubQuestion {
+  enum class What { kChange, kCancel, kInquire };
+  int nth;
+  What what;
+  int cents;  // Of a change.
+};
+
+class AboutHubPayments : public HistoryStep {
  public:
-  HubInquiry(size_t folder, int payment) : Command(folder, {"payment", "inquire", std::to_string(payment)}) {}
-  void apply(Model& /*model*/) const override {}
+  AboutHubPayments(size_t folder, std::vector<HubQuestion> questions)
+      : m_folder(folder), m_questions(std::move(questions)) {}
+  void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void apply(Model& model) const override {
+    model.reworded +=
+        static_cast<int>(std::ranges::count(m_questions, HubQuestion::What::kChange, &HubQuestion::what));
+    if (!m_questions.empty()) model.folders[m_folder].asked_of_hub = true;
+  }
   void show(std::ostream& out) const override {
-    Command::show(out);
+    out << "folder " << m_folder << ": of its payments at the hub,";
+    if (m_questions.empty()) out << " none asked of";
+    for (const HubQuestion& question : m_questions) {
+      out << " the " << Ordinal(question.nth) << " "
+          << (question.what == HubQuestion::What::kChange   ? "changed to " + Amount(question.cents)
+              : question.what == HubQuestion::What::kCancel ? std::string("cancelled")
+                                                            : std::string("inquired"))
+          << (&question != &m_questions.back() ? "," : "");
+    }
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override {
+    for (const HubQuestion& question : m_questions) {
+      const std::string id = HubPaymentId(world, m_folder, question.nth);
+      if (id.empty()) continue;
+      const std::vector<std::string> arguments =
+          question.what == HubQuestion::What::kChange
+              ? std::vector<std::string>{"payment", "change", id, "--amount", Amount(question.cents)}
+              : std::vector<std::string>{
+                    "payment", question.what == HubQuestion::What::kCancel ? "cancel" : "inquire", id};
+      (void)world.At(m_folder).client.Run(arguments);
+    }
+  }
+
+ private:
+  size_t m_folder;
+  std::vector<HubQuestion> m_questions;
+};
+
+// An inquiry about a payment at the hub, whose answer names another amount.
+class HubInquiry : public AboutHubPayments {
+ public:
+  HubInquiry(size_t folder, int nth) : AboutHubPayments(folder, {{nth, HubQuestion::What::kInquire, 0}}) {}
+  void show(std::ostream& out) const override {
+    AboutHubPayments::show(out);
     out << ", which the hub answers with 99.99";
   }
 
  protected:
   void Act(const Model& model, World& world) const override {
     world.AlterInquiry();
-    Command::Act(model, world);
+    AboutHubPayments::Act(model, world);
   }
 };
 
@@ -1318,10 +1404,12 @@ std::vector<StepKind> HubStepKinds() {
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          const std::vector<size_t> folders = HubFolders(model);
          if (folders.empty()) return std::nullopt;
-         return rc::gen::apply([model](size_t folder, const std::string& payee,
-                                       int cents) { return Made(HubPay(model, folder, payee, cents)); },
-                               rc::gen::elementOf(folders),
-                               rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents());
+         return rc::gen::apply(
+             [model](size_t folder, const std::string& payee, int cents, bool goes_online) {
+               return Made(HubPay(model, folder, payee, cents, goes_online));
+             },
+             rc::gen::elementOf(folders), rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents(),
+             rc::gen::arbitrary<bool>());
        }},
       {"transfer at the hub", 3,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
@@ -1341,39 +1429,58 @@ std::vector<StepKind> HubStepKinds() {
          if (HubFolders(model).empty()) return std::nullopt;
          return AnyCardAnswerShape();
        }},
-      {"about a payment at the hub", 3,
+      {"about the payments at the hub", 8,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          // Also once the hub's bank has moved, when what is asked of the hub's payments goes nowhere.
-         std::vector<std::pair<size_t, int>> payments;
+         std::vector<size_t> folders;
          for (size_t folder = 0; model.hub && folder < model.folders.size(); ++folder) {
-           for (const int id : model.folders[folder].hub_payments) payments.emplace_back(folder, id);
+           if (model.folders[folder].hub_payments_run > 0) folders.push_back(folder);
          }
-         if (payments.empty()) return std::nullopt;
-         return rc::gen::apply(
-             [](const std::pair<size_t, int>& payment, int what, int cents) {
-               const std::string id = std::to_string(payment.second);
-               if (what == 0)
-                 return Made(
-                     AboutPayment(payment.first, {"payment", "change", id, "--amount", Amount(cents)}));
-               return Made(AboutPayment(payment.first, {"payment", what == 1 ? "cancel" : "inquire", id}));
-             },
-             rc::gen::elementOf(payments), rc::gen::inRange(0, 3), AnyCents());
+         if (folders.empty()) return std::nullopt;
+         return rc::gen::mapcat(rc::gen::elementOf(folders), [model](size_t folder) {
+           // Of each payment, mostly one, or none, to which a question shrinks.
+           const auto count = static_cast<size_t>(model.folders[folder].hub_payments_run);
+           return rc::gen::map(
+               rc::gen::container<std::vector<std::pair<int, int>>>(
+                   count, rc::gen::pair(rc::gen::weightedElement<int>({{1, 0}, {2, 1}, {2, 2}, {2, 3}}),
+                                        AnyCents())),
+               [folder](const std::vector<std::pair<int, int>>& drawn) {
+                 std::vector<HubQuestion> questions;
+                 for (size_t nth = 0; nth < drawn.size(); ++nth) {
+                   if (drawn[nth].first == 0) continue;
+                   questions.push_back({static_cast<int>(nth) + 1,
+                                        static_cast<HubQuestion::What>(drawn[nth].first - 1),
+                                        drawn[nth].second});
+                 }
+                 return Made(AboutHubPayments(folder, std::move(questions)));
+               });
+         });
        }},
-      {"the hub's bank moves", 1,
+      {"the hub's bank moves", 3,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          // Once the hub has been sent payments, whose changes, cancellations and inquiries the move strands.
          const bool paid = std::ranges::any_of(
-             model.folders, [](const Model::FolderModel& folder) { return !folder.hub_payments.empty(); });
+             model.folders, [](const Model::FolderModel& folder) { return folder.hub_payments > 0; });
          if (!model.hub || !paid) return std::nullopt;
          return rc::gen::map(rc::gen::arbitrary<bool>(), [to_ofx = !model.hub_on_ofx](bool announced) {
            return Made(MoveHubBank(to_ofx, announced));
          });
        }},
+      // The more often while a folder has questions about the hub's payments that it has not sent yet.
+      {"the hub's bank moves to OFX while it is asked", 4,
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
+         const bool asked = std::ranges::any_of(
+             model.folders, [](const Model::FolderModel& folder) { return folder.asked_of_hub; });
+         if (!model.hub || model.hub_on_ofx || !asked) return std::nullopt;
+         return rc::gen::map(rc::gen::arbitrary<bool>(),
+                             [](bool announced) { return Made(MoveHubBank(true, announced)); });
+       }},
       {"an inquiry at the hub", 2,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> {
          std::vector<std::pair<size_t, int>> payments;
          for (const size_t folder : HubFolders(model)) {
-           for (const int id : model.folders[folder].hub_payments) payments.emplace_back(folder, id);
+           for (int nth = 1; nth <= model.folders[folder].hub_payments_run; ++nth)
+             payments.emplace_back(folder, nth);
          }
          if (payments.empty()) return std::nullopt;
          return rc::gen::map(rc::gen::elementOf(payments), [](const std::pair<size_t, int>& payment) {

@@ -102,9 +102,11 @@ struct Model {
     std::vector<int> customers;
     std::string gas_account;  // The customer's account with Gas Co that its payee has.
     bool backed_up = false;
-    int payments = 0;               // How many rows `payment list` may have, at most.
-    std::vector<int> hub_payments;  // The ids here of those queued at the hub's bank.
-    int last_run = 0;               // The number of its last run among all the folders' runs, or 0.
+    int payments = 0;           // How many rows `payment list` may have, at most.
+    int hub_payments = 0;       // How many of those were queued at the hub's bank,
+    int hub_payments_run = 0;   // and how many of them a run of the folder came after.
+    bool asked_of_hub = false;  // Whether it has asked something of them since its last run.
+    int last_run = 0;           // The number of its last run among all the folders' runs, or 0.
   };
   std::vector<FolderModel> folders;
   // How many instructions of each customer and kind were queued anywhere, the bank's own included.
