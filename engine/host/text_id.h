@@ -130,6 +130,7 @@ enum class TextId : uint16_t {
   kMisnumberedRecordGivesWay = 22170,
   kStatusHeldByAnotherServer = 22171,      // %%1 status, %%2 account
   kStatusMailHeldByAnotherServer = 22172,  // %%1 status, %%2 account
+  kTwinAskedAgain = 22173,                 // As kMisnumberedRecordGivesWay
 
   // The service line of a hub request. These go on the wire and are never translated.
   kHubServiceCardRegistration = 22201,

@@ -1,6 +1,7 @@
 #include "engine/queue/answer_checks.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 #include <memory>
 
@@ -105,10 +106,22 @@ std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::stri
   if (payment != nullptr && !Trim(payment->GetPayeeName().View()).empty()) {
     terms += " to " + std::string(Trim(payment->GetPayeeName().View()));
   }
+  const char* const kind = payment != nullptr ? "payment" : "transfer";
+  if (record->GetCreationDate().IsValidDate()) {
+    // The twin's answer proved nothing of it: it waits for its own again, unanswered as before it, and the
+    // next run asks under its TRNUID, which the bank answers only once.
+    record->SetServerID({});
+    record->SetCurrentRsDate({});
+    record->SetPostingDate(OEDateTime{});
+    if (!record->Record(INSTRUCTION_STATE::kSent, std::time(nullptr))) return {};
+    ZEBOnlineInstruction::SetCacheDirty();
+    return FillText(TextId::kTwinAskedAgain, kind, std::to_string(gives_way), terms,
+                    std::string(Trim(server_id)));
+  }
   if (!store.Delete(gives_way)) return {};
   ZEBOnlineInstruction::SetCacheDirty();
-  return FillText(TextId::kMisnumberedRecordGivesWay, payment != nullptr ? "payment" : "transfer",
-                  std::to_string(gives_way), terms, std::string(Trim(server_id)));
+  return FillText(TextId::kMisnumberedRecordGivesWay, kind, std::to_string(gives_way), terms,
+                  std::string(Trim(server_id)));
 }
 
 std::string AnotherInstructionText(std::string_view answered, const NamedRecord& named) {

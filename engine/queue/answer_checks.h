@@ -58,8 +58,9 @@ struct NamedRecord {
 NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& asking,
                           std::string_view server_id);
 
-// Deletes the record that gives way to the bank's true answer (ZEBOnlineInstruction::Found::gives_way), and
-// gives the summary's line that says so. Empty where there is none; a record that cannot be read or deleted
+// Deletes the record that gives way to the bank's true answer (ZEBOnlineInstruction::Found::gives_way), or
+// leaves unanswered the twin instruction made here that held its id, and gives the summary's line that says
+// so. Empty where there is none; a record that cannot be read or deleted
 // stays, and the next run meets it again.
 std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id);
 

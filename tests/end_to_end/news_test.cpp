@@ -751,6 +751,34 @@ TEST_P(MisnumberedAnswerToAnotherPayee, LeavesOursAsItWasForTheBanksTrueAnswer) 
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("Water Co"), HasSubstr("Gas Co")));
 }
 
+// Two of ours of the same terms go in one request; the bank leaves the first one's answer out, and answers
+// the second under the first one's TRNUID, which nothing in the answer can tell. When the bank then answers
+// the second truly, under the server id that the first took, the second takes it, and the first is asked
+// about again, under its own TRNUID: the bank answers each once, and neither is listed for good under the
+// other's id.
+class MisnumberedAnswerBetweenTwins : public NewsUnderTheServerIdOfOurs {};
+
+TEST_P(MisnumberedAnswerBetweenTwins, GivesTheIdToTheOneThatTheBankAnswersTruly) {
+  Queue(m_desktop, "3.00");
+  Queue(m_desktop, "3.00");
+  m_bank.Order("omit INTRARQ");
+  m_bank.Order("misnumber INTRARQ");
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
+  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 accepted", "3.00 sent"));
+
+  const ProcessResult run = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(run.exit_code, 1) << run;
+  EXPECT_THAT(run.out, HasSubstr("earlier answer for a transfer of 3.00 named X2"));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 sent", "3.00 accepted"));
+
+  const ProcessResult settled = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(settled.exit_code, 0) << settled;
+  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 accepted", "3.00 accepted"));
+  EXPECT_THAT(AtBank(), ElementsAre("X1 3.00", "X2 3.00"));
+  EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
+  EXPECT_THAT(AtBank(), ElementsAre("X1 3.00", "X2 3.00"));
+}
+
 const MisnumberedNews kMisnumbered[] = {
     {"Payment", true, "9.00", "5.00", "P1, 5.00 to Gas Co", false},
     {"Transfer", false, "5.00", "6.00", "X1, 6.00", false},
@@ -787,6 +815,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerToAnotherPayee,
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, AnswerUnderOurOthersServerId,
                          testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerBetweenTwins,
+                         testing::Combine(testing::Values(kMisnumbered[1]), testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),

@@ -154,6 +154,9 @@ LocalState OnlineInstruction::UpdateLocalState(LocalState bits) const {
     bits = Without(bits, kAwaitingAnswer);
   } else if (WasSent()) {
     bits |= kAwaitingAnswer;
+    // A new instruction that went out and waits for its answer is not acknowledged, whatever an earlier
+    // answer said that proved to be another's (ZEBOnlineInstruction::HoldsTwinsServerId).
+    if (GetTxType() == Type::kUser && GetTxAction() == Action::kAdd) bits = Without(bits, kAddAcknowledged);
   }
 
   switch (MapEventType(GetTxState())) {

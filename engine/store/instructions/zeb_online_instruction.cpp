@@ -471,6 +471,29 @@ bool ZEBOnlineInstruction::IsMadeOfAnothersAnswer(RegisterID reported, std::stri
          (!record->GetMayAnswer().IsEmpty() && IsSameTransUID(record->GetMayAnswer().View(), trans_uid));
 }
 
+bool ZEBOnlineInstruction::HoldsTwinsServerId(RegisterID holder, RegisterID sender,
+                                              std::string_view server_id, const OnlineInstruction* reported) {
+  const std::unique_ptr<OnlineInstruction> twin = NewOnlineInstruction();
+  const std::unique_ptr<OnlineInstruction> own = NewOnlineInstruction();
+  if (!twin || !own || !Get(holder, *twin) || !Get(sender, *own)) return false;
+  // A payment's twin is not asked about again: its request would not keep its TRNUID, and the bank would pay
+  // it twice.
+  if (BpPayment::DynamicCast(*twin) != nullptr) return false;
+  constexpr LocalState kAskedSince =
+      local_state::kChangePending | local_state::kDeletePending | local_state::kInquiryPending;
+  const bool answered_as_sent = twin->GetCreationDate().IsValidDate() && twin->WasAcked() &&
+                                twin->GetTxAction() == INSTRUCTION_ACTION::kAdd &&
+                                twin->GetAnsweredUnder().IsEmpty() && twin->GetMayAnswer().IsEmpty() &&
+                                (twin->GetTxLocalState() & kAskedSince) == 0;
+  if (!answered_as_sent || !HaveSameTerms(*twin, *own, Accounts::kAll) ||
+      (reported != nullptr && !HaveSameTerms(*twin, *reported, Accounts::kOfThisFolderAlone))) {
+    return false;
+  }
+  return !AnyStateOf(sender, [server_id](const OnlineInstruction& state) {
+    return Trim(state.GetServerID().View()) == server_id;
+  });
+}
+
 bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {
   std::vector<RegisterID> made_here;
   size_t index = 0;
@@ -562,6 +585,15 @@ ZEBOnlineInstruction::Found ZEBOnlineInstruction::FindAnswered(const Answer& ans
     // A copy that a synchronisation brought of an instruction whose answer was lost is the same one, which
     // the host folds into one record; any other record is another instruction, of the bank's or made here.
     if (IsCopyOf(*other, sender)) return {Match::kByServerID, *other, gives_way};
+    // Twins of the same terms, one of whose answers the bank misnumbered, are told apart by the bank's
+    // answers alone: the id goes to the one that the bank now answers, and the other asks again.
+    const bool is_only_other = std::ranges::count_if(holders, [&](RegisterID holder) {
+                                 return holder != sender && holder != gives_way;
+                               }) == 1;
+    if (gives_way == kNoRegisterID && is_only_other &&
+        HoldsTwinsServerId(*other, sender, answer.server_id, answer.reported)) {
+      return {Match::kOwn, sender, *other};
+    }
     return {Match::kClash, sender, gives_way};
   }
   // A bank answers only what this folder asked, so an answer under an identifier that it never sent is

@@ -138,7 +138,9 @@ class ZEBOnlineInstruction : public ZEB {
     // Of an answer under a record's identifier (kOwn, kByServerID, kClash): a record that holds the answer's
     // server id, and that only the bank's earlier answer under another instruction's TRNUID made, news of
     // this one misnumbered. It gives way, even where the answer clashes with another record: the caller
-    // deletes it, and says so.
+    // deletes it, and says so. Of kOwn, it may also be an instruction made here of exactly this one's terms
+    // that took the id from the bank's answer under its own TRNUID (HoldsTwinsServerId): the caller leaves it
+    // unanswered, so that the next run asks the bank again under its TRNUID, and says so.
     RegisterID gives_way = kNoRegisterID;
     // Of kNew and kBeside: it came under the TRNUID of another instruction made here, so the bank
     // misnumbered it; the caller keeps that TRNUID in the record (OnlineInstruction::SetAnsweredUnder).
@@ -235,6 +237,14 @@ class ZEBOnlineInstruction : public ZEB {
   // Whether the record was made of news that came under the TRNUID of another instruction made here, or
   // that may be the answer to the request under `trans_uid`, misnumbered.
   bool IsMadeOfAnothersAnswer(RegisterID reported, std::string_view trans_uid);
+  // Whether the record is an instruction made here of exactly the terms of `sender`'s, which holds the
+  // server id from the bank's one answer under its own TRNUID, and has asked nothing since: the bank's answer
+  // under `sender`'s TRNUID now names that id, so one of the two answers was the other's misnumbered, and
+  // neither proves which of the twins the bank made under it. `sender` never held the id before: once it
+  // gave the id up, a bank that names it for both is told as a clash. Transfers alone: a payment is never
+  // asked about again.
+  bool HoldsTwinsServerId(RegisterID holder, RegisterID sender, std::string_view server_id,
+                          const OnlineInstruction* reported);
   // Whether an instruction of the bank's that was made here ever went out under that TRNUID.
   bool WasSentHere(std::string_view trans_uid, BID bank);
   // The TRNUID of a request of the user's for a new instruction from the account that the news names, which
