@@ -1045,6 +1045,23 @@ TEST_F(RpxBank, BillingDebitToldAgainUnderItsIdIsOneEntry) {
   EXPECT_THAT(debits(), ElementsAre("12.34", "12.34"));
 }
 
+// A service charge is listed among the payments, but the bank took it: no request can name it, and one that
+// went out under no payment id would be turned away on every run.
+TEST_F(RpxBank, ServiceChargeIsNeitherAskedAboutNorCancelled) {
+  m_bank.Order("rpx-insert SH \"" + hub::BillingDebit("000000101", "1234") + '"');
+  Do({"online"});
+  ASSERT_THAT(hub::BillingDebitsListed(m_client), ElementsAre("12.34"));
+  for (const char* request : {"inquire", "cancel"}) {
+    EXPECT_THAT(Fail({"payment", request, "1"}), HasSubstr("service charge that the bank took"));
+  }
+  Fail({"payment", "change", "1", "--amount", "1.00"});
+  const size_t before = m_bank.Requests().size();
+  Do({"online"});
+  for (size_t i = before; i < m_bank.Requests().size(); ++i) {
+    EXPECT_THAT(m_bank.Requests()[i], Not(HasSubstr("\nPI"))) << "an inquiry went out";
+  }
+}
+
 // The statement of the card at the RPX bank ends on a trailer with the card's cycle. A period total of
 // blanks is none; a balance of blanks is unknown, and the statement is refused.
 class BlankFieldOfACardTrailer : public RpxBank, public testing::WithParamInterface<std::pair<int, bool>> {};

@@ -70,6 +70,11 @@ Outcome CheckOpenToRequests(const HostPayment& payment) {
   if ((payment.GetTxLocalState() & local_state::kObsolete) || leaves_the_hub) {
     return Failure{fmt::format("Payment {} was made through the bank's earlier provider. Ask the bank.", id)};
   }
+  // A service charge that the bank took has no payment id at the bank, and no request can name it.
+  if (payment.GetTxType() == INSTRUCTION_TYPE::kBillingDebit) {
+    return Failure{
+        fmt::format("Payment {} is a service charge that the bank took. Ask the bank about it.", id)};
+  }
   // Its server id may name another payment, which a request under it would change or cancel.
   if (payment.IsUnproven()) {
     return Failure{
