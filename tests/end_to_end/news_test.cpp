@@ -153,16 +153,9 @@ class NewsOfAnInstruction : public testing::TestWithParam<std::tuple<NewsCase, U
 
   // The user's instructions as the bank holds them.
   std::vector<std::string> AtBank() const {
-    std::vector<std::string> held;
     const std::string checking = TheUser().Number('C');
-    for (const std::string& line : Case().is_payment ? m_bank.Payments() : m_bank.Transfers()) {
-      const std::vector<std::string_view> fields = Split(line, '\t');
-      if (fields.at(1) != checking) continue;
-      held.push_back(Case().is_payment
-                         ? fmt::format("{} {} {}", fields[0], fields[2], fields[3])
-                         : fmt::format("{} {} {} {}", fields[0], fields[1], fields[2], fields[3]));
-    }
-    return held;
+    return Case().is_payment ? LedgerColumns(m_bank.Payments(), {0, 2, 3}, checking)
+                             : LedgerColumns(m_bank.Transfers(), {0, 1, 2, 3}, checking);
   }
 
   std::vector<std::string> Expected(const std::vector<std::string>& lines, bool as_numbers) const {
@@ -542,12 +535,7 @@ class NewsUnderTheServerIdOfOurs : public testing::TestWithParam<std::tuple<Misn
   }
   // "id amount" of each at the bank.
   std::vector<std::string> AtBank() const {
-    std::vector<std::string> held;
-    for (const std::string& line : Case().is_payment ? m_bank.Payments() : m_bank.Transfers()) {
-      const std::vector<std::string_view> fields = Split(line, '\t');
-      held.push_back(fmt::format("{} {}", fields.at(0), fields.at(3)));
-    }
-    return held;
+    return LedgerColumns(Case().is_payment ? m_bank.Payments() : m_bank.Transfers(), {0, 3});
   }
 
   TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};
@@ -888,14 +876,7 @@ class AskedOfAPaymentThatAnotherFolderChanged
   }
   // "server-id amount state" of the user's payments at the bank.
   std::vector<std::string> AtBank() const {
-    std::vector<std::string> held;
-    for (const std::string& line : m_bank.Payments()) {
-      const std::vector<std::string_view> fields = Split(line, '\t');
-      if (fields.at(1) == TheUser().Number('C')) {
-        held.push_back(fmt::format("{} {} {}", fields[0], fields[3], fields[5]));
-      }
-    }
-    return held;
+    return LedgerColumns(m_bank.Payments(), {0, 3, 5}, TheUser().Number('C'));
   }
 
   TestBankProcess m_bank{{"--order", "user bob panda456", "--order", "profile recovery N"}};

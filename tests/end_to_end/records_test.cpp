@@ -1,13 +1,11 @@
 // What the real `zentor` keeps of an answer whose identifiers belong to another of the user's instructions:
 // no record is changed or deleted but the one that the answer is truly about, and the user is told.
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
-#include "platform/os/text.h"
 #include "tests/support/online_test.h"
 
 namespace zentor {
@@ -52,23 +50,9 @@ class Records : public OnlineTest {
   }
 
   // "server-id payee amount" of each payment that the bank holds.
-  std::vector<std::string> BankPayments() const { return BankColumns({0, 2, 3}); }
+  std::vector<std::string> BankPayments() const { return LedgerColumns(m_bank.Payments(), {0, 2, 3}); }
   // "server-id amount state" of each, as it stands there now.
-  std::vector<std::string> BankStates() const { return BankColumns({0, 3, 5}); }
-
-  // Those columns of the bank's list of payments, each line's joined by blanks.
-  std::vector<std::string> BankColumns(std::initializer_list<size_t> columns) const {
-    std::vector<std::string> payments;
-    for (const std::string& line : m_bank.Payments()) {
-      const std::vector<std::string_view> fields = Split(line, '\t');
-      std::string joined;
-      for (const size_t column : columns) {
-        joined += (joined.empty() ? "" : " ") + std::string(fields.at(column));
-      }
-      payments.push_back(joined);
-    }
-    return payments;
-  }
+  std::vector<std::string> BankStates() const { return LedgerColumns(m_bank.Payments(), {0, 3, 5}); }
 
   std::vector<std::string> RequestsWith(std::string_view tag) const {
     std::vector<std::string> found;

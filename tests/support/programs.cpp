@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -69,6 +70,22 @@ std::vector<std::string> TestBankProcess::Lines(std::string_view file) const {
 
 std::vector<std::string> TestBankProcess::Lines(std::string_view server, std::string_view file) const {
   return server.empty() ? Lines(file) : Lines(fmt::format("{}/{}", server, file));
+}
+
+std::vector<std::string> LedgerColumns(const std::vector<std::string>& lines,
+                                       std::initializer_list<size_t> columns, std::string_view from) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    if (!from.empty() && fields.at(1) != from) continue;
+    std::string joined;
+    for (const size_t column : columns) {
+      if (!joined.empty()) joined += ' ';
+      joined += fields.at(column);
+    }
+    kept.push_back(std::move(joined));
+  }
+  return kept;
 }
 
 ProcessResult ZentorClient::Run(const std::vector<std::string>& arguments, std::string_view input,

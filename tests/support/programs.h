@@ -1,8 +1,11 @@
 // The two real programs, each on a temporary folder, as end-to-end tests and benchmarks drive them.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -56,6 +59,11 @@ class TestBankProcess {
   std::optional<Process> m_process;
   std::string m_url;
 };
+
+// Those columns of each line of one of the bank's lists (TestBankProcess::Payments, Transfers), joined by
+// blanks, in the list's order; given `from`, of the lines from that account (the second column) alone.
+std::vector<std::string> LedgerColumns(const std::vector<std::string>& lines,
+                                       std::initializer_list<size_t> columns, std::string_view from = {});
 
 // Runs `zentor` on one data folder.
 class ZentorClient {
