@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +34,17 @@ class Recovery : public OnlineTest {
     SetUpAccounts();
     AddPayee();
   }
+
+  // Bob's accounts beside alice's, under her PIN, so that a run asks for that PIN twice (kBothPins): his
+  // checking account is 4 here, and his savings 5.
+  static constexpr std::string_view kBothPins = "tiger123\ntiger123\n";
+  void SetUpAliceAndBob() const {
+    m_bank.Order("user bob tiger123");
+    SetUpAccounts();
+    Do({"account", "add", "--bank", kBankName, "--user", "bob"});
+  }
+  static const char* CheckingOf(std::string_view user) { return user == "bob" ? "4" : kChecking; }
+  static const char* SavingsOf(std::string_view user) { return user == "bob" ? "5" : kSavings; }
 
   void QueuePayment() const {
     Do({"payment", "add", "--from", kChecking, "--payee", "Gas Co", "--amount", "12.34"});
@@ -93,15 +105,11 @@ TEST_F(Recovery, ATransferIsMadeOnceWhereverTheRunIsKilled) {
 class MailWithATransfer : public Recovery, public testing::WithParamInterface<std::string> {};
 
 TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
-  constexpr std::string_view kPins = "tiger123\ntiger123\n";
-  m_bank.Order("user bob tiger123");
-  SetUpAccounts();
-  Do({"account", "add", "--bank", kBankName, "--user", "bob"});
-  const bool is_bob = GetParam() == "bob";
-  const char* checking = is_bob ? /*bob's checking account*/ "4" : kChecking;
+  SetUpAliceAndBob();
+  const char* checking = CheckingOf(GetParam());
   KillAtEveryStep(
       [&] {
-        Do({"transfer", "add", "--from", checking, "--to", is_bob ? "5" : kSavings, "--amount", "1.00"});
+        Do({"transfer", "add", "--from", checking, "--to", SavingsOf(GetParam()), "--amount", "1.00"});
         Do({"mail", "send", "--account", checking, "--subject", "Fees", "--body", "Why?"});
       },
       [&](size_t queued) {
@@ -110,7 +118,7 @@ TEST_P(MailWithATransfer, IsTakenOnceWhereverTheRunIsKilled) {
         EXPECT_THAT(Column({"transfer", "list"}, 5), AllOf(SizeIs(queued), Each(std::string("accepted"))));
         EXPECT_THAT(Column({"mail", "list"}, 2), AllOf(SizeIs(queued), Each(std::string("sent"))));
       },
-      [&] { Do({"online"}, kPins); }, kPins);
+      [&] { Do({"online"}, kBothPins); }, kBothPins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, MailWithATransfer, testing::Values("alice", "bob"));
@@ -153,14 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LostMailAnswer,
 class LostFirstSynchronisation : public Recovery, public testing::WithParamInterface<std::string> {};
 
 TEST_P(LostFirstSynchronisation, IsFollowedByWhatChangedSince) {
-  constexpr std::string_view kPins = "tiger123\ntiger123\n";
-  m_bank.Order("user bob tiger123");
-  SetUpAccounts();
-  Do({"account", "add", "--bank", kBankName, "--user", "bob"});
+  SetUpAliceAndBob();
   AddPayee();
-  Do({"payment", "add", "--from", GetParam() == "bob" ? /*bob's checking account*/ "4" : kChecking, "--payee",
-      "Gas Co", "--amount", "2.00"});
-  Do({"online"}, kPins);
+  Do({"payment", "add", "--from", CheckingOf(GetParam()), "--payee", "Gas Co", "--amount", "2.00"});
+  Do({"online"}, kBothPins);
 
   // A new folder's first run, killed at the first step after the bank took its synchronisation.
   const auto synchronisations = [this] {
@@ -181,7 +185,7 @@ TEST_P(LostFirstSynchronisation, IsFollowedByWhatChangedSince) {
     if (synchronisations() > before) break;
   }
   Do({"payment", "cancel", "1"});
-  Do({"online"}, kPins);
+  Do({"online"}, kBothPins);
   ASSERT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("cancelled")));
 
   const ProcessResult run = laptop->Run({"online"}, kPin);
