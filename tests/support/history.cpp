@@ -52,6 +52,9 @@ constexpr const char* kCardServiceName = "Test Card Service";
 constexpr const char* kCard = "371449635398431";
 // A run that fails for a reason of its own is run again up to this often when a history is settled.
 constexpr int kSettlingRuns = 3;
+// A step of a folder's set-up is done again up to this often where faults that the bank was ordered to have
+// meet it.
+constexpr int kSetUpTries = 4;
 
 const char* KindName(Held::Kind kind) {
   return kind == Held::Kind::kPayment ? "payment" : "transfer";
@@ -275,10 +278,12 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   folder->customers = customers;
   folder->gas_account = gas_account;
   folder->client.Trust(m_bank);
-  // A fault that the bank was ordered to have may meet the set-up, which its user then does again.
+  // Faults that the bank was ordered to have may meet the set-up, one to a request, which its user then does
+  // again.
   const auto set_up = [&folder](const std::vector<std::string>& arguments, const std::string& input = {}) {
-    if (folder->client.Run(arguments, input).exit_code == 0) return;
-    RC_ASSERT(folder->client.Run(arguments, input).exit_code == 0);
+    for (int tries = 1; folder->client.Run(arguments, input).exit_code != 0; ++tries) {
+      RC_ASSERT(tries < kSetUpTries);
+    }
   };
   if (m_branded) {
     std::ofstream(folder->client.Folder().PathOf("settings.ini"))
