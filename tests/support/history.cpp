@@ -120,6 +120,29 @@ std::vector<std::string> QuotedAnswers(const std::string& said) {
   return quoted;
 }
 
+// Of each answer that QuotedAnswers gives, the amount of the instruction here that holds its server id, where
+// the clash names one ("That server id is payment 3 here, 5.00 to Gas Co"); empty where it names none.
+std::vector<std::string> AmountsHere(const std::string& said) {
+  constexpr std::string_view kAnswer = "In the bank's answer: ";
+  constexpr std::string_view kNamed = "That server id is ";
+  constexpr std::string_view kHere = " here, ";
+  std::vector<std::string> amounts;
+  for (size_t at = said.find(kAnswer); at != std::string::npos;) {
+    const size_t next = said.find(kAnswer, at + 1);
+    const std::string clash = said.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const size_t named = clash.find(kNamed);
+    const size_t here = named != std::string::npos ? clash.find(kHere, named) : std::string::npos;
+    if (here == std::string::npos) {
+      amounts.emplace_back();
+    } else {
+      const size_t start = here + kHere.size();
+      amounts.push_back(clash.substr(start, clash.find_first_of(" ,", start) - start));
+    }
+    at = next;
+  }
+  return amounts;
+}
+
 std::string Describe(const std::vector<Held>& held, const std::vector<Listed>& listed) {
   std::ostringstream out;
   out << "\nThe bank holds:\n";
@@ -746,19 +769,20 @@ void World::Settle(const Model& model) {
   // A bank that was ordered to answer under another instruction's server id repeats that answer for the
   // TRNUID that it came under, for good: the clash that it makes, naming that id, is one that the bank cannot
   // settle, and the folder must list what the bank holds all the same. A clash that names no such id is the
-  // folder's to settle.
+  // folder's to settle, and so is one whose record here has an amount that the bank never made: only a
+  // misstated answer made that record, which gives way to the bank's true answer.
   const auto names_only_ordered_ids = [this](const std::string& said) {
-    bool any = false;
-    for (std::string answer : QuotedAnswers(said)) {
-      std::ranges::replace(answer, ',', ' ');
-      const std::vector<std::string_view> words = Split(answer, ' ');
-      if (std::ranges::none_of(
-              words, [this](std::string_view word) { return m_named_ids.count(std::string(word)) > 0; })) {
-        return false;
-      }
-      any = true;
+    const std::vector<Held> held = ReadLedgers(m_bank);
+    const std::vector<std::string> quoted = QuotedAnswers(said);
+    const std::vector<std::string> amounts_here = AmountsHere(said);
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      const std::string& here = amounts_here.at(i);
+      const bool made = here.empty() || std::ranges::any_of(held, [&here](const Held& entry) {
+                          return entry.amount == here;
+                        });
+      if (!m_named_ids.contains(quoted[i].substr(0, quoted[i].find(", "))) || !made) return false;
     }
-    return any;
+    return !quoted.empty();
   };
   const auto settled = [&](const ProcessResult& run) {
     const auto says = [&run](std::string_view text) { return run.err.find(text) != std::string::npos; };
@@ -1075,6 +1099,30 @@ class Twin : public Command {
   bool m_goes_online;
 };
 
+// A payment that the folder sends at once, which the bank carries out and answers under the TRNUID of the
+// payment that it took before, in that answer alone with another amount: the record that such an answer makes
+// proves nothing, and gives way once the bank answers ours truly.
+class MisnumberedPay : public Pay {
+ public:
+  using Pay::Pay;
+  void apply(Model& model) const override {
+    Pay::apply(model);
+    NoteRun(model, m_folder);
+  }
+  void show(std::ostream& out) const override {
+    Pay::show(out);
+    out << ", answered under the TRNUID of the payment that the bank took before it, with 99.00; the folder "
+           "goes online at once";
+  }
+
+ protected:
+  void Act(const Model& model, World& world) const override {
+    world.Bank().Order("misnumber PMTRQ TRNAMT 99.00");
+    Pay::Act(model, world);
+    (void)world.Online(m_folder, std::nullopt, nextState(model));
+  }
+};
+
 class AddFolder : public HistoryStep {
  public:
   AddFolder(std::vector<int> customers, std::string gas_account)
@@ -1151,7 +1199,7 @@ StepPtr Made(T step) {
 }
 
 // The answer shapes that the bank can be ordered to give, as orders drawn for a model.
-rc::Gen<StepPtr> AnyAnswerShape() {
+rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
   using Shape = std::pair<std::string, std::pair<bool, bool>>;  // The order; names a server id; rewords.
   const std::vector<Shape> plain = {
       {"fault drop-after PMTRQ", {false, false}},
@@ -1174,7 +1222,16 @@ rc::Gen<StepPtr> AnyAnswerShape() {
       {"alter PMTRQ TRNAMT 7.00", {false, true}},
   };
   // An answer under another instruction's server id, and one under another's TRNUID with another amount,
-  // are the shapes that a copy rule weighs, so they come more often.
+  // are the shapes that a copy rule weighs, so they come more often; the latter also as the answer to a
+  // payment that a folder sends at once, so that the folder that the answer misleads is the one that hears
+  // the bank's true answer next.
+  const rc::Gen<StepPtr> misnumbered_pay = rc::gen::mapcat(AnyFolder(model), [model](size_t folder) {
+    return rc::gen::apply(
+        [model, folder](int customer, std::string payee, int cents) {
+          return Made(MisnumberedPay(model, folder, customer, std::move(payee), cents));
+        },
+        AnyCustomerOf(model, folder), rc::gen::element<std::string>("Gas Co", "Water Co"), AnyCents());
+  });
   return rc::gen::weightedOneOf<StepPtr>(
       {{3, rc::gen::map(rc::gen::elementOf(plain),
                         [](const Shape& shape) {
@@ -1182,7 +1239,8 @@ rc::Gen<StepPtr> AnyAnswerShape() {
                         })},
        {3, rc::gen::apply([](int nth, bool payment) { return Made(MisnameNextAnswer(nth, payment)); },
                           rc::gen::inRange(1, 4), rc::gen::arbitrary<bool>())},
-       {1, rc::gen::just(Made(BankOrder("misnumber PMTRQ TRNAMT 99.00", false, false)))}});
+       {1, rc::gen::just(Made(BankOrder("misnumber PMTRQ TRNAMT 99.00", false, false)))},
+       {1, misnumbered_pay}});
 }
 
 // The folder's reference of alice's account at the hub's bank, which follows the test bank's three of each
@@ -1631,7 +1689,7 @@ std::vector<StepKind> StepKinds() {
                       rc::gen::weightedOneOf<bool>({{3, rc::gen::just(true)}, {1, rc::gen::just(false)}}))}});
        }},
       {"answer shape", 4,
-       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(); }},
+       [](const Model& model) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(model); }},
       {"the bank's own payment", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
          return rc::gen::apply(
