@@ -366,10 +366,11 @@ void World::MoveBank(const std::vector<std::string>& orders) {
         left.try_emplace(key, state);
       }
     }
-    // A run that failed may have learnt of what it has not seen in one that succeeded, as it stood then.
+    // A run that failed may have learnt of what it has not seen in one that succeeded, as it stood then:
+    // made, if it is cancelled now.
     for (const Held& held : held_now) {
       if (held.server != "hub" && held.server != m_server_in_use && !states.contains(KeyOf(held))) {
-        left.try_emplace(KeyOf(held), held.state);
+        left.try_emplace(KeyOf(held), held.state == "cancelled" ? std::string("scheduled") : held.state);
       }
     }
     std::erase_if(left, [&](const auto& entry) { return ServerOfKey(entry.first) == m_server_in_use; });
