@@ -427,7 +427,7 @@ void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_t
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
-  if (!m_ran_to_end.contains(folder)) {
+  if (!m_synchronised.contains(folder)) {
     std::set<std::string>& gone = m_gone_before[folder];
     for (const Held& held : ReadLedgers(m_bank)) {
       if (!held.IsMade()) gone.insert(Text(held));
@@ -446,7 +446,6 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     });
   };
   if (!kill_at) {
-    m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
     // What a try that the user makes again told them, before it failed for a reason of its own.
     std::string told_before;
@@ -474,6 +473,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    if (run.exit_code == 0) m_synchronised.insert(folder);
     NoteProviderKept(folder, run, /*ran_to_end=*/true);
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
@@ -506,7 +506,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
   const bool killed = run.KillAtStep(*kill_at);
   ProcessResult result = run.Wait();
-  if (!killed) m_ran_to_end.insert(folder);
+  if (!killed && result.exit_code == 0) m_synchronised.insert(folder);
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;

@@ -235,9 +235,10 @@ class World {
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
   // Of each folder, the instructions that the ledgers held as cancelled or failed before its first run that
-  // was not killed, which the synchronisation that a new folder starts with does not tell of.
+  // succeeded, which the synchronisation that a new folder starts with does not tell of; a run that failed
+  // may have ended before it.
   std::map<size_t, std::set<std::string>> m_gone_before;
-  std::set<size_t> m_ran_to_end;  // The folders that have had a run that was not killed.
+  std::set<size_t> m_synchronised;  // The folders that have had a run that succeeded.
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
   int m_moves = 0;                                          // How often the bank has moved.
