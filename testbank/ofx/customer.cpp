@@ -138,7 +138,10 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
     OEDataObj answer = Transact(*operation, request);
     const std::string_view tag = request.ChildOf(operation->request)->GetTagName();
     std::string& earlier_id = m_bank.last_transaction_ids[std::string(tag)];
-    if (tag == m_bank.misnumbered && !earlier_id.empty()) {
+    const std::string own_id = request.TextOf(kTrnUid).Str();
+    // A request sent again comes after itself: its answer under that TRNUID is its own, and the order waits
+    // for one that came after another.
+    if (tag == m_bank.misnumbered && !earlier_id.empty() && earlier_id != own_id) {
       m_bank.misnumbered.clear();
       answer.Set(kTrnUid, earlier_id);
       OEDataObj* holder =
@@ -147,7 +150,7 @@ bool Customer::Answer(const OEDataObj& request, OEDataObj& response_set) {
         holder->Set(m_bank.misnumbered_element, m_bank.misnumbered_value);
       }
     }
-    earlier_id = request.TextOf(kTrnUid).Str();
+    earlier_id = own_id;
     if (tag == m_bank.unanswered) {
       m_bank.unanswered.clear();
     } else {

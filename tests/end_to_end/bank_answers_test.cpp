@@ -113,6 +113,19 @@ TEST_F(BankAnswers, AnAnswerUnderAnotherPaymentsTrnuidChangesNoPayment) {
   EXPECT_THAT(m_bank.Transfers(), SizeIs(4));
 }
 
+// A payment sent again after its answer was lost comes after itself at the bank, whose answer under its
+// TRNUID is then its own: a misnumbering waits for one that came after another, and misstates no payment's
+// own answer.
+TEST_F(BankAnswers, AMisnumberingWaitsForARequestThatCameAfterAnother) {
+  Pay("2.00");
+  m_bank.Order("omit PMTRQ");
+  m_bank.Order("misnumber PMTRQ TRNAMT 99.00");
+  EXPECT_THAT(Fail({"online"}), HasSubstr("has not answered for every payment and transfer"));
+  Do({"online"});
+  ExpectBankAndListAgree();
+  EXPECT_THAT(Payments(), ElementsAre("2.00 accepted P1"));
+}
+
 TEST_F(BankAnswers, TrnuidsEchoedInLowerCaseStillMatch) {
   m_bank.Order("lower-trnuids");
   Pay("1.00");

@@ -339,6 +339,7 @@ void World::AddFolder(const std::vector<int>& customers, const std::string& gas_
   // A folder made after a move is told only of the server that the bank is at now: what the bank left at
   // another before then, no server tells it.
   if (!m_server_in_use.empty()) {
+    m_last_server[m_folders.size()] = m_server_in_use;
     for (const Held& held : ReadLedgers(m_bank)) {
       if (held.server != "hub" && held.server != m_server_in_use) {
         m_left_unseen[m_folders.size()].insert(KeyOf(held));
@@ -372,9 +373,8 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     }
   }
   m_held_at_move.clear();
-  for (const Held& held : ReadLedgers(m_bank)) m_held_at_move.insert(KeyOf(held));
-  const std::string first = m_bank.Url();
-  m_server_before_move = m_server_in_use.empty() ? first.substr(first.rfind('/') + 1) : m_server_in_use;
+  const std::vector<Held> held_now = ReadLedgers(m_bank);
+  for (const Held& held : held_now) m_held_at_move.insert(KeyOf(held));
   for (const std::string& order : orders) {
     const std::string server =
         order.find("://") != std::string::npos ? order.substr(order.rfind('/') + 1) : std::string();
@@ -392,6 +392,13 @@ void World::MoveBank(const std::vector<std::string>& orders) {
     for (const auto& [key, state] : states) {
       if (const std::string server = ServerOfKey(key); server != "hub" && server != m_server_in_use) {
         left.try_emplace(key, state);
+      }
+    }
+    // A run that failed may have learnt of what it has not seen in one that succeeded, as it stood then:
+    // made, if it is cancelled now.
+    for (const Held& held : held_now) {
+      if (held.server != "hub" && held.server != m_server_in_use && !states.contains(KeyOf(held))) {
+        left.try_emplace(KeyOf(held), held.state == "cancelled" ? std::string("scheduled") : held.state);
       }
     }
     std::erase_if(left, [&](const auto& entry) { return ServerOfKey(entry.first) == m_server_in_use; });
@@ -412,29 +419,43 @@ void World::BackUp(size_t folder) {
   if (!m_backups[folder]) m_backups[folder] = std::make_unique<TemporaryFolder>();
   CopyFolder(At(folder).client.Folder(), *m_backups[folder]);
   m_moves_at_backup[folder] = m_moves;
+  m_seen_at_backup[folder] = {m_seen[folder], m_state_left[folder]};
 }
 
 void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
   if (m_moves_at_backup[folder] < m_moves) MakeBrandingDue(folder);
+  // What the folder saw since the backup is lost with it: a server that the bank has left since tells it
+  // nothing of that.
+  std::tie(m_seen[folder], m_state_left[folder]) = m_seen_at_backup[folder];
 }
 
 // A folder that declines a change of provider goes on at the server that it was at, and hears nothing of what
 // the bank makes at the one that it moved to, until a run no longer tells of the change.
 void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end) {
+  const std::string url = m_bank.Url();
+  const std::string first_server = url.substr(url.rfind('/') + 1);
   if (run.err.find(fmt::format("{} is moving to another service provider", kBrandedBankName)) !=
           std::string::npos &&
       run.err.find("The old provider is still being used") != std::string::npos) {
-    m_kept_server.try_emplace(folder, m_server_before_move);
+    // A folder that has not run since the bank moved before that is still at the server that it was at then,
+    // the first one if it has not run at all.
+    const auto last = m_last_server.find(folder);
+    m_kept_server.try_emplace(folder, last != m_last_server.end() ? last->second : first_server);
   } else if (ran_to_end) {
     m_kept_server.erase(folder);
+  }
+  if (ran_to_end && run.exit_code == 0) {
+    const auto kept = m_kept_server.find(folder);
+    const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
+    m_last_server[folder] = in_use.empty() ? first_server : in_use;
   }
 }
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
-  if (!m_ran_to_end.contains(folder)) {
+  if (!m_synchronised.contains(folder)) {
     std::set<std::string>& gone = m_gone_before[folder];
     for (const Held& held : ReadLedgers(m_bank)) {
       if (!held.IsMade()) gone.insert(Text(held));
@@ -453,7 +474,6 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     });
   };
   if (!kill_at) {
-    m_ran_to_end.insert(folder);
     ProcessResult run = at.client.Run({"online"}, at.Pins());
     // What a try that the user makes again told them, before it failed for a reason of its own.
     std::string told_before;
@@ -481,6 +501,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
+    if (run.exit_code == 0) m_synchronised.insert(folder);
     NoteProviderKept(folder, run, /*ran_to_end=*/true);
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
@@ -494,15 +515,26 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     Check(folder, run, model);
     if (run.exit_code == 0) {
       std::map<std::string, std::string>& seen = m_seen[folder];
-      seen.clear();
-      for (const Held& held : ReadLedgers(m_bank)) seen[KeyOf(held)] = held.state;
+      const std::map<std::string, std::string> seen_before = std::exchange(seen, {});
+      // A run sees the server that the folder banks at: another server's entries it knows as it last saw
+      // them, and what that server made since, such as the bank's own payments, which the bank carries out
+      // when the run's first request comes, it has not seen.
+      const auto kept = m_kept_server.find(folder);
+      const std::string& in_use = kept != m_kept_server.end() ? kept->second : m_server_in_use;
+      for (const Held& held : ReadLedgers(m_bank)) {
+        if (!in_use.empty() && held.server != "hub" && held.server != in_use) {
+          if (const auto was = seen_before.find(KeyOf(held)); was != seen_before.end()) seen.insert(*was);
+          continue;
+        }
+        seen[KeyOf(held)] = held.state;
+      }
     }
     return run;
   }
   Process run(at.client.CommandLine({"online"}), at.Pins(), {}, Process::Tracing::kOn);
   const bool killed = run.KillAtStep(*kill_at);
   ProcessResult result = run.Wait();
-  if (!killed) m_ran_to_end.insert(folder);
+  if (!killed && result.exit_code == 0) m_synchronised.insert(folder);
   if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
     std::cerr << "  " << (killed ? "killed" : "not killed") << "\n";
   if (inquired()) m_inquiry_altered = false;

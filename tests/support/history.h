@@ -19,6 +19,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/hub_ledgers.h"
@@ -202,8 +203,9 @@ class World {
   bool m_inquiry_altered = false;
   bool m_hub_bank_moved = false;
   std::set<std::string> m_named_ids;  // The server ids that the bank was ordered to answer under.
-  // Of each folder, the ledgers' entries as its last run that succeeded saw them, with their states; and
-  // those that a move left at another server before it saw them.
+  // Of each folder, the ledgers' entries as its runs that succeeded saw them, with their states: those of the
+  // server that it banks at as the last one did, another's as the last one there did; and those that a move
+  // left at another server before it saw them.
   std::map<size_t, std::map<std::string, std::string>> m_seen;
   std::map<size_t, std::set<std::string>> m_left_unseen;
   // The OFX server that the last move sent the bank to, and what the ledgers held then. What another server
@@ -212,11 +214,11 @@ class World {
   // folder that moved never hears from again: it need not list it.
   std::string m_server_in_use;
   std::set<std::string> m_held_at_move;
-  // The server that the bank was at before that move; and of each folder that was told that its bank is
-  // moving to another provider and that the old one is still used, as a script declines the change, the
-  // server that it stays at while it does.
-  std::string m_server_before_move;
+  // Of each folder that was told that its bank is moving to another provider and that the old one is still
+  // used, as a script declines the change, the server that it stays at while it does; and of each folder, the
+  // server that its last run that succeeded banked at.
   std::map<size_t, std::string> m_kept_server;
+  std::map<size_t, std::string> m_last_server;
   // What the orders named last, as the server that each address is: the branding's address, the move
   // message's own (none without a message), and the one that the first server's profile names. The second
   // server's profile names itself. A folder follows the branding, or the message's own address, to a
@@ -233,13 +235,17 @@ class World {
   std::set<std::string> m_debits;  // The ids under which the hub's service told of billing debits.
   std::map<size_t, std::set<std::string>> m_hub_ids;  // Of the instructions that each folder sent the hub.
   // Of each folder, the instructions that the ledgers held as cancelled or failed before its first run that
-  // was not killed, which the synchronisation that a new folder starts with does not tell of.
+  // succeeded, which the synchronisation that a new folder starts with does not tell of; a run that failed
+  // may have ended before it.
   std::map<size_t, std::set<std::string>> m_gone_before;
-  std::set<size_t> m_ran_to_end;  // The folders that have had a run that was not killed.
+  std::set<size_t> m_synchronised;  // The folders that have had a run that succeeded.
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
   int m_moves = 0;                                          // How often the bank has moved.
   std::map<size_t, int> m_moves_at_backup;                  // Of each folder's backup.
+  // Of each folder's backup, the entries that the folder had seen then, and their states at servers left.
+  std::map<size_t, std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>>>
+      m_seen_at_backup;
 };
 
 using Step = rc::state::Command<Model, World>;
