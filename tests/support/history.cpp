@@ -179,6 +179,28 @@ std::string Folder::Pins(const std::string& first) const {
   return pins;
 }
 
+ProcessResult Folder::OnlineAtTerminal() const {
+  constexpr std::string_view kPinFor = "PIN for ";
+  constexpr std::string_view kGiveUp = "Give up the interrupted request and go on? [y/N] ";
+  const std::vector<std::string_view> questions = {kPinFor, kGiveUp, "[y/N] ", "[Y/n] "};
+  TerminalSession session(client.CommandLine({"online"}));
+  size_t from = 0;
+  while (const std::optional<TerminalSession::Place> asked = session.AwaitShown(questions, from)) {
+    from = asked->at + questions[asked->which].size();
+    if (questions[asked->which] != kPinFor) {
+      session.Type(questions[asked->which] == kGiveUp ? "y\n" : "\n");
+      continue;
+    }
+    // "PIN for alice at Test Bank: ", whose user is the first word.
+    if (!session.AwaitShown(std::vector<std::string_view>{": "}, from)) break;
+    const std::string_view shown = session.Shown().substr(from);
+    const std::string_view user = shown.substr(0, shown.find(' '));
+    const Customer& who = user == kBob.id ? kBob : kAlice;
+    session.Type(std::string(who.pin) + "\n");
+  }
+  return session.Wait();
+}
+
 std::vector<Listed> Folder::List() const {
   std::vector<Listed> listed;
   const auto number = [this](const std::string& reference) {
@@ -450,6 +472,12 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       }
       told_before += run.err;
       run = at.client.Run({"online"}, at.Pins());
+    }
+    // A request that only a user at a terminal can settle: one goes there, as the run says.
+    if (run.exit_code == 1 &&
+        run.err.find("`zentor online`, run on a terminal, settles it") != std::string::npos) {
+      told_before += run.err;
+      run = at.OnlineAtTerminal();
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
