@@ -205,6 +205,28 @@ std::string Folder::Pins(const std::string& first) const {
   return pins;
 }
 
+ProcessResult Folder::OnlineAtTerminal() const {
+  constexpr std::string_view kPinFor = "PIN for ";
+  constexpr std::string_view kGiveUp = "Give up the interrupted request and go on? [y/N] ";
+  const std::vector<std::string_view> questions = {kPinFor, kGiveUp, "[y/N] ", "[Y/n] "};
+  TerminalSession session(client.CommandLine({"online"}));
+  size_t from = 0;
+  while (const std::optional<TerminalSession::Place> asked = session.AwaitShown(questions, from)) {
+    from = asked->at + questions[asked->which].size();
+    if (questions[asked->which] != kPinFor) {
+      session.Type(questions[asked->which] == kGiveUp ? "y\n" : "\n");
+      continue;
+    }
+    // "PIN for alice at Test Bank: ", whose user is the first word.
+    if (!session.AwaitShown(std::vector<std::string_view>{": "}, from)) break;
+    const std::string_view shown = session.Shown().substr(from);
+    const std::string_view user = shown.substr(0, shown.find(' '));
+    const Customer& who = user == kBob.id ? kBob : kAlice;
+    session.Type(std::string(who.pin) + "\n");
+  }
+  return session.Wait();
+}
+
 std::vector<Listed> Folder::List() const {
   std::vector<Listed> listed;
   const auto number = [this](const std::string& reference) {
@@ -498,6 +520,12 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       }
       told_before += run.err;
       run = at.client.Run({"online"}, at.Pins());
+    }
+    // A request that only a user at a terminal can settle: one goes there, as the run says.
+    if (run.exit_code == 1 &&
+        run.err.find("`zentor online`, run on a terminal, settles it") != std::string::npos) {
+      told_before += run.err;
+      run = at.OnlineAtTerminal();
     }
     if (std::getenv("ZENTOR_HISTORY_LOG") != nullptr)
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
@@ -864,8 +892,18 @@ class Command : public HistoryStep {
  public:
   Command(size_t folder, std::vector<std::string> arguments)
       : m_folder(folder), m_arguments(std::move(arguments)) {}
+  // One that names the folder's accounts by their references, which follow its customers: a history shrunk
+  // to other folders before it (one fewer, or one of other customers) would have it name another's.
+  Command(const Model& model, size_t folder, std::vector<std::string> arguments)
+      : m_folder(folder),
+        m_arguments(std::move(arguments)),
+        m_customers(model.folders.at(folder).customers) {}
 
-  void checkPreconditions(const Model& model) const override { RC_PRE(m_folder < model.folders.size()); }
+  void checkPreconditions(const Model& model) const override {
+    RC_PRE(m_folder < model.folders.size());
+    // Apart, since a captured condition evaluates both sides of an ||.
+    if (m_customers) RC_PRE(model.folders[m_folder].customers == *m_customers);
+  }
   void show(std::ostream& out) const override {
     out << "folder " << m_folder << ": zentor";
     for (const std::string& argument : m_arguments) out << " " << ShellWord(argument);
@@ -877,6 +915,7 @@ class Command : public HistoryStep {
   }
   size_t m_folder;
   std::vector<std::string> m_arguments;
+  std::optional<std::vector<int>> m_customers;  // Of the folder, as they were when the step was drawn.
 };
 
 // The folder's reference of a customer's account.
@@ -890,8 +929,9 @@ std::string Reference(const Model& model, size_t folder, int customer, bool savi
 class Pay : public Command {
  public:
   Pay(const Model& model, size_t folder, int customer, std::string payee, int cents)
-      : Command(folder, {"payment", "add", "--from", Reference(model, folder, customer, false), "--payee",
-                         payee, "--amount", Amount(cents)}),
+      : Command(model, folder,
+                {"payment", "add", "--from", Reference(model, folder, customer, false), "--payee", payee,
+                 "--amount", Amount(cents)}),
         m_customer(customer),
         m_cents(cents) {}
   void apply(Model& model) const override {
@@ -908,8 +948,9 @@ class Pay : public Command {
 class Transfer : public Command {
  public:
   Transfer(const Model& model, size_t folder, int customer, int cents)
-      : Command(folder, {"transfer", "add", "--from", Reference(model, folder, customer, false), "--to",
-                         Reference(model, folder, customer, true), "--amount", Amount(cents)}),
+      : Command(model, folder,
+                {"transfer", "add", "--from", Reference(model, folder, customer, false), "--to",
+                 Reference(model, folder, customer, true), "--amount", Amount(cents)}),
         m_customer(customer),
         m_cents(cents) {}
   void apply(Model& model) const override {
@@ -925,8 +966,9 @@ class Transfer : public Command {
 class Mail : public Command {
  public:
   Mail(const Model& model, size_t folder, int customer)
-      : Command(folder, {"mail", "send", "--account", Reference(model, folder, customer, false), "--subject",
-                         fmt::format("Note {}", model.messages + 1), "--body", "Why?"}) {}
+      : Command(model, folder,
+                {"mail", "send", "--account", Reference(model, folder, customer, false), "--subject",
+                 fmt::format("Note {}", model.messages + 1), "--body", "Why?"}) {}
   void apply(Model& model) const override { ++model.messages; }
 };
 
@@ -1046,7 +1088,7 @@ class MisnameNextAnswer : public HistoryStep {
 class Twin : public Command {
  public:
   Twin(const Model& model, size_t folder, Model::Queued first, int cents, bool names_first, bool goes_online)
-      : Command(folder, Arguments(model, folder, first, cents)),
+      : Command(model, folder, Arguments(model, folder, first, cents)),
         m_first(std::move(first)),
         m_cents(cents),
         m_names_first(names_first && !IsTwin(model, folder, m_first, cents)),
@@ -1054,6 +1096,9 @@ class Twin : public Command {
   void checkPreconditions(const Model& model) const override {
     Command::checkPreconditions(model);
     RC_PRE(std::ranges::count(model.folders[m_folder].customers, m_first.customer) > 0);
+    // What tells the two apart may be a folder's payee, which a shrunk history may have taken away.
+    if (m_first.folder) RC_PRE(*m_first.folder < model.folders.size());
+    if (m_names_first) RC_PRE(!IsTwin(model, m_folder, m_first, m_cents));
   }
   void apply(Model& model) const override {
     ++model.queued[{m_first.customer, m_first.kind}];
@@ -1291,13 +1336,24 @@ std::vector<size_t> HubFolders(const Model& model) {
   return folders;
 }
 
+// A command about alice's accounts at the hub's bank, which a folder has while that bank is at the hub.
+class HubCommand : public Command {
+ public:
+  using Command::Command;
+  void checkPreconditions(const Model& model) const override {
+    Command::checkPreconditions(model);
+    RC_PRE(std::ranges::count(HubFolders(model), m_folder) > 0);
+  }
+};
+
 // A payment at the hub, which the folder may send at once, so that what is asked of it later is asked of the
 // hub.
-class HubPay : public Command {
+class HubPay : public HubCommand {
  public:
   HubPay(const Model& model, size_t folder, const std::string& payee, int cents, bool goes_online)
-      : Command(folder, {"payment", "add", "--from", HubReference(model, folder, false), "--payee", payee,
-                         "--amount", Amount(cents)}),
+      : HubCommand(model, folder,
+                   {"payment", "add", "--from", HubReference(model, folder, false), "--payee", payee,
+                    "--amount", Amount(cents)}),
         m_goes_online(goes_online) {}
   void apply(Model& model) const override {
     Model::FolderModel& folder = model.folders[m_folder];
@@ -1333,11 +1389,12 @@ std::string HubPaymentId(const World& world, size_t folder, int nth) {
   return {};
 }
 
-class HubTransfer : public Command {
+class HubTransfer : public HubCommand {
  public:
   HubTransfer(const Model& model, size_t folder, int cents)
-      : Command(folder, {"transfer", "add", "--from", HubReference(model, folder, false), "--to",
-                         HubReference(model, folder, true), "--amount", Amount(cents)}) {}
+      : HubCommand(model, folder,
+                   {"transfer", "add", "--from", HubReference(model, folder, false), "--to",
+                    HubReference(model, folder, true), "--amount", Amount(cents)}) {}
   void apply(Model& /*model*/) const override {}
 };
 

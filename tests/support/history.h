@@ -94,6 +94,10 @@ struct Folder {
   // The PINs of its customers, one to a line, in the order in which a run asks for them: the customer whose
   // request was interrupted, if any, first, then the others in the order of their user IDs.
   std::string Pins(const std::string& interrupted = {}) const;
+  // Runs `zentor online` at a terminal, as a user there does who reads each question: a PIN is given for the
+  // user that it is asked for, an interrupted request that the run cannot settle is given up, and every
+  // other question gets its default, as a script's does.
+  ProcessResult OnlineAtTerminal() const;
   std::vector<Listed> List() const;
 };
 

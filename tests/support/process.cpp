@@ -261,13 +261,23 @@ void TerminalSession::Type(std::string_view input) {
 }
 
 bool TerminalSession::AwaitShown(std::string_view text) {
+  return AwaitShown(std::vector<std::string_view>{text}, 0).has_value();
+}
+
+std::optional<TerminalSession::Place> TerminalSession::AwaitShown(const std::vector<std::string_view>& texts,
+                                                                  size_t from) {
   constexpr int kPollMs = 10;
-  while (m_shown.find(text) == std::string::npos) {
+  for (;;) {
+    std::optional<Place> first;
+    for (size_t which = 0; which < texts.size(); ++which) {
+      const size_t at = m_shown.find(texts[which], from);
+      if (at != std::string::npos && (!first || at < first->at)) first = Place{at, which};
+    }
+    if (first) return first;
     siginfo_t info{};
     const bool ended = waitid(P_PID, m_pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
-    if (!TakeShown(kPollMs) && ended) return false;
+    if (!TakeShown(kPollMs) && ended) return std::nullopt;
   }
-  return true;
 }
 
 void TerminalSession::Signal(int signal) {

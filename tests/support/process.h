@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/temporary_folder.h"
@@ -59,6 +60,15 @@ class TerminalSession {
   void Type(std::string_view input);
   // Waits until the terminal has shown `text`. False when the program ended first.
   bool AwaitShown(std::string_view text);
+  // Waits until the terminal shows one of `texts` at or past place `from` of what it has shown: where the
+  // first of them there begins, and which of them it is. Nothing when the program ended first.
+  struct Place {
+    size_t at;
+    size_t which;
+  };
+  std::optional<Place> AwaitShown(const std::vector<std::string_view>& texts, size_t from);
+  // What it has shown so far, the typing echoed, with its line ends as a program writes them.
+  std::string_view Shown() const { return m_shown; }
   void Signal(int signal);
   // What it wrote there, the typing echoed, is `err` (or `out`), with its line ends as a program writes them.
   ProcessResult Wait();
