@@ -75,6 +75,9 @@ class SendQ : public OnlineQ {
   // Adds an item for each piece of stored work of those kinds. After a failure the items added so far stay.
   // A bank without bill pay is no failure.
   [[nodiscard]] bool Populate(QueueWork work);
+  // Adds an item for each payment inquiry that was stored after the queue was filled, as one that a
+  // synchronisation asks, and that the queue lacks. False when the payments cannot be read.
+  [[nodiscard]] bool AddInquiriesQueuedSince();
   // Populates afresh. With `replace`, and on success, the new items take the place of the old ones and keep
   // their marks; otherwise the queue stays as it was.
   [[nodiscard]] bool Rebuild(QueueWork work, bool replace);

@@ -1,6 +1,7 @@
 #include "engine/session/session_mgr.h"
 
 #include <optional>
+#include <tuple>
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/profiles/ol_sign_on_info.h"
@@ -269,6 +270,8 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
   if (Errors().GetAbortFlag()) return false;
 
   RemoveItemsProcessedInSync(queue);
+  // What a synchronisation asked about goes in this run. Left unqueued, it goes in the next.
+  std::ignore = queue.AddInquiriesQueuedSince();
   const EBStatus status = DoUserSessions(bank, params);
   if (status == EBStatus::kOk && Errors().GetRefusedSignOns().empty()) return true;
   // The other users' work is done, and the run still fails for the users that the bank turned away.
