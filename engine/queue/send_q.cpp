@@ -26,7 +26,6 @@
 #include "engine/store/accounts/eb_user_id_array.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
-#include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/messages/zeb_message.h"
 #include "engine/store/payees/zeb_epay.h"
 
@@ -126,26 +125,23 @@ bool SendQ::Populate(QueueWork work) {
   return true;
 }
 
-bool SendQ::AddInquiriesQueuedSince() {
-  std::set<RegisterID> queued;
+bool SendQ::AddInquiries(std::span<const RegisterID> payments) {
+  std::set<RegisterID> wanted(payments.begin(), payments.end());
   for (const auto& item : *this) {
     if (!item->IsA(OLQUEUE_ITEM_TYPE::kPaymentInquiry)) continue;
     if (const BpPayment* payment = static_cast<const OnlineQItemPmtBase&>(*item).GetPayment()) {
-      queued.insert(payment->GetTxRegisterIDFrom());
+      wanted.erase(payment->GetTxRegisterIDFrom());
     }
   }
-  const bool any_new = std::ranges::any_of(ZEBBillPay().GetHeaders(), [&](const Instruction_Cache& header) {
-    return (header.local_state & local_state::kInquiryPending) != 0 && !queued.contains(header.register_id) &&
-           EBCache::AcctRefToBPBID(header.account) == GetBID();
-  });
   // The items already queued point into the lists that they were made from, which are kept.
-  if (!any_new || !CreateBillPayLists(List::INSTRUCTION_ELEMENT_INQUIRIESONLY)) return !any_new;
+  if (wanted.empty()) return true;
+  if (!CreateBillPayLists(List::INSTRUCTION_ELEMENT_INQUIRIESONLY)) return false;
   for (int i = 0; i < m_bill_pay->NumBillPayLists(); ++i) {
     List& list = m_bill_pay->GetBillPayList(i);
     for (int index = 0, count = list.GetNumVisibleItems(); index < count; ++index) {
       const BpPayment* payment = VisiblePayment(&list, index);
       if (payment == nullptr) return false;
-      if (payment->IsInquiry() && !queued.contains(payment->GetTxRegisterIDFrom()) &&
+      if (payment->IsInquiry() && wanted.contains(payment->GetTxRegisterIDFrom()) &&
           !AddBillPayItem(list, index)) {
         return false;
       }

@@ -103,6 +103,7 @@ constexpr EBStatus kAccountErrors[] = {EBStatus::kSyncAccountInvalid, EBStatus::
                                        EBStatus::kAccountNotAuthorized};
 
 bool g_sync_error_shown = false;
+std::vector<RegisterID> g_payments_asked_about;
 
 // Made, or about to be, as the bank last said.
 bool IsStillToBeMade(const BpPayment& payment) {
@@ -194,6 +195,7 @@ bool OnlineQItemDataSync::AskAboutPaymentsLeftOut(const OESyncRs& response) cons
     }
     OEPrecisionInteger amount = payment->GetAmount();
     if (!store.Modify(id, INSTRUCTION_EVENT_TYPE::kUserInquiry, amount)) return false;
+    g_payments_asked_about.push_back(id);
     ConnLog(LogLevel::kNotice, "Asking about the payment {}, which the bank's account of everything left out",
             payment->GetServerID().View());
   }
@@ -213,6 +215,10 @@ void OnlineQItemDataSync::AddToSummary(OnlineSummary& summary) {
 
 void OnlineQItemDataSync::ResetSyncErrorShown() {
   g_sync_error_shown = false;
+}
+
+std::vector<RegisterID> OnlineQItemDataSync::TakePaymentsAskedAbout() {
+  return std::exchange(g_payments_asked_about, {});
 }
 
 std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store, std::string_view user) const {

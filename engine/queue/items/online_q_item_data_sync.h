@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/online_q_item.h"
+#include "engine/store/instructions/instruction_types.h"
 
 namespace zentor {
 
@@ -49,6 +51,8 @@ class OnlineQItemDataSync : public OnlineQItem {
 
   // Lost synchronisation is reported once; this starts over for the next run.
   static void ResetSyncErrorShown();
+  // The payments whose inquiries the answers to such requests have queued since the last call.
+  static std::vector<RegisterID> TakePaymentsAskedAbout();
 
  private:
   // The key of the token of the item's kind, account and bank, for `user` where the kind is kept for each.
