@@ -1627,6 +1627,15 @@ std::vector<StepKind> StepKinds() {
        }},
       {"answer shape", 4,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(); }},
+      // Each folder of the customer then asks for everything, which the bank answers with what it is still to
+      // make: what another folder cancelled meanwhile is left out.
+      {"the bank loses a synchronisation", 1,
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::map(rc::gen::element(kAlice.number, kBob.number), [](int customer) {
+           return Made(
+               BankOrder(fmt::format("as {} lose-sync", CustomerNumbered(customer).id), false, false));
+         });
+       }},
       {"the bank's own payment", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
          return rc::gen::apply(
