@@ -379,17 +379,28 @@ void World::MoveHubBank(bool to_ofx, bool announced) {
   m_hub_bank_moved = true;
 }
 
+void World::LoseSync(int customer) {
+  m_bank.Order(fmt::format("as {} lose-sync", CustomerNumbered(customer).id));
+  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+    if (std::ranges::count(At(folder).customers, customer) > 0)
+      m_asks_for_everything[folder].insert(customer);
+  }
+}
+
 void World::BackUp(size_t folder) {
   if (m_backups.size() <= folder) m_backups.resize(folder + 1);
   if (!m_backups[folder]) m_backups[folder] = std::make_unique<TemporaryFolder>();
   CopyFolder(At(folder).client.Folder(), *m_backups[folder]);
   m_moves_at_backup[folder] = m_moves;
+  m_ran_before_backup[folder] = m_ran_to_end.contains(folder);
 }
 
+// A backup made before the folder's first run holds no token: put back, the folder starts afresh.
 void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
   if (m_moves_at_backup[folder] < m_moves) MakeBrandingDue(folder);
+  if (!m_ran_before_backup[folder]) m_ran_to_end.erase(folder);
 }
 
 // A folder that declines a change of provider goes on at the server that it was at, and hears nothing of what
@@ -406,11 +417,13 @@ void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_t
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
-  if (!m_ran_to_end.contains(folder)) {
-    std::set<std::string>& gone = m_gone_before[folder];
-    for (const Held& held : ReadLedgers(m_bank)) {
-      if (!held.IsMade()) gone.insert(Text(held));
-    }
+  std::set<std::string>& gone = m_gone_before[folder];
+  const std::set<int>& refreshed = m_asks_for_everything[folder];
+  for (const Held& held : ReadLedgers(m_bank)) {
+    const bool starts_afresh =
+        !m_ran_to_end.contains(folder) || (IsOfCustomers(held.from, {refreshed.begin(), refreshed.end()}) &&
+                                           !m_seen[folder].contains(KeyOf(held)));
+    if (!held.IsMade() && starts_afresh) gone.insert(Text(held));
   }
   const size_t requests_before = m_bank.Requests().size();
   // Notes what the run sent to the hub. Its answer to an inquiry that goes out takes the other amount,
@@ -465,6 +478,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     Check(folder, run, model);
     if (run.exit_code == 0) {
+      m_asks_for_everything.erase(folder);
       std::map<std::string, std::string>& seen = m_seen[folder];
       seen.clear();
       for (const Held& held : ReadLedgers(m_bank)) seen[KeyOf(held)] = held.state;
@@ -757,8 +771,9 @@ void World::Settle(const Model& model) {
   };
   const auto settled = [&](const ProcessResult& run) {
     const auto says = [&run](std::string_view text) { return run.err.find(text) != std::string::npos; };
-    return run.exit_code == 0 ||
-           (run.exit_code == 1 && ((says("(error 366)") && names_only_ordered_ids(run.err)) ||
+    // A run that found its synchronisation lost has yet to ask for everything.
+    return run.exit_code == 0 || (run.exit_code == 1 && !says("no longer has every change") &&
+                                  ((says("(error 366)") && names_only_ordered_ids(run.err)) ||
                                    (model.unreadable_answers > 0 && says("could not be read"))));
   };
   for (int round = 0; round < 2; ++round) {
@@ -945,6 +960,21 @@ class BankOrder : public HistoryStep {
   bool m_rewords;
   int m_customer;
   int m_cents;
+};
+
+class LoseSync : public HistoryStep {
+ public:
+  explicit LoseSync(int customer) : m_customer(customer) {}
+  void apply(Model& /*model*/) const override {}
+  void show(std::ostream& out) const override {
+    out << "bank: as " << CustomerNumbered(m_customer).id << " lose-sync";
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.LoseSync(m_customer); }
+
+ private:
+  int m_customer;
 };
 
 // Has the bank answer the next new payment or transfer under the server id of one that it made before: the
@@ -1631,10 +1661,8 @@ std::vector<StepKind> StepKinds() {
       // make: what another folder cancelled meanwhile is left out.
       {"the bank loses a synchronisation", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
-         return rc::gen::map(rc::gen::element(kAlice.number, kBob.number), [](int customer) {
-           return Made(
-               BankOrder(fmt::format("as {} lose-sync", CustomerNumbered(customer).id), false, false));
-         });
+         return rc::gen::map(rc::gen::element(kAlice.number, kBob.number),
+                             [](int customer) { return Made(LoseSync(customer)); });
        }},
       {"the bank's own payment", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
