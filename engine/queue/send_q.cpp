@@ -1,6 +1,7 @@
 #include "engine/queue/send_q.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -121,6 +122,31 @@ bool SendQ::Populate(QueueWork work) {
   if (HasAny(work, kStatements) && !AddStmtItems(kStatements)) return false;
   if (HasAny(work, kUpdateRequest) && !AddStmtItems(kUpdateRequest)) return false;
   if (HasAny(work, kBillPayUpdateRequests)) AddBillPayUpdateReqItems();
+  return true;
+}
+
+bool SendQ::AddInquiries(std::span<const RegisterID> payments) {
+  std::set<RegisterID> wanted(payments.begin(), payments.end());
+  for (const auto& item : *this) {
+    if (!item->IsA(OLQUEUE_ITEM_TYPE::kPaymentInquiry)) continue;
+    if (const BpPayment* payment = static_cast<const OnlineQItemPmtBase&>(*item).GetPayment()) {
+      wanted.erase(payment->GetTxRegisterIDFrom());
+    }
+  }
+  // The items already queued point into the lists that they were made from, which are kept.
+  if (wanted.empty()) return true;
+  if (!CreateBillPayLists(List::INSTRUCTION_ELEMENT_INQUIRIESONLY)) return false;
+  for (int i = 0; i < m_bill_pay->NumBillPayLists(); ++i) {
+    List& list = m_bill_pay->GetBillPayList(i);
+    for (int index = 0, count = list.GetNumVisibleItems(); index < count; ++index) {
+      const BpPayment* payment = VisiblePayment(&list, index);
+      if (payment == nullptr) return false;
+      if (payment->IsInquiry() && wanted.contains(payment->GetTxRegisterIDFrom()) &&
+          !AddBillPayItem(list, index)) {
+        return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -4,10 +4,12 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/queue/online_q.h"
+#include "engine/store/instructions/instruction_types.h"
 
 namespace zentor {
 
@@ -75,6 +77,9 @@ class SendQ : public OnlineQ {
   // Adds an item for each piece of stored work of those kinds. After a failure the items added so far stay.
   // A bank without bill pay is no failure.
   [[nodiscard]] bool Populate(QueueWork work);
+  // Adds an item for the inquiry of each of those payments that was stored after the queue was filled, as
+  // one that a synchronisation asks, and that the queue lacks. False when the payments cannot be read.
+  [[nodiscard]] bool AddInquiries(std::span<const RegisterID> payments);
   // Populates afresh. With `replace`, and on success, the new items take the place of the old ones and keep
   // their marks; otherwise the queue stays as it was.
   [[nodiscard]] bool Rebuild(QueueWork work, bool replace);

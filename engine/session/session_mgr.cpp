@@ -1,6 +1,7 @@
 #include "engine/session/session_mgr.h"
 
 #include <optional>
+#include <tuple>
 
 #include "engine/directory/profiles/ol_fi_info_list.h"
 #include "engine/directory/profiles/ol_sign_on_info.h"
@@ -9,6 +10,7 @@
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/ol_xfer.h"
+#include "engine/queue/items/online_q_item_data_sync.h"
 #include "engine/queue/items/online_q_item_hb_email.h"
 #include "engine/queue/items/online_q_item_payee.h"
 #include "engine/queue/items/online_q_item_pi_email.h"
@@ -269,6 +271,8 @@ bool SessionMgr::StartSessions(BID bank, SendQ& queue, const PinList& pins, Sess
   if (Errors().GetAbortFlag()) return false;
 
   RemoveItemsProcessedInSync(queue);
+  // What a synchronisation asked about goes in this run. Left unqueued, it goes in the next.
+  std::ignore = queue.AddInquiries(OnlineQItemDataSync::TakePaymentsAskedAbout());
   const EBStatus status = DoUserSessions(bank, params);
   if (status == EBStatus::kOk && Errors().GetRefusedSignOns().empty()) return true;
   // The other users' work is done, and the run still fails for the users that the bank turned away.

@@ -836,10 +836,11 @@ struct AskedAfterAChange {
   }
 };
 
-class AskedOfAPaymentThatAnotherFolderChanged
-    : public testing::TestWithParam<std::tuple<AskedAfterAChange, User>> {
+// A folder shared with the other customer, and one of the user's own.
+template <typename Case>
+class TwoFoldersOfTheUser : public testing::TestWithParam<std::tuple<Case, User>> {
  protected:
-  AskedOfAPaymentThatAnotherFolderChanged() {
+  TwoFoldersOfTheUser() {
     for (ZentorClient* client : {&m_shared, &m_own}) {
       client->Trust(m_bank);
       Do(*client, {"bank", "add", kBankName, "--url", m_bank.Url()});
@@ -852,8 +853,8 @@ class AskedOfAPaymentThatAnotherFolderChanged
     }
   }
 
-  static const AskedAfterAChange& Case() { return std::get<0>(GetParam()); }
-  static const User& TheUser() { return std::get<1>(GetParam()); }
+  static const Case& TheCase() { return std::get<0>(TwoFoldersOfTheUser::GetParam()); }
+  static const User& TheUser() { return std::get<1>(TwoFoldersOfTheUser::GetParam()); }
   static std::string OwnPin() { return std::string(TheUser().pin) + "\n"; }
 
   static ProcessResult Do(const ZentorClient& client, const std::vector<std::string>& arguments,
@@ -884,8 +885,10 @@ class AskedOfAPaymentThatAnotherFolderChanged
   ZentorClient m_own;
 };
 
+using AskedOfAPaymentThatAnotherFolderChanged = TwoFoldersOfTheUser<AskedAfterAChange>;
+
 TEST_P(AskedOfAPaymentThatAnotherFolderChanged, IsAboutItInTheTermsThatTheBankHolds) {
-  const AskedAfterAChange& test = Case();
+  const AskedAfterAChange& test = TheCase();
   Do(m_own, {"payment", "add", "--from", "1", "--payee", "Gas Co", "--amount", "2.00"});
   Do(m_own, {"online"}, OwnPin());
   Do(m_shared, {"online"}, kPins);
@@ -942,6 +945,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, AskedOfAPaymentThatAnotherFolderChanged,
                          testing::Combine(testing::ValuesIn(kAskedAfterAChange),
                                           testing::Values(kAlice, kBob)),
                          [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).id;
+                         });
+
+// Asked for everything, after its synchronisation was lost, the bank tells the shared folder of the payments
+// that it is still to make, and leaves out the user's that the other folder cancelled meanwhile, as a bank
+// may: the folder asks the bank about each payment that it lists as made there and that the answer left out,
+// in the same run, and lists it as the bank's answer says. The other customer's payment, which the answer
+// names, is asked nothing. The other folder may be new, and hear of the payment first from a refresh of its
+// own.
+struct LeftOutOfARefresh {
+  const char* name;
+  const char* order;  // That makes the bank lose the user's synchronisation.
+  bool paid_here;     // The shared folder made the payment, and the other folder's first run comes after.
+
+  friend std::ostream& operator<<(std::ostream& out, const LeftOutOfARefresh& test) {
+    return out << test.name;
+  }
+};
+
+class CancelledElsewhereAndLeftOutOfARefresh : public TwoFoldersOfTheUser<LeftOutOfARefresh> {
+ protected:
+  std::vector<std::string> Inquiries() const {
+    std::vector<std::string> requests = m_bank.Requests();
+    std::erase_if(requests,
+                  [](const std::string& text) { return text.find("<PMTINQRQ>") == std::string::npos; });
+    return requests;
+  }
+};
+
+TEST_P(CancelledElsewhereAndLeftOutOfARefresh, IsAskedAboutAndListedAsTheBankSays) {
+  const User& other = TheUser().customer == kAlice.customer ? kBob : kAlice;
+  const ZentorClient& payer = TheCase().paid_here ? m_shared : m_own;
+  Do(payer, {"payment", "add", "--from", &payer == &m_own ? "1" : TheUser().checking, "--payee", "Gas Co",
+             "--amount", "2.00"});
+  Do(payer, {"online"}, &payer == &m_own ? OwnPin() : std::string(kPins));
+  Do(m_shared, {"payment", "add", "--from", other.checking, "--payee", "Gas Co", "--amount", "3.00"});
+  Do(m_shared, {"online"}, kPins);
+  Do(m_own, {"online"}, OwnPin());
+  EXPECT_THAT(Own(), ElementsAre("Gas Co 2.00 accepted P1"));
+  Do(m_own, {"payment", "cancel", "1"});
+  Do(m_own, {"online"}, OwnPin());
+  ASSERT_THAT(AtBank(), ElementsAre("P1 2.00 cancelled"));
+
+  m_bank.Order(fmt::format("as {} {}", TheUser().id, TheCase().order));
+  const ProcessResult lost = m_shared.Run({"online"}, kPins);
+  EXPECT_EQ(lost.exit_code, 1) << lost;
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre("Gas Co 2.00 cancelled P1"));
+  EXPECT_THAT(Listed(m_shared, other.checking), ElementsAre("Gas Co 3.00 accepted P1"));
+  EXPECT_THAT(Inquiries(), ElementsAre(AllOf(HasSubstr(fmt::format("<USERID>{}", TheUser().id)),
+                                             HasSubstr("<SRVRTID>P1"))));
+  EXPECT_THAT(AtBank(), ElementsAre("P1 2.00 cancelled"));
+
+  // Settled, it is asked about no more.
+  Do(m_shared, {"online"}, kPins);
+  EXPECT_THAT(Shared(), ElementsAre("Gas Co 2.00 cancelled P1"));
+  EXPECT_THAT(Inquiries(), testing::SizeIs(1));
+}
+
+const LeftOutOfARefresh kLeftOutOfARefresh[] = {
+    {"SynchronisationLost", "lose-sync", false},
+    {"EverySynchronisationLost", "lose-every-sync", false},
+    {"CancelledByANewFolder", "lose-sync", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelledElsewhereAndLeftOutOfARefresh,
+                         testing::Combine(testing::ValuesIn(kLeftOutOfARefresh),
+                                          testing::Values(kAlice, kBob)),
+                         [](const testing::TestParamInfo<std::tuple<LeftOutOfARefresh, User>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).id;
                          });

@@ -436,14 +436,24 @@ void World::MoveHubBank(bool to_ofx, bool announced) {
   m_hub_bank_moved = true;
 }
 
+void World::LoseSync(int customer) {
+  m_bank.Order(fmt::format("as {} lose-sync", CustomerNumbered(customer).id));
+  for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+    if (std::ranges::count(At(folder).customers, customer) > 0)
+      m_asks_for_everything[folder].insert(customer);
+  }
+}
+
 void World::BackUp(size_t folder) {
   if (m_backups.size() <= folder) m_backups.resize(folder + 1);
   if (!m_backups[folder]) m_backups[folder] = std::make_unique<TemporaryFolder>();
   CopyFolder(At(folder).client.Folder(), *m_backups[folder]);
   m_moves_at_backup[folder] = m_moves;
   m_seen_at_backup[folder] = {m_seen[folder], m_state_left[folder]};
+  m_synchronised_before_backup[folder] = m_synchronised.contains(folder);
 }
 
+// A backup made before the folder's first run holds no token: put back, the folder starts afresh.
 void World::Restore(size_t folder) {
   RC_ASSERT(folder < m_backups.size() && m_backups[folder] != nullptr);
   CopyFolder(*m_backups[folder], At(folder).client.Folder());
@@ -451,6 +461,7 @@ void World::Restore(size_t folder) {
   // What the folder saw since the backup is lost with it: a server that the bank has left since tells it
   // nothing of that.
   std::tie(m_seen[folder], m_state_left[folder]) = m_seen_at_backup[folder];
+  if (!m_synchronised_before_backup[folder]) m_synchronised.erase(folder);
 }
 
 // A folder that declines a change of provider goes on at the server that it was at, and hears nothing of what
@@ -477,11 +488,13 @@ void World::NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_t
 
 ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Model& model) {
   const Folder& at = At(folder);
-  if (!m_synchronised.contains(folder)) {
-    std::set<std::string>& gone = m_gone_before[folder];
-    for (const Held& held : ReadLedgers(m_bank)) {
-      if (!held.IsMade()) gone.insert(Text(held));
-    }
+  std::set<std::string>& gone = m_gone_before[folder];
+  const std::set<int>& refreshed = m_asks_for_everything[folder];
+  for (const Held& held : ReadLedgers(m_bank)) {
+    const bool starts_afresh =
+        !m_synchronised.contains(folder) || (IsOfCustomers(held.from, {refreshed.begin(), refreshed.end()}) &&
+                                             !m_seen[folder].contains(KeyOf(held)));
+    if (!held.IsMade() && starts_afresh) gone.insert(Text(held));
   }
   const size_t requests_before = m_bank.Requests().size();
   // Notes what the run sent to the hub. Its answer to an inquiry that goes out takes the other amount,
@@ -542,6 +555,7 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
     }
     Check(folder, run, model);
     if (run.exit_code == 0) {
+      m_asks_for_everything.erase(folder);
       std::map<std::string, std::string>& seen = m_seen[folder];
       const std::map<std::string, std::string> seen_before = std::exchange(seen, {});
       // A run sees the server that the folder banks at: another server's entries it knows as it last saw
@@ -846,8 +860,9 @@ void World::Settle(const Model& model) {
   };
   const auto settled = [&](const ProcessResult& run) {
     const auto says = [&run](std::string_view text) { return run.err.find(text) != std::string::npos; };
-    return run.exit_code == 0 ||
-           (run.exit_code == 1 && ((says("(error 366)") && names_only_ordered_ids(run.err)) ||
+    // A run that found its synchronisation lost has yet to ask for everything.
+    return run.exit_code == 0 || (run.exit_code == 1 && !says("no longer has every change") &&
+                                  ((says("(error 366)") && names_only_ordered_ids(run.err)) ||
                                    (model.unreadable_answers > 0 && says("could not be read"))));
   };
   for (int round = 0; round < 2; ++round) {
@@ -1048,6 +1063,21 @@ class BankOrder : public HistoryStep {
   bool m_rewords;
   int m_customer;
   int m_cents;
+};
+
+class LoseSync : public HistoryStep {
+ public:
+  explicit LoseSync(int customer) : m_customer(customer) {}
+  void apply(Model& /*model*/) const override {}
+  void show(std::ostream& out) const override {
+    out << "bank: as " << CustomerNumbered(m_customer).id << " lose-sync";
+  }
+
+ protected:
+  void Act(const Model& /*model*/, World& world) const override { world.LoseSync(m_customer); }
+
+ private:
+  int m_customer;
 };
 
 // Has the bank answer the next new payment or transfer under the server id of one that it made before: the
@@ -1779,6 +1809,13 @@ std::vector<StepKind> StepKinds() {
        }},
       {"answer shape", 4,
        [](const Model& model) -> std::optional<rc::Gen<StepPtr>> { return AnyAnswerShape(model); }},
+      // Each folder of the customer then asks for everything, which the bank answers with what it is still to
+      // make: what another folder cancelled meanwhile is left out.
+      {"the bank loses a synchronisation", 1,
+       [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
+         return rc::gen::map(rc::gen::element(kAlice.number, kBob.number),
+                             [](int customer) { return Made(LoseSync(customer)); });
+       }},
       {"the bank's own payment", 1,
        [](const Model& /*model*/) -> std::optional<rc::Gen<StepPtr>> {
          return rc::gen::apply(

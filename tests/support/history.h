@@ -169,6 +169,10 @@ class World {
   // Has the branding move the hub's bank to OFX or back, with a move message or without. From then on the
   // hub's lists are the truth for the card service alone, since the OFX server makes what it is sent.
   void MoveHubBank(bool to_ofx, bool announced);
+  // Has the bank lose the customer's synchronisation: each of the customer's folders then asks for
+  // everything, and is told nothing of what was cancelled or failed before, which it need not list unless it
+  // saw it before.
+  void LoseSync(int customer);
   void BackUp(size_t folder);
   // A folder put back from a backup made before a move asks for the branding at its next run, as the days
   // since the backup have passed for it too.
@@ -243,6 +247,10 @@ class World {
   // may have ended before it.
   std::map<size_t, std::set<std::string>> m_gone_before;
   std::set<size_t> m_synchronised;  // The folders that have had a run that succeeded.
+  // Of each folder whose bank lost a customer's synchronisation since its last run that succeeded, those
+  // customers.
+  std::map<size_t, std::set<int>> m_asks_for_everything;
+  std::map<size_t, bool> m_synchronised_before_backup;
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<std::unique_ptr<TemporaryFolder>> m_backups;  // One for each folder, made on first use.
   int m_moves = 0;                                          // How often the bank has moved.

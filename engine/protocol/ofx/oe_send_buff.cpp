@@ -75,7 +75,7 @@ void SetApplication(OESignOnRq& sign_on, BID bid) {
 
 void SetSyncStart(OESyncRq& sync, const OnlineQItemDataSync& item) {
   const bool lite = item.GetLiteSyncFlag();
-  const bool refresh = item.GetRefreshFlag() && (!lite || TheAppTest().UseLiteSyncRefresh());
+  const bool refresh = item.AsksForEverything();
   if (item.GetCtrlOnlyFlag()) {
     sync.SetTokenOnly(true);
   } else if (refresh && !lite) {

@@ -1,22 +1,28 @@
 #include "engine/queue/items/online_q_item_data_sync.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include <fmt/printf.h>
 
+#include "engine/host/app_class.h"
 #include "engine/host/app_test.h"
 #include "engine/host/conn_log.h"
 #include "engine/host/globals.h"
 #include "engine/protocol/ofx/ofx_accounts.h"
 #include "engine/protocol/ofx/ofx_maps.h"
 #include "engine/protocol/send_buff.h"
+#include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/online_summary.h"
 #include "engine/session/error_text.h"
 #include "engine/store/cache/account_list.h"
 #include "engine/store/cache/eb_cache.h"
+#include "engine/store/instructions/zeb_bill_pay.h"
 #include "engine/store/zeb.h"
 #include "platform/ofx/objects/oe_envelopes.h"
 #include "platform/os/system_state.h"
@@ -97,6 +103,14 @@ constexpr EBStatus kAccountErrors[] = {EBStatus::kSyncAccountInvalid, EBStatus::
                                        EBStatus::kAccountNotAuthorized};
 
 bool g_sync_error_shown = false;
+std::vector<RegisterID> g_payments_asked_about;
+
+// Made, or about to be, as the bank last said.
+bool IsStillToBeMade(const BpPayment& payment) {
+  const OEProcCode state = payment.GetProcessingState();
+  return (state == OEProcCode::kWillProcessOn || state == OEProcCode::kNone) && payment.WasAcked() &&
+         payment.NoCurrentRsErrors();
+}
 
 }  // namespace
 
@@ -123,7 +137,12 @@ EBStatus OnlineQItemDataSync::PrepareSendData(SendBuff& writer) {
     m_refresh = (control && left_shift) || TheAppTest().ForcePayeeSyncRefresh();
   }
   m_ctrl_only |= control && !left_shift && !IsKeyHeld(ModifierKey::kRightShift);
+  m_asked_for_everything = AsksForEverything();
   return NoteWritten(writer.AddSyncRequest(*this));
+}
+
+bool OnlineQItemDataSync::AsksForEverything() const {
+  return !m_ctrl_only && m_refresh && (!m_lite_sync || TheAppTest().UseLiteSyncRefresh());
 }
 
 EBStatus OnlineQItemDataSync::ProcessResponse(OEDataObj& response) {
@@ -150,8 +169,37 @@ EBStatus OnlineQItemDataSync::KeepToken(const OESyncRs& response, std::string_vi
     if (!ValidateAccount(account, kNoBID)) return EBStatus::kSyncAccountInvalid;
     m_account = AcctRefFromOEAccount(account, kNoBID);
   }
+  // Kept before the token, so that a run that ends in between asks for everything again.
+  if (!AskAboutPaymentsLeftOut(response)) return EBStatus::kCannotStore;
   std::ignore = SaveToken();  // With the old token the bank only repeats itself.
   return EBStatus::kOk;
+}
+
+// Asked for everything, a bank tells of the payments that it is still to make, or has made, and may leave out
+// one that another data folder cancelled since this one last heard from it: listed as made, it would hide
+// that the bill is not paid. Only the bank's own answer to the inquiry says what became of each.
+bool OnlineQItemDataSync::AskAboutPaymentsLeftOut(const OESyncRs& response) const {
+  if (!m_asked_for_everything || GetMsgID() != OETagID::kPmtSyncRq || response.GetLostSync()) return true;
+  std::set<std::string, std::less<>> named;
+  for (const OETransRs* transaction : response.Transactions()) {
+    if (const OETransBase* told = transaction->GetActualTrans())
+      named.insert(told->TextOf(OETagID::kSrvrTid).Str());
+  }
+  ZEBBillPay store;
+  const std::unique_ptr<BpPayment> payment = TheAppClass().NewBpPayment();
+  if (!payment) return false;
+  for (const RegisterID id : store.GetSettledAt(m_account, m_server_address)) {
+    if (!store.Get(id, *payment) || named.contains(payment->GetServerID().View()) ||
+        !IsStillToBeMade(*payment) || store.FindUnproven(*payment)) {
+      continue;
+    }
+    OEPrecisionInteger amount = payment->GetAmount();
+    if (!store.Modify(id, INSTRUCTION_EVENT_TYPE::kUserInquiry, amount)) return false;
+    g_payments_asked_about.push_back(id);
+    ConnLog(LogLevel::kNotice, "Asking about the payment {}, which the bank's account of everything left out",
+            payment->GetServerID().View());
+  }
+  return true;
 }
 
 void OnlineQItemDataSync::AddToSummary(OnlineSummary& summary) {
@@ -167,6 +215,10 @@ void OnlineQItemDataSync::AddToSummary(OnlineSummary& summary) {
 
 void OnlineQItemDataSync::ResetSyncErrorShown() {
   g_sync_error_shown = false;
+}
+
+std::vector<RegisterID> OnlineQItemDataSync::TakePaymentsAskedAbout() {
+  return std::exchange(g_payments_asked_about, {});
 }
 
 std::optional<std::string> OnlineQItemDataSync::TokenKey(ZEB& store, std::string_view user) const {

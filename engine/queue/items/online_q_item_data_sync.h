@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/queue/online_q_item.h"
+#include "engine/store/instructions/instruction_types.h"
 
 namespace zentor {
 
@@ -39,6 +41,9 @@ class OnlineQItemDataSync : public OnlineQItem {
   const OEString& GetToken() const { return m_token; }
   // Whether the bank is asked for everything again.
   bool GetRefreshFlag() const { return m_refresh; }
+  // Whether the request asks for everything as the bank holds it now, and not for what changed since its
+  // token: a refresh, which a bank of lite synchronisation is sent only where the host lets it.
+  bool AsksForEverything() const;
   // Whether the bank's profile offers only lite synchronisation.
   bool GetLiteSyncFlag() const { return m_lite_sync; }
   // Whether the user, by holding Ctrl alone, asked for the newest token and no transactions.
@@ -46,12 +51,17 @@ class OnlineQItemDataSync : public OnlineQItem {
 
   // Lost synchronisation is reported once; this starts over for the next run.
   static void ResetSyncErrorShown();
+  // The payments whose inquiries the answers to such requests have queued since the last call.
+  static std::vector<RegisterID> TakePaymentsAskedAbout();
 
  private:
   // The key of the token of the item's kind, account and bank, for `user` where the kind is kept for each.
   std::optional<std::string> TokenKey(ZEB& store, std::string_view user) const;
   std::optional<StoredRecord> LoadToken(ZEB& store) const;
   EBStatus KeepToken(const OESyncRs& response, std::string_view token);
+  // Queues an inquiry about each payment from the account that the server lists as made and that its
+  // account of everything leaves out. False when one could not be stored.
+  bool AskAboutPaymentsLeftOut(const OESyncRs& response) const;
 
   OEString m_token;
   BID m_bid;
@@ -61,6 +71,7 @@ class OnlineQItemDataSync : public OnlineQItem {
   bool m_refresh;
   bool m_lite_sync;
   bool m_ctrl_only = false;
+  bool m_asked_for_everything = false;  // By the request that went out.
 };
 
 }  // namespace zentor

@@ -390,6 +390,22 @@ std::optional<RegisterID> ZEBOnlineInstruction::GetZuidByTransUID(std::string_vi
   });
 }
 
+std::vector<RegisterID> ZEBOnlineInstruction::GetSettledAt(AcctRef account, std::string_view address) {
+  constexpr LocalState kWaiting = local_state::kDeletePending | local_state::kDeleteAcknowledged |
+                                  local_state::kChangePending | local_state::kInquiryPending |
+                                  local_state::kAwaitingAnswer | local_state::kModelChangePending |
+                                  local_state::kSPChangePending | local_state::kObsolete;
+  std::vector<RegisterID> settled;
+  for (const Instruction_Cache& header : GetHeaders()) {
+    if (header.account == account && (header.local_state & local_state::kAddAcknowledged) != 0 &&
+        (header.local_state & kWaiting) == 0 && !header.server_id.IsEmpty() &&
+        HoldsServerId(header, header.server_id.View(), address)) {
+      settled.push_back(header.register_id);
+    }
+  }
+  return settled;
+}
+
 bool ZEBOnlineInstruction::IsCopyOf(RegisterID reported, RegisterID sender) {
   const std::unique_ptr<OnlineInstruction> copy = NewOnlineInstruction();
   const std::unique_ptr<OnlineInstruction> original = NewOnlineInstruction();

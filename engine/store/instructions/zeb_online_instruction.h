@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/eb_types.h"
 #include "engine/host/record_type.h"
@@ -102,6 +103,9 @@ class ZEBOnlineInstruction : public ZEB {
   std::optional<RegisterID> GetZuidByServerID(std::string_view server_id, BID bank = kNoBID,
                                               std::string_view user = {});
   std::optional<RegisterID> GetZuidByTransUID(std::string_view trans_uid, BID bank = kNoBID);
+  // The instructions from `account` that the server at `address` has acknowledged under a server id, and of
+  // which nothing waits to be sent or answered, in register-id order.
+  std::vector<RegisterID> GetSettledAt(AcctRef account, std::string_view address);
 
   // What a bank's answer says of the instruction that it is about.
   struct Answer {
