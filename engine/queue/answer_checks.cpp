@@ -109,7 +109,9 @@ std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::stri
   const char* const kind = payment != nullptr ? "payment" : "transfer";
   if (record->GetCreationDate().IsValidDate()) {
     // The twin's answer proved nothing of it: it waits for its own again, unanswered as before it, and the
-    // next run asks under its TRNUID, which the bank answers only once.
+    // next run asks under its TRNUID, which the bank answers only once. A payment's answer put a 0 in its
+    // place, so it is taken from the request as it went out.
+    record->SetTransUID(store.SentUnder(gives_way));
     record->SetServerID({});
     record->SetCurrentRsDate({});
     record->SetPostingDate(OEDateTime{});

@@ -742,29 +742,46 @@ TEST_P(MisnumberedAnswerToAnotherPayee, LeavesOursAsItWasForTheBanksTrueAnswer) 
 // Two of ours of the same terms go in one request; the bank leaves the first one's answer out, and answers
 // the second under the first one's TRNUID, which nothing in the answer can tell. When the bank then answers
 // the second truly, under the server id that the first took, the second takes it, and the first is asked
-// about again, under its own TRNUID: the bank answers each once, and neither is listed for good under the
-// other's id.
+// about again, under its own TRNUID: the bank answers each once, makes each once, and neither is listed for
+// good under the other's id.
 class MisnumberedAnswerBetweenTwins : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswerBetweenTwins, GivesTheIdToTheOneThatTheBankAnswersTruly) {
+  const bool is_payment = Case().is_payment;
+  const auto listed = [&](const char* state, int server_id) {
+    if (!is_payment) return fmt::format("3.00 {}", state);
+    return server_id == 0 ? fmt::format("3.00 {} ", state) : fmt::format("3.00 {} P{}", state, server_id);
+  };
+  const std::vector<std::string> made = is_payment ? std::vector<std::string>{"P1 3.00", "P2 3.00"}
+                                                   : std::vector<std::string>{"X1 3.00", "X2 3.00"};
   Queue(m_desktop, "3.00");
   Queue(m_desktop, "3.00");
-  m_bank.Order("omit INTRARQ");
-  m_bank.Order("misnumber INTRARQ");
+  m_bank.Order(is_payment ? "omit PMTRQ" : "omit INTRARQ");
+  m_bank.Order(is_payment ? "misnumber PMTRQ" : "misnumber INTRARQ");
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
-  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 accepted", "3.00 sent"));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 2), listed("sent", 0)));
+  EXPECT_THAT(AtBank(), ElementsAreArray(made));
 
   const ProcessResult run = m_desktop.Run({"online"}, Pin());
   EXPECT_EQ(run.exit_code, 1) << run;
-  EXPECT_THAT(run.out, HasSubstr("earlier answer for a transfer of 3.00 named X2"));
-  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 sent", "3.00 accepted"));
+  EXPECT_THAT(run.out, HasSubstr(is_payment ? "earlier answer for a payment of 3.00 to Gas Co named P2"
+                                            : "earlier answer for a transfer of 3.00 named X2"));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("sent", 0), listed("accepted", 2)));
+  EXPECT_THAT(AtBank(), ElementsAreArray(made));
+  if (is_payment) {
+    // Nothing is asked under the id that it gave up, which names the other.
+    const ProcessResult cancel = m_desktop.Run({"payment", "cancel", "1"});
+    EXPECT_EQ(cancel.exit_code, 1) << cancel;
+    EXPECT_THAT(cancel.err, HasSubstr("The bank has not yet answered about payment 1"));
+  }
 
   const ProcessResult settled = m_desktop.Run({"online"}, Pin());
   EXPECT_EQ(settled.exit_code, 0) << settled;
-  EXPECT_THAT(Listed(m_desktop), ElementsAre("3.00 accepted", "3.00 accepted"));
-  EXPECT_THAT(AtBank(), ElementsAre("X1 3.00", "X2 3.00"));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 1), listed("accepted", 2)));
+  EXPECT_THAT(AtBank(), ElementsAreArray(made));
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
-  EXPECT_THAT(AtBank(), ElementsAre("X1 3.00", "X2 3.00"));
+  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 1), listed("accepted", 2)));
+  EXPECT_THAT(AtBank(), ElementsAreArray(made));
 }
 
 const MisnumberedNews kMisnumbered[] = {
@@ -805,7 +822,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerUnderOurOthersServerId,
                          testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerBetweenTwins,
-                         testing::Combine(testing::Values(kMisnumbered[1]), testing::Values(kAlice, kBob)),
+                         testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),

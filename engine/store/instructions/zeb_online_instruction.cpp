@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -491,10 +493,7 @@ bool ZEBOnlineInstruction::HoldsTwinsServerId(RegisterID holder, RegisterID send
                                               std::string_view server_id, const OnlineInstruction* reported) {
   const std::unique_ptr<OnlineInstruction> twin = NewOnlineInstruction();
   const std::unique_ptr<OnlineInstruction> own = NewOnlineInstruction();
-  if (!twin || !own || !Get(holder, *twin) || !Get(sender, *own)) return false;
-  // A payment's twin is not asked about again: its request would not keep its TRNUID, and the bank would pay
-  // it twice.
-  if (BpPayment::DynamicCast(*twin) != nullptr) return false;
+  if (!twin || !own || !Get(holder, *twin) || !Get(sender, *own) || SentUnder(holder).empty()) return false;
   constexpr LocalState kAskedSince =
       local_state::kChangePending | local_state::kDeletePending | local_state::kInquiryPending;
   const bool answered_as_sent = twin->GetCreationDate().IsValidDate() && twin->WasAcked() &&
@@ -508,6 +507,19 @@ bool ZEBOnlineInstruction::HoldsTwinsServerId(RegisterID holder, RegisterID send
   return !AnyStateOf(sender, [server_id](const OnlineInstruction& state) {
     return Trim(state.GetServerID().View()) == server_id;
   });
+}
+
+std::string ZEBOnlineInstruction::SentUnder(RegisterID id) {
+  std::string sent_under;
+  std::ignore = AnyStateOf(id, [&sent_under](const OnlineInstruction& state) {
+    const std::string_view uid = Trim(state.GetTransUID().View());
+    if (state.GetCreationDate().IsValidDate() && state.GetTxAction() == INSTRUCTION_ACTION::kAdd &&
+        state.WasSent() && !uid.empty() && !OnlineInstruction::IsRPXTransUID(uid)) {
+      sent_under = uid;
+    }
+    return false;
+  });
+  return sent_under;
 }
 
 bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {

@@ -106,6 +106,9 @@ class ZEBOnlineInstruction : public ZEB {
   // The instructions from `account` that the server at `address` has acknowledged under a server id, and of
   // which nothing waits to be sent or answered, in register-id order.
   std::vector<RegisterID> GetSettledAt(AcctRef account, std::string_view address);
+  // The TRNUID under which a new instruction made here last went out, as its history holds it; empty where
+  // none does. A payment's acknowledgement leaves in its place a blank-padded 0, which names no request.
+  std::string SentUnder(RegisterID id);
 
   // What a bank's answer says of the instruction that it is about.
   struct Answer {
@@ -245,8 +248,8 @@ class ZEBOnlineInstruction : public ZEB {
   // server id from the bank's one answer under its own TRNUID, and has asked nothing since: the bank's answer
   // under `sender`'s TRNUID now names that id, so one of the two answers was the other's misnumbered, and
   // neither proves which of the twins the bank made under it. `sender` never held the id before: once it
-  // gave the id up, a bank that names it for both is told as a clash. Transfers alone: a payment is never
-  // asked about again.
+  // gave the id up, a bank that names it for both is told as a clash. The holder's own TRNUID must be known
+  // (SentUnder), since only a request under it is answered once.
   bool HoldsTwinsServerId(RegisterID holder, RegisterID sender, std::string_view server_id,
                           const OnlineInstruction* reported);
   // Whether an instruction of the bank's that was made here ever went out under that TRNUID.

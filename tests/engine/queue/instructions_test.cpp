@@ -167,13 +167,14 @@ TEST_F(Instructions, LookupsFindNothingByAnIdThatIsNone) {
   EXPECT_EQ(GetPayeeIdByRpxTxId(0), 0);
 }
 
-// One payment waits under its TRNUID, one the user made is accepted as P1, and a news copy holds P9.
+// One payment waits under its TRNUID, one the user made of other terms is accepted as P1 (one of the same
+// terms would be its twin), and a news copy holds P9.
 TEST_F(Instructions, AnAnswerFindsItsRecordByItsTrnuidThenByItsServerIdAndOnlyNewsMakesOne) {
   using Match = ZEBOnlineInstruction::Match;
   HostPayment waiting = Unsent();
   waiting.SetTransUID("T-WAIT");
   ASSERT_TRUE(waiting.Record(State::kSent, kSomeTime));
-  HostPayment made = Unsent();
+  HostPayment made = Unsent(20);
   made.SetCreationDate({2025, 3, 1});
   made.SetServerID("P1");
   Accept(made);
