@@ -1774,6 +1774,34 @@ TEST_P(MovingBetweenServers, TellsAFolderThatComesBackOfWhatAnotherFolderCancell
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
 }
 
+// A cancellation whose answer was lost goes to the server that holds its payment again, first thing in the
+// run that finds the move, and that run, stopped by the move or not, tells of it as sent: told that nothing
+// was sent, the user would take the payment to stand, and cancel it again.
+TEST_P(MovingBetweenServers, SaysThatTheCancellationSentAgainBeforeTheMoveWasSent) {
+  Queue("Gas Co", "11.00");
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  Do({"payment", "cancel", Payment("11.00")[kID]});
+  m_bank.Order("fault drop-after PMTCANCRQ");
+  m_expected.held["ofx/payments.tsv"] = {"P1 11.00 cancelled"};
+  std::ignore = Online(/*may_fail=*/true, /*moving=*/true);
+  // The user whose request was interrupted is asked first.
+  if (Who().customer == '2') m_pins = "panda456\ntiger123\n";
+  AnnounceMoveTo(m_second);  // Where the profile names a provider, the run that finds it sends it again.
+  std::string said = m_said;
+  if (!Way().provider) {
+    const ProcessResult run = m_client.Run({"online"}, std::exchange(m_pins, std::string(kPins)));
+    said = run.out + run.err;
+    ExpectHeld();
+  }
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), SizeIs(2));
+  EXPECT_THAT(said, HasSubstr("Your bank cancelled this payment")) << said;
+  EXPECT_THAT(said, Not(HasSubstr("Nothing was sent."))) << said;
+  m_expected.payments = {{"11.00", "cancelled"}};
+  CompleteMoveTo(m_second);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), SizeIs(2));
+}
+
 // The payments that the old server would make after the move are cancelled there, where they were made: the
 // new server has no record of them.
 TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) {
