@@ -1823,6 +1823,65 @@ TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) 
   EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
 }
 
+// A change of provider deletes the payees that only the bank knows, and a payment outlasts its payee. News
+// that names no payee, as another folder's cancellation of the payment does, tells of the payment under the
+// name that it was made to; and the list tells it apart from a payee of that name that the user has set up
+// since at another account.
+class MovingBankWithTwoUsers : public MovingBank, public testing::WithParamInterface<Mover> {
+ protected:
+  static constexpr std::string_view kPins = "tiger123\npanda456\n";
+
+  MovingBankWithTwoUsers() {
+    m_bank.Order("user bob panda456");
+    Do({"account", "add", "--bank", kBrandedName, "--user", "bob"}, "panda456\n");
+  }
+
+  // On a terminal, where the user accepts a change of provider.
+  ProcessResult Online() {
+    ProcessResult run = m_client.RunOnTerminal({"online"}, fmt::format("{}y\n", kPins));
+    m_said += run.out + run.err;
+    return run;
+  }
+};
+
+TEST_P(MovingBankWithTwoUsers, ListsAPaymentWhosePayeeTheChangeDeletedUnderItsName) {
+  const std::string pin = GetParam().customer == '1' ? "tiger123\n" : "panda456\n";
+  ZentorClient other;
+  other.Trust(m_bank);
+  other.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
+  const auto in_other = [&](const std::vector<std::string>& arguments) {
+    const ProcessResult result = other.Run(arguments, pin);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+  };
+  in_other({"bank", "add", "--bid", "9500"});
+  in_other({"account", "add", "--bank", kBrandedName, "--user", GetParam().id});
+  Pay(GetParam().checking, "11.00", 3);
+  ASSERT_EQ(Online().exit_code, 0) << m_said;
+  in_other({"online"});
+
+  AnnounceMove();
+  MakeBrandingDue();
+  for (int run = 0; run < 3 && !List("payee").empty(); ++run) std::ignore = Online();
+  ASSERT_THAT(List("payee"), IsEmpty()) << m_said;
+  AddPayee("Gas Co", "999");
+  // The other folder has not heard of the move yet, and cancels the payment at the bank.
+  in_other({"payment", "cancel", "1"});
+  in_other({"online"});
+  ASSERT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\tGas Co\t11.00\t"), HasSubstr("cancelled"))));
+
+  m_said.clear();
+  EXPECT_EQ(Online().exit_code, 0) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("Payee: Gas Co{111}\n")) << m_said;
+  const Row listed = Payment("11.00");
+  ASSERT_THAT(listed, Not(IsEmpty()));
+  EXPECT_EQ(listed.at(2), "Gas Co{111}");
+  EXPECT_EQ(listed.at(5), "cancelled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, MovingBankWithTwoUsers,
+                         testing::Values(Mover{"alice", "1", "2", '1'}, Mover{"bob", "4", "5", '2'}),
+                         [](const testing::TestParamInfo<Mover>& info) { return info.param.id; });
+
 constexpr WayOfMoving kWaysOfMoving[] = {
     {"BrandingAlone", false, "", false},
     {"BrandingWithAMoveMessage", false, "We are moving house.", false},
