@@ -137,7 +137,7 @@ void ListPaymentsThatNewsMade(benchmark::State& state) {
     whole += large;
     tenth += small;
   }
-  ExpectAtMost("listing 2,000 payments that news made, over a tenth of them", whole / tenth, 15);
+  ExpectAtMost("listing 2,000 payments that news made, over a tenth of them", whole / tenth, 4);
 }
 BENCHMARK(ListPaymentsThatNewsMade)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
