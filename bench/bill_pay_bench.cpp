@@ -9,6 +9,7 @@
 #include "app/host/payments/payees.h"
 #include "app/host/payments/payments.h"
 #include "app/host/terminal.h"
+#include "bench/command_costs.h"
 #include "bench/targets.h"
 #include "tests/support/programs.h"
 
@@ -67,11 +68,10 @@ BENCHMARK(SendPaymentsWithATransferAndAStatement)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// The time of a first run, whose refresh brings that many payees with four payments each. Negative when it
-// fails.
-double SecondsToRefresh(size_t payees) {
-  constexpr size_t kPaymentsEach = 4;
-  const Customer customer;
+constexpr size_t kPaymentsEach = 4;
+
+// Has the bank hold that many payees with four payments each, which the customer's next run brings.
+bool OrderPayeesAndPayments(const Customer& customer, size_t payees) {
   for (size_t i = 0; i < payees; ++i) {
     customer.bank.Order(fmt::format("payee Payee{0} {0}", i));
     for (size_t k = 1; k <= kPaymentsEach; ++k) {
@@ -79,9 +79,14 @@ double SecondsToRefresh(size_t payees) {
     }
   }
   // The bank carries out its orders at its next request, which is not to be timed.
-  if (!customer.is_ready || !customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"})) {
-    return -1;
-  }
+  return customer.is_ready && customer.Do({"account", "add", "--bank", "Test Bank", "--user", "alice"});
+}
+
+// The time of a first run, whose refresh brings that many payees with four payments each. Negative when it
+// fails.
+double SecondsToRefresh(size_t payees) {
+  const Customer customer;
+  if (!OrderPayeesAndPayments(customer, payees)) return -1;
 
   bool refreshed = false;
   const double seconds = SecondsFor([&] { refreshed = customer.Do({"online"}); });
@@ -107,6 +112,34 @@ void RefreshPayeesAndPayments(benchmark::State& state) {
   ExpectAtMost("refreshing 500 payees and 2,000 payments, over a tenth of them", whole / tenth, 15);
 }
 BENCHMARK(RefreshPayeesAndPayments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The time of `payment list` after a first run has brought that many payees with four payments each, every
+// one of them made by the bank's news, which the list checks against the others of its server id. Negative
+// when it fails.
+double SecondsToListWhatNewsMade(size_t payees) {
+  const Customer customer;
+  if (!OrderPayeesAndPayments(customer, payees) || !customer.Do({"online"})) return -1;
+  const Cost listed = RunCommand(customer.zentor, {"payment", "list"});
+  return listed.succeeded && customer.Count("payment") == payees * kPaymentsEach ? listed.seconds : -1;
+}
+
+void ListPaymentsThatNewsMade(benchmark::State& state) {
+  double whole = 0;
+  double tenth = 0;
+  for (auto _ : state) {
+    const double large = SecondsToListWhatNewsMade(500);
+    const double small = SecondsToListWhatNewsMade(50);
+    if (large < 0 || small < 0) {
+      FailBenchmark(state, "the list failed");
+      return;
+    }
+    state.SetIterationTime(large);
+    whole += large;
+    tenth += small;
+  }
+  ExpectAtMost("listing 2,000 payments that news made, over a tenth of them", whole / tenth, 4);
+}
+BENCHMARK(ListPaymentsThatNewsMade)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentor

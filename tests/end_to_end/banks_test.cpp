@@ -1774,6 +1774,34 @@ TEST_P(MovingBetweenServers, TellsAFolderThatComesBackOfWhatAnotherFolderCancell
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
 }
 
+// A cancellation whose answer was lost goes to the server that holds its payment again, first thing in the
+// run that finds the move, and that run, stopped by the move or not, tells of it as sent: told that nothing
+// was sent, the user would take the payment to stand, and cancel it again.
+TEST_P(MovingBetweenServers, SaysThatTheCancellationSentAgainBeforeTheMoveWasSent) {
+  Queue("Gas Co", "11.00");
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  Do({"payment", "cancel", Payment("11.00")[kID]});
+  m_bank.Order("fault drop-after PMTCANCRQ");
+  m_expected.held["ofx/payments.tsv"] = {"P1 11.00 cancelled"};
+  std::ignore = Online(/*may_fail=*/true, /*moving=*/true);
+  // The user whose request was interrupted is asked first.
+  if (Who().customer == '2') m_pins = "panda456\ntiger123\n";
+  AnnounceMoveTo(m_second);  // Where the profile names a provider, the run that finds it sends it again.
+  std::string said = m_said;
+  if (!Way().provider) {
+    const ProcessResult run = m_client.Run({"online"}, std::exchange(m_pins, std::string(kPins)));
+    said = run.out + run.err;
+    ExpectHeld();
+  }
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), SizeIs(2));
+  EXPECT_THAT(said, HasSubstr("Your bank cancelled this payment")) << said;
+  EXPECT_THAT(said, Not(HasSubstr("Nothing was sent."))) << said;
+  m_expected.payments = {{"11.00", "cancelled"}};
+  CompleteMoveTo(m_second);
+  EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
+  EXPECT_THAT(RequestsWith("<PMTCANCRQ>"), SizeIs(2));
+}
+
 // The payments that the old server would make after the move are cancelled there, where they were made: the
 // new server has no record of them.
 TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) {
@@ -1794,6 +1822,65 @@ TEST_F(MovingBank, ToAnotherServerCancelsAtTheOldServerWhatTheMoveAsksToCancel) 
   EXPECT_EQ(OnlineInDays(m_move), EBStatus::kOk) << m_said;
   EXPECT_THAT(List("bank"), ElementsAre(Contains(m_bank.Url() + "2")));
 }
+
+// A change of provider deletes the payees that only the bank knows, and a payment outlasts its payee. News
+// that names no payee, as another folder's cancellation of the payment does, tells of the payment under the
+// name that it was made to; and the list tells it apart from a payee of that name that the user has set up
+// since at another account.
+class MovingBankWithTwoUsers : public MovingBank, public testing::WithParamInterface<Mover> {
+ protected:
+  static constexpr std::string_view kPins = "tiger123\npanda456\n";
+
+  MovingBankWithTwoUsers() {
+    m_bank.Order("user bob panda456");
+    Do({"account", "add", "--bank", kBrandedName, "--user", "bob"}, "panda456\n");
+  }
+
+  // On a terminal, where the user accepts a change of provider.
+  ProcessResult Online() {
+    ProcessResult run = m_client.RunOnTerminal({"online"}, fmt::format("{}y\n", kPins));
+    m_said += run.out + run.err;
+    return run;
+  }
+};
+
+TEST_P(MovingBankWithTwoUsers, ListsAPaymentWhosePayeeTheChangeDeletedUnderItsName) {
+  const std::string pin = GetParam().customer == '1' ? "tiger123\n" : "panda456\n";
+  ZentorClient other;
+  other.Trust(m_bank);
+  other.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
+  const auto in_other = [&](const std::vector<std::string>& arguments) {
+    const ProcessResult result = other.Run(arguments, pin);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+  };
+  in_other({"bank", "add", "--bid", "9500"});
+  in_other({"account", "add", "--bank", kBrandedName, "--user", GetParam().id});
+  Pay(GetParam().checking, "11.00", 3);
+  ASSERT_EQ(Online().exit_code, 0) << m_said;
+  in_other({"online"});
+
+  AnnounceMove();
+  MakeBrandingDue();
+  for (int run = 0; run < 3 && !List("payee").empty(); ++run) std::ignore = Online();
+  ASSERT_THAT(List("payee"), IsEmpty()) << m_said;
+  AddPayee("Gas Co", "999");
+  // The other folder has not heard of the move yet, and cancels the payment at the bank.
+  in_other({"payment", "cancel", "1"});
+  in_other({"online"});
+  ASSERT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\tGas Co\t11.00\t"), HasSubstr("cancelled"))));
+
+  m_said.clear();
+  EXPECT_EQ(Online().exit_code, 0) << m_said;
+  EXPECT_THAT(m_said, HasSubstr("Payee: Gas Co{111}\n")) << m_said;
+  const Row listed = Payment("11.00");
+  ASSERT_THAT(listed, Not(IsEmpty()));
+  EXPECT_EQ(listed.at(2), "Gas Co{111}");
+  EXPECT_EQ(listed.at(5), "cancelled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, MovingBankWithTwoUsers,
+                         testing::Values(Mover{"alice", "1", "2", '1'}, Mover{"bob", "4", "5", '2'}),
+                         [](const testing::TestParamInfo<Mover>& info) { return info.param.id; });
 
 constexpr WayOfMoving kWaysOfMoving[] = {
     {"BrandingAlone", false, "", false},

@@ -544,6 +544,13 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
       std::cerr << "  exit " << run.exit_code << ": " << run.err << "\n";
     if (run.exit_code == 0) m_synchronised.insert(folder);
     NoteProviderKept(folder, run, /*ran_to_end=*/true);
+    // A run that says that it sent nothing has the user take every instruction to stand as it stood.
+    if (told_before.empty() && run.err.find("Nothing was sent.") != std::string::npos) {
+      if (const std::string sent = InstructionSentSince(requests_before); !sent.empty()) {
+        RC_FAIL(
+            fmt::format("Folder {} said that nothing was sent, and sent {}: {}", folder, sent, Text(run)));
+      }
+    }
     if (inquired() && m_inquiry_altered) {
       m_inquiry_altered = false;
       // The try that took the hub's answer may be the one that the user made again.
@@ -583,6 +590,20 @@ ProcessResult World::Online(size_t folder, std::optional<int> kill_at, const Mod
   NoteProviderKept(folder, result, !killed);
   if (!killed) Check(folder, result, model);
   return result;
+}
+
+std::string World::InstructionSentSince(size_t requests_before) const {
+  const std::vector<std::string> requests = m_bank.Requests();
+  for (size_t i = requests_before; i < requests.size(); ++i) {
+    for (const char* tag :
+         {"<PMTRQ>", "<PMTMODRQ>", "<PMTCANCRQ>", "<PMTINQRQ>", "<INTRARQ>", "<BANKMAILRQ>"}) {
+      if (requests[i].find(tag) != std::string::npos) return tag;
+    }
+  }
+  if (requests_before >= requests.size()) return {};
+  const std::vector<std::string> since(requests.begin() + static_cast<std::ptrdiff_t>(requests_before),
+                                       requests.end());
+  return hub::InstructionIds(since).empty() ? std::string() : std::string("an instruction to the hub");
 }
 
 void World::Check(size_t folder, const ProcessResult& run, const Model& model,
@@ -1311,6 +1332,8 @@ rc::Gen<StepPtr> AnyAnswerShape(const Model& model) {
   const std::vector<Shape> plain = {
       {"fault drop-after PMTRQ", {false, false}},
       {"fault drop-after INTRARQ", {false, false}},
+      {"fault drop-after PMTCANCRQ", {false, false}},
+      {"fault drop-after PMTMODRQ", {false, false}},
       {"fault drop-before *", {false, false}},
       {"fault cut PMTRQ", {false, false}},
       {"fault http-500 *", {false, false}},

@@ -202,6 +202,9 @@ class World {
 
  private:
   void SetUpHub(Folder& folder) const;
+  // The first kind of instruction, payment, transfer, question or message, that the bank was sent after the
+  // first `requests_before` requests; empty where none was.
+  std::string InstructionSentSince(size_t requests_before) const;
   void CheckHub(size_t folder, const ProcessResult& run) const;
   void NoteProviderKept(size_t folder, const ProcessResult& run, bool ran_to_end);
 

@@ -20,10 +20,12 @@
 #include "engine/directory/provider_change/sp_change_info.h"
 #include "engine/directory/provider_change/sp_services.h"
 #include "engine/host/app_prof_brand.h"
+#include "engine/host/app_session.h"
 #include "engine/host/globals.h"
 #include "engine/queue/instructions/bp_payment.h"
 #include "engine/queue/instructions/stored_payments.h"
 #include "engine/queue/items/online_q_item_pmt.h"
+#include "engine/queue/online_summary.h"
 #include "engine/queue/send_q.h"
 #include "engine/session/held_elsewhere.h"
 #include "engine/session/session_mgr.h"
@@ -199,13 +201,27 @@ void TellOfUnanswered(Host& host, const Bank& bank, const Unsettled& unsettled) 
       bank.name, Ids(unsettled.unanswered)));
 }
 
+// Whether the bank answered a request of the run before the run found the change: one that an interrupted
+// run left is sent again first, and the summary, shown above the failure, tells of its answer.
+bool AnsweredBeforeTheChangeWasFound() {
+  const OnlineSummary* summary = TheAppSession().GetOnlineSummary();
+  if (summary == nullptr) return false;
+  for (auto category = SummaryCategory::kErrors; category <= SummaryCategory::kHostMailSent;
+       category = static_cast<SummaryCategory>(static_cast<int>(category) + 1)) {
+    if (category != SummaryCategory::kNotices && summary->List(category).GetCount() != 0) return true;
+  }
+  return false;
+}
+
 Failure DescribeAnnouncedChange(const Bank& bank) {
   AppProfBrand& policy = TheAppProfBrand();
   std::string text = Announcement(bank);
   const OEBuffer advice =
       DescribeBlockingPayments(bank) ? policy.SPGetDirtyMsg(bank.bid) : policy.SPGetCleanMsg(bank.bid);
   if (!advice.IsEmpty()) text += fmt::format("\nThe bank says: {}", advice.View());
-  return {text + "\nNothing was sent. Go online again to make the change.", EBStatus::kSPChangeDetected};
+  const std::string_view sent =
+      AnsweredBeforeTheChangeWasFound() ? "Nothing was sent but what is listed above." : "Nothing was sent.";
+  return {fmt::format("{}\n{} Go online again to make the change.", text, sent), EBStatus::kSPChangeDetected};
 }
 
 Outcome OfferProviderChange(Host& host, const Bank& bank) {

@@ -164,7 +164,8 @@ void HostPayment::ClearObject() {
 }
 
 bool HostPayment::Store() {
-  m_notes.payee_name = PayeeName();
+  // The name outlasts the payee.
+  if (!GetPayeeName().IsEmpty()) m_notes.payee_name = GetPayeeName().Str();
   return PutWithID(ZEBBillPay(), *this);
 }
 
@@ -284,7 +285,17 @@ bool HostPayment::IsWaiting() const {
 }
 
 std::string HostPayment::PayeeName() const {
-  return GetPayeeName().IsEmpty() ? m_notes.payee_name : GetPayeeName().Str();
+  if (!GetPayeeName().IsEmpty()) return GetPayeeName().Str();
+  const std::string& name = m_notes.payee_name;
+  const std::string_view account = Trim(GetPayAccount().View());
+  if (name.empty() || account.empty() || !GetPayeeInfo(name) || GetPayeeByNameAndAccount(name, account)) {
+    return name;
+  }
+  BpPayee gone;
+  gone.SetName(name);
+  gone.SetAccount(account);
+  gone.MakeNameUnique();
+  return gone.GetName().Str();
 }
 
 void HostPayment::SetDateRange() {

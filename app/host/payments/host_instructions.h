@@ -72,7 +72,9 @@ class HostPayment final : public BpPayment {
   bool IsWaiting() const;
   // Empty unless the payment failed, or the latest request about it was refused.
   std::string Refusal() const;
-  std::string PayeeName() const;
+  // A payee that the folder no longer holds is named as the payment was made to it, told apart from a payee
+  // of that name that the folder holds now at another account as a payee of the bank's alone is.
+  std::string PayeeName() const override;
 
   // The due date of such a payment moves on for as long as the payment waits to be sent.
   void SetDueAsSoonAsPossible() { m_as_soon_as_possible = true; }

@@ -148,6 +148,10 @@ class BpPayment : public OnlineInstruction {
 
   const BpPayee& GetPayee() const { return m_payee; }
   const OEString& GetPayeeName() const { return m_payee.GetName(); }
+  // The name that the payment is shown under. A payment names its payee by reference, so one whose payee was
+  // deleted since, as a change of provider deletes those that only the bank knows, names none here: a host
+  // that keeps the name says it.
+  virtual std::string PayeeName() const { return GetPayeeName().Str(); }
   const OEString& GetAddress1() const { return m_payee.GetAddress1(); }
   const OEString& GetAddress2() const { return m_payee.GetAddress2(); }
   const OEString& GetAddress3() const { return m_payee.GetAddress3(); }

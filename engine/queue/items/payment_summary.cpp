@@ -242,7 +242,7 @@ std::string InquiryText(const BpPayment& payment) {
 
 PaymentBlock PaymentBlock::Of(const BpPayment& payment) {
   const BID bank = EBCache::AcctRefToBPBID(payment.GetAccountFrom());
-  return {.payee = TheAppUtil().GetPayeeForDisplay(payment.GetPayeeName(), bank),
+  return {.payee = TheAppUtil().GetPayeeForDisplay(payment.PayeeName(), bank),
           .amount = payment.GetAmount(),
           .check_number = payment.GetCheckNumber(),
           .check_number_text = payment.GetCheckNumString().Str(),

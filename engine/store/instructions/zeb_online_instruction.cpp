@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,9 @@ struct HeaderCache {
 
   std::vector<Instruction_Cache> headers;
   bool clean = false;
+  // The places in `headers` of those that hold each server id, in their order. Made at the first lookup
+  // after the headers change, so that a list that asks of every record reads them once.
+  std::optional<std::unordered_map<std::string, std::vector<size_t>>> by_server_id;
 };
 
 std::map<RecordType, HeaderCache> g_caches;
@@ -325,6 +331,7 @@ void ZEBOnlineInstruction::ReadHeaderEntries() {
 void ZEBOnlineInstruction::UpdateCacheEntry(const OnlineInstruction& instruction) {
   HeaderCache& cache = SelectCache(GetStorageType());
   if (!cache.clean) return;
+  cache.by_server_id.reset();
   const RegisterID id = instruction.GetTxRegisterIDFrom();
   if (Instruction_Cache* header = cache.Find(id)) {
     *header = HeaderOf(instruction);
@@ -354,15 +361,32 @@ std::optional<LocalState> ZEBOnlineInstruction::GetCachedTxType(RecordType type,
   return header != nullptr ? header->local_state : LocalState{0};
 }
 
+std::span<const size_t> ZEBOnlineInstruction::HoldersOf(std::string_view server_id) {
+  LoadHeaderCache();
+  HeaderCache& cache = *g_current_cache;
+  if (!cache.by_server_id) {
+    cache.by_server_id.emplace();
+    for (size_t i = 0; i < cache.headers.size(); ++i) {
+      (*cache.by_server_id)[cache.headers[i].server_id.Str()].push_back(i);
+    }
+  }
+  const auto found = cache.by_server_id->find(std::string(server_id));
+  return found != cache.by_server_id->end() ? std::span<const size_t>(found->second)
+                                            : std::span<const size_t>();
+}
+
+bool ZEBOnlineInstruction::IsAtBank(const Instruction_Cache& header, BID bank) const {
+  // An instruction whose account and reporter are both unknown belongs to no other bank either.
+  BID own = BankOfAccount(header.account);
+  if (own == kNoBID) own = header.reported_by.bid;
+  return bank == kNoBID || own == kNoBID || own == bank;
+}
+
 template <typename Matches>
 std::optional<RegisterID> ZEBOnlineInstruction::FindHeader(size_t& index, BID bank, Matches matches) {
   const std::span<const Instruction_Cache> headers = GetHeaders();
   for (size_t i = index; i < headers.size(); ++i) {
-    if (!matches(headers[i])) continue;
-    // An instruction whose account and reporter are both unknown belongs to no other bank either.
-    BID own = BankOfAccount(headers[i].account);
-    if (own == kNoBID) own = headers[i].reported_by.bid;
-    if (bank != kNoBID && own != kNoBID && own != bank) continue;
+    if (!matches(headers[i]) || !IsAtBank(headers[i], bank)) continue;
     index = i + 1;
     return headers[i].register_id;
   }
@@ -663,13 +687,15 @@ std::optional<ZEBOnlineInstruction::Unproven> ZEBOnlineInstruction::FindUnproven
   if (bank == kNoBID) bank = own.reported_by.bid;
   const std::string owner = OwnerOf(own);
   if (!own.server_id.IsEmpty()) {
-    size_t index = 0;
-    const std::optional<RegisterID> earlier = FindHeader(index, bank, [&](const Instruction_Cache& header) {
-      return header.register_id < own.register_id &&
-             HoldsServerId(header, own.server_id.View(), own.server_address.View()) &&
-             IsOfUser(header, owner);
-    });
-    if (earlier) return Unproven{*earlier};
+    const std::span<const Instruction_Cache> headers = GetHeaders();
+    for (const size_t at : HoldersOf(own.server_id.View())) {
+      const Instruction_Cache& header = headers[at];
+      if (header.register_id >= own.register_id) break;
+      if (HoldsServerId(header, own.server_id.View(), own.server_address.View()) && IsOfUser(header, owner) &&
+          IsAtBank(header, bank)) {
+        return Unproven{header.register_id};
+      }
+    }
   }
   if (!record.GetAnsweredUnder().IsEmpty()) return Unproven{};
   const std::string_view may_answer = Trim(record.GetMayAnswer().View());

@@ -259,6 +259,11 @@ class ZEBOnlineInstruction : public ZEB {
   std::string UnansweredRequestFrom(const Answer& answer);
   // Whether any state of the record's history holds; false for one that cannot be read.
   bool AnyStateOf(RegisterID id, const std::function<bool(const OnlineInstruction&)>& holds);
+  // The places among GetHeaders() of the headers that hold the server id, in register-id order. Valid until
+  // the next write or lookup.
+  std::span<const size_t> HoldersOf(std::string_view server_id);
+  // Whether the header's instruction may be of that bank; any is of kNoBID.
+  bool IsAtBank(const Instruction_Cache& header, BID bank) const;
   template <typename Matches>
   std::optional<RegisterID> FindHeader(size_t& index, BID bank, Matches matches);
   std::optional<RegisterID> FindByText(OEString Instruction_Cache::*field, std::string_view text,
