@@ -33,20 +33,10 @@ double SecondsToSetUp(int listed) {
 }
 
 void SetUpFromAHugeList(benchmark::State& state) {
-  double whole = 0;
-  double tenth = 0;
-  for (auto _ : state) {
-    const double large = SecondsToSetUp(100'000);
-    const double small = SecondsToSetUp(10'000);
-    if (large < 0 || small < 0) {
-      FailBenchmark(state, "the accounts were not set up as they should be");
-      return;
-    }
-    state.SetIterationTime(large);
-    whole += large;
-    tenth += small;
-  }
-  ExpectAtMost("setting up accounts from a list of 100,000, over one of 10,000", whole / tenth, 15);
+  ExpectGrowthAtMost(
+      state, [] { return SecondsToSetUp(100'000); }, [] { return SecondsToSetUp(10'000); },
+      "the accounts were not set up as they should be",
+      "setting up accounts from a list of 100,000, over one of 10,000", 15);
 }
 BENCHMARK(SetUpFromAHugeList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -96,20 +96,9 @@ double SecondsToRefresh(size_t payees) {
 }
 
 void RefreshPayeesAndPayments(benchmark::State& state) {
-  double whole = 0;
-  double tenth = 0;
-  for (auto _ : state) {
-    const double large = SecondsToRefresh(500);
-    const double small = SecondsToRefresh(50);
-    if (large < 0 || small < 0) {
-      FailBenchmark(state, "the refresh failed");
-      return;
-    }
-    state.SetIterationTime(large);
-    whole += large;
-    tenth += small;
-  }
-  ExpectAtMost("refreshing 500 payees and 2,000 payments, over a tenth of them", whole / tenth, 15);
+  ExpectGrowthAtMost(
+      state, [] { return SecondsToRefresh(500); }, [] { return SecondsToRefresh(50); }, "the refresh failed",
+      "refreshing 500 payees and 2,000 payments, over a tenth of them", 15);
 }
 BENCHMARK(RefreshPayeesAndPayments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -124,20 +113,9 @@ double SecondsToListWhatNewsMade(size_t payees) {
 }
 
 void ListPaymentsThatNewsMade(benchmark::State& state) {
-  double whole = 0;
-  double tenth = 0;
-  for (auto _ : state) {
-    const double large = SecondsToListWhatNewsMade(500);
-    const double small = SecondsToListWhatNewsMade(50);
-    if (large < 0 || small < 0) {
-      FailBenchmark(state, "the list failed");
-      return;
-    }
-    state.SetIterationTime(large);
-    whole += large;
-    tenth += small;
-  }
-  ExpectAtMost("listing 2,000 payments that news made, over a tenth of them", whole / tenth, 4);
+  ExpectGrowthAtMost(
+      state, [] { return SecondsToListWhatNewsMade(500); }, [] { return SecondsToListWhatNewsMade(50); },
+      "the list failed", "listing 2,000 payments that news made, over a tenth of them", 4);
 }
 BENCHMARK(ListPaymentsThatNewsMade)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

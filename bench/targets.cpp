@@ -34,6 +34,25 @@ void FailBenchmark(benchmark::State& state, const char* reason) {
   g_failed = true;
 }
 
+void ExpectGrowthAtMost(benchmark::State& state, const std::function<double()>& large,
+                        const std::function<double()>& small, const char* failure, std::string figure,
+                        double target) {
+  double whole = 0;
+  double tenth = 0;
+  for (auto _ : state) {
+    const double large_seconds = large();
+    const double small_seconds = small();
+    if (large_seconds < 0 || small_seconds < 0) {
+      FailBenchmark(state, failure);
+      return;
+    }
+    state.SetIterationTime(large_seconds);
+    whole += large_seconds;
+    tenth += small_seconds;
+  }
+  ExpectAtMost(std::move(figure), whole / tenth, target);
+}
+
 int RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,13 @@ void ExpectAtLeast(std::string figure, double value, double target);
 
 // Ends a benchmark whose work went wrong, and makes the program fail.
 void FailBenchmark(benchmark::State& state, const char* reason);
+
+// Times `large` in each iteration, as the benchmark's manual time, and `small` beside it, each giving seconds
+// or a negative value when its work failed, which fails the benchmark with `failure`. The figure is the large
+// work's time over the small one's, over every iteration.
+void ExpectGrowthAtMost(benchmark::State& state, const std::function<double()>& large,
+                        const std::function<double()>& small, const char* failure, std::string figure,
+                        double target);
 
 // The whole of a benchmark program's main.
 int RunBenchmarks(int argc, char** argv);
