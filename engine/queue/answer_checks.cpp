@@ -101,17 +101,18 @@ NamedRecord NamedRecordOf(ZEBOnlineInstruction& store, const OnlineInstruction& 
 std::string GiveWay(ZEBOnlineInstruction& store, RegisterID gives_way, std::string_view server_id) {
   const std::unique_ptr<OnlineInstruction> record = store.NewOnlineInstruction();
   if (gives_way == kNoRegisterID || !record || !store.Get(gives_way, *record)) return {};
+  const bool is_made_here = record->GetCreationDate().IsValidDate();
+  // The twin's answer proved nothing of it, its terms included: it waits for its own again, with the terms
+  // and under the TRNUID that it went out with, unanswered as before it, and the next run asks under that
+  // TRNUID, which the bank answers only once. A payment's answer put a 0 in the TRNUID's place.
+  if (is_made_here && !store.Get(gives_way, *record, ZEBOnlineInstruction::AsOf::kLastSent)) return {};
   std::string terms = TheAppUtil().FormatAmount(record->GetAmount());
   const BpPayment* const payment = BpPayment::DynamicCast(*record);
   if (payment != nullptr && !Trim(payment->GetPayeeName().View()).empty()) {
     terms += " to " + std::string(Trim(payment->GetPayeeName().View()));
   }
   const char* const kind = payment != nullptr ? "payment" : "transfer";
-  if (record->GetCreationDate().IsValidDate()) {
-    // The twin's answer proved nothing of it: it waits for its own again, unanswered as before it, and the
-    // next run asks under its TRNUID, which the bank answers only once. A payment's answer put a 0 in its
-    // place, so it is taken from the request as it went out.
-    record->SetTransUID(store.SentUnder(gives_way));
+  if (is_made_here) {
     record->SetServerID({});
     record->SetCurrentRsDate({});
     record->SetPostingDate(OEDateTime{});

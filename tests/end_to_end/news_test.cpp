@@ -739,34 +739,42 @@ TEST_P(MisnumberedAnswerToAnotherPayee, LeavesOursAsItWasForTheBanksTrueAnswer) 
   EXPECT_THAT(m_bank.Payments(), ElementsAre(HasSubstr("Water Co"), HasSubstr("Gas Co")));
 }
 
-// Two of ours of the same terms go in one request; the bank leaves the first one's answer out, and answers
-// the second under the first one's TRNUID, which nothing in the answer can tell. When the bank then answers
-// the second truly, under the server id that the first took, the second takes it, and the first is asked
-// about again, under its own TRNUID: the bank answers each once, makes each once, and neither is listed for
-// good under the other's id.
+// Two of ours go in one request; the bank leaves the first one's answer out, and answers the second under the
+// first one's TRNUID, which nothing in the answer can tell where the two are of the same terms, and which
+// may give the first other terms than it sent. When the bank then answers the second truly, under the server
+// id that the first took, the second takes it, and the first is asked about again, under its own TRNUID and
+// with the terms that it went out with: the bank answers each once, makes each once, and neither is listed
+// for good under the other's id.
 class MisnumberedAnswerBetweenTwins : public NewsUnderTheServerIdOfOurs {};
 
 TEST_P(MisnumberedAnswerBetweenTwins, GivesTheIdToTheOneThatTheBankAnswersTruly) {
-  const bool is_payment = Case().is_payment;
-  const auto listed = [&](const char* state, int server_id) {
-    if (!is_payment) return fmt::format("3.00 {}", state);
-    return server_id == 0 ? fmt::format("3.00 {} ", state) : fmt::format("3.00 {} P{}", state, server_id);
+  const MisnumberedNews& test = Case();
+  const bool is_payment = test.is_payment;
+  const std::string_view answered = *test.told != '\0' ? test.told : test.ours;
+  const auto listed = [&](std::string_view amount, const char* state, int server_id) {
+    if (!is_payment) return fmt::format("{} {}", amount, state);
+    return server_id == 0 ? fmt::format("{} {} ", amount, state)
+                          : fmt::format("{} {} P{}", amount, state, server_id);
   };
-  const std::vector<std::string> made = is_payment ? std::vector<std::string>{"P1 3.00", "P2 3.00"}
-                                                   : std::vector<std::string>{"X1 3.00", "X2 3.00"};
-  Queue(m_desktop, "3.00");
-  Queue(m_desktop, "3.00");
+  const std::vector<std::string> made{fmt::format("{}1 {}", is_payment ? 'P' : 'X', test.ours),
+                                      fmt::format("{}2 {}", is_payment ? 'P' : 'X', test.others)};
+  Queue(m_desktop, test.ours);
+  Queue(m_desktop, test.others);
   m_bank.Order(is_payment ? "omit PMTRQ" : "omit INTRARQ");
-  m_bank.Order(is_payment ? "misnumber PMTRQ" : "misnumber INTRARQ");
+  m_bank.Order(fmt::format("misnumber {}{}", is_payment ? "PMTRQ" : "INTRARQ",
+                           *test.told != '\0' ? fmt::format(" TRNAMT {}", test.told) : ""));
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 1);
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 2), listed("sent", 0)));
+  EXPECT_THAT(Listed(m_desktop),
+              ElementsAre(listed(answered, "accepted", 2), listed(test.others, "sent", 0)));
   EXPECT_THAT(AtBank(), ElementsAreArray(made));
 
   const ProcessResult run = m_desktop.Run({"online"}, Pin());
   EXPECT_EQ(run.exit_code, 1) << run;
-  EXPECT_THAT(run.out, HasSubstr(is_payment ? "earlier answer for a payment of 3.00 to Gas Co named P2"
-                                            : "earlier answer for a transfer of 3.00 named X2"));
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("sent", 0), listed("accepted", 2)));
+  EXPECT_THAT(run.out, HasSubstr(fmt::format("earlier answer for a {} of {}{} named {}2",
+                                             is_payment ? "payment" : "transfer", test.ours,
+                                             is_payment ? " to Gas Co" : "", is_payment ? 'P' : 'X')));
+  EXPECT_THAT(Listed(m_desktop),
+              ElementsAre(listed(test.ours, "sent", 0), listed(test.others, "accepted", 2)));
   EXPECT_THAT(AtBank(), ElementsAreArray(made));
   if (is_payment) {
     // Nothing is asked under the id that it gave up, which names the other.
@@ -775,12 +783,14 @@ TEST_P(MisnumberedAnswerBetweenTwins, GivesTheIdToTheOneThatTheBankAnswersTruly)
     EXPECT_THAT(cancel.err, HasSubstr("The bank has not yet answered about payment 1"));
   }
 
-  const ProcessResult settled = m_desktop.Run({"online"}, Pin());
-  EXPECT_EQ(settled.exit_code, 0) << settled;
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 1), listed("accepted", 2)));
+  const std::vector<std::string> settled{listed(test.ours, "accepted", 1),
+                                         listed(test.others, "accepted", 2)};
+  const ProcessResult later = m_desktop.Run({"online"}, Pin());
+  EXPECT_EQ(later.exit_code, 0) << later;
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
   EXPECT_THAT(AtBank(), ElementsAreArray(made));
   EXPECT_EQ(m_desktop.Run({"online"}, Pin()).exit_code, 0);
-  EXPECT_THAT(Listed(m_desktop), ElementsAre(listed("accepted", 1), listed("accepted", 2)));
+  EXPECT_THAT(Listed(m_desktop), ElementsAreArray(settled));
   EXPECT_THAT(AtBank(), ElementsAreArray(made));
 }
 
@@ -794,6 +804,12 @@ const MisnumberedNews kMisnumberedUnderAnothers[] = {
 };
 const MisnumberedNews kMisnumberedToAnotherPayee[] = {
     {"PaymentUnderTheTRNUIDOfOursThatAwaitsItsAnswer", true, "", "", "", false},
+};
+// The first of ours, and the second, and the amount that the misnumbered answer gives the first, if any.
+const MisnumberedNews kMisnumberedBetweenOurs[] = {
+    {"Payment", true, "3.00", "3.00", "", false},
+    {"Transfer", false, "3.00", "3.00", "", false},
+    {"PaymentGivenOtherTerms", true, "5.00", "4.00", "99.00", false},
 };
 const MisnumberedNews kMisnumberedUnderAnotherFolders[] = {
     {"PaymentUnderAnotherFoldersTRNUID", true, "", "", "", false},
@@ -822,7 +838,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerUnderOurOthersServerId,
                          testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerBetweenTwins,
-                         testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
+                         testing::Combine(testing::ValuesIn(kMisnumberedBetweenOurs),
+                                          testing::Values(kAlice, kBob)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),

@@ -118,6 +118,19 @@ bool ZEBOnlineInstruction::Get(RegisterID id, OnlineInstruction& target, AsOf as
       return target.GetEvent(record->Items(), *last_ack, Start::kAsItIs);
     }
   }
+  if (as_of == AsOf::kLastSent) {
+    std::optional<size_t> last_sent;
+    const size_t events = target.GetEventCount(record->Items());
+    for (size_t event = 0; event < events; ++event) {
+      if (!target.GetEvent(record->Items(), event, Start::kCleared)) return false;
+      const std::string_view uid = Trim(target.GetTransUID().View());
+      if (target.GetCreationDate().IsValidDate() && target.GetTxAction() == INSTRUCTION_ACTION::kAdd &&
+          target.WasSent() && !uid.empty() && !OnlineInstruction::IsRPXTransUID(uid)) {
+        last_sent = event;
+      }
+    }
+    return last_sent && target.GetEvent(record->Items(), *last_sent, Start::kCleared);
+  }
   return target.GetLatestEvent(record->Items());
 }
 
@@ -517,33 +530,26 @@ bool ZEBOnlineInstruction::HoldsTwinsServerId(RegisterID holder, RegisterID send
                                               std::string_view server_id, const OnlineInstruction* reported) {
   const std::unique_ptr<OnlineInstruction> twin = NewOnlineInstruction();
   const std::unique_ptr<OnlineInstruction> own = NewOnlineInstruction();
-  if (!twin || !own || !Get(holder, *twin) || !Get(sender, *own) || SentUnder(holder).empty()) return false;
+  const std::unique_ptr<OnlineInstruction> sent = NewOnlineInstruction();
+  if (!twin || !own || !sent || !Get(holder, *twin) || !Get(sender, *own) ||
+      !Get(holder, *sent, AsOf::kLastSent)) {
+    return false;
+  }
   constexpr LocalState kAskedSince =
       local_state::kChangePending | local_state::kDeletePending | local_state::kInquiryPending;
   const bool answered_as_sent = twin->GetCreationDate().IsValidDate() && twin->WasAcked() &&
                                 twin->GetTxAction() == INSTRUCTION_ACTION::kAdd &&
                                 twin->GetAnsweredUnder().IsEmpty() && twin->GetMayAnswer().IsEmpty() &&
                                 (twin->GetTxLocalState() & kAskedSince) == 0;
-  if (!answered_as_sent || !HaveSameTerms(*twin, *own, Accounts::kAll) ||
-      (reported != nullptr && !HaveSameTerms(*twin, *reported, Accounts::kOfThisFolderAlone))) {
-    return false;
-  }
+  const bool are_twins =
+      HaveSameTerms(*twin, *own, Accounts::kAll) &&
+      (reported == nullptr || HaveSameTerms(*twin, *reported, Accounts::kOfThisFolderAlone));
+  const bool was_misstated = reported != nullptr && !HaveSameTerms(*twin, *sent, Accounts::kAll) &&
+                             HaveSameTerms(*own, *reported, Accounts::kOfThisFolderAlone);
+  if (!answered_as_sent || !(are_twins || was_misstated)) return false;
   return !AnyStateOf(sender, [server_id](const OnlineInstruction& state) {
     return Trim(state.GetServerID().View()) == server_id;
   });
-}
-
-std::string ZEBOnlineInstruction::SentUnder(RegisterID id) {
-  std::string sent_under;
-  std::ignore = AnyStateOf(id, [&sent_under](const OnlineInstruction& state) {
-    const std::string_view uid = Trim(state.GetTransUID().View());
-    if (state.GetCreationDate().IsValidDate() && state.GetTxAction() == INSTRUCTION_ACTION::kAdd &&
-        state.WasSent() && !uid.empty() && !OnlineInstruction::IsRPXTransUID(uid)) {
-      sent_under = uid;
-    }
-    return false;
-  });
-  return sent_under;
 }
 
 bool ZEBOnlineInstruction::WasSentHere(std::string_view trans_uid, BID bank) {

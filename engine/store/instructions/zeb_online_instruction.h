@@ -28,8 +28,10 @@ class OnlineInstruction;
 // changes data files.
 class ZEBOnlineInstruction : public ZEB {
  public:
-  // Which state of its history an instruction is read in.
-  enum class AsOf { kLatest, kLastAcknowledged };
+  // Which state of its history an instruction is read in. kLastSent is the state in which an instruction made
+  // here last went out as new, under a TRNUID that names its request: its terms as it sent them. A payment's
+  // acknowledgement leaves in the TRNUID's place a blank-padded 0, which names no request.
+  enum class AsOf { kLatest, kLastAcknowledged, kLastSent };
 
   struct IdPair {
     RegisterID register_id;
@@ -57,7 +59,7 @@ class ZEBOnlineInstruction : public ZEB {
   virtual std::unique_ptr<OnlineInstruction> NewOnlineInstruction() const = 0;
 
   // Each is false when there is no such record. With nothing acknowledged, kLastAcknowledged gives the
-  // latest state.
+  // latest state; with nothing sent so, kLastSent is false.
   [[nodiscard]] virtual bool Get(RegisterID id, OnlineInstruction& target, AsOf as_of = AsOf::kLatest);
   [[nodiscard]] virtual bool Get(OnlineInstruction& target, Position position);
   [[nodiscard]] virtual bool GetByIndex(size_t index, OnlineInstruction& target);
@@ -106,9 +108,6 @@ class ZEBOnlineInstruction : public ZEB {
   // The instructions from `account` that the server at `address` has acknowledged under a server id, and of
   // which nothing waits to be sent or answered, in register-id order.
   std::vector<RegisterID> GetSettledAt(AcctRef account, std::string_view address);
-  // The TRNUID under which a new instruction made here last went out, as its history holds it; empty where
-  // none does. A payment's acknowledgement leaves in its place a blank-padded 0, which names no request.
-  std::string SentUnder(RegisterID id);
 
   // What a bank's answer says of the instruction that it is about.
   struct Answer {
@@ -244,12 +243,14 @@ class ZEBOnlineInstruction : public ZEB {
   // Whether the record was made of news that came under the TRNUID of another instruction made here, or
   // that may be the answer to the request under `trans_uid`, misnumbered.
   bool IsMadeOfAnothersAnswer(RegisterID reported, std::string_view trans_uid);
-  // Whether the record is an instruction made here of exactly the terms of `sender`'s, which holds the
-  // server id from the bank's one answer under its own TRNUID, and has asked nothing since: the bank's answer
-  // under `sender`'s TRNUID now names that id, so one of the two answers was the other's misnumbered, and
-  // neither proves which of the twins the bank made under it. `sender` never held the id before: once it
-  // gave the id up, a bank that names it for both is told as a clash. The holder's own TRNUID must be known
-  // (SentUnder), since only a request under it is answered once.
+  // Whether the record is an instruction made here that holds the server id from the bank's one answer under
+  // its own TRNUID, which proved nothing of it, and has asked nothing since: the bank's answer under
+  // `sender`'s TRNUID now names that id, so one of the two answers was the other's misnumbered. The holder's
+  // answer proved nothing where it is of exactly the terms of `sender`'s, which no answer tells apart, or
+  // where it gave the holder other terms than it went out with, and the bank now answers `sender` with the
+  // terms that `sender` has. `sender` never held the id before: once it gave the id up, a bank that names it
+  // for both is told as a clash. The holder's own TRNUID must be known (AsOf::kLastSent), since only a
+  // request under it is answered once.
   bool HoldsTwinsServerId(RegisterID holder, RegisterID sender, std::string_view server_id,
                           const OnlineInstruction* reported);
   // Whether an instruction of the bank's that was made here ever went out under that TRNUID.
