@@ -51,6 +51,27 @@ int Occurrences(std::string_view text, std::string_view part) {
   return count;
 }
 
+// Another data folder of a customer's at the branded bank, each of whose commands is to succeed.
+class OtherFolder {
+ public:
+  OtherFolder(const TestBankProcess& bank, const char* user, char customer)
+      : m_pin(customer == '1' ? "tiger123\n" : "panda456\n") {
+    m_client.Trust(bank);
+    m_client.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", bank.Server()));
+    Do({"bank", "add", "--bid", "9500"});
+    Do({"account", "add", "--bank", kBrandedName, "--user", user});
+  }
+
+  void Do(const std::vector<std::string>& arguments) const {
+    const ProcessResult result = m_client.Run(arguments, m_pin);
+    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
+  }
+
+ private:
+  ZentorClient m_client;
+  std::string m_pin;
+};
+
 class Banks : public OnlineTest {
  protected:
   void NameBrandingServer() const {
@@ -1751,23 +1772,14 @@ TEST_P(MovingBetweenServers, TellsAFolderThatComesWithTheOldServersTokensOfAllTh
 // everything, the server leaves out what is no longer to be made, and the folder would go on listing as
 // accepted a payment that another folder of the mover's cancelled there while it was away.
 TEST_P(MovingBetweenServers, TellsAFolderThatComesBackOfWhatAnotherFolderCancelledThereMeanwhile) {
-  const std::string pin = Who().customer == '1' ? "tiger123\n" : "panda456\n";
-  ZentorClient other;
-  other.Trust(m_bank);
-  other.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
-  const auto run = [&](const std::vector<std::string>& arguments) {
-    const ProcessResult result = other.Run(arguments, pin);
-    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
-  };
-  run({"bank", "add", "--bid", "9500"});
-  run({"account", "add", "--bank", kBrandedName, "--user", Who().id});
+  const OtherFolder other(m_bank, Who().id, Who().customer);
   Queue("Gas Co", "2.00");
   EXPECT_EQ(Online(), EBStatus::kOk) << m_said;
-  run({"online"});
+  other.Do({"online"});
   MoveTo(m_second);
   // The other folder has not heard of the move, and cancels the payment where it was made.
-  run({"payment", "cancel", "1"});
-  run({"online"});
+  other.Do({"payment", "cancel", "1"});
+  other.Do({"online"});
   m_expected.held["ofx/payments.tsv"] = {"P1 2.00 cancelled"};
   m_expected.payments = {{"2.00", "cancelled"}};
   MoveTo(m_first);
@@ -1845,19 +1857,10 @@ class MovingBankWithTwoUsers : public MovingBank, public testing::WithParamInter
 };
 
 TEST_P(MovingBankWithTwoUsers, ListsAPaymentWhosePayeeTheChangeDeletedUnderItsName) {
-  const std::string pin = GetParam().customer == '1' ? "tiger123\n" : "panda456\n";
-  ZentorClient other;
-  other.Trust(m_bank);
-  other.Folder().Write("settings.ini", fmt::format("[servers]\nbranding = {}\n", m_bank.Server()));
-  const auto in_other = [&](const std::vector<std::string>& arguments) {
-    const ProcessResult result = other.Run(arguments, pin);
-    EXPECT_EQ(result.exit_code, 0) << "zentor " << arguments.front() << ": " << result;
-  };
-  in_other({"bank", "add", "--bid", "9500"});
-  in_other({"account", "add", "--bank", kBrandedName, "--user", GetParam().id});
+  const OtherFolder other(m_bank, GetParam().id, GetParam().customer);
   Pay(GetParam().checking, "11.00", 3);
   ASSERT_EQ(Online().exit_code, 0) << m_said;
-  in_other({"online"});
+  other.Do({"online"});
 
   AnnounceMove();
   MakeBrandingDue();
@@ -1865,8 +1868,8 @@ TEST_P(MovingBankWithTwoUsers, ListsAPaymentWhosePayeeTheChangeDeletedUnderItsNa
   ASSERT_THAT(List("payee"), IsEmpty()) << m_said;
   AddPayee("Gas Co", "999");
   // The other folder has not heard of the move yet, and cancels the payment at the bank.
-  in_other({"payment", "cancel", "1"});
-  in_other({"online"});
+  other.Do({"payment", "cancel", "1"});
+  other.Do({"online"});
   ASSERT_THAT(m_bank.Payments(), ElementsAre(AllOf(HasSubstr("\tGas Co\t11.00\t"), HasSubstr("cancelled"))));
 
   m_said.clear();

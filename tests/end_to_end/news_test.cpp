@@ -816,35 +816,37 @@ const MisnumberedNews kMisnumberedUnderAnotherFolders[] = {
     {"TransferUnderAnotherFoldersTRNUID", false, "", "", "", false},
 };
 
-std::string CaseName(const testing::TestParamInfo<std::tuple<MisnumberedNews, User>>& info) {
+// The name of a case of a table, for a user.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<std::tuple<Case, User>>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewsUnderTheServerIdOfOurs,
                          testing::Combine(testing::ValuesIn(kMisnumbered), testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 // A transfer's answer misnumbered under our earlier one's TRNUID makes no record: the transfer that it names
 // keeps its TRNUID.
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswer,
                          testing::Combine(testing::Values(kMisnumbered[0], kMisnumberedUnderAnothers[0],
                                                           kMisnumberedUnderAnothers[1]),
                                           testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerToAnotherPayee,
                          testing::Combine(testing::ValuesIn(kMisnumberedToAnotherPayee),
                                           testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 INSTANTIATE_TEST_SUITE_P(Cases, AnswerUnderOurOthersServerId,
                          testing::Combine(testing::Values(kMisnumbered[0]), testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerBetweenTwins,
                          testing::Combine(testing::ValuesIn(kMisnumberedBetweenOurs),
                                           testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 INSTANTIATE_TEST_SUITE_P(Cases, MisnumberedAnswerWithAnothersServerId,
                          testing::Combine(testing::ValuesIn(kMisnumberedUnderAnotherFolders),
                                           testing::Values(kAlice, kBob)),
-                         CaseName);
+                         CaseName<MisnumberedNews>);
 
 }  // namespace
 }  // namespace zentor
@@ -978,10 +980,7 @@ const AskedAfterAChange kAskedAfterAChange[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AskedOfAPaymentThatAnotherFolderChanged,
                          testing::Combine(testing::ValuesIn(kAskedAfterAChange),
                                           testing::Values(kAlice, kBob)),
-                         [](const testing::TestParamInfo<std::tuple<AskedAfterAChange, User>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).id;
-                         });
+                         CaseName<AskedAfterAChange>);
 
 // Asked for everything, after its synchronisation was lost, the bank tells the shared folder of the payments
 // that it is still to make, and leaves out the user's that the other folder cancelled meanwhile, as a bank
@@ -1048,10 +1047,7 @@ const LeftOutOfARefresh kLeftOutOfARefresh[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledElsewhereAndLeftOutOfARefresh,
                          testing::Combine(testing::ValuesIn(kLeftOutOfARefresh),
                                           testing::Values(kAlice, kBob)),
-                         [](const testing::TestParamInfo<std::tuple<LeftOutOfARefresh, User>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).id;
-                         });
+                         CaseName<LeftOutOfARefresh>);
 
 }  // namespace
 }  // namespace zentor
