@@ -263,8 +263,7 @@ constexpr Text kTexts[] = {
     {TextId::kTwinAskedAgain,
      "Your bank's earlier answer for a %%1 of %%3 named %%4, which its answer for this one, with the terms "
      "that this one has, names now: one of the two answers was the other's. That %%1 (%%1 %%2 here) is "
-     "listed "
-     "as sent again, with the terms that it was sent with, and the next run asks the bank about it."},
+     "listed as sent again, with the terms that it was sent with, and the next run asks the bank about it."},
 
     {TextId::kHubServiceCardRegistration, "ZACREG"},
     {TextId::kHubServiceCardRegistrationType2, "ZACREG2"},
